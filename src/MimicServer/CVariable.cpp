@@ -54,10 +54,13 @@ bool CVariable::Execute(const CMOClientEditorInterface& facade)
         break;
     case kOperationPercentIncrease:
     case kOperationPercentDecrease: {
-        // Without the range there is no step to take: nothing is written.
+        // Without the range there is no step: the value is written back as
+        // it is, its state bit taken from it.
         _CHANTEXTRECORD configuration{};
-        if (!facade.GetChannelData(channelNumber, configuration))
-            return false;
+        if (!facade.GetChannelData(channelNumber, configuration)) {
+            next = current;
+            break;
+        }
         const double step = value * (configuration.rangeHigh - configuration.rangeLow) / kPercent;
         next = operation == kOperationPercentIncrease ? current + step : current - step;
         break;

@@ -93,6 +93,14 @@ bool CZentavialApp::IsAcknowledgeMenuAllowed() const
 
 bool CZentavialApp::IsResetKubAllowed() const { return _started && _started->permissions.IsResetKubAllowed(); }
 
+bool CZentavialApp::IsEasFunctionAvailable() const
+{
+    // Start-up reads the job message before the services are handed over.
+    if (const ShellLifecycle* lifecycle = GetLifecycle(); lifecycle != nullptr && lifecycle->Language() != nullptr)
+        return lifecycle->Language()->IsEasFunctionAvailable();
+    return _started && _started->language.IsEasFunctionAvailable();
+}
+
 void CZentavialApp::SetPatrolTimer(int32_t status, const std::array<int32_t, kPatrolTimerValues>& values)
 {
     _patrolTimerStatus = status;
@@ -305,7 +313,7 @@ HRESULT CZentavialApp::PressTopButton(int32_t button)
 
 HRESULT CZentavialApp::ResetKubDeadMan()
 {
-    if (!_started || _started->language.GetJobMessage().cabinTextsFromServer == 0 || !IsResetKubAllowed())
+    if (!IsEasFunctionAvailable() || !IsResetKubAllowed())
         return E_FAIL;
     // The dead-man channels themselves, whatever the channel page selected.
     if (_started->eas.IsFirstDeadManAlarm())

@@ -84,6 +84,11 @@ public:
     // Null before start and after exit: callers ask once, then use the
     // references.
     const Services* Started() const { return _started ? &*_started : nullptr; }
+    // The EAS function the server's job message offers; the one rule the
+    // bars, the command table and the host share.
+    bool IsEasFunctionAvailable() const;
+    // The KUB dead-man reset: RESETKUB with its lock channel.
+    bool IsResetKubAllowed() const;
     // Set from early start-up on, before the services; may stay null.
     const AppFolders* Folders() const { return _folders; }
     Drawing::IEditorZentavialApplication& Host() override { return *this; }
@@ -315,7 +320,6 @@ private:
     int32_t UseAltLanguage() const;
     bool IsAcknowledgeMenuAllowed() const;
     bool IsSkipAllowed() const;
-    bool IsResetKubAllowed() const;
 
     std::optional<Services> _started;
     const AppFolders* _folders = nullptr;

@@ -32,6 +32,7 @@
 #include "app/servers/CSplashDlg.h"
 #include "app/servers/CZentavialServerSetUpCheck.h"
 #include "app/servers/ChildPrograms.h"
+#include "app/servers/ConfigToolHolder.h"
 #include "app/servers/ConnectionServerLocks.h"
 #include "app/servers/EasState.h"
 #include "app/servers/MimicSyncStation.h"
@@ -59,6 +60,8 @@
 #include "app/station/StationServices.h"
 #include "app/station/TextTable.h"
 #include "app/sync/CZentavialMimicSync.h"
+#include "app/system/LogindMachinePower.h"
+#include "app/system/QtLoginManager.h"
 #include "app/system/SystemAdapterAddressList.h"
 #include "app/system/SystemRemovableDrives.h"
 #include "app/system/SystemTickSource.h"
@@ -90,6 +93,9 @@
 namespace {
 
 constexpr std::string_view kSource = "CZentavialApp::InitInstance";
+// [Settings] key that lets this station change the machine (power it off);
+// off when missing, and never written back.
+constexpr std::string_view kAllowMachineChangesKey = "ALLOWMACHINECHANGES";
 constexpr std::string_view kRedundantNetworkProgram = "Vorlinet";
 // The page engine's dictionary holds the first language, then the alternative one.
 constexpr int32_t kAlternativeLanguage = 1;
@@ -211,12 +217,17 @@ bool ShellLifecycle::InitInstance()
         _ownScreenSaverDesktop = std::make_unique<SystemScreenSaverDesktop>(false);
         _screenSaverDesktop = _ownScreenSaverDesktop.get();
     }
+    // The shutdown channel powers the machine off only where the station
+    // allows machine changes.
+    _loginManager = std::make_unique<QtLoginManager>();
+    _machinePower = std::make_unique<LogindMachinePower>(
+        _ini->GetProfileIntNoWrite("Settings", kAllowMachineChangesKey) != 0, *_loginManager);
     _machineServices
         = std::make_unique<StationMachineServices>(_settings,
                                                    StationMachineServices::Services{.connection = *_connection,
                                                                                     .adapters = *_adapters,
                                                                                     .desktop = *_screenSaverDesktop,
-                                                                                    .power = nullptr,
+                                                                                    .power = _machinePower.get(),
                                                                                     .registry = nullptr,
                                                                                     .processAffinity = nullptr,
                                                                                     .sleep = nullptr});
@@ -275,9 +286,10 @@ bool ShellLifecycle::InitInstance()
     CreateServices();
     // Started once the bar timer it runs exists.
     _serverLocks = std::make_unique<ConnectionServerLocks>(*_connection);
+    _toolHolder = std::make_unique<ConfigToolHolder>(*_childPrograms);
     _setUpCheck = std::make_unique<CZentavialServerSetUpCheck>(
         CZentavialServerSetUpCheck::Station{.logFolder = _folders->DiagnosticLog(), .clientName = _ini->ClientName()},
-        _runningPrograms, *_serverLocks, *_stationServices, nullptr);
+        _runningPrograms, *_serverLocks, *_stationServices, _toolHolder.get());
     _mainFrame->LoadTexts();
     _machineServices->DetectStationAddress();
     PublishServices();
@@ -833,7 +845,7 @@ void ShellLifecycle::LoadTopButtonConfig()
     if (_configDatabase == nullptr)
         return;
     const std::filesystem::path database = _configDatabase->GetODBCConnectionString();
-    const bool easFunction = _language != nullptr && _language->GetJobMessage().cabinTextsFromServer != 0;
+    const bool easFunction = _language != nullptr && _language->IsEasFunctionAvailable();
     if (_eas != nullptr)
         _eas->Captions().Load(database, _configDatabase->ClientID(), _screen.ScreenNumber(),
                               _language != nullptr && _language->UseAltLanguage() != 0);
@@ -936,6 +948,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
         _stationServices->StopReplayInput();
     _dpKeyboard.reset();
     _setUpCheck.reset();
+    _toolHolder.reset();
     _serverLocks.reset();
     if (_gdiHooks != nullptr)
         _gdiHooks->RemoveGdiHooks();
@@ -968,6 +981,8 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _fonts.reset();
     _mainFrame.reset();
     _machineServices.reset();
+    _machinePower.reset();
+    _loginManager.reset();
     _adapters.reset();
     _removableDrives.reset();
     _easPanel.reset();

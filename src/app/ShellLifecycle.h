@@ -42,6 +42,9 @@ class CSplashDlg;
 class ServerConnectionInitTarget;
 class CZentavialMimicSync;
 class CZentavialServerSetUpCheck;
+class ConfigToolHolder;
+class ILoginManager;
+class IMachinePower;
 class DpKeyboardPlugin;
 class GdiHooks;
 class EasState;
@@ -315,6 +318,8 @@ private:
     std::unique_ptr<PrintTexts> _printTexts;
     std::unique_ptr<ServerReplayInputFactory> _replayInputs;
     std::unique_ptr<StationServices> _stationServices;
+    std::unique_ptr<ILoginManager> _loginManager;
+    std::unique_ptr<IMachinePower> _machinePower;
     std::unique_ptr<StationMachineServices> _machineServices;
     std::unique_ptr<ConfigDatabaseAccess> _configDatabase;
     SystemRunningPrograms _runningPrograms;
@@ -336,6 +341,7 @@ private:
     std::unique_ptr<MimicSyncStation> _syncStation;
     std::unique_ptr<CZentavialMimicSync> _mimicSync;
     std::unique_ptr<ConnectionServerLocks> _serverLocks;
+    std::unique_ptr<ConfigToolHolder> _toolHolder;
     std::unique_ptr<CZentavialServerSetUpCheck> _setUpCheck;
     std::unique_ptr<DpKeyboardPlugin> _dpKeyboard;
     std::unique_ptr<GdiHooks> _gdiHooks;

@@ -21,6 +21,12 @@ void MainFrameBarServices::RunCommand(int32_t commandId) { _frame.OnBarCommand(c
 
 void MainFrameBarServices::ShowSystemInformation() { _frame.OnSystemInformation(); }
 
+bool MainFrameBarServices::EasPageShown() const
+{
+    const PageDisplay* display = _frame.GetPageDisplay();
+    return display != nullptr && display->IsEasPageShown();
+}
+
 bool MainFrameBarServices::PageFullScreen() const { return _frame.IsActiveViewReady(); }
 
 std::pair<bool, bool> MainFrameBarServices::FullScreenBars() const { return _shell.FullScreenBars(); }

@@ -21,6 +21,7 @@ public:
     std::u16string Text(int32_t textId) const override;
     void RunCommand(int32_t commandId) override;
     void ShowSystemInformation() override;
+    bool EasPageShown() const override;
     bool PageFullScreen() const override;
     std::pair<bool, bool> FullScreenBars() const override;
     bool FlashOn() const override;

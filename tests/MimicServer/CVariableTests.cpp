@@ -83,8 +83,6 @@ TEST_F(CVariableTest, AFailedReadWritesNothing)
     const Case cases[] = {
         {"value record", kSpeed, CVariable::kOperationSet, IoPosition::UpdateChannelData},
         {"unbound variable", 0, CVariable::kOperationSet, IoPosition::UpdateChannelData},
-        // Without the range a percentage has no step: nothing is written back.
-        {"range of a percentage", kSetPoint, CVariable::kOperationPercentIncrease, IoPosition::GetChannelData},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,6 +94,34 @@ TEST_F(CVariableTest, AFailedReadWritesNothing)
         Server(1).SetForcedStatus(c.failingPosition, kIoStatusOk);
     }
     EXPECT_DOUBLE_EQ(Value(kSetPoint), 10);
+}
+
+TEST_F(CVariableTest, APercentageWithoutTheRangeWritesTheValueBack)
+{
+    struct Case {
+        const char* name;
+        int32_t operation;
+        double start;
+        bool bit;
+    };
+    const Case cases[] = {
+        {"increase, value 1", CVariable::kOperationPercentIncrease, 1, true},
+        {"decrease, value 10", CVariable::kOperationPercentDecrease, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetValue(kSetPoint, c.start);
+        Server(1).SetForcedStatus(IoPosition::GetChannelData, kForcedFailure);
+        ClearCallLogs();
+        CVariable variable = On(kSetPoint, c.operation, 10);
+        EXPECT_TRUE(variable.Execute(facade));
+        Server(1).SetForcedStatus(IoPosition::GetChannelData, kIoStatusOk);
+        ASSERT_EQ(CallsOf(1, IoPosition::SetChannelData), 1);
+        const _CHANUPDATERECORD record = LastWritten();
+        EXPECT_DOUBLE_EQ(record.value, c.start);
+        EXPECT_EQ((record.status & 1u) != 0, c.bit);
+        EXPECT_DOUBLE_EQ(Value(kSetPoint), c.start);
+    }
 }
 
 TEST_F(CVariableTest, ReadValueGivesTheValueAndTheFormat)

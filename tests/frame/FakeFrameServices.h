@@ -350,7 +350,12 @@ public:
     }
     void LaunchConfigTool() override {}
     void ExitApplication() override { ++exitRequests; }
-    bool CheckConfigDatabase() override { return true; }
+    bool CheckConfigDatabase() override
+    {
+        ++configChecks;
+        return true;
+    }
+    void EndConfigurationEdit() override { ++configEditsEnded; }
     bool FunctionKeyAssign() override { return false; }
     void ToggleKeyboardFilter() override { ++filterToggles; }
     std::filesystem::path SnapshotFolder() const override { return {}; }
@@ -364,6 +369,8 @@ public:
     std::vector<int32_t> printKinds;
     int exitRequests = 0;
     int filterToggles = 0;
+    int configChecks = 0;
+    int configEditsEnded = 0;
     mutable std::vector<std::string> programsLookedUp;
 };
 

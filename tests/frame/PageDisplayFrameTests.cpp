@@ -5,6 +5,7 @@
 #include "app/station/StationSettings.h"
 #include "frame/CMainFrame.h"
 #include "frame/PageDisplayFake.h"
+#include "frame/bars/CBottomBarDlg.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/windows/CChildFrame.h"
 #include "frame/windows/CSplashView.h"
@@ -13,6 +14,9 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMetaObject>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +185,32 @@ TEST_F(PageDisplayFrameTest, TheEasPageCountsAsShownUntilAnotherPageIsAskedFor)
     pageServices.getFileName = nullptr;
     frame->DisplayPage(7, false);
     EXPECT_FALSE(Display().IsEasPageShown());
+}
+
+TEST_F(PageDisplayFrameTest, TheBottomBarsTimerHidesPageUpAndDownWhileTheEasPageIsShown)
+{
+    CBottomBarDlg& bar = *frame->GetBottomBar();
+    auto* timer = bar.findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    const auto tick = [timer] { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); };
+    const auto shown = [&bar](int32_t id) {
+        const QToolButton* button = bar.IconButton(id);
+        return button->isVisibleTo(button->parentWidget());
+    };
+    tick();
+    EXPECT_TRUE(shown(CBottomBarDlg::kPageUpId));
+    EXPECT_TRUE(shown(CBottomBarDlg::kPageDownId));
+
+    frame->DisplayPage(PageDisplay::kEasPage, false);
+    ASSERT_TRUE(Display().IsEasPageShown());
+    tick();
+    EXPECT_FALSE(shown(CBottomBarDlg::kPageUpId));
+    EXPECT_FALSE(shown(CBottomBarDlg::kPageDownId));
+
+    frame->DisplayPage(5, false);
+    tick();
+    EXPECT_TRUE(shown(CBottomBarDlg::kPageUpId));
+    EXPECT_TRUE(shown(CBottomBarDlg::kPageDownId));
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr std::string_view kSwitchLogSource = "CFunctionSwitchApplication::Run";
+
 std::u16string ParameterText(const CQORParameterList& parameters, const std::u16string& name)
 {
     const CQORParameter* parameter = parameters.Get(name);
@@ -78,6 +80,32 @@ bool CFunctionSwitchApplication::ParseRectangle(std::u16string_view text, int32_
     return true;
 }
 
+bool CFunctionSwitchApplication::SwitchToRunning(IClientFunctionHost& host, const std::vector<int32_t>& processes)
+{
+    IDesktopWindows* desktop = host.DesktopWindows();
+    if (desktop == nullptr || !desktop->Available())
+        return false;
+    std::vector<IDesktopWindows::Window> windows;
+    CProcessList::FindTopWindows(*desktop, windows);
+    IDesktopWindows::Rect area = host.WorkingArea();
+    if (_placement == IDesktopWindows::kRectangle) {
+        IDesktopWindows::Rect given;
+        if (ParseRectangle(_rectangle, given.left, given.top, given.right, given.bottom))
+            area = given;
+    }
+    for (const int32_t process : processes) {
+        for (const IDesktopWindows::Window& window : windows) {
+            if (window.processId == process) {
+                desktop->SwitchTo(window.id, _placement, area);
+                return true;
+            }
+        }
+    }
+    CQORLog::AddLog(platform::ToUtf8(_program) + " runs, but without a window to switch to",
+                    CQORLog::kReportInformation, kSwitchLogSource);
+    return true;
+}
+
 int32_t CFunctionSwitchApplication::Run(CQORParameterList& parameters)
 {
     _program = ParameterText(parameters, GetParameterDescription(0));
@@ -88,6 +116,8 @@ int32_t CFunctionSwitchApplication::Run(CQORParameterList& parameters)
     _switch = switchFlag != nullptr && switchFlag->GetBoolValue();
     _relayout = relayoutFlag != nullptr && relayoutFlag->GetBoolValue();
     _rectangle = ParameterText(parameters, GetParameterDescription(6));
+    const CQORParameter* placement = parameters.Get(GetParameterDescription(3));
+    _placement = placement != nullptr ? GetOptionValue(placement->GetValue()) : IDesktopWindows::kKeepState;
     IClientFunctionHost* host = ClientFunctions::Host();
     if (_relayout && host != nullptr)
         host->RecalcLayout();
@@ -97,11 +127,12 @@ int32_t CFunctionSwitchApplication::Run(CQORParameterList& parameters)
         folder.resize(kMaxFolderLength);
 
     const std::string program = platform::ToUtf8(_program);
-    const bool running = _processes.Snapshot() && !_processes.FindByName(program).empty();
+    const std::vector<int32_t> found = _processes.Snapshot() ? _processes.FindByName(program) : std::vector<int32_t>();
     _processes.Clear();
-    if (running && _switch) {
-        CQORLog::AddLog(program + " runs already; its window is left to the desktop", CQORLog::kReportInformation,
-                        "CFunctionSwitchApplication::Run");
+    if (!found.empty() && _switch) {
+        if (host == nullptr || !SwitchToRunning(*host, found))
+            CQORLog::AddLog(program + " runs already; its window is left to the desktop", CQORLog::kReportInformation,
+                            kSwitchLogSource);
         return kDone;
     }
 

@@ -3,12 +3,17 @@
 #include "app/functions/CProcessList.h"
 #include "app/station/FunctionLibrary.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-// Starts another program from its folder with its arguments, placed over
-// the client's working area or a rectangle. A running instance with
-// switching on is left to the desktop: its window cannot be raised or typed
-// into from here, so only a log line tells of it.
+class IClientFunctionHost;
+
+// Starts another program from its folder with its arguments. A running
+// instance with switching on is brought forward instead: its first
+// switchable window is raised and placed over the client's working area or
+// a rectangle, where the desktop lets windows be found (an X11 session);
+// elsewhere only a log line tells of it.
 class CFunctionSwitchApplication : public CQORFunctionSwitchApplication {
 public:
     static constexpr std::size_t kMaxFolderLength = 510;
@@ -27,6 +32,10 @@ public:
     const std::u16string& LastCommandLine() const { return _commandLine; }
 
 private:
+    // Raises the first window of the found processes, in their order; false
+    // when the desktop cannot be asked.
+    bool SwitchToRunning(IClientFunctionHost& host, const std::vector<int32_t>& processes);
+
     std::u16string _program;
     std::u16string _arguments;
     std::u16string _commandLine = u"No Command";
@@ -34,5 +43,6 @@ private:
     std::u16string _rectangle;
     bool _switch = false;
     bool _relayout = false;
+    int32_t _placement = IDesktopWindows::kKeepState;
     CProcessList _processes;
 };

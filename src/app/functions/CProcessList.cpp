@@ -1,6 +1,8 @@
 #include "app/functions/CProcessList.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -51,4 +53,11 @@ std::vector<int32_t> CProcessList::FindByName(std::string_view name) const
             found.push_back(entry.processId);
     }
     return found;
+}
+
+std::size_t CProcessList::FindTopWindows(IDesktopWindows& desktop, std::vector<IDesktopWindows::Window>& windows)
+{
+    const std::vector<IDesktopWindows::Window> all = desktop.TopWindows();
+    windows.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), kMaxWindows)));
+    return all.size();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/desktop/IDesktopWindows.h"
+
 #include <cstdint>
 #include <string>
 
@@ -48,4 +50,9 @@ public:
 
     // The main frame's re-layout with its active child re-activated.
     virtual void RecalcLayout() = 0;
+    // Other programs' windows on this desktop; null where none can be reached.
+    virtual IDesktopWindows* DesktopWindows() = 0;
+    // The main frame's rectangle less its top bar and its two bottom bars,
+    // on the screen.
+    virtual IDesktopWindows::Rect WorkingArea() const = 0;
 };

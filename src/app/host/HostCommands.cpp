@@ -12,9 +12,6 @@
 
 namespace {
 
-// Byte 173 of the EAS global record: the panel asks for the unattended
-// state to be accepted.
-constexpr std::size_t kUnattendedRequestFlag = 6;
 constexpr int32_t kCommandAcceptUnattendedState = 0;
 
 } // namespace
@@ -84,11 +81,8 @@ HRESULT HostCommands::SendEasCommand(int32_t value)
     if (_started == nullptr)
         return E_FAIL;
     EasState& eas = _started->eas;
-    if (_started->settings.acceptUnattended != 0 && value == 0
-        && eas.EasGlobalData().flags[kUnattendedRequestFlag] != 0) {
-        EasGlobalRecord record = eas.EasGlobalData();
-        record.flags[kUnattendedRequestFlag] = 0;
-        eas.SetEasGlobalData(record);
+    if (_started->settings.acceptUnattended != 0 && value == 0 && eas.IsAttendedResetPending()) {
+        eas.ClearAttendedReset();
         _started->connection.ForceCommand(kCommandAcceptUnattendedState, 0, 0);
         _started->mainFrame.StopClusterTimer();
         return S_OK;

@@ -330,6 +330,7 @@ void ChildPrograms::Keep(std::unique_ptr<QProcess> process, Child role)
     switch (role) {
     case Child::ConfigTool:
         _configTool = std::move(process);
+        NoteConfigTool();
         break;
     case Child::Editor:
         _editor = std::move(process);
@@ -342,9 +343,10 @@ void ChildPrograms::Keep(std::unique_ptr<QProcess> process, Child role)
         CQORLog::AddLog(pointer->program().toStdString() + " ended with " + std::to_string(exitCode),
                         CQORLog::kReportInformation, "CZentavialApp::ChildPrograms");
         // The object goes once its own signal is done.
-        if (_configTool.get() == pointer)
+        if (_configTool.get() == pointer) {
             _configTool.release()->deleteLater();
-        else if (_editor.get() == pointer)
+            NoteConfigTool();
+        } else if (_editor.get() == pointer)
             _editor.release()->deleteLater();
         const auto found
             = std::find_if(_others.begin(), _others.end(),
@@ -376,6 +378,7 @@ void ChildPrograms::TerminateChildren()
         child->reset();
     }
     _others.clear();
+    NoteConfigTool();
 }
 
 bool ChildPrograms::IsConfigToolRunning() const
@@ -403,4 +406,7 @@ void ChildPrograms::ForgetConfigTool()
 {
     if (_configTool != nullptr)
         _others.push_back(std::move(_configTool));
+    NoteConfigTool();
 }
+
+void ChildPrograms::NoteConfigTool() { _configToolPid = _configTool != nullptr ? _configTool->processId() : 0; }

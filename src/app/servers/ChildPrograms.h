@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -83,6 +84,8 @@ public:
     bool IsEditorRunning() const;
     // The remembered children's process ids; 0 when none.
     int64_t ConfigToolProcessId() const;
+    // The same from any thread (the set-up check's).
+    int64_t ConfigToolProcessIdAnyThread() const { return _configToolPid; }
     int64_t EditorProcessId() const;
     // The configuration tool said it ends: it is no longer remembered (and
     // still ended at shutdown should it run on).
@@ -113,6 +116,7 @@ private:
     // Holds the started process in its role until it exits.
     void Keep(std::unique_ptr<QProcess> process, Child role);
     void ShowText(const std::u16string& text, unsigned style);
+    void NoteConfigTool();
     std::u16string Text(int32_t id) const;
 
     const AppFolders& _folders;
@@ -126,6 +130,8 @@ private:
     IPasswordPrompt* _passwordPrompt;
     Station _station;
     std::unique_ptr<QProcess> _configTool;
+    // Its process id for other threads; 0 while none is held.
+    std::atomic<int64_t> _configToolPid{0};
     std::unique_ptr<QProcess> _editor;
     // Started but not remembered: ended at shutdown all the same.
     std::vector<std::unique_ptr<QProcess>> _others;

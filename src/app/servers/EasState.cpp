@@ -112,7 +112,7 @@ bool EasState::TestGroupFlagBits(int32_t kind, int32_t n) const
 
 bool EasState::CabinTextsFromServer() const
 {
-    return _services.language != nullptr && _services.language->GetJobMessage().cabinTextsFromServer != 0;
+    return _services.language != nullptr && _services.language->IsEasFunctionAvailable();
 }
 
 int32_t EasState::UseAltLanguage() const
@@ -197,7 +197,7 @@ void EasState::FormatAttendanceCountdown(std::u16string& text, int32_t& warning)
     }
     const bool oddSecond = (NowMs() / 1000) % 2 != 0;
     const char16_t* dot = oddSecond && seconds > 0 ? u"." : u" ";
-    // Minutes rounded up: a running count-down never shows 00.
-    const auto minutes = static_cast<int64_t>((seconds + 59) / 60);
+    // Minutes rounded to the nearest.
+    const auto minutes = static_cast<int64_t>((seconds + 30) / 60);
     text = Caption(kCaptionPatrolTimer) + u": " + TwoDigits(minutes) + dot + u" min.";
 }

@@ -5,6 +5,7 @@
 #include "connection/ServerRecords.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,6 +23,8 @@ class EasState {
 public:
     static constexpr int32_t kTopButtonCount = 14;
     static constexpr int32_t kAlarmCountEntries = 5;
+    // Index of byte 173 in the EAS record's flags.
+    static constexpr std::size_t kAttendedResetFlag = 6;
 
     // Caption text IDs of the main frame's text object.
     static constexpr int32_t kCaptionResetKub = 10201;
@@ -54,6 +57,10 @@ public:
     // The two KUB dead-man alarms of the last-alarms call (bit 0 of each byte).
     bool IsFirstDeadManAlarm() const { return (_lastAlarmFlagsA & 1u) != 0; }
     bool IsSecondDeadManAlarm() const { return (_lastAlarmFlagsB & 1u) != 0; }
+    // Byte 173 of the EAS record: the panel asks for the unattended state to
+    // be accepted, which an attended reset answers.
+    bool IsAttendedResetPending() const { return _eas.flags[kAttendedResetFlag] != 0; }
+    void ClearAttendedReset() { _eas.flags[kAttendedResetFlag] = 0; }
     // index 0..13: button index + 1's caption.
     void SetTopButtonDescription(int32_t index, std::u16string text);
     // The configurable buttons' captions the texts fall back on.

@@ -41,6 +41,9 @@ public:
 
     const JobMessageList& GetJobMessage() const { return _jobMessage; }
     void SetJobMessage(const JobMessageList& message) { _jobMessage = message; }
+    // The server runs the EAS function: its job message says the cabin texts
+    // are the server's.
+    bool IsEasFunctionAvailable() const { return _jobMessage.cabinTextsFromServer != 0; }
 
     const platform::LogFont& AltLogFont() const { return _altLogFont; }
     // Empty when the alternative font could not be made: Arial stands in.

@@ -71,6 +71,14 @@ void CAccessSheet::SavePages(IProfileWriter& ini)
     }
 }
 
+void CAccessSheet::ShowSaveNotices()
+{
+    for (const Tab tab : kLoadOrder) {
+        if (_pages[tab] != nullptr)
+            _pages[tab]->ShowSaveNotices();
+    }
+}
+
 bool CAccessSheet::Run(int32_t userLevel, IProfileWriter& ini, const std::function<void()>& beforeSave)
 {
     SetUserLevel(userLevel);

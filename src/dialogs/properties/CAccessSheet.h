@@ -40,6 +40,9 @@ public:
     // Each page's Load, then Save, in the pages' loading order.
     void LoadPages();
     void SavePages(IProfileWriter& ini);
+    // The pages' restart notices, in the same order; once the station INI
+    // holds what SavePages wrote.
+    void ShowSaveNotices();
     // The command's sequence: the level handed over, the pages loaded, the
     // sheet run modally; on OK beforeSave runs and the pages are saved.
     // False when the sheet was cancelled, which saves nothing.

@@ -299,7 +299,14 @@ void CAccessSheetDPKeyboard::OnCalibrationTimer()
     for (std::size_t axis = 0; axis < _raw.size(); ++axis) {
         int32_t& minimum = _copy.calibration[2 * axis];
         int32_t& maximum = _copy.calibration[2 * axis + 1];
-        if (_raw[axis] < minimum) {
+        if (!_sampled[axis]) {
+            // The first value is both limits, so neither keeps its start value.
+            _sampled[axis] = true;
+            minimum = _raw[axis];
+            maximum = _raw[axis];
+            _minMaxEdits[2 * axis]->setText(PageChannelEdits::FromInt(minimum));
+            _minMaxEdits[2 * axis + 1]->setText(PageChannelEdits::FromInt(maximum));
+        } else if (_raw[axis] < minimum) {
             minimum = _raw[axis];
             _minMaxEdits[2 * axis]->setText(PageChannelEdits::FromInt(minimum));
         } else if (_raw[axis] > maximum) {
@@ -312,6 +319,9 @@ void CAccessSheetDPKeyboard::OnCalibrationTimer()
 void CAccessSheetDPKeyboard::OnStart()
 {
     _calibrationStarted = true;
+    for (std::size_t i = 0; i < _limitsBeforeStart.size(); ++i)
+        _limitsBeforeStart[i] = _copy.calibration[i];
+    _sampled.fill(false);
     // The edits show 0 before the first value comes; the limits start beyond
     // any raw value so that the first one replaces both.
     for (QLineEdit* edit : _minMaxEdits)
@@ -323,11 +333,29 @@ void CAccessSheetDPKeyboard::OnStart()
     _start->setEnabled(false);
 }
 
+void CAccessSheetDPKeyboard::KeepUnsampledLimits()
+{
+    if (!_calibrationStarted)
+        return;
+    for (std::size_t axis = 0; axis < _sampled.size(); ++axis) {
+        if (_sampled[axis])
+            continue;
+        // No value came since Start: the axis keeps the limits it had, which
+        // later values widen.
+        _sampled[axis] = true;
+        for (const std::size_t i : {2 * axis, 2 * axis + 1}) {
+            _copy.calibration[i] = _limitsBeforeStart[i];
+            _minMaxEdits[i]->setText(PageChannelEdits::FromInt(_limitsBeforeStart[i]));
+        }
+    }
+}
+
 void CAccessSheetDPKeyboard::OnSaveMids()
 {
     if (!IsCalibrationTimerRunning())
         return;
     _calibrated = true;
+    KeepUnsampledLimits();
     std::array<int32_t, 3> mids = _raw;
     ReadAxes(mids);
     for (std::size_t axis = 0; axis < mids.size(); ++axis)
@@ -354,6 +382,7 @@ void CAccessSheetDPKeyboard::Save(IProfileWriter& ini)
         _plugin->LoadDpKeyboardPlugin(true);
 
     if (_calibrated) {
+        KeepUnsampledLimits();
         for (std::size_t i = 0; i < _copy.calibration.size(); ++i) {
             _settings.dpKeyboardCalibration.at(i) = _copy.calibration[i];
             ini.WriteProfileInt(section, kCalibrationKeys[i], _copy.calibration[i]);

@@ -79,6 +79,7 @@ private:
     void OnDoCalibrate();
     void OnStart();
     void OnSaveMids();
+    void KeepUnsampledLimits();
     void HideCalibrationControls();
     void ReadAxes(std::array<int32_t, 3>& values);
     QLineEdit* AddEdit(QWidget* parent, int32_t id, int32_t* value);
@@ -89,6 +90,10 @@ private:
     int _useChecked = 0;
     bool _calibrated = false;
     bool _calibrationStarted = false;
+    // Per axis since Start: a value was read; the limits before Start, which
+    // an axis that gave none keeps.
+    std::array<bool, 3> _sampled{};
+    std::array<int32_t, 6> _limitsBeforeStart{};
     std::array<int32_t, 3> _raw{};
 
     QCheckBox* _use = nullptr;

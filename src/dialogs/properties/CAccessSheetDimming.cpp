@@ -423,6 +423,13 @@ void CAccessSheetDimming::Save(IProfileWriter& ini)
     const int32_t channel = ToInt(_channel);
     ini.WriteProfileInt(kDimmingSection, "DIMMINGCHANNEL", channel);
     s.dimmingChannel = channel;
-    if (_restart)
-        _messageBox.Show(kRestartNotice, platform::kMbOk);
+    _noticePending = _restart;
+}
+
+void CAccessSheetDimming::ShowSaveNotices()
+{
+    if (!_noticePending)
+        return;
+    _noticePending = false;
+    _messageBox.Show(kRestartNotice, platform::kMbOk);
 }

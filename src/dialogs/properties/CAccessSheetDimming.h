@@ -48,6 +48,7 @@ public:
 
     void Load() override;
     void Save(IProfileWriter& ini) override;
+    void ShowSaveNotices() override;
     void ResetToDefaults();
 
     // A record from [Settings]: "red,green,blue,flag"; an empty value leaves
@@ -98,6 +99,7 @@ private:
     std::string _waveOn;
     int _selectedRow = 0;
     bool _restart = false;
+    bool _noticePending = false;
     std::array<QSlider*, 3> _sliders{};
     std::array<std::array<QLineEdit*, 3>, kRowCount> _colorEdits{};
     QLineEdit* _channelEdit = nullptr;

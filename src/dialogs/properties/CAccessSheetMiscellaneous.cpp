@@ -290,6 +290,14 @@ void CAccessSheetMiscellaneous::OnSound()
     _waveFileEdit->setText(FileNameOf(path));
 }
 
+void CAccessSheetMiscellaneous::ShowSaveNotices()
+{
+    if (!_noticePending)
+        return;
+    _noticePending = false;
+    _services.messageBox.Show(QString::fromLatin1(kTitleRestartNotice).toStdU16String(), platform::kMbOk);
+}
+
 bool CAccessSheetMiscellaneous::Validate()
 {
     if (!IsBuilt())
@@ -331,6 +339,10 @@ void CAccessSheetMiscellaneous::Save(IProfileWriter& ini)
 
     _services.program.SetTimeSyncOptions(_checks[kTimeSync] != 0, _checks[kTimeZoneSync] != 0,
                                          _checks[kNotifyDateTimeChange] != 0);
+    // The program's copies too, which a reconnection hands the client again.
+    _settings.timeSync = _checks[kTimeSync];
+    _settings.timeZoneSync = _checks[kTimeZoneSync];
+    _settings.notifyDateTimeChange = _checks[kNotifyDateTimeChange];
 
     _settings.exitOnFKey = _checks[kExitOnFKey];
     _settings.waveFile = waveFile;
@@ -360,7 +372,7 @@ void CAccessSheetMiscellaneous::Save(IProfileWriter& ini)
 
     if (title != _settings.applicationTitle) {
         _settings.applicationTitle = title;
-        _services.messageBox.Show(QString::fromLatin1(kTitleRestartNotice).toStdU16String(), platform::kMbOk);
+        _noticePending = true;
     }
 
     for (std::size_t i = 3; i < kNumberCount; ++i)

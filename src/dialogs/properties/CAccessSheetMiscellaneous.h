@@ -78,6 +78,7 @@ public:
 
     void Load() override;
     void Save(IProfileWriter& ini) override;
+    void ShowSaveNotices() override;
     bool Validate() override;
 
     // 0 none, 1 standard time, 2 daylight time.
@@ -99,6 +100,7 @@ private:
     std::array<int, kCheckCount> _checks{};
     std::array<QString, kNumberCount> _numbers;
     QString _title;
+    bool _noticePending = false;
     QString _waveFilePath;
     int64_t _startupTzId = 0;
 

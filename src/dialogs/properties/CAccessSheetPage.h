@@ -37,6 +37,9 @@ public:
     // false (after the page told the operator what is wrong and focused the
     // control) keeps the sheet on this page.
     virtual bool Validate() { return true; }
+    // Runs once the station INI holds what Save wrote: the page's restart
+    // notice, when its save asked for one.
+    virtual void ShowSaveNotices() {}
 
 protected:
     // Creates the controls and fills them from the members; runs once, on

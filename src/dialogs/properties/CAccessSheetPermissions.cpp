@@ -2,6 +2,7 @@
 
 #include "app/station/StationSettings.h"
 #include "dialogs/properties/IProfileWriter.h"
+#include "dialogs/properties/PageChannelEdits.h"
 #include "dialogs/properties/SheetControls.h"
 
 #include <QCheckBox>
@@ -147,10 +148,11 @@ const QString kFunctionBoth = QStringLiteral("Both Attended & UnAttended");
 } // namespace
 
 CAccessSheetPermissions::CAccessSheetPermissions(const RequiredLevelTable& levels, StationSettings& settings,
-                                                 Sources sources, QWidget* parent)
+                                                 Sources sources, platform::IMessageBox& messageBox, QWidget* parent)
     : CAccessSheetPage(QStringLiteral("Permissions"), kProtectedAction, levels, parent)
     , _settings(settings)
     , _sources(std::move(sources))
+    , _messageBox(messageBox)
 {
     for (const PermissionItem& item : PermissionItems())
         _values.push_back(Value{.id = item.id, .text = {}, .flag = 0});
@@ -389,6 +391,20 @@ void CAccessSheetPermissions::CopyValue(int id)
     const PermissionItem& item = PermissionItemOf(id);
     const Value& value = ValueOf(id);
     item.setting(_settings) = item.kind == PermissionKind::Edit ? ToInt(value.text) : value.flag;
+}
+
+bool CAccessSheetPermissions::Validate()
+{
+    if (!IsBuilt())
+        return true;
+    for (const PermissionItem& item : PermissionItems()) {
+        if (item.kind != PermissionKind::Edit)
+            continue;
+        auto* edit = qobject_cast<QLineEdit*>(Find(this, item.id));
+        if (!PageChannelEdits::CheckLength(edit, item.maxLength, _messageBox))
+            return false;
+    }
+    return true;
 }
 
 void CAccessSheetPermissions::Save(IProfileWriter& ini)

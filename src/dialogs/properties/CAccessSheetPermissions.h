@@ -12,6 +12,10 @@ struct StationSettings;
 // "Permissions": what the operator on this station may do, with the lock
 // channels of those permissions, and the engineers' EAS page calls. Saves
 // only while editable. GUI thread.
+namespace platform {
+class IMessageBox;
+}
+
 class CAccessSheetPermissions final : public CAccessSheetPage {
 public:
     static constexpr int32_t kProtectedAction = 14;
@@ -32,11 +36,16 @@ public:
         std::array<std::u16string, kStationCount> stationNames;
     };
 
+    // messageBox tells the operator of an edit over its length; it must
+    // outlive the page.
     CAccessSheetPermissions(const RequiredLevelTable& levels, StationSettings& settings, Sources sources,
-                            QWidget* parent = nullptr);
+                            platform::IMessageBox& messageBox, QWidget* parent = nullptr);
 
     void Load() override;
     void Save(IProfileWriter& ini) override;
+    // An edit over its length (6 for channels, 3 for the two valid times)
+    // keeps the sheet on the page.
+    bool Validate() override;
 
     int32_t LevelEas() const { return _levelEas; }
     int32_t CallFrom() const { return _callFrom; }
@@ -67,6 +76,7 @@ private:
 
     StationSettings& _settings;
     Sources _sources;
+    platform::IMessageBox& _messageBox;
     std::vector<Value> _values;
     int32_t _levelEas = kLevelNone;
     int32_t _selFunction = 2;

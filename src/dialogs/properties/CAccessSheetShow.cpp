@@ -4,7 +4,9 @@
 #include "dialogs/properties/IProfileWriter.h"
 #include "dialogs/properties/ISheetChoosers.h"
 #include "dialogs/properties/IShowPageActions.h"
+#include "dialogs/properties/PageChannelEdits.h"
 #include "dialogs/properties/SheetControls.h"
+#include "dialogs/properties/SheetSpinButton.h"
 #include "platform/IMessageBox.h"
 
 #include <QCheckBox>
@@ -15,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -82,18 +83,7 @@ void CAccessSheetShow::Load()
 QLineEdit* CAccessSheetShow::NumberEdit(int id, int spinId, int32_t value, int low, int high)
 {
     QLineEdit* edit = DigitsEdit(this, id, QString::number(value), 0);
-    auto* spin = new QScrollBar(Qt::Vertical, this);
-    spin->setObjectName(ControlName(spinId));
-    spin->setRange(low, high);
-    spin->setInvertedAppearance(true);
-    spin->setInvertedControls(true);
-    spin->setFixedHeight(edit->sizeHint().height());
-    spin->setValue(std::clamp(value, low, high));
-    connect(spin, &QScrollBar::valueChanged, edit, [edit](int position) { edit->setText(QString::number(position)); });
-    connect(edit, &QLineEdit::textChanged, spin, [spin](const QString& text) {
-        const QSignalBlocker quiet(spin);
-        spin->setValue(ToInt(text));
-    });
+    new SheetSpinButton(this, spinId, edit, low, high);
     return edit;
 }
 
@@ -152,7 +142,8 @@ void CAccessSheetShow::BuildControls()
          NumberEdit(1336, 1337, _minimumEnhancePixels, 0, 300), Find(this, 1337)});
     auto* easFile = new QLineEdit(QString::fromStdString(_easMimicFileName), pages);
     easFile->setObjectName(ControlName(1085));
-    easFile->setMaxLength(kFileNameLength);
+    // A longer stored name stays for the length check to refuse.
+    KeepLongerText(easFile, kFileNameLength);
     connect(easFile, &QLineEdit::textChanged, this,
             [this](const QString& text) { _easMimicFileName = text.toStdString(); });
     row(pagesGrid, 4, {Label(pages, 1279, QStringLiteral("EAS Mimic File Name.ext:")), easFile});
@@ -287,13 +278,19 @@ void CAccessSheetShow::ApplyEnableRules()
 
 bool CAccessSheetShow::Validate()
 {
+    if (!PageChannelEdits::CheckLength(qobject_cast<QLineEdit*>(Find(this, 1085)), kFileNameLength, _messageBox))
+        return false;
     for (const ShowNumberRange& range : kShowValidated) {
         auto* edit = static_cast<QLineEdit*>(Find(this, range.id));
         const int32_t value = ToInt(edit->text());
-        if (edit->text().isEmpty() || value < range.low || value > range.high) {
-            _messageBox.Show(u"Please enter an integer between " + QString::number(range.low).toStdU16String()
-                                 + u" and " + QString::number(range.high).toStdU16String() + u".",
-                             platform::kMbOk | platform::kMbIconExclamation);
+        // The standard data-exchange messages: no number at all, or one out of range.
+        const std::u16string refusal = edit->text().isEmpty() ? std::u16string(u"Please enter an integer.")
+            : value < range.low || value > range.high
+            ? u"Please enter an integer between " + QString::number(range.low).toStdU16String() + u" and "
+                + QString::number(range.high).toStdU16String() + u"."
+            : std::u16string();
+        if (!refusal.empty()) {
+            _messageBox.Show(refusal, platform::kMbOk | platform::kMbIconExclamation);
             edit->setFocus();
             edit->selectAll();
             return false;

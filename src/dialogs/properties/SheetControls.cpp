@@ -49,8 +49,22 @@ QLineEdit* DigitsEdit(QWidget* parent, int id, const QString& text, int maxLengt
     edit->setObjectName(ControlName(id));
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     if (maxLength > 0)
-        edit->setMaxLength(maxLength);
+        KeepLongerText(edit, maxLength);
     return edit;
+}
+
+void KeepLongerText(QLineEdit* edit, int maxLength)
+{
+    // QLineEdit would cut a longer text: the limit waits until the text fits.
+    if (edit->text().size() <= maxLength) {
+        edit->setMaxLength(maxLength);
+        return;
+    }
+    edit->setMaxLength(static_cast<int>(edit->text().size()));
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, maxLength](const QString& now) {
+        if (now.size() <= maxLength && edit->maxLength() != maxLength)
+            edit->setMaxLength(maxLength);
+    });
 }
 
 QWidget* Find(const QWidget* page, int id) { return page->findChild<QWidget*>(ControlName(id)); }

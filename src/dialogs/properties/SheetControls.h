@@ -22,8 +22,12 @@ QString ControlName(int id);
 QCheckBox* Check(QWidget* parent, int id, const QString& caption, int32_t value);
 QRadioButton* Radio(QWidget* parent, int id, const QString& caption);
 QLabel* Label(QWidget* parent, int id, const QString& caption);
-// Digits only, at most maxLength characters.
+// Digits only; typing stops at maxLength characters (0: no limit), a
+// longer text given stays for the page's length check.
 QLineEdit* DigitsEdit(QWidget* parent, int id, const QString& text, int maxLength);
+// Typing stops at maxLength characters; a longer text already in the edit
+// stays whole (for the page's length check) until the operator shortens it.
+void KeepLongerText(QLineEdit* edit, int maxLength);
 // A control by id among the page's children; null when it has none.
 QWidget* Find(const QWidget* page, int id);
 void Enable(const QWidget* page, int id, bool enabled);

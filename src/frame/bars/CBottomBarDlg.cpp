@@ -75,7 +75,7 @@ CBottomBarDlg::CBottomBarDlg(Services services, QWidget* parent)
     _alarmPopup = std::make_unique<AlarmPopup>(_services.popup, popupWindow);
     const StationSettings* settings = _services.settings.Settings();
     const int refresh = settings != nullptr && settings->refreshTime > 0 ? settings->refreshTime : 500;
-    connect(_timer, &QTimer::timeout, this, [this] { OnTimerTick(); });
+    connect(_timer, &QTimer::timeout, this, [this] { OnTimerTick(_services.commands.EasPageShown()); });
     _timer->start(refresh);
 }
 

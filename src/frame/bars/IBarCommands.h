@@ -12,4 +12,7 @@ public:
     // A bar button's command id.
     virtual void RunCommand(int32_t commandId) = 0;
     virtual void ShowSystemInformation() = 0;
+    // The EAS page is the page shown (the bottom bar then hides page up and
+    // down).
+    virtual bool EasPageShown() const { return false; }
 };

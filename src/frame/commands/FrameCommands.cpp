@@ -156,8 +156,10 @@ void FrameCommands::OnButtonBarConfiguration()
         return;
     CConfigButtonBar* dialog = _buttonBar.data();
     if (dialog == nullptr) {
-        if (!CheckPassword(kPasswordButtonBar))
+        if (!CheckPassword(kPasswordButtonBar)) {
+            _services.actions.EndConfigurationEdit();
             return;
+        }
         if (_services.buttonBar == nullptr) {
             NotAvailable("button-bar configuration");
             return;

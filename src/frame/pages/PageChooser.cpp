@@ -80,6 +80,8 @@ bool PageChooser::MayEdit(int32_t action)
     const PasswordAnswer answer = _services.access.AskPassword(action);
     if (answer.accepted)
         return true;
+    // The check above chose the server's copy for an edit that now does not happen.
+    _services.database.ClearPendingConfiguration();
     if (!answer.userFound)
         _services.access.ShowNotAllowed();
     return false;

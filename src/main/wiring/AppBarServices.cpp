@@ -187,11 +187,7 @@ void AppBarServices::OpenDateTimeSettings()
                     "CMainFrame");
 }
 
-bool AppBarServices::EasFunctionAvailable() const
-{
-    const LanguageSettings* language = Language(_app);
-    return language != nullptr && language->GetJobMessage().cabinTextsFromServer != 0;
-}
+bool AppBarServices::EasFunctionAvailable() const { return _app.IsEasFunctionAvailable(); }
 
 bool AppBarServices::FetchEasGlobalData()
 {
@@ -220,7 +216,7 @@ bool AppBarServices::EasRemainingTime(std::u16string& text)
 int32_t AppBarServices::EasDeadManReset() const
 {
     const CZentavialAppServices* started = _app.Started();
-    if (started == nullptr || !started->permissions.IsResetKubAllowed())
+    if (started == nullptr || !_app.IsResetKubAllowed())
         return 0;
     return started->eas.IsFirstDeadManAlarm() ? 1 : started->eas.IsSecondDeadManAlarm() ? 2 : 0;
 }

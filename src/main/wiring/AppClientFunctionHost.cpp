@@ -9,9 +9,14 @@
 #include "app/station/StationSettings.h"
 #include "connection/CServerConnection.h"
 #include "frame/CMainFrame.h"
+#include "frame/bars/CBottomAlarmLine.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
 #include "platform/IMessageBox.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 
 #include <utility>
@@ -111,3 +116,19 @@ void AppClientFunctionHost::ForceCommand(int32_t command, int32_t firstArgument,
 }
 
 void AppClientFunctionHost::RecalcLayout() { _frame.RecalcLayout(); }
+
+IDesktopWindows* AppClientFunctionHost::DesktopWindows()
+{
+    // Only where this program itself is a window of an X11 session.
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? &_desktop : nullptr;
+}
+
+IDesktopWindows::Rect AppClientFunctionHost::WorkingArea() const
+{
+    const QRect frame = _frame.geometry();
+    const auto shownHeight = [](const QWidget* bar) { return bar != nullptr && bar->isVisible() ? bar->height() : 0; };
+    const int top = shownHeight(_frame.GetStatusBar());
+    const int bottom = shownHeight(_frame.GetBottomBar()) + shownHeight(_frame.GetBottomAlarmLine());
+    return IDesktopWindows::Rect{frame.left(), frame.top() + top, frame.left() + frame.width(),
+                                 frame.top() + frame.height() - bottom};
+}

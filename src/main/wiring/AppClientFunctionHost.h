@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktop/X11DesktopWindows.h"
 #include "app/functions/IClientFunctionHost.h"
 
 #include <functional>
@@ -34,10 +35,14 @@ public:
     EasPermissions Permissions() const override;
     void ForceCommand(int32_t command, int32_t firstArgument, int32_t secondArgument) override;
     void RecalcLayout() override;
+    // The X11 session's windows; null on any other desktop.
+    IDesktopWindows* DesktopWindows() override;
+    IDesktopWindows::Rect WorkingArea() const override;
 
 private:
     CZentavialApp& _app;
     CMainFrame& _frame;
     platform::IMessageBox& _messageBox;
     std::function<CMimicView*()> _activeOlderView;
+    X11DesktopWindows _desktop;
 };

@@ -80,7 +80,7 @@ void AppClientProperties::Run(int32_t userLevel)
     IPrinterList& printers = *this;
     CAccessSheet::Pages pages;
     pages[CAccessSheet::kPermissions]
-        = std::make_unique<CAccessSheetPermissions>(levels, settings, std::move(permissions));
+        = std::make_unique<CAccessSheetPermissions>(levels, settings, std::move(permissions), _messageBox);
     pages[CAccessSheet::kShow]
         = std::make_unique<CAccessSheetShow>(levels, settings, showActions, _choosers, _messageBox);
     pages[CAccessSheet::kPrinting] = std::make_unique<CAccessSheetPrinting>(levels, settings, printers, _choosers);
@@ -114,6 +114,8 @@ void AppClientProperties::Run(int32_t userLevel)
     writer.Finish();
     if (ConfigDatabaseAccess* database = lifecycle->ConfigDatabaseAccessor())
         database->MarkStationIniUpload();
+    // The restart notices tell of settings the file now holds.
+    sheet.ShowSaveNotices();
     const std::u16string notice = writer.FailureNotice();
     if (!notice.empty())
         _messageBox.Show(notice, platform::kMbOk | platform::kMbIconExclamation);

@@ -44,6 +44,13 @@ bool AppFrameCommandServices::CheckConfigDatabase()
     return access != nullptr && access->CheckConfigDatabase();
 }
 
+void AppFrameCommandServices::EndConfigurationEdit()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (ConfigDatabaseAccess* access = lifecycle != nullptr ? lifecycle->ConfigDatabaseAccessor() : nullptr)
+        access->EndServerDatabaseUse();
+}
+
 // The configuration-database check, then the function-key editor.
 bool AppFrameCommandServices::FunctionKeyAssign()
 {
@@ -75,10 +82,10 @@ std::string AppFrameCommandServices::FindProgram(const std::string& program) con
     return QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString();
 }
 
-// The application does not offer the command table the EAS function, the
-// last pages, the KUB reset or the attended reset: those commands stay off.
-bool AppFrameCommandServices::EasFunctionAvailable() const { return false; }
+bool AppFrameCommandServices::EasFunctionAvailable() const { return _app.IsEasFunctionAvailable(); }
 
+// No record the server sends tells that it keeps the last-alarm and report
+// pages, so their menu entries stay off.
 bool AppFrameCommandServices::LastPagesAvailable() const { return false; }
 
 std::array<uint8_t, 2> AppFrameCommandServices::EasStatusBytes() const
@@ -90,7 +97,7 @@ std::array<uint8_t, 2> AppFrameCommandServices::EasStatusBytes() const
             static_cast<uint8_t>(started->eas.IsSecondDeadManAlarm() ? 1 : 0)};
 }
 
-bool AppFrameCommandServices::ResetKubAllowed() const { return false; }
+bool AppFrameCommandServices::ResetKubAllowed() const { return _app.IsResetKubAllowed(); }
 
 void AppFrameCommandServices::AcknowledgeDeadMan(int32_t channel)
 {
@@ -98,9 +105,17 @@ void AppFrameCommandServices::AcknowledgeDeadMan(int32_t channel)
         started->acknowledge.AcknowledgeChannelRemote(channel, kDeadManAcknowledgeMask, false);
 }
 
-bool AppFrameCommandServices::AttendedResetPending() const { return false; }
+bool AppFrameCommandServices::AttendedResetPending() const
+{
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->eas.IsAttendedResetPending();
+}
 
-void AppFrameCommandServices::ClearAttendedReset() {}
+void AppFrameCommandServices::ClearAttendedReset()
+{
+    if (const CZentavialAppServices* started = _app.Started())
+        started->eas.ClearAttendedReset();
+}
 
 bool AppFrameCommandServices::EasCabinPanelInUse() const
 {

@@ -18,6 +18,7 @@ public:
     void LaunchConfigTool() override;
     void ExitApplication() override;
     bool CheckConfigDatabase() override;
+    void EndConfigurationEdit() override;
     bool FunctionKeyAssign() override;
     void ToggleKeyboardFilter() override;
     std::filesystem::path SnapshotFolder() const override;

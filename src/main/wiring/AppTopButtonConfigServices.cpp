@@ -116,7 +116,7 @@ bool AppTopButtonConfigServices::EasFunctionOn() const
 {
     const ShellLifecycle* lifecycle = _app.GetLifecycle();
     const LanguageSettings* language = lifecycle != nullptr ? lifecycle->Language() : nullptr;
-    return language != nullptr && language->GetJobMessage().cabinTextsFromServer != 0;
+    return language != nullptr && language->IsEasFunctionAvailable();
 }
 
 std::vector<ITopButtonConfigServices::ListItem> AppTopButtonConfigServices::ServerGroups()

@@ -64,7 +64,11 @@ public:
         commands.emplace_back(command, first, second);
     }
     void RecalcLayout() override { calls.push_back("layout"); }
+    IDesktopWindows* DesktopWindows() override { return desktop; }
+    IDesktopWindows::Rect WorkingArea() const override { return workingArea; }
 
+    IDesktopWindows* desktop = nullptr;
+    IDesktopWindows::Rect workingArea{0, 40, 1280, 980};
     bool always = true;
     bool access = true;
     int32_t selected = 0;
@@ -364,6 +368,59 @@ TEST_F(ClientFunctionsTest, SwitchApplicationStartsTheProgramWithItsArguments)
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].rfind(u"Failed to start: " + folderText + u"\\no-such-program one", 0), 0u);
     std::filesystem::remove_all(folder.parent_path());
+}
+
+// The program already runs (this test's own process): its first window is
+// raised and placed instead of a second start.
+TEST_F(ClientFunctionsTest, SwitchApplicationRaisesTheRunningProgramsFirstWindow)
+{
+    class FakeDesktop final : public IDesktopWindows {
+    public:
+        bool Available() override { return available; }
+        std::vector<Window> TopWindows() override { return windows; }
+        void SwitchTo(uint64_t window, int32_t placement, const Rect& area) override
+        {
+            switched.push_back({window, placement, area});
+        }
+        struct Switch {
+            uint64_t window;
+            int32_t placement;
+            Rect area;
+        };
+        bool available = true;
+        std::vector<Window> windows;
+        std::vector<Switch> switched;
+    } desktop;
+    const int32_t self = static_cast<int32_t>(::getpid());
+    desktop.windows = {{7, self + 1}, {9, self}, {11, self}};
+    host.desktop = &desktop;
+    std::string comm;
+    std::getline(std::ifstream("/proc/self/comm"), comm);
+    const std::u16string program(comm.begin(), comm.end());
+    std::unique_ptr<CQORParameterList> list = ClientFunctions::SwitchApplication().CreateParameterList();
+
+    list->Define(u"Program=" + program + u";Switch=1;Placement=Rectangle;Rectangle=10,20,300,400;");
+    ClientFunctions::SwitchApplication().Run(*list);
+    ASSERT_EQ(desktop.switched.size(), 1u);
+    EXPECT_EQ(desktop.switched[0].window, 9u);
+    EXPECT_EQ(desktop.switched[0].placement, IDesktopWindows::kRectangle);
+    EXPECT_EQ(desktop.switched[0].area, (IDesktopWindows::Rect{20, 10, 420, 310}));
+
+    // A short rectangle text: the working area.
+    list->Define(u"Program=" + program + u";Switch=1;Placement=Rectangle;Rectangle=1,2,3,4;");
+    ClientFunctions::SwitchApplication().Run(*list);
+    ASSERT_EQ(desktop.switched.size(), 2u);
+    EXPECT_EQ(desktop.switched[1].area, host.workingArea);
+
+    // Only windows of other programs, or no desktop to ask: nothing happens.
+    desktop.windows = {{7, self + 1}};
+    ClientFunctions::SwitchApplication().Run(*list);
+    desktop.available = false;
+    ClientFunctions::SwitchApplication().Run(*list);
+    host.desktop = nullptr;
+    ClientFunctions::SwitchApplication().Run(*list);
+    EXPECT_EQ(desktop.switched.size(), 2u);
+    EXPECT_TRUE(host.messages.empty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/servers/ChildPrograms.h"
+#include "app/servers/ConfigToolHolder.h"
 
 #include "TestSupport/QtApplication.h"
 #include "app/AppTestFolder.h"
@@ -16,6 +17,8 @@
 #include "platform/HeadlessMessageBox.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -219,6 +222,26 @@ TEST_F(ChildProgramsTest, ConfigToolStartsWithArgumentVectorAndItsExitIsSeen)
     EXPECT_TRUE(ProcessEventsUntil([&] { return !programs.IsConfigToolRunning(); }));
     EXPECT_EQ(programs.ConfigToolProcessId(), 0);
     EXPECT_TRUE(messageBox.ShownBoxes().empty());
+}
+
+// The set-up check's view of the tool, from its own thread: held while the
+// station keeps the process; a completed cancel lets it go on the GUI thread.
+TEST_F(ChildProgramsTest, TheToolHolderSeesTheStartedToolFromAnotherThread)
+{
+    ChildPrograms programs(MakePrograms());
+    ConfigToolHolder holder(programs);
+    const auto holdsFromThread = [&holder] {
+        bool held = false;
+        std::thread([&] { held = holder.HoldsTool(); }).join();
+        return held;
+    };
+    EXPECT_FALSE(holdsFromThread());
+    ASSERT_EQ(programs.LaunchConfigTool(0, 0), ChildPrograms::Result::Started);
+    EXPECT_TRUE(holdsFromThread());
+    std::thread([&holder] { holder.CompleteToolCancel(); }).join();
+    EXPECT_NE(programs.ConfigToolProcessId(), 0) << "the cancel waits for the GUI thread";
+    EXPECT_TRUE(ProcessEventsUntil([&] { return programs.ConfigToolProcessId() == 0; }));
+    EXPECT_FALSE(holdsFromThread());
 }
 
 TEST_F(ChildProgramsTest, ChannelPageSelectionWinsUnlessFullConfigIsAllowed)

@@ -152,10 +152,10 @@ TEST_F(EasStateTest, AttendanceCountdown)
     state.FormatAttendanceCountdown(text, warning);
     EXPECT_EQ(warning, 1);
     EXPECT_EQ(state.CountdownState(), EasState::kCountdownWarning);
-    EXPECT_EQ(text, u"PATROL TIMER: 02  min."); // an even second: no dot
+    EXPECT_EQ(text, u"PATROL TIMER: 01  min."); // an even second: no dot
     nowMs += 1000;
     state.FormatAttendanceCountdown(text, warning);
-    EXPECT_EQ(text, u"PATROL TIMER: 02. min.");
+    EXPECT_EQ(text, u"PATROL TIMER: 01. min.");
 
     record.attendanceCountDown = 60;
     state.SetEasGlobalData(record);
@@ -174,7 +174,7 @@ TEST_F(EasStateTest, AttendanceCountdown)
     state.FormatAttendanceCountdown(text, warning);
     EXPECT_EQ(warning, 0);
     EXPECT_EQ(state.CountdownState(), EasState::kCountdownRunning);
-    EXPECT_EQ(text, u"PATROL TIMER: 03. min.");
+    EXPECT_EQ(text, u"PATROL TIMER: 02. min.");
 
     record.attendanceCountDown = 120; // at the threshold the warning is on
     state.SetEasGlobalData(record);
@@ -187,6 +187,29 @@ TEST_F(EasStateTest, AttendanceCountdown)
     EXPECT_EQ(text, u"PATROL TIMER: OFF");
     EXPECT_EQ(warning, 0);
     EXPECT_EQ(state.CountdownState(), EasState::kCountdownOff);
+}
+
+TEST_F(EasStateTest, CountdownMinutesRoundToTheNearest)
+{
+    SetJobMessage(0, 1);
+    EasState state = MakeState();
+    EasGlobalRecord record{};
+    record.countDownWarningSeconds = 10;
+    nowMs = 1000; // an odd second: the dot shows while counting
+    const struct {
+        uint64_t seconds;
+        const char16_t* text;
+    } cases[] = {{1, u"PATROL TIMER: 00. min."},    {29, u"PATROL TIMER: 00. min."},  {30, u"PATROL TIMER: 01. min."},
+                 {89, u"PATROL TIMER: 01. min."},   {90, u"PATROL TIMER: 02. min."},  {149, u"PATROL TIMER: 02. min."},
+                 {3569, u"PATROL TIMER: 59. min."}, {3570, u"PATROL TIMER: 60. min."}};
+    for (const auto& c : cases) {
+        record.attendanceCountDown = c.seconds;
+        state.SetEasGlobalData(record);
+        std::u16string text;
+        int32_t warning = -1;
+        state.FormatAttendanceCountdown(text, warning);
+        EXPECT_EQ(text, c.text) << c.seconds;
+    }
 }
 
 TEST_F(EasStateTest, CountdownNotShownByTheJobMessage)

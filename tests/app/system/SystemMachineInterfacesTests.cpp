@@ -1,7 +1,6 @@
 #include "app/desktop/SystemScreenSaverDesktop.h"
 #include "app/system/ProcessAffinity.h"
 #include "app/system/SystemAdapterAddressList.h"
-#include "app/system/SystemMachinePower.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +31,6 @@ TEST(SystemAdapterAddressListTest, ListsTheMachinesAddressesWithLoopbackMarked)
 
 TEST(SystemMachineInterfacesTest, WithoutMachineChangesAllowedNothingIsTouched)
 {
-    SystemMachinePower power(false);
-    EXPECT_FALSE(power.EnableShutdownPrivilege());
-    EXPECT_FALSE(power.ShutdownForced());
-
     SystemScreenSaverDesktop desktop(false);
     EXPECT_FALSE(desktop.IsScreenSaverRunning());
     bool active = true;

@@ -63,8 +63,10 @@ protected:
         QFocusEvent leaving(QEvent::FocusOut);
         QApplication::sendEvent(edit, &leaving);
     }
-    bool Restarts() const
+    // The notice comes once the INI is written, after Save.
+    bool Restarts()
     {
+        page->ShowSaveNotices();
         return std::find(messageBox.texts.begin(), messageBox.texts.end(), kRestart) != messageBox.texts.end();
     }
 

@@ -42,7 +42,7 @@ protected:
     CAccessSheetPermissions& Open(int32_t hornMask = 0xF)
     {
         sources.hornMask = hornMask;
-        page = std::make_unique<CAccessSheetPermissions>(levels, settings, sources);
+        page = std::make_unique<CAccessSheetPermissions>(levels, settings, sources, messageBox);
         page->SetUserLevel(1);
         page->Load();
         page->show();
@@ -57,6 +57,7 @@ protected:
     StationSettings settings;
     RequiredLevelTable levels = Levels(3);
     CAccessSheetPermissions::Sources sources;
+    MessageBox messageBox;
     std::unique_ptr<CAccessSheetPermissions> page;
     ProfileWriter ini;
 };
@@ -184,6 +185,37 @@ TEST_F(PermissionsPageTest, ARefusedPageSavesNothing)
     EXPECT_FALSE(page->IsEditable());
     page->Save(ini);
     EXPECT_TRUE(ini.writes.empty());
+}
+
+TEST_F(PermissionsPageTest, AnEditOverItsLengthKeepsTheSheetOnThePage)
+{
+    settings.resetKub = 1;
+    settings.resetKubChannel = 1234567; // stored longer than the edit takes
+    settings.refreshTimePasswordAck = 30;
+    Open();
+    auto* channel = Control<QLineEdit>(1092);
+    EXPECT_EQ(channel->text(), QStringLiteral("1234567")) << "the stored text is kept whole";
+    EXPECT_FALSE(page->Validate());
+    ASSERT_EQ(messageBox.texts.size(), 1u);
+    EXPECT_EQ(messageBox.texts[0], u"Please enter no more than 6 characters.");
+
+    // Typing stops at the limit.
+    channel->clear();
+    QTest::keyClicks(channel, QStringLiteral("12345678"));
+    EXPECT_EQ(channel->text(), QStringLiteral("123456"));
+    auto* validTime = Control<QLineEdit>(1111);
+    validTime->setMaxLength(10);
+    validTime->setText(QStringLiteral("1000"));
+    messageBox.texts.clear();
+    EXPECT_FALSE(page->Validate());
+    ASSERT_EQ(messageBox.texts.size(), 1u);
+    EXPECT_EQ(messageBox.texts[0], u"Please enter no more than 3 characters.");
+
+    validTime->setText(QStringLiteral("120"));
+    EXPECT_TRUE(page->Validate());
+    page->Save(ini);
+    EXPECT_EQ(ini.Value("Permissions/RESETKUBCHANNEL"), "123456");
+    EXPECT_EQ(ini.Value("Permissions/REFRESHTIMEPASSWORDACK"), "120");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "dialogs/properties/AccessSheetFakes.h"
 #include "dialogs/properties/CAccessSheetPrinting.h"
 #include "dialogs/properties/CAccessSheetShow.h"
+#include "dialogs/properties/SheetSpinButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -117,7 +119,7 @@ TEST_F(ShowPageTest, CheckedNumbersRefuseOutOfRangeValues)
     const Case cases[] = {{1083, "301", u"Please enter an integer between 0 and 300."},
                           {1084, "1", u"Please enter an integer between 2 and 100."},
                           {1339, "5", u"Please enter an integer between 1 and 4."},
-                          {1339, "", u"Please enter an integer between 1 and 4."}};
+                          {1339, "", u"Please enter an integer."}};
     for (const Case& c : cases) {
         Open();
         messageBox.texts.clear();
@@ -126,6 +128,53 @@ TEST_F(ShowPageTest, CheckedNumbersRefuseOutOfRangeValues)
         ASSERT_EQ(messageBox.texts.size(), 1u);
         EXPECT_EQ(messageBox.texts[0], c.message);
     }
+}
+
+TEST_F(ShowPageTest, SpinButtonsStepTheirEditWithinTheRange)
+{
+    Open();
+    struct Case {
+        int edit;
+        int spin;
+        int low;
+        int high;
+    };
+    const Case cases[]
+        = {{1083, 1116, 0, 300}, {1505, 1506, 0, 300}, {1508, 1509, 0, 3000}, {1336, 1337, 0, 300}, {1339, 1340, 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spin);
+        auto* spin = dynamic_cast<SheetSpinButton*>(Control(c.spin));
+        ASSERT_NE(spin, nullptr) << "an up-down control, not a scroll bar";
+        EXPECT_EQ(spin->Low(), c.low);
+        EXPECT_EQ(spin->High(), c.high);
+        auto* edit = Control<QLineEdit>(c.edit);
+        edit->setText(QString::number(c.high - 1));
+        spin->UpButton()->click();
+        EXPECT_EQ(edit->text(), QString::number(c.high));
+        spin->UpButton()->click();
+        EXPECT_EQ(edit->text(), QString::number(c.high)) << "no step beyond the top";
+        edit->setText(QString::number(c.low));
+        spin->DownButton()->click();
+        EXPECT_EQ(edit->text(), QString::number(c.low)) << "no step below the bottom";
+        spin->UpButton()->click();
+        EXPECT_EQ(edit->text(), QString::number(c.low + 1));
+    }
+}
+
+TEST_F(ShowPageTest, AnEasMimicFileNameOverItsLengthIsRefused)
+{
+    const std::string longName(260, 'a');
+    settings.easMimicFileName = longName;
+    Open();
+    auto* name = Control<QLineEdit>(1085);
+    EXPECT_EQ(name->text().size(), 260) << "the stored name is kept whole";
+    EXPECT_FALSE(page->Validate());
+    ASSERT_EQ(messageBox.texts.size(), 1u);
+    EXPECT_EQ(messageBox.texts[0], u"Please enter no more than 255 characters.");
+    name->setText(QStringLiteral("eas.vemx"));
+    messageBox.texts.clear();
+    EXPECT_TRUE(page->Validate());
+    EXPECT_TRUE(messageBox.texts.empty());
 }
 
 TEST_F(ShowPageTest, TheLastAlarmLinesChangeAtOnceAndStayAfterCancel)

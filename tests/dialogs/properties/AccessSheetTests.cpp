@@ -13,6 +13,7 @@
 #include "dialogs/properties/CAccessSheetShow.h"
 #include "dialogs/properties/StationProfileWriter.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,7 +57,8 @@ protected:
         CAccessSheet::Pages pages;
         CAccessSheetPermissions::Sources sources;
         sources.hornMask = 0xF;
-        pages[CAccessSheet::kPermissions] = std::make_unique<CAccessSheetPermissions>(levels, settings, sources);
+        pages[CAccessSheet::kPermissions]
+            = std::make_unique<CAccessSheetPermissions>(levels, settings, sources, messageBox);
         pages[CAccessSheet::kShow]
             = std::make_unique<CAccessSheetShow>(levels, settings, showActions, choosers, messageBox);
         pages[CAccessSheet::kPrinting] = std::make_unique<CAccessSheetPrinting>(levels, settings, printers, choosers);
@@ -178,6 +180,63 @@ TEST_F(AccessSheetTest, AnOutOfRangeNumberKeepsTheSheetOnItsPage)
     remind->setText(QStringLiteral("300"));
     sheet->Tabs()->setCurrentIndex(CAccessSheet::kPermissions);
     EXPECT_EQ(sheet->Tabs()->currentIndex(), CAccessSheet::kPermissions);
+}
+
+// The Dimming page's restart notice tells of a change the station INI
+// already holds: the writer replaces the file first.
+TEST(AccessSheetNotices, TheRestartNoticeComesAfterTheStationIniIsWritten)
+{
+    TestSupport::EnsureQtApplication();
+    const fs::path folder = fs::temp_directory_path() / ("zv-notice-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    {
+        StationIni stationIni(folder, "PC", 1);
+        stationIni.WriteProfileInt("Settings", "DEFAULTCOLORSCHEMA", 1);
+        StationProfileWriter writer(stationIni);
+        StationSettings settings;
+        settings.defaultColorSchema = 1;
+        const RequiredLevelTable levels = Levels(3);
+        ProfileWriter profile;
+        DimmingActions actions;
+        Choosers choosers;
+        std::vector<int> schemaWhenTold;
+        class ReadingBox final : public platform::IMessageBox {
+        public:
+            ReadingBox(StationIni& ini, std::vector<int>& seen)
+                : _ini(ini)
+                , _seen(seen)
+            {}
+            int Show(std::u16string_view, unsigned) override
+            {
+                _seen.push_back(_ini.GetProfileIntNoWrite("Settings", "DEFAULTCOLORSCHEMA"));
+                return platform::kIdOk;
+            }
+
+        private:
+            StationIni& _ini;
+            std::vector<int>& _seen;
+        } box(stationIni, schemaWhenTold);
+
+        CAccessSheet::Pages pages;
+        pages[CAccessSheet::kDimming]
+            = std::make_unique<CAccessSheetDimming>(levels, settings, profile, actions, choosers, box);
+        CAccessSheet sheet(std::move(pages));
+        sheet.SetUserLevel(1);
+        sheet.LoadPages();
+        sheet.show();
+        auto* alternate = sheet.Page(CAccessSheet::kDimming)->findChild<QCheckBox*>(QStringLiteral("c1133"));
+        ASSERT_NE(alternate, nullptr);
+        alternate->click();
+
+        writer.BeginSave();
+        sheet.SavePages(writer);
+        EXPECT_TRUE(schemaWhenTold.empty()) << "nothing told while the writes are held";
+        writer.Finish();
+        sheet.ShowSaveNotices();
+        EXPECT_EQ(schemaWhenTold, std::vector<int>{0});
+    }
+    fs::remove_all(folder);
 }
 
 // The writer over the station INI: a save replaces the file once; when it

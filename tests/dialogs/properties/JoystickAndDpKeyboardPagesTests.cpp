@@ -243,6 +243,44 @@ TEST_F(DpKeyboardPageTest, StartThenAxisMovementShowsMinimaAndMaximaButWithoutSa
     EXPECT_EQ(_settings.dpKeyboardCalibration, (std::vector<int>{62, 148, 65, 152, 37, 173}));
 }
 
+TEST_F(DpKeyboardPageTest, StartThenSaveNeverStoresTheStartLimits)
+{
+    Install();
+    _plugin->LoadDpKeyboardPlugin(false);
+    CAccessSheetDPKeyboard& page = Page();
+    Click(CAccessSheetDPKeyboard::kDoCalibrate);
+    Click(CAccessSheetDPKeyboard::kStartButton);
+    // Save before any value came: the axes keep the limits they had.
+    SetInput(99);
+    Click(CAccessSheetDPKeyboard::kSaveButton);
+    EXPECT_EQ(page.Copy().calibration, (std::array<int32_t, 6>{62, 148, 65, 152, 37, 173}));
+    EXPECT_EQ(Text(1456), QStringLiteral("62"));
+    PageSaveRecorder ini;
+    page.Save(ini);
+    EXPECT_EQ(ini.Value("DPKeyboard", "CALIBRATE_X1"), "62");
+    EXPECT_EQ(ini.Value("DPKeyboard", "CALIBRATE_X2"), "148");
+    EXPECT_EQ(_settings.dpKeyboardCalibration, (std::vector<int>{62, 148, 65, 152, 37, 173}));
+}
+
+TEST_F(DpKeyboardPageTest, AnAxisThatOnlyFallsStillGetsAMaximum)
+{
+    Install();
+    _plugin->LoadDpKeyboardPlugin(false);
+    CAccessSheetDPKeyboard& page = Page();
+    Click(CAccessSheetDPKeyboard::kDoCalibrate);
+    Click(CAccessSheetDPKeyboard::kStartButton);
+    for (const int raw : {150, 120, 80}) {
+        SetInput(raw);
+        page.OnCalibrationTimer();
+    }
+    EXPECT_EQ(page.Copy().calibration, (std::array<int32_t, 6>{80, 150, 80, 150, 80, 150}));
+    Click(CAccessSheetDPKeyboard::kSaveButton);
+    PageSaveRecorder ini;
+    page.Save(ini);
+    EXPECT_EQ(ini.Value("DPKeyboard", "CALIBRATE_X1"), "80");
+    EXPECT_EQ(ini.Value("DPKeyboard", "CALIBRATE_X2"), "150");
+}
+
 TEST_F(DpKeyboardPageTest, SaveWithoutStartWritesTheLoadedLimitsWithTheNewMidsAndHandsThemToThePlugin)
 {
     Install();

@@ -169,6 +169,9 @@ TEST_F(MiscellaneousPageTest, TitleCaseChangeIsWrittenWithTheRestartNoticeAndAnE
         page.Save(ini);
         EXPECT_EQ(ini.Value("Startup", "APPLICATIONTITLE"), c.title);
         EXPECT_EQ(_settings.applicationTitle, c.title);
+        EXPECT_EQ(_box.ShownBoxes().size(), before) << "nothing is told before the INI is written";
+        page.ShowSaveNotices();
+        page.ShowSaveNotices();
         const auto shown = _box.ShownBoxes();
         ASSERT_EQ(shown.size() - before, c.notice ? 1u : 0u);
         if (c.notice) {
@@ -280,6 +283,10 @@ TEST_F(MiscellaneousPageTest, SavesEveryKeyInOrderGivesTheTimeOptionsAndAppliesT
     EXPECT_EQ(ini.Writes(), expected);
     EXPECT_EQ(_program.optionSets, 1);
     EXPECT_EQ(_program.options, (std::array<int32_t, 3>{1, 1, 1}));
+    // The program's own copies follow, for the next hand-over to the client.
+    EXPECT_EQ(_settings.timeSync, 1);
+    EXPECT_EQ(_settings.timeZoneSync, 1);
+    EXPECT_EQ(_settings.notifyDateTimeChange, 1);
     EXPECT_EQ(_program.menuFonts, 1);
     EXPECT_EQ(_settings.changeSystemMenuFont, 0);
     EXPECT_EQ(_settings.minimumReactivateMimicMs, 500);

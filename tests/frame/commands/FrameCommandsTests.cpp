@@ -657,16 +657,20 @@ TEST_F(FrameCommandsTest, ButtonBarDialogAsksItsPasswordOnlyWhileClosed)
     frame = std::make_unique<CMainFrame>(services);
     frame->show();
 
+    // A refused password gives the server's copy back: no edit follows.
     passwordPasses = false;
     passwordCancelled = true;
     frame->OnCommand(32792);
     EXPECT_EQ(frame->Commands().ButtonBarDialog(), nullptr);
+    EXPECT_EQ(fakes.actions.configChecks, 1);
+    EXPECT_EQ(fakes.actions.configEditsEnded, 1);
 
     passwordPasses = true;
     passwordActions.clear();
     frame->OnCommand(32819);
     QPointer<CConfigButtonBar> opened = frame->Commands().ButtonBarDialog();
     ASSERT_FALSE(opened.isNull());
+    EXPECT_EQ(fakes.actions.configEditsEnded, 1);
     EXPECT_EQ(passwordActions, std::vector<int32_t>{7});
     EXPECT_TRUE(opened->isVisible());
 

@@ -218,9 +218,9 @@ TEST_F(PageChooserTest, NoChooserOpensWithoutTheChecks)
         std::vector<std::string> events;
     } cases[] = {
         {"database check fails", false, true, true, false, true, {"check"}},
-        {"no password dialog", true, false, true, false, true, {"check", "not allowed"}},
-        {"password refused", true, true, false, false, true, {"check", "not allowed"}},
-        {"plain cancel", true, true, false, true, true, {"check"}},
+        {"no password dialog", true, false, true, false, true, {"check", "pending cleared", "not allowed"}},
+        {"password refused", true, true, false, false, true, {"check", "pending cleared", "not allowed"}},
+        {"plain cancel", true, true, false, true, true, {"check", "pending cleared"}},
         {"server list unreadable",
          true,
          true,
