@@ -219,8 +219,9 @@ TEST_F(MainFrameTest, EveryFlashTickHandsThePhaseToTheHostBeforeTheEvent)
         // Bit 1 set while the frame's phase is off.
         EXPECT_EQ((states.back() & 2) == 0, frame->FlashState() == 1) << "tick " << tick;
         // The fast phase toggles at every tick.
-        if (tick > 0)
+        if (tick > 0) {
             EXPECT_NE(states.back() & 1, states[states.size() - 2] & 1) << "tick " << tick;
+        }
         EXPECT_EQ(_fakes.shell.flashStatesAtEvents.back(), _flashEvents.size() - 1) << "tick " << tick;
     }
     // Both phases were handed over.

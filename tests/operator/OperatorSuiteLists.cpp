@@ -17,6 +17,7 @@
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/logfiles/CDialogSelectLogFile.h"
@@ -41,10 +42,14 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Everything of this file in a namespace of its own: the suite's sources
+// share unity batches.
+namespace OperatorSuiteLists {
 
 using namespace OperatorDriver;
 using Drawing::ListView;
+
+namespace {
 
 constexpr int kPageWaitMs = 30000;
 constexpr double kReadableContrast = 4.5;
@@ -253,6 +258,17 @@ void ExpectTextsKeepToTheirBoxes(const ListView& list, const std::string& where)
     }
 }
 
+// A process page, shown as the operator shows one from any page: the
+// status bar's first page button.
+bool ShowAProcessPage()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->GetStatusBar() == nullptr || frame->GetStatusBar()->Button(1) == nullptr)
+        return false;
+    Click(frame->GetStatusBar()->Button(1), frame->GetStatusBar()->Button(1)->rect().center());
+    return WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs);
+}
+
 CZEVButton* BottomButton(const std::string& caption)
 {
     CMainFrame* frame = MainFrame();
@@ -438,15 +454,13 @@ TEST(OperatorSuiteLists, TheLogFilePagesHeaderIsReadable)
             }
         }
     }
-    TypeKey(Qt::Key_F5);
-    EXPECT_TRUE(WaitForPage({"Overview.vemx"}));
+    EXPECT_TRUE(ShowAProcessPage());
     TakeMet();
 }
 
 TEST(OperatorSuiteLists, APagesOwnPixelsChangeWithTheColourScheme)
 {
-    TypeKey(Qt::Key_F5);
-    ASSERT_TRUE(WaitForPage({"Overview.vemx"}));
+    ASSERT_TRUE(ShowAProcessPage()) << "shown: " << ActivePageFile();
     Settle(1500);
     QWidget* widget = PlayWidget();
     ASSERT_NE(widget, nullptr);
@@ -479,3 +493,5 @@ TEST(OperatorSuiteLists, APagesOwnPixelsChangeWithTheColourScheme)
     EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
     TakeMet();
 }
+
+} // namespace OperatorSuiteLists

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/HostBindingTestFixture.h"
 
 #include "Mimics/DrawingD2D/WindowsBindings/ColorBinding.h"
+#include "Mimics/DrawingLib/Bindings/IFormulaBinding.h"
 #include "Mimics/DrawingLib/Elements/Ellipse.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
@@ -178,7 +179,8 @@ TEST_F(DimmingBindingTest, APageWhoseThemeFollowsTheDimmingValueSelectsTheScheme
                         "</Bindings><Children/></ProjectRootElement>";
     TestSupport::FakeProject project{page};
     ASSERT_EQ(project.Root()->GetBindingCount(), 1u);
-    Binding* binding = project.Root()->GetBindingAt(0);
+    auto* binding = dynamic_cast<IFormulaBinding*>(project.Root()->GetBindingAt(0));
+    ASSERT_NE(binding, nullptr);
     host.dimmingThemeIndex = 2; // dusk
     binding->Activate();
     EXPECT_EQ(host.selectedTheme, 3);
