@@ -283,7 +283,7 @@ CZEVButton* BottomButton(const std::string& caption)
 
 } // namespace
 
-TEST(OperatorSuiteLists, AnUnacknowledgedAlarmRowFlashesReadablyUntilAcknowledged)
+TEST(OperatorSuite, AnUnacknowledgedAlarmRowFlashesReadablyUntilAcknowledged)
 {
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
     ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
@@ -334,7 +334,7 @@ TEST(OperatorSuiteLists, AnUnacknowledgedAlarmRowFlashesReadablyUntilAcknowledge
     EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
 }
 
-TEST(OperatorSuiteLists, AlarmListDatesReadInTheStationsFormat)
+TEST(OperatorSuite, AlarmListDatesReadInTheStationsFormat)
 {
     TypeKey(Qt::Key_F3);
     ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"})) << "shown: " << ActivePageFile();
@@ -362,7 +362,7 @@ TEST(OperatorSuiteLists, AlarmListDatesReadInTheStationsFormat)
     EXPECT_GT(rows, 0);
 }
 
-TEST(OperatorSuiteLists, TheAlarmHistoryHoldsDateTimeTagAndReportTypeInTheirColumns)
+TEST(OperatorSuite, TheAlarmHistoryHoldsDateTimeTagAndReportTypeInTheirColumns)
 {
     TypeKey(Qt::Key_F3);
     ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"})) << "shown: " << ActivePageFile();
@@ -391,7 +391,7 @@ TEST(OperatorSuiteLists, TheAlarmHistoryHoldsDateTimeTagAndReportTypeInTheirColu
     }
 }
 
-TEST(OperatorSuiteLists, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
+TEST(OperatorSuite, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
 {
     struct Page {
         int key;
@@ -415,7 +415,7 @@ TEST(OperatorSuiteLists, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
     EXPECT_TRUE(WaitForPage({"Overview.vemx"}));
 }
 
-TEST(OperatorSuiteLists, TheLogFilePagesHeaderIsReadable)
+TEST(OperatorSuite, TheLogFilePagesHeaderIsReadable)
 {
     TakeMet();
     ChooseCommand(FrameCommands::kLogFileChooser);
@@ -458,7 +458,7 @@ TEST(OperatorSuiteLists, TheLogFilePagesHeaderIsReadable)
     TakeMet();
 }
 
-TEST(OperatorSuiteLists, APagesOwnPixelsChangeWithTheColourScheme)
+TEST(OperatorSuite, APagesOwnPixelsChangeWithTheColourScheme)
 {
     ASSERT_TRUE(ShowAProcessPage()) << "shown: " << ActivePageFile();
     Settle(1500);
