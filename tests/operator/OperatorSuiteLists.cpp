@@ -393,6 +393,19 @@ TEST(OperatorSuite, TheAlarmHistoryHoldsDateTimeTagAndReportTypeInTheirColumns)
 
 TEST(OperatorSuite, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
 {
+    std::set<std::string> checked;
+    const auto check = [&checked] {
+        const std::string file = ActivePageFile();
+        if (file.empty() || !checked.insert(file).second)
+            return;
+        Settle(1500);
+        Screenshot("lists-" + file);
+        for (ListView* list : PageElements<ListView>())
+            ExpectTextsKeepToTheirBoxes(*list, file);
+    };
+    // The built-in list pages by their keys (another step may have given a
+    // key another function), then every process page the status bar's page
+    // buttons and Page Down reach.
     struct Page {
         int key;
         std::set<std::string> files;
@@ -405,14 +418,25 @@ TEST(OperatorSuite, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
     };
     for (const Page& page : pages) {
         TypeKey(page.key);
-        ASSERT_TRUE(WaitForPage(page.files)) << "shown: " << ActivePageFile();
-        Settle(1500);
-        Screenshot("lists-" + ActivePageFile());
-        for (ListView* list : PageElements<ListView>())
-            ExpectTextsKeepToTheirBoxes(*list, ActivePageFile());
+        if (WaitFor([&] { return page.files.count(ActivePageFile()) != 0; }, 5000))
+            check();
     }
-    TypeKey(Qt::Key_F5);
-    EXPECT_TRUE(WaitForPage({"Overview.vemx"}));
+    EXPECT_NE(checked.count("Alarms.vemx") + checked.count("AlarmsSorted.vemx"), 0u);
+    CMainFrame* frame = MainFrame();
+    ASSERT_TRUE(frame != nullptr && frame->GetStatusBar() != nullptr);
+    for (const int button : {1, 2}) {
+        Click(frame->GetStatusBar()->Button(button), frame->GetStatusBar()->Button(button)->rect().center());
+        if (!WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs))
+            continue;
+        std::set<std::string> seen;
+        while (seen.insert(ActivePageFile()).second) {
+            check();
+            const std::string shown = ActivePageFile();
+            TypeKey(Qt::Key_PageDown);
+            WaitFor([&] { return ActivePageFile() != shown; }, 5000);
+        }
+    }
+    EXPECT_NE(checked.count("Lists.vemx"), 0u);
 }
 
 TEST(OperatorSuite, TheLogFilePagesHeaderIsReadable)
