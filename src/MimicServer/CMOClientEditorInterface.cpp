@@ -500,7 +500,7 @@ bool CMOClientEditorInterface::GetAlarmList(int32_t kind, int32_t first, int32_t
 
 int32_t CMOClientEditorInterface::GetFlashState() const
 {
-    return s_facadeApp != nullptr && s_facadeApp->GetFlashState() != 0 ? 1 : 0;
+    return s_facadeApp != nullptr && s_facadeApp->IsFlashPhaseOn() ? 1 : 0;
 }
 
 bool CMOClientEditorInterface::CheckMimicControlAccess(int32_t showMessages) const

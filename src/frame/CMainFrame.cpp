@@ -365,6 +365,10 @@ void CMainFrame::FlashTick()
         _statusBar->update();
         _bottomBar->update();
     }
+    // The pages read the phase from the engine's host, so it goes there
+    // before their flash event: bit 1 of the counter is clear while the
+    // phase is on, bit 0 is the fast phase.
+    _services.shell.SetFlashState(_flashCounter & 3);
     if (ActiveViewKind() == CZentavialView::ViewKind::CurrentPage)
         _services.shell.RaiseFlashEvent(_flashCounter);
 }

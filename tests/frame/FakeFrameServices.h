@@ -65,6 +65,12 @@ public:
         return {settings->useBottomBarOnFsm != 0, settings->useTopDlgBarOnFsm != 0};
     }
     void RaiseFlashEvent(int32_t counter) override { flashEvents.push_back(counter); }
+    void SetFlashState(int32_t state) override
+    {
+        flashStates.push_back(state);
+        // The state is handed before the event it goes with.
+        flashStatesAtEvents.push_back(flashEvents.size());
+    }
     void SwitchScreenSaverOff() override { ++screenSaverOffs; }
 
     bool startupComplete = false;
@@ -73,6 +79,8 @@ public:
     std::function<std::string()> commandLine;
     std::function<std::pair<bool, bool>()> fullScreenBars;
     std::vector<int32_t> flashEvents;
+    std::vector<int32_t> flashStates;
+    std::vector<std::size_t> flashStatesAtEvents;
     int screenSaverOffs = 0;
 
 private:

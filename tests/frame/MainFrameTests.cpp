@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,29 @@ TEST_F(MainFrameTest, FlashStateIsOnForOneSecondAndOffForOne)
         frame->OnTimer(0);
         EXPECT_EQ(frame->FlashState(), state) << "counter " << frame->FlashCounter();
     }
+}
+
+// The pages read the phase from the engine's host: every tick hands it
+// over, before the flash event, and the slow phase bit follows the frame's.
+TEST_F(MainFrameTest, EveryFlashTickHandsThePhaseToTheHostBeforeTheEvent)
+{
+    auto frame = MakeFrame();
+    AddView(*frame, CZentavialView::ViewKind::CurrentPage);
+    const std::vector<int32_t>& states = _fakes.shell.flashStates;
+    for (int tick = 0; tick < 8; ++tick) {
+        frame->OnTimer(0);
+        ASSERT_EQ(states.size(), static_cast<std::size_t>(tick + 1));
+        // Bit 1 set while the frame's phase is off.
+        EXPECT_EQ((states.back() & 2) == 0, frame->FlashState() == 1) << "tick " << tick;
+        // The fast phase toggles at every tick.
+        if (tick > 0) {
+            EXPECT_NE(states.back() & 1, states[states.size() - 2] & 1) << "tick " << tick;
+        }
+        EXPECT_EQ(_fakes.shell.flashStatesAtEvents.back(), _flashEvents.size() - 1) << "tick " << tick;
+    }
+    // Both phases were handed over.
+    EXPECT_NE(std::count_if(states.begin(), states.end(), [](int32_t s) { return (s & 2) == 0; }), 0);
+    EXPECT_NE(std::count_if(states.begin(), states.end(), [](int32_t s) { return (s & 2) != 0; }), 0);
 }
 
 TEST_F(MainFrameTest, FlashEventGoesOnlyToCurrentRendererPages)

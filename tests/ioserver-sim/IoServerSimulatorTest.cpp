@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <thread>
@@ -143,6 +146,82 @@ TEST_F(IoServerSimulatorTest, AlarmBitsFollowLimitsAndAcknowledge)
     record = Poll(1001);
     EXPECT_EQ(record.status & kChannelStatusSensorFailure, kChannelStatusSensorFailure);
     EXPECT_EQ(record.alarmBit, kAlarmBitSensorFailure);
+}
+
+// The alarm history's records carry every field in its place, as the
+// client's history list and text pages read them.
+TEST_F(IoServerSimulatorTest, HistoryRecordsCarryEveryFieldInItsPlace)
+{
+    // 2026-12-15 10:20:30.4 UTC; the server writes its local time.
+    constexpr int64_t kRiseMs = 1'797'330'030'400;
+    simulator.SetClockMs(kRiseMs);
+    simulator.SetChannelValue(1001, 90);
+    AlarmSummaryRecord records[4]{};
+    int32_t value = 0;
+    int32_t count = 0;
+    ASSERT_EQ(proxy.GetSummaryList(0, 0, 4, &value, records, &count), kIoStatusOk);
+    ASSERT_GE(count, 1);
+    const AlarmSummaryRecord* record = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        if (records[i].channelNumber == 1001)
+            record = &records[i];
+    }
+    ASSERT_NE(record, nullptr);
+    const std::time_t seconds = static_cast<std::time_t>(kRiseMs / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char date[48];
+    char time[48];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d.4", local.tm_hour, local.tm_min, local.tm_sec);
+    const auto text = [](const char16_t* field) { return std::u16string(field); };
+    EXPECT_EQ(text(record->tagName), u"TT1001");
+    EXPECT_EQ(text(record->text26), std::u16string(date, date + std::strlen(date)));
+    EXPECT_EQ(text(record->text48), std::u16string(time, time + std::strlen(time)));
+    EXPECT_EQ(text(record->text70), u"CoolTemp");
+    EXPECT_EQ(text(record->text94), u"Cooling water temperature");
+    EXPECT_EQ(text(record->text176), u"90.0");
+    EXPECT_EQ(text(record->text208), u"°C");
+    EXPECT_EQ(text(record->text220), u"HIGH");
+    EXPECT_EQ(text(record->text242), u"HIGH HIGH");
+    EXPECT_EQ(text(record->text274), u"Alarm");
+    EXPECT_EQ(record->highlight, 1);
+    EXPECT_EQ(record->suppressHighlight, 0);
+
+    ASSERT_EQ(proxy.ForceCommand(15, 1, 0), kIoStatusOk); // acknowledge all
+    ASSERT_EQ(proxy.GetSummaryList(0, 0, 4, &value, records, &count), kIoStatusOk);
+    for (int32_t i = 0; i < count; ++i) {
+        if (records[i].channelNumber == 1001) {
+            EXPECT_EQ(records[i].highlight, 0);
+            EXPECT_EQ(records[i].suppressHighlight, 1);
+        }
+    }
+}
+
+TEST(ChannelFileTest, ColourNumbersOfTheStates)
+{
+    SimulatorSetup setup;
+    std::string error;
+    ASSERT_TRUE(ChannelFile::Parse("[channel 7]\ncolors = 4 1 2 3\n", setup, error)) << error;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&setup.channels.at(7).configuration);
+    EXPECT_EQ(bytes[306], 4);
+    EXPECT_EQ(bytes[307], 1);
+    EXPECT_EQ(bytes[308], 2);
+    EXPECT_EQ(bytes[309], 3);
+    EXPECT_FALSE(ChannelFile::Parse("[channel 8]\ncolors = 4 1 2\n", setup, error));
+    EXPECT_FALSE(ChannelFile::Parse("[channel 9]\ncolors = 4 1 2 256\n", setup, error));
+}
+
+// The demo's alarm channels carry colour numbers for their states.
+TEST(ChannelFileTest, DemoAlarmChannelsCarryColourNumbers)
+{
+    SimulatorSetup setup;
+    std::string error;
+    ASSERT_TRUE(ChannelFile::Load(ZV_DEMO_CHANNEL_FILE, setup, error)) << error;
+    for (const int32_t channel : {1001, 2001, 4001}) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&setup.channels.at(channel).configuration);
+        EXPECT_NE(bytes[307], 0) << channel;
+    }
 }
 
 TEST_F(IoServerSimulatorTest, EasPanelCommandsChangeTheEasData)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -136,6 +137,25 @@ bool ParseLimit(std::string_view text, SimulatedLimit& limit)
         return false;
     limit.high = direction == "high";
     limit.enabled = true;
+    return true;
+}
+
+// The four colour numbers of a channel's states (not active, state 0,
+// state 1, state 2 and sensor failure), 0..255 each, at bytes 306..309 of
+// its configuration record.
+bool ParseColorNumbers(std::string_view text, _CHANTEXTRECORD& record)
+{
+    constexpr std::size_t kColorNumbersOffset = 306;
+    static_assert(offsetof(_CHANTEXTRECORD, reserved2) == kColorNumbersOffset);
+    const auto words = Words(text);
+    if (words.size() != 4)
+        return false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        int64_t number = 0;
+        if (!ParseInt(words[i], number) || number < 0 || number > 255)
+            return false;
+        record.reserved2[i] = static_cast<uint8_t>(number);
+    }
     return true;
 }
 
@@ -308,6 +328,8 @@ private:
             _channel->forcedStatus = static_cast<uint16_t>(number);
         else if (key == "profile")
             return ParseProfile(value, _channel->profile);
+        else if (key == "colors")
+            return ParseColorNumbers(value, record);
         else
             return false;
         return true;

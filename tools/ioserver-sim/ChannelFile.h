@@ -20,6 +20,10 @@
 //                       average (text), rdtext, digital (0 or 1),
 //                       limit1 / limit2 = <value> high|low,
 //                       status (bits held: 0x10 0x20 0x40 0x80 0x200),
+//                       colors = <not active> <state 0> <state 1> <state 2
+//                                and sensor failure> (colour numbers:
+//                                1 red, 2 green, 3 yellow, 4 blue,
+//                                5 magenta, 6 cyan, 7 white, 0 none),
 //                       profile = constant <value>
 //                               | ramp <low> <high> <periodMs>
 //                               | sine <middle> <amplitude> <periodMs>

@@ -1,6 +1,7 @@
 #include "ioserver-sim/IoServerSimulator.h"
 
 #include "SystemUtilities/CivilCalendar.h"
+#include "connection/ChannelState.h"
 #include "connection/IoStatus.h"
 #include "connection/IoWireFormat.h"
 #include "connection/PasswordScrambler.h"
@@ -1210,24 +1211,48 @@ int32_t IoServerSimulator::AlarmList(const IoCallArgs& args, bool withGroups)
     return kIoStatusOk;
 }
 
-// A summary line: channel, tag name, short name, description; the byte at
-// 321 marks an unacknowledged alarm.
+// A summary line, every field in its place: channel, tag name, the date
+// ("yyyy-mm-dd") and time ("hh:mm:ss.t") of the alarm in the server's local
+// time, the report type (the channel's short name), description, value,
+// units, both limit texts, delay and status; the byte at 321 marks an
+// unacknowledged alarm, the byte at 322 an acknowledged one.
 AlarmSummaryRecord IoServerSimulator::SummaryOf(const AlarmItem& item)
 {
     AlarmSummaryRecord record{};
     record.channelNumber = item.channel;
+    const std::time_t seconds = static_cast<std::time_t>(std::max<int64_t>(0, item.timeMs) / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char date[48];
+    char time[48];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d.%d", local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(std::max<int64_t>(0, item.timeMs) % 1000 / 100));
+    SimulatorText::CopyToBlock(SimulatorText::FromUtf8(date), record.text26);
+    SimulatorText::CopyToBlock(SimulatorText::FromUtf8(time), record.text48);
     if (SimulatedChannel* channel = FindChannel(item.channel)) {
         const _CHANTEXTRECORD& configuration = channel->Config().configuration;
-        SimulatorText::CopyToBlock(SimulatorText::FromBlock(configuration.tagName, std::size(configuration.tagName)),
-                                   record.tagName);
-        SimulatorText::CopyToBlock(
-            SimulatorText::FromBlock(configuration.shortName, std::size(configuration.shortName)), record.text48);
-        SimulatorText::CopyToBlock(
-            SimulatorText::FromBlock(configuration.description, std::size(configuration.description)), record.text94);
+        const auto text = [](const auto& field) { return SimulatorText::FromBlock(field, std::size(field)); };
+        SimulatorText::CopyToBlock(text(configuration.tagName), record.tagName);
+        SimulatorText::CopyToBlock(text(configuration.shortName), record.text70);
+        SimulatorText::CopyToBlock(text(configuration.description), record.text94);
+        const _CHANUPDATERECORD update = channel->UpdateRecord();
+        const ChannelState state(update, &configuration);
+        SimulatorText::CopyToBlock(state.ValueText(), record.text176);
+        SimulatorText::CopyToBlock(text(configuration.units), record.text208);
+        SimulatorText::CopyToBlock(text(configuration.limitText1), record.text220);
+        SimulatorText::CopyToBlock(text(configuration.limitText2), record.text242);
+        SimulatorText::CopyToBlock(state.DelayText(u""), record.text266);
+        const char16_t* const stateTexts[]
+            = {configuration.stateText1, configuration.stateText2, configuration.stateText3, configuration.stateText4};
+        const std::size_t stateText = item.bit < 3 ? item.bit + 1u : 3u;
+        SimulatorText::CopyToBlock(SimulatorText::FromBlock(stateTexts[stateText], std::size(configuration.stateText1)),
+                                   record.text274);
     }
-    if (record.text48[0] == 0)
-        SimulatorText::CopyToBlock(u"-", record.text48);
+    if (record.text70[0] == 0)
+        SimulatorText::CopyToBlock(u"-", record.text70);
     record.highlight = item.acknowledged ? 0 : 1;
+    record.suppressHighlight = item.acknowledged ? 1 : 0;
     return record;
 }
 

@@ -87,8 +87,12 @@ public:
     bool IsLeftMouseButtonDown() override;
     HRESULT ExecuteGeneralCommand(int32_t command) override;
 
-    // Written by the main frame's flash timer.
+    // Written by the main frame's flash timer at every tick: bit 1 set while
+    // the flash phase is off, bit 0 set while the fast phase is off.
     void SetFlashState(int32_t state) noexcept { _flashState = state; }
+    // Whether the flash phase is on, as the older pages read it.
+    bool IsFlashPhaseOn() const noexcept { return (_flashState & kFlashPhaseOffBit) == 0; }
+    static constexpr int32_t kFlashPhaseOffBit = 2;
 
 private:
     // Destroyed last: the timers of everything below end before it.

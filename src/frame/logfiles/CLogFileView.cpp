@@ -13,6 +13,7 @@
 #include "platform/QtPlatform/QtStrings.h"
 #include "platform/Utf.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QString>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -68,11 +70,15 @@ int ParseGroupNumber(std::u16string_view text)
     return value;
 }
 
+// A font whose lines fit rows of the height given.
 QFont ListFont(const std::u16string& family, int pixels, bool bold)
 {
     QFont font(ToQString(family));
-    font.setPixelSize(std::max(pixels, 1));
     font.setBold(bold);
+    int size = std::max(pixels, 1);
+    font.setPixelSize(size);
+    while (size > 1 && QFontMetrics(font).height() > pixels)
+        font.setPixelSize(--size);
     return font;
 }
 
@@ -210,6 +216,7 @@ bool CLogFileView::ReadLogFile()
     _title.clear();
     _headerLine.clear();
     _unitsLine.clear();
+    _unitsSource.clear();
     _columnTitles = {};
     _columnCount = 0;
     _eventLog = false;
@@ -289,6 +296,7 @@ bool CLogFileView::ReadLogFile()
             _headerLine = std::u16string(line);
         } else if (lineNumber == kDataUnitsLine) {
             _unitsLine = WithoutSeparators(line, kSeparator);
+            _unitsSource = std::u16string(line);
         } else if (lineNumber >= kFirstDataRowLine) {
             addRow(line);
         }
@@ -320,9 +328,16 @@ std::vector<std::u16string> CLogFileView::SplitFields(std::u16string_view line)
 void CLogFileView::SplitHeader()
 {
     const std::vector<std::u16string> fields = SplitFields(_headerLine);
+    // The units line is laid out in the columns as the titles are: its first
+    // field over the time column.
+    std::vector<std::u16string> units = SplitFields(_unitsSource);
+    if (units.empty() && !_unitsSource.empty())
+        units.push_back(_unitsSource);
+    _unitTitles[0] = units.empty() ? std::u16string() : units[0];
     for (int k = 0; k < kVisibleValues; ++k) {
         const std::size_t index = static_cast<std::size_t>(_firstColumn + 1 + k);
         _columnTitles[static_cast<std::size_t>(k)] = index < fields.size() ? fields[index] : std::u16string();
+        _unitTitles[static_cast<std::size_t>(k) + 1] = index < units.size() ? units[index] : std::u16string();
     }
 }
 
@@ -614,24 +629,36 @@ void CLogFileView::DrawDataLog(QPainter& painter, const QRect& area)
         painter.fillRect(rowRect(i), i % 2 == 0 ? background : shadedBackground);
 
     const auto columnLeft = [width](int units) { return units * width / 110; };
+    // The time column reaches up to the first value column, so that a date
+    // and time fit where they can.
     const auto timeColumn
-        = [&](int top) { return QRect(QPoint(0, top), QPoint(columnLeft(20) - 1, top + _rowHeight - 1)); };
+        = [&](int top) { return QRect(QPoint(0, top), QPoint(columnLeft(24) - 1, top + _rowHeight - 1)); };
     const auto valueColumn = [&](int k, int top) {
         return QRect(QPoint(columnLeft(25 + 15 * k), top), QPoint(columnLeft(35 + 15 * k) - 1, top + _rowHeight - 1));
     };
-    const int centred = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip;
+    const int centred = Qt::AlignCenter | Qt::TextSingleLine;
 
     painter.save();
     painter.setFont(_boldFont);
     painter.setPen(_infoLineText.ToQColor());
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(background);
-    painter.drawText(QRect(width / 10, 1, width - width / 10, _rowHeight), Qt::AlignLeft | Qt::AlignTop,
-                     ToQString(_title));
+    _drawnHeader.clear();
+    const auto header = [&](const QRect& box, int flags, const std::u16string& text) {
+        if (text.empty())
+            return;
+        _drawnHeader.push_back(DrawFitted(painter, box, flags, text));
+    };
+    header(QRect(width / 10, 1, width - width / 10, _rowHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+           _title);
+    // The units row, then the column titles, each in its column.
     const int headerTop = height / 18;
-    painter.drawText(timeColumn(headerTop), centred, ToQString(_unitsLine));
+    const int unitsTop = std::max(_rowHeight, headerTop - _rowHeight);
+    header(timeColumn(unitsTop), centred, _unitTitles[0]);
     for (int k = 0; k < kVisibleValues; ++k)
-        painter.drawText(valueColumn(k, headerTop), centred, ToQString(_columnTitles[static_cast<std::size_t>(k)]));
+        header(valueColumn(k, unitsTop), centred, _unitTitles[static_cast<std::size_t>(k) + 1]);
+    for (int k = 0; k < kVisibleValues; ++k)
+        header(valueColumn(k, headerTop), centred, _columnTitles[static_cast<std::size_t>(k)]);
     painter.restore();
 
     painter.save();
@@ -643,13 +670,47 @@ void CLogFileView::DrawDataLog(QPainter& painter, const QRect& area)
         const int top = rowRect(i).top();
         const auto cell = [&](const QRect& rect, const std::u16string& text) {
             painter.fillRect(rect, cellBackground);
-            painter.drawText(rect, centred, ToQString(text));
+            DrawFitted(painter, rect, centred, text);
         };
         cell(timeColumn(top), row.time);
         for (int k = 0; k < kVisibleValues; ++k)
             cell(valueColumn(k, top), row.values[static_cast<std::size_t>(k)]);
     }
     painter.restore();
+}
+
+CLogFileView::DrawnText CLogFileView::DrawFitted(QPainter& painter, const QRect& box, int flags,
+                                                 const std::u16string& text)
+{
+    // A text wider than its box is drawn in a smaller font, down to two
+    // thirds, and shortened with "..." only where that is not enough; it is
+    // always clipped to its box.
+    constexpr int kSmallestPercent = 66;
+    QString shown = ToQString(text);
+    painter.save();
+    QFont font = painter.font();
+    QFontMetrics metrics(font);
+    const int needed = metrics.horizontalAdvance(shown);
+    if (needed > box.width() && needed > 0) {
+        const qreal scale = std::max(kSmallestPercent / 100.0, static_cast<qreal>(box.width()) / needed);
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * scale)));
+        else
+            font.setPointSizeF(font.pointSizeF() * scale);
+        painter.setFont(font);
+        metrics = QFontMetrics(font);
+        if (metrics.horizontalAdvance(shown) > box.width())
+            shown = metrics.elidedText(shown, Qt::ElideRight, box.width());
+        if (shown.isEmpty())
+            shown = QStringLiteral("...");
+    }
+    const QRect drawn = QStyle::alignedRect(Qt::LeftToRight,
+                                            Qt::Alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)),
+                                            QSize(metrics.horizontalAdvance(shown), metrics.height()), box);
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawText(box, flags, shown);
+    painter.restore();
+    return {shown.toStdU16String(), box, drawn};
 }
 
 std::vector<CChanLines::PrintedLine> CLogFileView::PrintLines() const

@@ -7,6 +7,7 @@
 #include "frame/windows/CZentavialView.h"
 
 #include <QFont>
+#include <QRect>
 
 #include <array>
 #include <cstdint>
@@ -48,6 +49,15 @@ public:
         std::array<std::u16string, kVisibleValues> values;
     };
 
+    // One text of a data log's header as last drawn: the text (shortened
+    // with "..." where its box was too narrow even for a smaller font), its
+    // box and where it lay, in the view's coordinates.
+    struct DrawnText {
+        std::u16string text;
+        QRect box;
+        QRect drawn;
+    };
+
     // services must outlive the view.
     CLogFileView(CZentavialDoc& document, const LogFileServices& services, std::filesystem::path file,
                  QWidget* parent = nullptr);
@@ -86,6 +96,11 @@ public:
     const std::u16string& HeaderLine() const { return _headerLine; }
     const std::u16string& UnitsLine() const { return _unitsLine; }
     const std::array<std::u16string, kVisibleValues>& ColumnTitles() const { return _columnTitles; }
+    // The fields of the units line over the time column (the first) and the
+    // five value columns, as the header shows them in a row of their own.
+    const std::array<std::u16string, kVisibleValues + 1>& UnitTitles() const { return _unitTitles; }
+    // The header of a data log as last drawn: title, units row and titles.
+    const std::vector<DrawnText>& DrawnHeader() const { return _drawnHeader; }
     int RowCount() const { return _rowCount; }
     int FirstShownRow() const { return _firstRow; }
     int ColumnCount() const { return _columnCount; }
@@ -120,6 +135,7 @@ private:
     void DrawEventLog(QPainter& painter, const QRect& area);
     void DrawEventHeader(QPainter& painter, int width);
     void DrawDataLog(QPainter& painter, const QRect& area);
+    static DrawnText DrawFitted(QPainter& painter, const QRect& box, int flags, const std::u16string& text);
     std::u16string Text(int32_t textId, std::u16string_view fallback) const;
     std::u16string ValueText(std::u16string value) const;
     void LogError(const std::string& text) const;
@@ -128,6 +144,9 @@ private:
     std::u16string _title;
     std::u16string _timeText;
     std::u16string _unitsLine;
+    std::u16string _unitsSource;
+    std::array<std::u16string, kVisibleValues + 1> _unitTitles;
+    std::vector<DrawnText> _drawnHeader;
     std::u16string _headerLine;
     std::array<std::u16string, kVisibleValues> _columnTitles;
     std::array<std::u16string, kVisibleValues> _valueTexts;

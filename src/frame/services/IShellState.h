@@ -21,5 +21,8 @@ public:
     virtual std::pair<bool, bool> FullScreenBars() const = 0;
     // The page engine's flash event, with the flash counter.
     virtual void RaiseFlashEvent(int32_t counter) = 0;
+    // The page engine's flash phase: bit 1 set while the flash phase is off,
+    // bit 0 set while the fast phase is off.
+    virtual void SetFlashState(int32_t state) = 0;
     virtual void SwitchScreenSaverOff() = 0;
 };

@@ -56,6 +56,8 @@ std::pair<bool, bool> AppShellState::FullScreenBars() const
 
 void AppShellState::RaiseFlashEvent(int32_t counter) { _app.RaiseFlashEvent(counter); }
 
+void AppShellState::SetFlashState(int32_t state) { _app.SetFlashState(state); }
+
 void AppShellState::SwitchScreenSaverOff()
 {
     if (ShellLifecycle* lifecycle = _app.GetLifecycle())

@@ -23,6 +23,7 @@ public:
     std::string CommandLine() const override;
     std::pair<bool, bool> FullScreenBars() const override;
     void RaiseFlashEvent(int32_t counter) override;
+    void SetFlashState(int32_t state) override;
     void SwitchScreenSaverOff() override;
 
     TextTable* Texts() const override;

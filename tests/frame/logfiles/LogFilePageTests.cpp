@@ -395,6 +395,48 @@ TEST_F(LogFilePageTest, DataLogShowsTitleUnitsColumnTitlesAndRows)
     EXPECT_FALSE(view.grab().isNull());
 }
 
+// The units (or tag) line is laid out in the columns, each field over its
+// column in a row of its own; every header text fits its box or shows that
+// it was shortened, and none lies over another.
+TEST_F(LogFilePageTest, DataLogHeaderIsLaidOutInColumnsAndEveryTextFitsItsBox)
+{
+    std::string text = "5,Engine temperatures of the main engine and its auxiliaries,\nLogged,\nTime,";
+    for (int k = 1; k <= 6; ++k)
+        text += "TT100" + std::to_string(k) + ",";
+    text += "\n";
+    for (int line = 4; line <= 10; ++line)
+        text += "header " + std::to_string(line) + ",\n";
+    text += "Time,TT1001,TT1002,TT1003,TT1004,TT1005,TT1006,\n";
+    for (int i = 0; i < 3; ++i)
+        text += "2026-12-15 10:2" + std::to_string(i) + ":00,1.5,2.5,3.5,4.5,5.5,6.5,\n";
+    CLogFileView& view = Open("Group 5.csv", text);
+    EXPECT_EQ(view.UnitTitles(),
+              (std::array<std::u16string, 6>{u"Time", u"TT1001", u"TT1002", u"TT1003", u"TT1004", u"TT1005"}));
+    view.resize(1280, 900);
+    ASSERT_FALSE(view.grab().isNull());
+    const std::vector<CLogFileView::DrawnText>& drawn = view.DrawnHeader();
+    std::vector<std::u16string> texts;
+    for (const CLogFileView::DrawnText& one : drawn)
+        texts.push_back(one.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"Time"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"TT1005"), texts.end());
+    for (const CLogFileView::DrawnText& one : drawn) {
+        const bool shortened = one.text.size() >= 3 && one.text.substr(one.text.size() - 3) == u"...";
+        EXPECT_TRUE(one.drawn.width() <= one.box.width() + 1 || shortened)
+            << QString::fromStdU16String(one.text).toStdString();
+        EXPECT_LE(one.drawn.height(), one.box.height() + 1) << QString::fromStdU16String(one.text).toStdString();
+    }
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+            const QRect overlap
+                = drawn[i].drawn.intersected(drawn[i].box).intersected(drawn[j].drawn.intersected(drawn[j].box));
+            EXPECT_FALSE(overlap.width() > 2 && overlap.height() > 2)
+                << QString::fromStdU16String(drawn[i].text).toStdString() << " / "
+                << QString::fromStdU16String(drawn[j].text).toStdString();
+        }
+    }
+}
+
 TEST_F(LogFilePageTest, ValuesFollowTheSeparatorAndTheColumnCountCountsFieldsFollowedByASeparator)
 {
     struct Case {

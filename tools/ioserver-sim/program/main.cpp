@@ -226,6 +226,11 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     IoServerSimulator simulator;
+    // Channels already in alarm at start-up carry the start time.
+    if (!options.manualClock)
+        simulator.SetClockMs(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count());
     std::string error;
     if (!simulator.LoadChannelFile(options.channelFile, error)) {
         Print(stderr, "cannot load the channel file " + options.channelFile + ": " + error);

@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
@@ -466,8 +467,8 @@ StringBuffer ChannelXXXList::FormatChannelText(uint32_t channel)
 
 StringBuffer ChannelXXXList::FormatAlarmDate(const AlarmListEntry& entry)
 {
-    const std::tm c = DisplayCalendar(entry.eventTime);
-    return StringBuffer::MakeFormatted(u"%02d-%02d-%02d", c.tm_year % 100, c.tm_mon + 1, c.tm_mday);
+    // In the status bar's format, so that a date reads alike everywhere.
+    return StringBuffer(std::u16string_view(StationDateFormat::Format(DisplayCalendar(entry.eventTime))));
 }
 
 StringBuffer ChannelXXXList::FormatAlarmTime(const AlarmListEntry& entry)
@@ -568,6 +569,15 @@ bool InhibitedAlarm(uint16_t s, uint8_t st)
     return (s & kStatusInhibited) != 0 && (s & kStatusInhibitableAlarms) != 0 && st != kSensorFailState;
 }
 
+// A channel configured without a colour number (0) takes the list's own
+// colour: its text colour, or its flash colour as the fill, both from the
+// page's colour scheme.
+Color ColorOfConfigNumber(const _CHANTEXTRECORD& config, std::size_t offset)
+{
+    const uint8_t number = ConfigByte(config, offset);
+    return number == 0 ? Color() : ChannelXXXList::ColorOfNumber(number);
+}
+
 // The colour of alarm state st that text and fill share; other states give
 // otherwise.
 Color StateColor(const _CHANTEXTRECORD& config, uint8_t st, Color otherwise)
@@ -576,9 +586,9 @@ Color StateColor(const _CHANTEXTRECORD& config, uint8_t st, Color otherwise)
     case 0:
     case 1:
     case 2:
-        return ChannelXXXList::ColorOfNumber(ConfigByte(config, kColorNumberOffset + 1 + st));
+        return ColorOfConfigNumber(config, kColorNumberOffset + 1 + st);
     case 6:
-        return ChannelXXXList::ColorOfNumber(ConfigByte(config, kColorNumberOffset + 3));
+        return ColorOfConfigNumber(config, kColorNumberOffset + 3);
     case 4:
     case 5:
         return Color::AlarmRed;
@@ -596,7 +606,7 @@ Color ChannelXXXList::GetAlarmTextColor(const _CHANTEXTRECORD& config, const _CH
     if ((s & kStatusNotAvailable) != 0)
         return Color::MissingColor;
     if ((s & kStatusSkipped) != 0 || InhibitedAlarm(s, st) || !HasBit(s, st))
-        return ColorOfNumber(ConfigByte(config, kColorNumberOffset));
+        return ColorOfConfigNumber(config, kColorNumberOffset);
     return StateColor(config, st, Color::Black);
 }
 

@@ -106,7 +106,8 @@ public:
     static StringBuffer FormatStatusText(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update);
     static StringBuffer FormatLimitText(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update, bool isLow,
                                         bool& alarmOut);
-    // Empty colour: none.
+    // Empty colour: the list's own (its text colour, its flash colour), also
+    // where the channel has no colour number (0) for the state.
     static Color GetAlarmTextColor(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update);
     static Color GetAlarmFillColor(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update);
     static Color ColorOfNumber(uint8_t number);

@@ -267,6 +267,12 @@ private:
     void DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int64_t start, int64_t end);
     void DrawCursor(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs);
     bool CurveStartPoint(const Run& run, Run::Point& start) const;
+    // Drawing: the plot area the curves are clipped to; the legend's height
+    // (0 without one), which the curves and axis labels make room for; a
+    // run point's y with that room made.
+    Rect GetPlotArea() const;
+    float LegendHeight(const std::vector<Run*>& runs);
+    float CurveY(float y) const;
 
     Color _borderColor;
     Color _backgroundColor;
@@ -301,6 +307,8 @@ private:
     int32_t _yAxisRunCount = 0;
     float _labelColumnWidth = 0.0f;
     bool _firstDrawPending = false;
+    // The top of the curves in the paint under way: below the legend.
+    float _curveTop = 0.0f;
     std::unique_ptr<CCollectTrendData> _collector;
     // Guarded by the lock (exclusive to write).
     int64_t _lastReceivedMs = 0;

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
+#include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Geometry/PathGeometry.h"
 #include "Mimics/DrawingLib/Graphics/Brush.h"
 #include "Mimics/DrawingLib/Graphics/StrokeStyle.h"
@@ -24,6 +25,8 @@ using namespace ChartDrawing;
 namespace {
 
 constexpr float kLegendExtraWidth = 40.0f;
+// The least room between two time labels.
+constexpr float kLabelGap = 2.0f;
 constexpr float kRemoveBoxRowGap = 2.0f;
 constexpr uint32_t kRemoveCrossColor = 0xFFFFFFFFu;
 constexpr int64_t kCursorRoundingTicks = 500 * TrendChart::kTicksPerMs;
@@ -76,16 +79,22 @@ void TrendChart::Draw(IRenderer& renderer, const DrawContext& context)
         }
         renderer.DrawRectangle(LookUpArgb(context, _borderColor, context.dimmed), LineStyle::Flat, 1.0f, area, 0.0f);
         const IProjectOrFrame* project = TryGetProjectOrFrame();
+        // The curves start below the legend, which never covers them.
+        _curveTop = GetY() + (_showLegend ? LegendHeight(runs) : 0.0f);
         if (IsPlaying() && project != nullptr) {
             bool axisAligned = true;
-            renderer.PushClipRect(GetRect(), &axisAligned);
+            renderer.PushClipRect(area, &axisAligned);
             DrawRuns(renderer, context, runs);
             renderer.PopClip(axisAligned);
             if (_cursorShown)
                 DrawCursor(renderer, context, runs);
         }
-        if (_showLegend)
+        if (_showLegend) {
+            bool axisAligned = true;
+            renderer.PushClipRect(area, &axisAligned);
             DrawLegend(renderer, context, runs);
+            renderer.PopClip(axisAligned);
+        }
     }
     if (_scrollBarSize > 0.0f && _horizontalScrollBar != nullptr)
         _horizontalScrollBar->Draw(renderer, context);
@@ -111,10 +120,15 @@ void TrendChart::DrawRuns(IRenderer& renderer, const DrawContext& context, const
     for (Run* run : runs) {
         run->UpdatePoints(start, end);
         if (run->GetPoints().size() > 1 && plotWidth >= 1 && GetWidth() >= 1.0f) {
+            // A curve never leaves the plot: not over the labels, not past
+            // the chart's edges.
+            bool axisAligned = true;
+            renderer.PushClipRect(GetPlotArea(), &axisAligned);
             if (run->GetPoints().size() > static_cast<std::size_t>(plotWidth))
                 DrawCurveAggregated(renderer, context, *run);
             else
                 DrawCurve(renderer, context, *run);
+            renderer.PopClip(axisAligned);
             _firstDrawPending = false;
         }
         DrawYAxisLabels(renderer, context, *run, axisIndex);
@@ -155,13 +169,13 @@ void TrendChart::DrawCurve(IRenderer& renderer, const DrawContext& context, cons
     if (!CurveStartPoint(run, first))
         return;
     const float right = GetX() + GetWidth();
-    std::vector<Vector> outline{{first.x, first.y}};
+    std::vector<Vector> outline{{first.x, CurveY(first.y)}};
     auto it = points.rbegin();
     if (it->x <= right)
         ++it;
     for (; it != points.rend(); ++it) {
         if (it->x <= right)
-            outline.push_back({it->x, it->y});
+            outline.push_back({it->x, CurveY(it->y)});
     }
     DRAWING_CHECK_OR_RETURN(outline.back().x >= GetX());
     const float bottom = GetY() + GetHeight();
@@ -209,23 +223,24 @@ void TrendChart::DrawCurveAggregated(IRenderer& renderer, const DrawContext& con
     auto next = static_cast<std::ptrdiff_t>(points.size()) - 1;
     while (next >= 0 && points[static_cast<std::size_t>(next)].x > right)
         --next;
-    Vector head{first.x, first.y};
+    Vector head{first.x, CurveY(first.y)};
     for (;;) {
         Column column{head, head};
         const float threshold = std::max(left, head.x - 1.0f);
         while (next >= 0 && points[static_cast<std::size_t>(next)].x > threshold) {
             const Run::Point& p = points[static_cast<std::size_t>(next)];
-            if (p.y < column.top.y)
-                column.top = {p.x, p.y};
-            if (p.y > column.bottom.y)
-                column.bottom = {p.x, p.y};
+            const float y = CurveY(p.y);
+            if (y < column.top.y)
+                column.top = {p.x, y};
+            if (y > column.bottom.y)
+                column.bottom = {p.x, y};
             --next;
         }
         columns.push_back(column);
         if (next < 0)
             break;
         const Run::Point& p = points[static_cast<std::size_t>(next)];
-        head = {p.x, p.y};
+        head = {p.x, CurveY(p.y)};
         --next;
     }
     DRAWING_CHECK_OR_RETURN(columns.back().top.x >= left);
@@ -309,9 +324,9 @@ void TrendChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context
     const float curveBottom = GetCurveBottom();
     auto yOf = [&](float v) {
         if (extendedTop == scale.low)
-            return (GetY() + curveBottom) * 0.5f;
+            return CurveY((GetY() + curveBottom) * 0.5f);
         const float y = GetY() + (extendedTop - v) * (curveBottom - GetY()) / (extendedTop - scale.low);
-        return std::clamp(y, GetY(), std::max(GetY(), curveBottom));
+        return CurveY(std::clamp(y, GetY(), std::max(GetY(), curveBottom)));
     };
     const uint32_t argb = LookUpArgb(context, run.GetLineColor(), context.dimmed);
     const bool fine = scale.step < 1.0f;
@@ -373,25 +388,67 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
     }
     const float labelHeight = widest->GetHeight();
     const int64_t step = interval * kTicksPerSecond;
+    // A label stays whole inside the plot: at the edges it is moved in, and
+    // one that would then run into its right neighbour is left out.
+    const float plotLeft = GetPlotLeft();
+    const float plotRight = GetPlotRight();
+    float labelsRight = plotRight + 1.0f;
     for (int64_t t = firstLine; t >= start; t -= step) {
         const float x = TimeToX(t, start, end);
         float y = GetPlotBottom();
         const std::tm label = LocalCalendar(ToDisplay(t / kTicksPerSecond));
+        float nextLabelsRight = labelsRight;
         auto drawLabel = [&](const StringBuffer& text) {
             y -= labelHeight;
-            if (ObjectRef<ITextLayout> layout = Layout(text, _timeFont))
-                renderer.DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, y, resolved, Matrix(), nullptr,
-                                        HorzAlignment::Left);
+            ObjectRef<ITextLayout> layout = Layout(text, _timeFont);
+            if (!layout)
+                return;
+            const float w = layout->GetWidth();
+            const float left = std::clamp(x - w * 0.5f, plotLeft, std::max(plotLeft, plotRight - w));
+            if (left + w > labelsRight || left + w > plotRight + 0.5f)
+                return;
+            renderer.DrawTextLayout(layout.Get(), left, y, resolved, Matrix(), nullptr, HorzAlignment::Left);
+            nextLabelsRight = std::min(nextLabelsRight, left - kLabelGap);
         };
         if (_showDate)
             drawLabel(
                 StringBuffer::MakeFormatted(u"%02d:%02d:%04d", label.tm_mday, label.tm_mon + 1, label.tm_year + 1900));
         if (_showTime)
             drawLabel(StringBuffer::MakeFormatted(u"%d:%02d:%02d", label.tm_hour, label.tm_min, label.tm_sec));
+        labelsRight = nextLabelsRight;
         renderer.DrawPlainLine(outer, x - 0.5f, GetY(), x - 0.5f, y, kGridLineWidth);
         renderer.DrawPlainLine(centre, x, GetY(), x, y, kGridLineWidth);
         renderer.DrawPlainLine(outer, x + 0.5f, GetY(), x + 0.5f, y, kGridLineWidth);
     }
+}
+
+Rect TrendChart::GetPlotArea() const
+{
+    return Rect(GetPlotLeft(), GetY(), std::max(0.0f, GetPlotRight() - GetPlotLeft()),
+                std::max(0.0f, GetPlotBottom() - GetY()));
+}
+
+float TrendChart::LegendHeight(const std::vector<Run*>& runs)
+{
+    if (runs.empty())
+        return 0.0f;
+    ObjectRef<ITextLayout> sample = Layout(StringBuffer(u"Ag"), _legendFont);
+    if (!sample)
+        return 0.0f;
+    // Rows with a remove box are a little taller; the room is the larger.
+    const float rowHeight = sample->GetHeight() + kRemoveBoxRowGap;
+    return kMargin + static_cast<float>(runs.size()) * rowHeight + kMargin + kMargin;
+}
+
+float TrendChart::CurveY(float y) const
+{
+    // The curves' span, from the chart's top to the curve bottom, pressed
+    // into the room below the legend; with no room left it is not pressed.
+    const float top = GetY();
+    const float bottom = GetCurveBottom();
+    if (!(_curveTop > top) || !(bottom - _curveTop >= kMargin))
+        return y;
+    return _curveTop + (y - top) * (bottom - _curveTop) / (bottom - top);
 }
 
 void TrendChart::DrawLegend(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs)
@@ -425,7 +482,17 @@ void TrendChart::DrawLegendWith(IRenderer& renderer, const DrawContext& context,
         if (rows.back())
             w = std::max(w, rows.back()->GetWidth());
     }
-    const float width = removeBoxes != nullptr ? w + kSwatchEnd + 2 * kLegendPadding + s : w + kLegendExtraWidth;
+    // The legend keeps inside the plot: rows too long are shortened.
+    const float extra = removeBoxes != nullptr ? kSwatchEnd + 2 * kLegendPadding + s : kLegendExtraWidth;
+    const float room = GetPlotRight() - GetPlotLeft() - 2 * kMargin - extra;
+    if (room > 0.0f && w > room) {
+        for (ObjectRef<ITextLayout>& row : rows) {
+            if (row && row->GetWidth() > room)
+                row = ListView::FitLayout(row, room);
+        }
+        w = room;
+    }
+    const float width = w + extra;
     const Rect box(GetPlotLeft() + kMargin, GetY() + kMargin, width,
                    static_cast<float>(runs.size()) * rowHeight + kMargin);
     renderer.DrawRectangle(LookUpArgb(context, _borderColor, context.dimmed), LineStyle::Flat, 1.0f, box,

@@ -186,6 +186,51 @@ ObjectRef<ITextLayout> ListView::CreateLayout(const StringBuffer& text, const Fo
     return layout;
 }
 
+StringBuffer ListView::OneLine(const StringBuffer& text)
+{
+    const std::u16string_view view = text.View();
+    if (view.find_first_of(u"\r\n") == std::u16string_view::npos)
+        return text;
+    std::u16string line(view);
+    std::replace_if(
+        line.begin(), line.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+    return StringBuffer(std::u16string_view(line));
+}
+
+ObjectRef<ITextLayout> ListView::FitLayout(const ObjectRef<ITextLayout>& full, float room)
+{
+    if (!full || full->GetWidth() <= room)
+        return full;
+    const std::u16string_view text = full->GetText().View();
+    const Font font = full->GetFont();
+    const auto shortened = [&](std::size_t length) {
+        std::u16string shown(text.substr(0, length));
+        while (!shown.empty() && shown.back() == u' ')
+            shown.pop_back();
+        shown += u"...";
+        return CreateLayout(StringBuffer(std::u16string_view(shown)), font, 0.0f, false);
+    };
+    // The longest beginning whose shortened form fits; a surrogate pair is
+    // never cut.
+    ObjectRef<ITextLayout> best = shortened(0);
+    std::size_t low = 0;
+    std::size_t high = text.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low + 1) / 2;
+        std::size_t cut = middle;
+        if (cut < text.size() && text[cut] >= 0xDC00 && text[cut] <= 0xDFFF)
+            --cut;
+        ObjectRef<ITextLayout> candidate = cut > low ? shortened(cut) : ObjectRef<ITextLayout>();
+        if (candidate && candidate->GetWidth() <= room) {
+            low = cut;
+            best = std::move(candidate);
+        } else {
+            high = middle - 1;
+        }
+    }
+    return best;
+}
+
 uint32_t ListView::LookUpColor(const DrawContext& context, Color color)
 {
     return LookUpArgb(context, color, context.dimmed);
@@ -206,6 +251,83 @@ float ListView::GetColumnHeaderHeight() const
             height = std::max(height, layout->GetHeight());
     }
     return height;
+}
+
+float ListView::GetHeaderTop() const
+{
+    const float top = GetRect().y;
+    return _infoLineShown ? top + GetColumnHeaderHeight() : top;
+}
+
+Rect ListView::GetHeaderCell(std::size_t column, float offset) const
+{
+    const Rect r = GetRect();
+    const float right = r.width - _borderWidth;
+    return {r.x + offset, GetHeaderTop(), std::max(0.0f, std::min(_columns[column]->GetWidth(), right - offset)),
+            GetColumnHeaderHeight()};
+}
+
+std::vector<ListView::ShownText> ListView::GetShownTexts() const
+{
+    std::vector<ShownText> texts;
+    const auto add = [&texts](ITextLayout* shown, const Rect& box, const Rect& drawn) {
+        if (shown != nullptr && !shown->GetText().IsEmpty())
+            texts.push_back({shown->GetText(), box, drawn});
+    };
+    const Rect r = GetRect();
+    const float b = _borderWidth;
+    if (_columns.empty())
+        return texts;
+    if (_headerVisible) {
+        const float hh = GetColumnHeaderHeight();
+        if (_infoLineShown && _infoLayout) {
+            const Rect line{r.x, r.y, r.width, b + hh};
+            ITextLayout* shown = GetShownInfoLayout(line);
+            const Rect origin
+                = AlignTextInRect(line, static_cast<int32_t>(HorzAlignment::Left),
+                                  static_cast<int32_t>(VertAlignment::Center), kInfoPaddingX, kInfoPaddingY, *shown);
+            add(shown, {line.x + kInfoPaddingX, line.y, std::max(0.0f, line.width - 2.0f * kInfoPaddingX), line.height},
+                {origin.x, origin.y, shown->GetWidth(), shown->GetHeight()});
+        }
+        float offset = b;
+        for (std::size_t i = 0; i < _columns.size() && offset < r.width - b; ++i) {
+            ITextLayout* shown = nullptr;
+            Rect box;
+            Rect drawn;
+            if (_columns[i]->GetShownHeader(GetHeaderCell(i, offset), shown, box, drawn))
+                add(shown, box, drawn);
+            offset += _columns[i]->GetWidth();
+        }
+    }
+    float rowTop = r.y + b + GetHeaderSize();
+    for (std::size_t i = 0; i < _items.size() && rowTop + _rowHeight <= r.y + r.height - b; ++i, rowTop += _rowHeight) {
+        if (!_items[i])
+            continue;
+        const Rect row{r.x + b, rowTop, r.width - _vertScrollBarSize - 2.0f * b, _rowHeight};
+        const uint32_t count = std::min<uint32_t>(_items[i]->GetSubItemCount(), static_cast<uint32_t>(_columns.size()));
+        for (uint32_t k = 0; k < count; ++k) {
+            const std::optional<Rect> cell = ListViewItem::GetCellRect(_columns, row, k);
+            const ListViewSubItem* subItem = _items[i]->GetSubItem(k);
+            if (!cell)
+                break;
+            ITextLayout* shown = nullptr;
+            Rect box;
+            Rect drawn;
+            if (subItem != nullptr && subItem->GetShownText(_columns[k]->GetAlignment(), *cell, shown, box, drawn))
+                add(shown, box, drawn);
+        }
+    }
+    return texts;
+}
+
+ITextLayout* ListView::GetShownInfoLayout(const Rect& line) const
+{
+    const float room = line.width - 2.0f * kInfoPaddingX;
+    if (!_shownInfoLayout || _shownInfoRoom != room) {
+        _shownInfoLayout = FitLayout(_infoLayout, room);
+        _shownInfoRoom = room;
+    }
+    return _shownInfoLayout ? _shownInfoLayout.Get() : _infoLayout.Get();
 }
 
 float ListView::GetHeaderSize() const
@@ -303,8 +425,11 @@ std::unique_ptr<ListViewColumn> ListView::RemoveColumn(uint32_t index)
 
 void ListView::SetInfoText(const StringBuffer& text)
 {
-    if (ObjectRef<ITextLayout> layout = CreateLayout(text, _headerFont, 0.0f, true))
+    if (ObjectRef<ITextLayout> layout = CreateLayout(OneLine(text), _headerFont, 0.0f, false)) {
         _infoLayout = std::move(layout);
+        _shownInfoLayout = nullptr;
+        _shownInfoRoom = -1.0f;
+    }
     if (_infoLineShown)
         return;
     _infoLineShown = true;
@@ -351,32 +476,33 @@ void ListView::Draw(IRenderer& renderer, const DrawContext& context)
     FillBackground(renderer, context, b, _fillColor, FillPattern::Solid, Color::Transparent, LightingStyle::None, 0.0f);
 
     if (!_columns.empty()) {
+        // Nothing of the list is drawn outside it.
+        bool clipAxisAligned = false;
+        renderer.PushClipRect(rect, &clipAxisAligned);
         if (_headerVisible) {
             const float hh = GetColumnHeaderHeight();
             const uint32_t headerFill = LookUpColor(context, _headerFillColor);
-            float cellY = y;
             if (_infoLineShown) {
                 if (!context.noFill)
                     renderer.FillRectangle(headerFill, LightingStyle::None, 0, FillPattern::Solid, 0,
                                            {x, y, w, 2.0f * hh + b}, 0.0f);
                 if (_infoLayout) {
-                    const Rect box = AlignTextInRect({x, y, w, b + hh}, static_cast<int32_t>(HorzAlignment::Left),
+                    const Rect line{x, y, w, b + hh};
+                    ITextLayout* shown = GetShownInfoLayout(line);
+                    const Rect box = AlignTextInRect(line, static_cast<int32_t>(HorzAlignment::Left),
                                                      static_cast<int32_t>(VertAlignment::Center), kInfoPaddingX,
-                                                     kInfoPaddingY, *_infoLayout);
-                    renderer.DrawTextLayout(_infoLayout.Get(), box.x, box.y, LookUpColor(context, _headerTextColor),
-                                            Matrix::Identity(), nullptr, HorzAlignment::Left);
+                                                     kInfoPaddingY, *shown);
+                    renderer.DrawTextLayout(shown, box.x, box.y, LookUpColor(context, _headerTextColor),
+                                            Matrix::Identity(), &line, HorzAlignment::Left);
                 }
-                cellY = y + hh;
             } else if (!context.noFill) {
                 renderer.FillRectangle(headerFill, LightingStyle::None, 0, FillPattern::Solid, 0, {x, y, w, b + hh},
                                        0.0f);
             }
             float offset = b;
-            for (const std::unique_ptr<ListViewColumn>& column : _columns) {
-                if (!(offset < w))
-                    break;
-                column->DrawHeader(renderer, context, _headerTextColor, {x + offset, cellY, column->GetWidth(), hh});
-                offset += column->GetWidth();
+            for (std::size_t i = 0; i < _columns.size() && offset < w - b; ++i) {
+                _columns[i]->DrawHeader(renderer, context, _headerTextColor, GetHeaderCell(i, offset));
+                offset += _columns[i]->GetWidth();
             }
         }
 
@@ -413,6 +539,7 @@ void ListView::Draw(IRenderer& renderer, const DrawContext& context)
             _scrollBar.Draw(renderer, context);
         if (s > 0.0f && platform::ProgramInfo::IsDebuggerPresent())
             DrawScrollDiagnostics(renderer, x, y);
+        renderer.PopClip(clipAxisAligned);
     }
 
     DrawBorder(renderer, context, b, _borderColor, LineStyle::Flat, 0.0f);

@@ -25,6 +25,14 @@ class ListView : public MovableSizableRectangularElement {
 public:
     using Items = std::vector<std::unique_ptr<ListViewItem>>;
     using Columns = std::vector<std::unique_ptr<ListViewColumn>>;
+    // One text as the list lays it out: the text drawn (shortened with
+    // "..." where it does not fit), the room its cell gives it and where the
+    // laid-out text lies, in the list's coordinates.
+    struct ShownText {
+        StringBuffer text;
+        Rect box;
+        Rect drawn;
+    };
 
     static constexpr int64_t kWheelRows = 3;
 
@@ -86,6 +94,10 @@ public:
     // Shows an information line above the column headers, for good.
     void SetInfoText(const StringBuffer& text);
 
+    // The information line, the headers and the cells of the visible rows as
+    // Draw lays them out, empty texts left out.
+    std::vector<ShownText> GetShownTexts() const;
+
     // (X + B, Y + B + header, right of the rows, Y + H - B) as a rectangle.
     Rect GetRowsArea() const;
     Rect GetScrollBarRect() const;
@@ -98,6 +110,13 @@ public:
     // A layout made by the host; null without one.
     static ObjectRef<ITextLayout> CreateLayout(const StringBuffer& text, const Font& font, float maxWidth,
                                                bool multiLine);
+    // A one-line layout that fits room: full itself when it does, else the
+    // longest beginning of its text that fits followed by "..." (only "..."
+    // when nothing does). Null without a host.
+    static ObjectRef<ITextLayout> FitLayout(const ObjectRef<ITextLayout>& full, float room);
+    // The text of a cell on one line: line breaks become blanks.
+    static StringBuffer OneLine(const StringBuffer& text);
+    static constexpr float kTextPaddingX = 4.0f;
     // The colour in the context's table and theme, dimmed as the context says.
     static uint32_t LookUpColor(const DrawContext& context, Color color);
 
@@ -141,6 +160,12 @@ protected:
 private:
     // Header height without the information line.
     float GetColumnHeaderHeight() const;
+    // The header cells and the rows as Draw places them: each cell cut at the
+    // right edge of the list's inside (headers) or of the rows (cells).
+    Rect GetHeaderCell(std::size_t column, float offset) const;
+    float GetHeaderTop() const;
+    // The information line as it fits line, kept until its room changes.
+    ITextLayout* GetShownInfoLayout(const Rect& line) const;
     bool IsChannelList() const;
     void SetSelectedRow(int32_t row);
     // The scroll range as text at the list's top left, for whoever debugs the list.
@@ -166,6 +191,8 @@ private:
     ScrollBar _scrollBar;
     bool _infoLineShown = false;
     ObjectRef<ITextLayout> _infoLayout;
+    mutable ObjectRef<ITextLayout> _shownInfoLayout;
+    mutable float _shownInfoRoom = -1.0f;
     Color _scrollBarFillColor;
     Color _scrollButtonFillColor;
     Color _scrollArrowFillColor;

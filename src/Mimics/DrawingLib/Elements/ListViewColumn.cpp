@@ -6,13 +6,13 @@
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Drawing {
 
 namespace {
 
-constexpr float kHeaderPaddingX = 4.0f;
 constexpr float kHeaderPaddingY = 0.0f;
 
 } // namespace
@@ -28,7 +28,8 @@ ListViewColumn::ListViewColumn(ListView* list, const StringBuffer& headerText, H
     // Translating outside play registers the phrase.
     const StringBuffer shown
         = phrase.translatable ? Dictionary::Instance().Translate(headerText, phrase.hash, false) : headerText;
-    _headerLayout = ListView::CreateLayout(shown, list != nullptr ? list->GetHeaderFont() : Font(), 0.0f, true);
+    _headerLayout = ListView::CreateLayout(ListView::OneLine(shown), list != nullptr ? list->GetHeaderFont() : Font(),
+                                           0.0f, false);
 }
 
 ListViewColumn::~ListViewColumn() = default;
@@ -74,10 +75,12 @@ void ListViewColumn::SetHeaderText(const StringBuffer& text)
 
 void ListViewColumn::ApplyHeaderText(const StringBuffer& text, const Font& font)
 {
-    ObjectRef<ITextLayout> layout = ListView::CreateLayout(text, font, 0.0f, true);
+    ObjectRef<ITextLayout> layout = ListView::CreateLayout(ListView::OneLine(text), font, 0.0f, false);
     if (!layout)
         return;
     _headerLayout = std::move(layout);
+    _shownHeader = nullptr;
+    _shownRoom = -1.0f;
     if (_list != nullptr)
         _list->Invalidate();
 }
@@ -90,15 +93,33 @@ void ListViewColumn::SetHeaderFont(const Font& font)
         _list->Invalidate();
 }
 
-void ListViewColumn::DrawHeader(IRenderer& renderer, const DrawContext& context, Color color, const Rect& cell)
+bool ListViewColumn::GetShownHeader(const Rect& cell, ITextLayout*& shown, Rect& box, Rect& drawn) const
 {
     if (!_headerLayout)
-        return;
-    const Rect box
+        return false;
+    const float room = cell.width - 2.0f * ListView::kTextPaddingX;
+    if (!_shownHeader || _shownRoom != room) {
+        _shownHeader = ListView::FitLayout(_headerLayout, room);
+        _shownRoom = room;
+    }
+    shown = _shownHeader ? _shownHeader.Get() : _headerLayout.Get();
+    box = {cell.x + ListView::kTextPaddingX, cell.y, std::max(0.0f, room), cell.height};
+    const Rect origin
         = AlignTextInRect(cell, static_cast<int32_t>(_alignment), static_cast<int32_t>(VertAlignment::Center),
-                          kHeaderPaddingX, kHeaderPaddingY, *_headerLayout);
-    renderer.DrawTextLayout(_headerLayout.Get(), box.x, box.y, ListView::LookUpColor(context, color),
-                            Matrix::Identity(), nullptr, _alignment);
+                          ListView::kTextPaddingX, kHeaderPaddingY, *shown);
+    drawn = {origin.x, origin.y, shown->GetWidth(), shown->GetHeight()};
+    return true;
+}
+
+void ListViewColumn::DrawHeader(IRenderer& renderer, const DrawContext& context, Color color, const Rect& cell)
+{
+    ITextLayout* shown = nullptr;
+    Rect box;
+    Rect drawn;
+    if (!GetShownHeader(cell, shown, box, drawn))
+        return;
+    renderer.DrawTextLayout(shown, drawn.x, drawn.y, ListView::LookUpColor(context, color), Matrix::Identity(), &cell,
+                            _alignment);
 }
 
 } // namespace Drawing

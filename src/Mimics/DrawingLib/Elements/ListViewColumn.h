@@ -37,7 +37,11 @@ public:
     uint32_t GetHeaderHash() const noexcept { return _headerHash; }
     ListView* GetList() const noexcept { return _list; }
 
+    // The header on one line, shortened with "..." where the cell is too
+    // narrow, clipped to the cell.
     virtual void DrawHeader(IRenderer& renderer, const DrawContext& context, Color color, const Rect& cell);
+    // What the header shows in a cell at cell and where; false without a text.
+    bool GetShownHeader(const Rect& cell, ITextLayout*& shown, Rect& box, Rect& drawn) const;
 
 private:
     void ApplyHeaderText(const StringBuffer& text, const Font& font);
@@ -45,6 +49,8 @@ private:
     ListView* _list;
     uint32_t _headerHash;
     ObjectRef<ITextLayout> _headerLayout;
+    mutable ObjectRef<ITextLayout> _shownHeader;
+    mutable float _shownRoom = -1.0f;
     float _width;
     HorzAlignment _alignment;
 };

@@ -28,14 +28,24 @@ void ListViewItem::Draw(IRenderer& renderer, const DrawContext& context, Color t
                         const std::vector<std::unique_ptr<ListViewColumn>>& columns, const Rect& row)
 {
     const std::size_t count = std::min(_subItems.size(), columns.size());
-    float left = row.x;
-    for (std::size_t i = 0; i < count && left < row.GetRight(); ++i) {
-        const ListViewColumn& column = *columns[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<Rect> cell = GetCellRect(columns, row, i);
+        if (!cell)
+            break;
         if (_subItems[i])
-            _subItems[i]->Draw(renderer, context, textColor, column.GetAlignment(),
-                               {left, row.y, column.GetWidth(), row.height});
-        left += column.GetWidth();
+            _subItems[i]->Draw(renderer, context, textColor, columns[i]->GetAlignment(), *cell);
     }
+}
+
+std::optional<Rect> ListViewItem::GetCellRect(const std::vector<std::unique_ptr<ListViewColumn>>& columns,
+                                              const Rect& row, std::size_t index)
+{
+    float left = row.x;
+    for (std::size_t i = 0; i < index && i < columns.size(); ++i)
+        left += columns[i]->GetWidth();
+    if (index >= columns.size() || !(left < row.GetRight()))
+        return std::nullopt;
+    return Rect{left, row.y, std::min(columns[index]->GetWidth(), row.GetRight() - left), row.height};
 }
 
 } // namespace Drawing

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Drawing {
@@ -29,10 +30,13 @@ public:
     ListViewSubItem* GetSubItem(uint32_t index) const;
     ListView* GetList() const noexcept { return _list; }
 
-    // Cells left to right while they start left of the row's right edge;
-    // the last one is not cut at that edge.
+    // Cells left to right while they start left of the row's right edge,
+    // the last one cut at that edge.
     virtual void Draw(IRenderer& renderer, const DrawContext& context, Color textColor,
                       const std::vector<std::unique_ptr<ListViewColumn>>& columns, const Rect& row);
+    // Where cell index of a row at row lies; none right of the row.
+    static std::optional<Rect> GetCellRect(const std::vector<std::unique_ptr<ListViewColumn>>& columns, const Rect& row,
+                                           std::size_t index);
 
 private:
     std::vector<std::unique_ptr<ListViewSubItem>> _subItems;

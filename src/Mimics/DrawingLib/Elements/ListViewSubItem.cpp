@@ -7,14 +7,51 @@
 #include "Mimics/DrawingLib/Graphics/VertAlignment.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Drawing {
 
 namespace {
 
-constexpr float kCellPaddingX = 4.0f;
 constexpr float kCellPaddingY = 0.0f;
+// What the eye reads without effort, as the usual contrast ratio.
+constexpr double kReadableContrast = 4.5;
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 bool IsTransparent(uint32_t argb) { return (argb & 0xFF000000u) == 0; }
+
+double LinearChannel(uint32_t value)
+{
+    const double c = static_cast<double>(value & 0xFFu) / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(uint32_t argb)
+{
+    return 0.2126 * LinearChannel(argb >> 16) + 0.7152 * LinearChannel(argb >> 8) + 0.0722 * LinearChannel(argb);
+}
+
+double ContrastRatio(uint32_t first, uint32_t second)
+{
+    const double a = RelativeLuminance(first);
+    const double b = RelativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The text colour, or the first of the others that reads on fill; black or
+// white, whichever reads better, when none does.
+uint32_t ReadableText(uint32_t text, uint32_t fill, uint32_t listText)
+{
+    if (IsTransparent(fill))
+        return text;
+    if (!IsTransparent(text) && ContrastRatio(text, fill) >= kReadableContrast)
+        return text;
+    if (!IsTransparent(listText) && ContrastRatio(listText, fill) >= kReadableContrast)
+        return listText;
+    return ContrastRatio(kOpaqueBlack, fill) >= ContrastRatio(kOpaqueWhite, fill) ? kOpaqueBlack : kOpaqueWhite;
+}
 
 } // namespace
 
@@ -33,17 +70,47 @@ void ListViewSubItem::RedrawList() const
 
 void ListViewSubItem::SetText(const StringBuffer& text, bool verticallyCentered, float maxWidth)
 {
-    if (_textLayout && _textLayout->GetText() == text)
+    const StringBuffer line = ListView::OneLine(text);
+    if (_textLayout && _textLayout->GetText() == line)
         return;
     _verticallyCentered = verticallyCentered;
     const ListView* list = GetList();
-    // A cell aligned to the top wraps its text to the width.
     ObjectRef<ITextLayout> layout
-        = ListView::CreateLayout(text, list != nullptr ? list->GetFont() : Font(), maxWidth, !verticallyCentered);
+        = ListView::CreateLayout(line, list != nullptr ? list->GetFont() : Font(), 0.0f, false);
     if (!layout)
         return;
     _textLayout = std::move(layout);
+    _shownLayout = nullptr;
+    _shownRoom = -1.0f;
+    if (maxWidth > 0.0f)
+        GetShownLayout(maxWidth - 2.0f * ListView::kTextPaddingX);
     RedrawList();
+}
+
+ITextLayout* ListViewSubItem::GetShownLayout(float room) const
+{
+    if (!_textLayout)
+        return nullptr;
+    if (!_shownLayout || _shownRoom != room) {
+        _shownLayout = ListView::FitLayout(_textLayout, room);
+        _shownRoom = room;
+    }
+    return _shownLayout ? _shownLayout.Get() : _textLayout.Get();
+}
+
+bool ListViewSubItem::GetShownText(HorzAlignment alignment, const Rect& cell, ITextLayout*& shown, Rect& box,
+                                   Rect& drawn) const
+{
+    shown = GetShownLayout(cell.width - 2.0f * ListView::kTextPaddingX);
+    if (shown == nullptr)
+        return false;
+    box = {cell.x + ListView::kTextPaddingX, cell.y, std::max(0.0f, cell.width - 2.0f * ListView::kTextPaddingX),
+           cell.height};
+    const VertAlignment vertical = _verticallyCentered ? VertAlignment::Center : VertAlignment::Top;
+    const Rect origin = AlignTextInRect(cell, static_cast<int32_t>(alignment), static_cast<int32_t>(vertical),
+                                        ListView::kTextPaddingX, kCellPaddingY, *shown);
+    drawn = {origin.x, origin.y, shown->GetWidth(), shown->GetHeight()};
+    return true;
 }
 
 void ListViewSubItem::SetBackgroundColor(Color color)
@@ -91,7 +158,7 @@ void ListViewSubItem::Draw(IRenderer& renderer, const DrawContext& context, Colo
     const uint32_t fillArgb = ListView::LookUpColor(context, inverted ? flashBack : back);
     renderer.FillRectangle(fillArgb, LightingStyle::None, 0, FillPattern::Solid, 0, cell, 0.0f);
 
-    if (!_textLayout)
+    if (!_textLayout || _textLayout->GetText().IsEmpty())
         return;
     if (!_textColor.IsEmpty() && IsTransparent(ListView::LookUpColor(context, _textColor)))
         return;
@@ -101,10 +168,16 @@ void ListViewSubItem::Draw(IRenderer& renderer, const DrawContext& context, Colo
     // The text never disappears into its background.
     if (IsTransparent(textArgb) || textArgb == fillArgb)
         textArgb = ListView::LookUpColor(context, Color::Foreground);
-    const VertAlignment vertical = _verticallyCentered ? VertAlignment::Center : VertAlignment::Top;
-    const Rect box = AlignTextInRect(cell, static_cast<int32_t>(alignment), static_cast<int32_t>(vertical),
-                                     kCellPaddingX, kCellPaddingY, *_textLayout);
-    renderer.DrawTextLayout(_textLayout.Get(), box.x, box.y, textArgb, Matrix::Identity(), nullptr, alignment);
+    // A cell without a fill of its own shows the list's fill behind it.
+    const uint32_t behind
+        = IsTransparent(fillArgb) && list != nullptr ? ListView::LookUpColor(context, list->GetFillColor()) : fillArgb;
+    textArgb = ReadableText(textArgb, behind, ListView::LookUpColor(context, textColor));
+    ITextLayout* shown = nullptr;
+    Rect box;
+    Rect drawn;
+    if (!GetShownText(alignment, cell, shown, box, drawn))
+        return;
+    renderer.DrawTextLayout(shown, drawn.x, drawn.y, textArgb, Matrix::Identity(), &cell, alignment);
 }
 
 } // namespace Drawing

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/HostBindingTestFixture.h"
 
 #include "Mimics/DrawingD2D/WindowsBindings/ColorBinding.h"
+#include "Mimics/DrawingLib/Bindings/IFormulaBinding.h"
 #include "Mimics/DrawingLib/Elements/Ellipse.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
@@ -166,6 +167,30 @@ TEST_F(DimmingBindingTest, WritesAtStartThenEverySecondAlsoUnchanged)
     Stop();
     SecondTick(3);
     EXPECT_EQ(target->uints.size(), 3u);
+}
+
+// The demo's pages follow the station's colour scheme: their root binds its
+// theme to the dimming value, so the scheme's theme is selected.
+TEST_F(DimmingBindingTest, APageWhoseThemeFollowsTheDimmingValueSelectsTheSchemesTheme)
+{
+    const char page[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                        "<ProjectRootElement Width=\"100\" Height=\"100\"><Bindings>"
+                        "<DimmingValueBinding TargetPropertyName=\"SelectedThemeTest\"/>"
+                        "</Bindings><Children/></ProjectRootElement>";
+    TestSupport::FakeProject project{page};
+    ASSERT_EQ(project.Root()->GetBindingCount(), 1u);
+    auto* binding = dynamic_cast<IFormulaBinding*>(project.Root()->GetBindingAt(0));
+    ASSERT_NE(binding, nullptr);
+    host.dimmingThemeIndex = 2; // dusk
+    binding->Activate();
+    EXPECT_EQ(host.selectedTheme, 3);
+    host.dimmingThemeIndex = 3; // night
+    SecondTick(1);
+    EXPECT_EQ(host.selectedTheme, 4);
+    host.dimmingThemeIndex = 0; // day
+    SecondTick(2);
+    EXPECT_EQ(host.selectedTheme, 1);
+    binding->Deactivate();
 }
 
 } // namespace

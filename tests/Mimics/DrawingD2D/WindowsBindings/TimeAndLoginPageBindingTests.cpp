@@ -42,7 +42,8 @@ TEST_F(TimeAndLoginPageTest, TheDemoPageShowsTheClockTheUserAndItsJoinedText)
         boxes.push_back(dynamic_cast<TextBox*>(child.Get()));
         ASSERT_NE(boxes.back(), nullptr);
     }
-    ASSERT_EQ(project.registered.size(), 3u);
+    // The three texts' bindings and the page's theme, which follows the scheme.
+    ASSERT_EQ(project.registered.size(), 4u);
     for (Binding* binding : project.registered) {
         auto* formula = dynamic_cast<IFormulaBinding*>(binding);
         ASSERT_NE(formula, nullptr) << Narrow(binding->GetDisplayName().View());

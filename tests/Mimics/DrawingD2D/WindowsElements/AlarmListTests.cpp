@@ -336,7 +336,8 @@ TEST_F(AlarmListTest, ARowWithoutConfigurationShowsOnlyIndexDateAndTime)
     EXPECT_EQ(Cell(0, 0), u"0");
     EXPECT_EQ(Cell(0, 1), u"");
     EXPECT_EQ(Cell(0, 2), u"");
-    EXPECT_EQ(Cell(0, 3), u"23-11-14");
+    EXPECT_EQ(Cell(0, 3),
+              std::u16string(ChannelXXXList::FormatAlarmDate(AlarmListEntry{1'700'000'000'000ull, 0, 0, 0, 0}).View()));
     EXPECT_EQ(Cell(0, 4), u"22:13:20.0");
     EXPECT_EQ(Cell(0, 5), u"");
     EXPECT_EQ(Cell(0, 6), u"");
@@ -354,13 +355,14 @@ TEST_F(AlarmListTest, ServerTextsAreShownAsTheyStandCutToTheColumn)
     WindowsElementsTests::SetText(host.alarms[0].config.description, 41, u"%s%n <b>&amp;</b> \"x\"");
     List().StartPlaying();
     EXPECT_EQ(Cell(0, 1), u"%s%n <b>&amp;</b> \"x\"");
-    // The layout is trimmed at the column's width.
+    // The text is laid out whole on one line; the cell shows what fits of it.
     const std::vector<TestSupport::FakeDrawingApplication::TextFormatRequest>& requests
         = application.textFormatRequests;
     const auto it = std::find_if(requests.rbegin(), requests.rend(),
                                  [](const auto& r) { return r.text == u"%s%n <b>&amp;</b> \"x\""; });
     ASSERT_NE(it, requests.rend());
-    EXPECT_FLOAT_EQ(it->maxWidth, List().GetColumns()[1]->GetWidth());
+    EXPECT_FLOAT_EQ(it->maxWidth, 0.0f);
+    EXPECT_FALSE(it->multiLine);
 }
 
 TEST_F(AlarmListTest, AcknowledgesTheClickedRowThePageOrNothingWhenHidden)

@@ -2,9 +2,12 @@
 
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingD2D/WindowsElements/ScriptedAlarmHost.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingLib/Elements/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QLocale>
 
 #include <cstring>
 #include <numeric>
@@ -62,6 +65,35 @@ TEST(ChannelXXXListColors, TextAndFillColourFollowStatusAndState)
         {"state 5 active", 0x0020, 5, Color::AlarmRed, Color::AlarmRed},
         {"state 6 active", 0x0040, 6, Color::Cyan, Color::Cyan},
         {"state 3 active", 0x0008, 3, Color::Black, Color()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const _CHANUPDATERECORD update = Update(c.status, 0, c.state);
+        EXPECT_EQ(ChannelXXXList::GetAlarmTextColor(config, update), c.text);
+        EXPECT_EQ(ChannelXXXList::GetAlarmFillColor(config, update), c.fill);
+    }
+}
+
+// A channel configured without colour numbers shows in the list's own
+// colours: its text colour and, flashing, its flash colour.
+TEST(ChannelXXXListColors, ChannelsWithoutColourNumbersTakeTheListsColours)
+{
+    const _CHANTEXTRECORD config = Config(0, 0, 0, 0, 0);
+    struct Case {
+        const char* name;
+        uint16_t status;
+        uint8_t state;
+        Color text;
+        Color fill;
+    };
+    const Case cases[] = {
+        {"state not active", 0x0000, 0, Color(), Color()},
+        {"state 0 active", 0x0001, 0, Color(), Color()},
+        {"state 1 active", 0x0002, 1, Color(), Color()},
+        {"state 2 active", 0x0004, 2, Color(), Color()},
+        {"state 6 active", 0x0040, 6, Color(), Color()},
+        {"skipped", 0x0101, 0, Color(), Color::AlarmRed},
+        {"state 4 active", 0x0010, 4, Color::AlarmRed, Color::AlarmRed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,8 +163,43 @@ TEST(ChannelXXXListCells, NumbersAndTimes)
     EXPECT_EQ(std::u16string(ChannelXXXList::FormatChannelText(108031).View()), u"108031");
     AlarmListEntry entry{};
     entry.eventTime = 1'700'000'000'987ull;
-    EXPECT_EQ(std::u16string(ChannelXXXList::FormatAlarmDate(entry).View()), u"23-11-14");
     EXPECT_EQ(std::u16string(ChannelXXXList::FormatAlarmTime(entry).View()), u"22:13:20.9");
+}
+
+// Alarm dates read as the status bar writes them: in the order and with the
+// separator of the user locale's short date, with the four-digit year.
+TEST(ChannelXXXListCells, AlarmDatesFollowTheStationsDateFormat)
+{
+    TestSupport::FakeDrawingApplication application;
+    AlarmListEntry entry{};
+    entry.eventTime = 1'700'000'000'987ull; // 14 November 2023
+    struct Case {
+        QLocale locale;
+        const char16_t* date;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), u"14.11.2023"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), u"11/14/2023"},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), u"2023-11-14"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), u"14/11/2023"},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(std::u16string(ChannelXXXList::FormatAlarmDate(entry).View()), c.date);
+    }
+    QLocale::setDefault(previous);
+}
+
+TEST(StationDateFormatTest, PatternOfTheShortDate)
+{
+    EXPECT_EQ(StationDateFormat::PatternOf(u"dd.MM.yy"), "%d.%m.%Y");
+    EXPECT_EQ(StationDateFormat::PatternOf(u"M/d/yy"), "%m/%d/%Y");
+    EXPECT_EQ(StationDateFormat::PatternOf(u"yyyy-MM-dd"), "%Y-%m-%d");
+    EXPECT_EQ(StationDateFormat::PatternOf(u"d MMM yyyy"), "%d %m %Y");
+    // A percent sign cannot be read as a conversion.
+    EXPECT_EQ(StationDateFormat::PatternOf(u"d%M%y"), "%d%%%m%%%Y");
 }
 
 class ChannelXXXListColumnsTest : public ShapeTests::ShownShapeTest<AlarmList> {

@@ -79,7 +79,7 @@ TEST_F(GroupListTest, RegisteredWithItsProperties)
     EXPECT_TRUE(List().IsColumnShown(ChannelXXXList::kChannel));
 }
 
-TEST_F(GroupListTest, ShowsTheGroupsChannelsWithWrappedDescriptions)
+TEST_F(GroupListTest, ShowsTheGroupsChannelsWithTopAlignedOneLineDescriptions)
 {
     SetGroup(1);
     List().StartPlaying();
@@ -94,8 +94,11 @@ TEST_F(GroupListTest, ShowsTheGroupsChannelsWithWrappedDescriptions)
         return request.text == u"Cooling water temperature";
     });
     ASSERT_NE(description, requests.end());
-    EXPECT_TRUE(description->multiLine);
-    EXPECT_FLOAT_EQ(description->maxWidth, width);
+    // One line per cell: the text is laid out whole and shown as far as the
+    // column is wide.
+    EXPECT_FALSE(description->multiLine);
+    EXPECT_FLOAT_EQ(description->maxWidth, 0.0f);
+    EXPECT_GT(width, 0.0f);
     const auto tag
         = std::find_if(requests.begin(), requests.end(), [](const auto& request) { return request.text == u"TT1001"; });
     ASSERT_NE(tag, requests.end());

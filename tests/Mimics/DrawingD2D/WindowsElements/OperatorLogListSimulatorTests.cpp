@@ -162,7 +162,8 @@ TEST_F(OperatorLogListSimulatorTest, ShowsAnEntryTheClientJustWrote)
     EXPECT_EQ(rows[0][4], u"CLIENT_1");
     EXPECT_EQ(rows[0][5], u"Pump 1 started");
 
-    // The page draws the row's texts.
+    // The page draws the row's texts, on a list wide enough for each.
+    list->SetBounds({0.0f, 0.0f, 2400.0f, list->GetHeight()}, true);
     TestSupport::RecordingRenderer renderer;
     DrawContext context;
     list->Draw(renderer, context);

@@ -396,6 +396,55 @@ TEST_F(TrendChartTest, APaintWhileTheWorkerHoldsTheLockLeavesTheChart)
     EXPECT_FALSE(renderer.calls.empty());
 }
 
+// Curves are clipped to the plot, time labels lie whole inside it, and the
+// legend keeps to the plot and leaves the curves the room below it.
+TEST_F(TrendChartTest, CurvesLabelsAndTheLegendKeepToThePlot)
+{
+    page.app.textLayoutFactory = [](const StringBuffer& text, const Font& font, float maxWidth, bool) {
+        return ObjectRef<ITextLayout>::Adopt(new TestSupport::FixedTextLayout(text, font, maxWidth, 6.25f, 16.0f));
+    };
+    page.chart = MakeObject<GroupChart>();
+    page.chart->SetBounds({0.0f, 0.0f, 300.0f, 316.0f}, false);
+    page.chart->SetDurationShown(30);
+    page.chart->SetShowDate(true);
+    page.Play();
+    TrendChartChannelRun* run
+        = AddWorkerRun(101, u"T101", u"A title much longer than the plot of this small chart is wide");
+    run->SetLineColor(Color::ColorTrendLine01);
+    Feed(60);
+    NotifyTrendCharts();
+    page.chart->OnAnimationTick();
+    page.chart->OnAnimationTick();
+    Draw();
+
+    const Rect plot(page.chart->GetPlotLeft(), 0.0f, page.chart->GetPlotRight() - page.chart->GetPlotLeft(),
+                    page.chart->GetPlotBottom());
+    bool clipped = false;
+    bool curveDrawn = false;
+    for (const TestSupport::RendererCall& call : renderer.calls) {
+        if (call.name == "PushClipRect" && call.rect == plot)
+            clipped = true;
+        if (call.name == "PopClip")
+            clipped = false;
+        if (call.name == "DrawGeometry") {
+            curveDrawn = true;
+            EXPECT_TRUE(clipped) << "a curve outside the plot's clip";
+        }
+    }
+    EXPECT_TRUE(curveDrawn);
+    // Every text drawn (labels, legend) lies inside the plot; the layouts
+    // are gone after the paint, their width is the characters' (6.25 each).
+    for (const TestSupport::RendererCall& call : renderer.CallsNamed("DrawTextLayout")) {
+        const float x = call.points.at(0).x;
+        const float width = static_cast<float>(call.string.size()) * 6.25f;
+        EXPECT_GE(x, plot.x - 0.01f) << TrendNarrow(call.string);
+        EXPECT_LE(x + width, plot.GetRight() + 0.01f) << TrendNarrow(call.string);
+    }
+    // The legend's row was shortened to the plot.
+    EXPECT_EQ(Texts("A title much longer than the plot of this small chart is wide").size(), 0u);
+    EXPECT_EQ(Texts("...").size(), 1u);
+}
+
 TEST_F(TrendChartTest, APlotUnderOnePixelDrawsNoCurve)
 {
     page.Play();

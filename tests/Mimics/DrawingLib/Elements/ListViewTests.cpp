@@ -368,8 +368,10 @@ TEST_F(ListViewTest, AlternateRowsAndCellColoursWithFlashing)
     const Case cases[] = {
         {ListViewSubItem::kFlashOff, true, Color::Background, Color::Foreground},
         {ListViewSubItem::kFlashWithPhase, false, Color::Background, Color::Foreground},
-        {ListViewSubItem::kFlashWithPhase, true, Color::AlarmRed, Color::Background},
-        {ListViewSubItem::kFlashSteady, false, Color::AlarmRed, Color::Background},
+        // Inverted the text takes the list's fill colour, white, which does
+        // not read on the day's red: the list's text colour takes its place.
+        {ListViewSubItem::kFlashWithPhase, true, Color::AlarmRed, Color::Foreground},
+        {ListViewSubItem::kFlashSteady, false, Color::AlarmRed, Color::Foreground},
     };
     cell.SetBackgroundColor(Color());
     for (const Case& c : cases) {
@@ -398,6 +400,74 @@ TEST_F(ListViewTest, AlternateRowsAndCellColoursWithFlashing)
     });
     ASSERT_NE(alternate, fills.end());
     EXPECT_EQ(alternate->argb, Argb(Color::InactivePanelFace));
+}
+
+// A cell shows one line: what fits of its text, shortened with "...", drawn
+// clipped to the cell; the list tells what it laid out where.
+TEST_F(ListViewTest, LongCellTextsAreShortenedOnOneLineAndClippedToTheirCells)
+{
+    List().Show(3, false);
+    ListViewSubItem& cell = *List().GetItems()[0]->GetSubItem(0);
+    cell.SetText(StringBuffer(u"A very long description\nof a row"), true, 0.0f);
+    EXPECT_EQ(cell.GetTextLayout()->GetText(), StringBuffer(u"A very long description of a row"));
+    const std::vector<TestSupport::RendererCall> texts = Named(Draw(), "DrawTextLayout");
+    ASSERT_GE(texts.size(), 3u);
+    // 100 wide less 4 on each side: 13 characters of 7.
+    EXPECT_EQ(texts[2].layout->GetText(), StringBuffer(u"A very lon..."));
+    ASSERT_TRUE(texts[2].clip.has_value());
+    EXPECT_EQ(*texts[2].clip, (Rect{11, 37, 100, 16}));
+
+    const std::vector<ListView::ShownText> shown = List().GetShownTexts();
+    const auto found = std::find_if(shown.begin(), shown.end(), [](const ListView::ShownText& text) {
+        return text.text == StringBuffer(u"A very lon...");
+    });
+    ASSERT_NE(found, shown.end());
+    EXPECT_EQ(found->box, (Rect{15, 37, 92, 16}));
+    EXPECT_EQ(found->drawn, (Rect{15, 37, 91, 16}));
+    // Headers and the cells of the three rows.
+    EXPECT_EQ(shown.size(), 2u + 6u);
+}
+
+TEST_F(ListViewTest, ShownTextsKeepToTheirCellsAndTheListsInside)
+{
+    List().GetColumns()[0]->SetWidth(30.0f);
+    List().GetColumns()[1]->SetWidth(400.0f);
+    List().Show(2, false);
+    const Rect own = List().GetRect();
+    for (const ListView::ShownText& text : List().GetShownTexts()) {
+        const std::u16string_view view = text.text.View();
+        const bool shortened = view.size() >= 3 && view.substr(view.size() - 3) == u"...";
+        EXPECT_TRUE(text.drawn.width <= text.box.width || shortened);
+        EXPECT_LE(text.box.GetRight(), own.GetRight());
+        EXPECT_GE(text.box.x, own.x);
+    }
+    // A header narrower than "..." still shows that it is shortened.
+    const std::vector<ListView::ShownText> shown = List().GetShownTexts();
+    EXPECT_EQ(shown[0].text, StringBuffer(u"..."));
+    // The last column is cut at the rows' right edge, left of the scroll bar.
+    const std::optional<Rect> cell = ListViewItem::GetCellRect(List().GetColumns(), List().GetRowsArea(), 1);
+    ASSERT_TRUE(cell.has_value());
+    EXPECT_EQ(cell->GetRight(), List().GetRowsArea().GetRight());
+    // Everything the list draws is clipped to it.
+    const std::vector<TestSupport::RendererCall> clips = Named(Draw(), "PushClipRect");
+    ASSERT_FALSE(clips.empty());
+    EXPECT_EQ(clips.front().rect, own);
+}
+
+TEST_F(ListViewTest, CellTextsKeepAReadableContrastWithTheirFill)
+{
+    List().Show(1, false);
+    ListViewSubItem& cell = *List().GetItems()[0]->GetSubItem(0);
+    // Yellow does not read on the day's white: the list's text colour does.
+    cell.SetTextColor(Color::Yellow);
+    EXPECT_EQ(Named(Draw(), "DrawTextLayout")[2].argb, Argb(Color::Foreground));
+    // Blue reads on white and stays.
+    cell.SetTextColor(Color::Blue);
+    EXPECT_EQ(Named(Draw(), "DrawTextLayout")[2].argb, Argb(Color::Blue));
+    // Black on black: neither the text nor the list's text colour reads, white does.
+    cell.SetBackgroundColor(Color::Black);
+    cell.SetTextColor(Color::Black);
+    EXPECT_EQ(Named(Draw(), "DrawTextLayout")[2].argb, 0xFFFFFFFFu);
 }
 
 TEST_F(ListViewTest, FontSetsTheBoldHeaderFontAndTheRowHeight)

@@ -1,0 +1,47 @@
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <array>
+
+namespace Drawing::Windows {
+
+std::string StationDateFormat::PatternOf(const std::u16string& localeShortDate)
+{
+    const QString date = QString::fromStdU16String(localeShortDate);
+    const qsizetype d = date.indexOf(u'd');
+    const qsizetype m = date.indexOf(u'M');
+    const qsizetype y = date.indexOf(u'y');
+    // The year first is year/month/day, whatever follows it.
+    const bool yearFirst = y >= 0 && (m < 0 || y < m) && (d < 0 || y < d);
+    const int order = yearFirst ? 2 : (m >= 0 && m < d) ? 0 : (d >= 0 && d < m) ? 1 : 2;
+    QString separator = QStringLiteral("/");
+    for (const QChar c : date) {
+        if (!c.isLetter()) {
+            separator = c == u'%' ? QStringLiteral("%%") : QString(c);
+            break;
+        }
+    }
+    const std::string s = separator.toStdString();
+    if (order == 0)
+        return "%m" + s + "%d" + s + "%Y";
+    if (order == 1)
+        return "%d" + s + "%m" + s + "%Y";
+    return "%Y" + s + "%m" + s + "%d";
+}
+
+std::string StationDateFormat::Pattern()
+{
+    return PatternOf(QLocale().dateFormat(QLocale::ShortFormat).toStdU16String());
+}
+
+std::u16string StationDateFormat::Format(const std::tm& calendar)
+{
+    const std::string pattern = Pattern();
+    std::array<char, 64> text{};
+    const std::size_t length = std::strftime(text.data(), text.size(), pattern.c_str(), &calendar);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(length)).toStdU16String();
+}
+
+} // namespace Drawing::Windows

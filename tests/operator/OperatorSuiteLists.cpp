@@ -1,0 +1,521 @@
+// The lists and pages as an operator reads them: flashing alarm rows,
+// dates in the station's format, the alarm history's columns, cells and
+// headers that keep to their boxes, the log file page's header, and pages
+// that follow the colour scheme.
+
+#include "operator/OperatorSuite.h"
+
+#include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/CMimicViewNewArea.h"
+#include "Mimics/DrawingD2D/WindowsElements/AlarmHistoryList.h"
+#include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ListView.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/CZEVButton.h"
+#include "frame/commands/FrameCommands.h"
+#include "frame/logfiles/CDialogSelectLogFile.h"
+#include "frame/logfiles/CLogFileView.h"
+#include "frame/logfiles/LogFileWindows.h"
+#include "ioserver-sim/SimulatorControlClient.h"
+#include "operator/OperatorDriver.h"
+
+#include <QColor>
+#include <QImage>
+#include <QListWidget>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// Everything of this file in a namespace of its own: the suite's sources
+// share unity batches.
+namespace OperatorSuiteLists {
+
+using namespace OperatorDriver;
+using Drawing::ListView;
+
+namespace {
+
+constexpr int kPageWaitMs = 30000;
+constexpr double kReadableContrast = 4.5;
+constexpr int32_t kDuskScheme = 35003;
+constexpr int32_t kDayScheme = 35000;
+// Over the limit of the cooling water inlet temperature (80, high).
+constexpr int32_t kAlarmChannel = 1001;
+constexpr double kAlarmValue = 90.0;
+constexpr double kQuietValue = 62.0;
+
+bool WaitForPage(const std::set<std::string>& files)
+{
+    return WaitFor([&] { return files.count(ActivePageFile()) != 0; }, kPageWaitMs);
+}
+
+void Collect(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
+{
+    if (element == nullptr)
+        return;
+    elements.push_back(element);
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            Collect(child.Get(), elements);
+    }
+}
+
+template <class T>
+std::vector<T*> PageElements()
+{
+    std::vector<Drawing::Element*> elements;
+    Collect(ActivePageRoot(), elements);
+    std::vector<T*> found;
+    for (Drawing::Element* element : elements) {
+        if (auto* one = dynamic_cast<T*>(element))
+            found.push_back(one);
+    }
+    return found;
+}
+
+std::u16string CellText(const Drawing::ListViewItem& item, uint32_t cell)
+{
+    const Drawing::ListViewSubItem* subItem = item.GetSubItem(cell);
+    return subItem != nullptr && subItem->GetTextLayout() != nullptr
+        ? std::u16string(subItem->GetTextLayout()->GetText().View())
+        : std::u16string();
+}
+
+// The position of a list's column, by its id; none when hidden.
+std::optional<uint32_t> ColumnPosition(const ListView& list, uint32_t columnId)
+{
+    const ListView::Columns& columns = list.GetColumns();
+    for (uint32_t i = 0; i < columns.size(); ++i) {
+        const auto* column = dynamic_cast<const Drawing::Windows::ChannelXXXListColumn*>(columns[i].get());
+        if (column != nullptr && column->GetColumnId() == columnId)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The visible row of the list whose Tag cell reads tag.
+std::optional<std::size_t> RowOfTag(const ListView& list, const std::u16string& tag)
+{
+    const std::optional<uint32_t> tagColumn = ColumnPosition(list, Drawing::Windows::ChannelXXXList::kTag);
+    if (!tagColumn)
+        return std::nullopt;
+    const ListView::Items& items = list.GetItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] && CellText(*items[i], *tagColumn) == tag)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The play area's picture and the page-to-picture transform.
+QWidget* PlayWidget()
+{
+    CMimicViewNew* view = ActivePageView();
+    return view != nullptr && view->GetPlayArea() != nullptr ? view->GetPlayArea()->GetHwnd() : nullptr;
+}
+
+QRect OnPicture(const Drawing::Rect& rect)
+{
+    CMimicViewNew* view = ActivePageView();
+    if (view == nullptr || view->GetPlayArea() == nullptr)
+        return {};
+    const Drawing::Rect bounds = view->GetPlayArea()->GetZoomTransform().TransformBounds(rect);
+    return QRectF(bounds.x, bounds.y, bounds.width, bounds.height).toAlignedRect();
+}
+
+// The cell of a visible row, in page coordinates.
+Drawing::Rect CellRect(const ListView& list, std::size_t row, uint32_t cell)
+{
+    const Drawing::Rect rows = list.GetRowsArea();
+    const Drawing::Rect line{rows.x, rows.y + static_cast<float>(row) * list.GetRowHeight(), rows.width,
+                             list.GetRowHeight()};
+    return Drawing::ListViewItem::GetCellRect(list.GetColumns(), line, cell).value_or(Drawing::Rect{});
+}
+
+double Linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const auto luminance
+        = [](QRgb c) { return 0.2126 * Linear(qRed(c)) + 0.7152 * Linear(qGreen(c)) + 0.0722 * Linear(qBlue(c)); };
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The most common colour of the area and its contrast with the colour that
+// stands out most from it over a few pixels.
+std::pair<QRgb, double> AreaColours(const QImage& picture, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[picture.pixel(x, y) & 0xFFFFFFu];
+    }
+    if (counts.empty())
+        return {0, 1.0};
+    const auto background = std::max_element(counts.begin(), counts.end(),
+                                             [](const auto& a, const auto& b) { return a.second < b.second; });
+    double best = 1.0;
+    for (const auto& [colour, count] : counts) {
+        if (count >= 4)
+            best = std::max(best, Contrast(background->first, colour));
+    }
+    return {background->first, best};
+}
+
+bool FlashPhaseOn() { return Drawing::Application != nullptr && (Drawing::Application->GetFlashState() & 2) == 0; }
+
+// The play area's picture taken while the flash phase is on (or off).
+QImage PictureInPhase(bool on)
+{
+    if (!WaitFor([on] { return FlashPhaseOn() == on; }, 10000))
+        return {};
+    QWidget* widget = PlayWidget();
+    return widget != nullptr ? widget->grab().toImage() : QImage();
+}
+
+Drawing::Windows::AlarmList* ShownAlarmList()
+{
+    const std::vector<Drawing::Windows::AlarmList*> lists = PageElements<Drawing::Windows::AlarmList>();
+    return lists.empty() ? nullptr : lists.front();
+}
+
+bool CellFlashes(const ListView& list, std::size_t row, uint32_t cell)
+{
+    const ListView::Items& items = list.GetItems();
+    const Drawing::ListViewSubItem* subItem = row < items.size() && items[row] ? items[row]->GetSubItem(cell) : nullptr;
+    return subItem != nullptr && subItem->GetFlashMode() == Drawing::ListViewSubItem::kFlashWithPhase;
+}
+
+// A regular expression of a strftime date pattern of %d, %m and %Y.
+QString DatePatternExpression(const std::string& pattern)
+{
+    QString expression = QStringLiteral("^");
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size()) {
+            const char c = pattern[++i];
+            expression += c == 'Y' ? QStringLiteral("(\\d{4})")
+                : c == '%'         ? QStringLiteral("%")
+                                   : QStringLiteral("\\d\\d");
+        } else {
+            expression += QRegularExpression::escape(QString(QChar(pattern[i])));
+        }
+    }
+    return expression + QStringLiteral("$");
+}
+
+void ExpectTextsKeepToTheirBoxes(const ListView& list, const std::string& where)
+{
+    const std::vector<ListView::ShownText> texts = list.GetShownTexts();
+    const Drawing::Rect own = list.GetRect();
+    for (const ListView::ShownText& text : texts) {
+        const std::u16string_view shown = text.text.View();
+        const bool shortened = shown.size() >= 3 && shown.substr(shown.size() - 3) == u"...";
+        const std::string name(shown.begin(), shown.end());
+        EXPECT_TRUE(text.drawn.width <= text.box.width + 1.0f || shortened) << where << ": " << name;
+        EXPECT_LE(text.drawn.height, text.box.height + 1.0f) << where << ": " << name;
+        EXPECT_TRUE(text.box.x >= own.x - 0.5f && text.box.GetRight() <= own.GetRight() + 0.5f
+                    && text.box.y >= own.y - 0.5f && text.box.y + text.box.height <= own.y + own.height + 0.5f)
+            << where << ": " << name << " outside its list";
+    }
+    const auto clipped = [](const ListView::ShownText& t) {
+        const float left = std::max(t.drawn.x, t.box.x);
+        const float top = std::max(t.drawn.y, t.box.y);
+        const float right = std::min(t.drawn.GetRight(), t.box.GetRight());
+        const float bottom = std::min(t.drawn.y + t.drawn.height, t.box.y + t.box.height);
+        return Drawing::Rect{left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+    };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const Drawing::Rect a = clipped(texts[i]);
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const Drawing::Rect b = clipped(texts[j]);
+            const float w = std::min(a.GetRight(), b.GetRight()) - std::max(a.x, b.x);
+            const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+            EXPECT_FALSE(w > 2.0f && h > 2.0f) << where << ": texts overlap";
+        }
+    }
+}
+
+// A process page, shown as the operator shows one from any page: the
+// status bar's first page button.
+bool ShowAProcessPage()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->GetStatusBar() == nullptr || frame->GetStatusBar()->Button(1) == nullptr)
+        return false;
+    Click(frame->GetStatusBar()->Button(1), frame->GetStatusBar()->Button(1)->rect().center());
+    return WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs);
+}
+
+CZEVButton* BottomButton(const std::string& caption)
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->GetBottomBar() == nullptr)
+        return nullptr;
+    for (CZEVButton* button : frame->GetBottomBar()->findChildren<CZEVButton*>()) {
+        if (button->isVisible() && QString::fromStdU16String(button->GetButtonText()).toStdString() == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(OperatorSuite, AnUnacknowledgedAlarmRowFlashesReadablyUntilAcknowledged)
+{
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
+    Settle(500);
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
+    TypeKey(Qt::Key_F3);
+    ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"})) << "shown: " << ActivePageFile();
+    Drawing::Windows::AlarmList* list = ShownAlarmList();
+    ASSERT_NE(list, nullptr);
+    const std::optional<uint32_t> tag = ColumnPosition(*list, Drawing::Windows::ChannelXXXList::kTag);
+    ASSERT_TRUE(tag.has_value());
+    std::optional<std::size_t> row;
+    ASSERT_TRUE(WaitFor([&] {
+        row = RowOfTag(*list, u"TT1001");
+        return row && CellFlashes(*list, *row, *tag);
+    })) << "no flashing row of TT1001";
+
+    // Successive phases: the cell alternates between its two colours, and
+    // its text reads in both.
+    const QImage on = PictureInPhase(true);
+    const QImage off = PictureInPhase(false);
+    ASSERT_FALSE(on.isNull());
+    ASSERT_FALSE(off.isNull());
+    on.save(QString::fromStdString((OperatorStation::ArtefactFolder() / "lists-flash-on.png").string()));
+    off.save(QString::fromStdString((OperatorStation::ArtefactFolder() / "lists-flash-off.png").string()));
+    row = RowOfTag(*list, u"TT1001");
+    ASSERT_TRUE(row.has_value());
+    const QRect cell = OnPicture(CellRect(*list, *row, *tag)).adjusted(1, 1, -1, -1);
+    const auto [onBackground, onContrast] = AreaColours(on, cell);
+    const auto [offBackground, offContrast] = AreaColours(off, cell);
+    EXPECT_NE(onBackground, offBackground) << "the row does not flash";
+    EXPECT_GE(onContrast, kReadableContrast) << "flash phase on";
+    EXPECT_GE(offContrast, kReadableContrast) << "flash phase off";
+
+    // F1 acknowledges what the page shows: the row stops flashing.
+    TypeKey(Qt::Key_F1);
+    EXPECT_TRUE(WaitFor([&] {
+        row = RowOfTag(*list, u"TT1001");
+        return row && !CellFlashes(*list, *row, *tag);
+    })) << "TT1001 still flashes after F1";
+    const QImage ackOn = PictureInPhase(true);
+    const QImage ackOff = PictureInPhase(false);
+    row = RowOfTag(*list, u"TT1001");
+    ASSERT_TRUE(row.has_value());
+    const QRect acknowledged = OnPicture(CellRect(*list, *row, *tag)).adjusted(1, 1, -1, -1);
+    EXPECT_EQ(AreaColours(ackOn, acknowledged).first, AreaColours(ackOff, acknowledged).first);
+    EXPECT_GE(AreaColours(ackOn, acknowledged).second, kReadableContrast);
+    EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
+}
+
+TEST(OperatorSuite, AlarmListDatesReadInTheStationsFormat)
+{
+    TypeKey(Qt::Key_F3);
+    ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"})) << "shown: " << ActivePageFile();
+    Drawing::Windows::AlarmList* list = ShownAlarmList();
+    ASSERT_NE(list, nullptr);
+    const std::optional<uint32_t> date = ColumnPosition(*list, Drawing::Windows::ChannelXXXList::kDate);
+    ASSERT_TRUE(date.has_value()) << "the demo's alarm list shows its dates";
+    ASSERT_TRUE(WaitFor([&] { return !list->GetItems().empty() && list->GetItems().front(); }));
+    const QRegularExpression expression(DatePatternExpression(Drawing::Windows::StationDateFormat::Pattern()));
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    gmtime_r(&now, &today);
+    int rows = 0;
+    for (const std::unique_ptr<Drawing::ListViewItem>& item : list->GetItems()) {
+        if (!item)
+            continue;
+        const QString text = QString::fromStdU16String(CellText(*item, *date));
+        const QRegularExpressionMatch match = expression.match(text);
+        EXPECT_TRUE(match.hasMatch()) << text.toStdString();
+        // Alarms standing since the server started carry its start, not a
+        // date of long ago.
+        EXPECT_GE(match.captured(1).toInt(), today.tm_year + 1900 - 1) << text.toStdString();
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
+TEST(OperatorSuite, TheAlarmHistoryHoldsDateTimeTagAndReportTypeInTheirColumns)
+{
+    TypeKey(Qt::Key_F3);
+    ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"})) << "shown: " << ActivePageFile();
+    const std::vector<Drawing::Windows::AlarmHistoryList*> histories
+        = PageElements<Drawing::Windows::AlarmHistoryList>();
+    ASSERT_FALSE(histories.empty());
+    Drawing::Windows::AlarmHistoryList& history = *histories.front();
+    using Id = Drawing::Windows::ChannelXXXList::ColumnId;
+    const auto column = [&](Id id) { return ColumnPosition(history, id); };
+    ASSERT_TRUE(column(Id::kDate) && column(Id::kTime) && column(Id::kTag) && column(Id::kReportType));
+    ASSERT_TRUE(WaitFor([&] { return !history.GetItems().empty() && history.GetItems().front(); }));
+    const QRegularExpression date(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d$"));
+    const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d$"));
+    for (const std::unique_ptr<Drawing::ListViewItem>& item : history.GetItems()) {
+        if (!item)
+            continue;
+        const QString dateText = QString::fromStdU16String(CellText(*item, *column(Id::kDate)));
+        const QString timeText = QString::fromStdU16String(CellText(*item, *column(Id::kTime)));
+        const QString tagText = QString::fromStdU16String(CellText(*item, *column(Id::kTag)));
+        const QString typeText = QString::fromStdU16String(CellText(*item, *column(Id::kReportType)));
+        EXPECT_TRUE(date.match(dateText).hasMatch()) << dateText.toStdString();
+        EXPECT_TRUE(time.match(timeText).hasMatch()) << timeText.toStdString();
+        EXPECT_FALSE(tagText.isEmpty());
+        EXPECT_FALSE(typeText.isEmpty());
+        EXPECT_FALSE(time.match(typeText).hasMatch()) << typeText.toStdString();
+    }
+}
+
+TEST(OperatorSuite, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
+{
+    std::set<std::string> checked;
+    const auto check = [&checked] {
+        const std::string file = ActivePageFile();
+        if (file.empty() || !checked.insert(file).second)
+            return;
+        Settle(1500);
+        Screenshot("lists-" + file);
+        for (ListView* list : PageElements<ListView>())
+            ExpectTextsKeepToTheirBoxes(*list, file);
+    };
+    // The built-in list pages by their keys (another step may have given a
+    // key another function), then every process page the status bar's page
+    // buttons and Page Down reach.
+    struct Page {
+        int key;
+        std::set<std::string> files;
+    };
+    const Page pages[] = {
+        {Qt::Key_F3, {"Alarms.vemx", "AlarmsSorted.vemx"}},
+        {Qt::Key_F4, {"GroupOverview.vemx", "Group.vemx"}},
+        {Qt::Key_F6, {"Channels.vemx"}},
+        {Qt::Key_F8, {"Service.vemx"}},
+    };
+    for (const Page& page : pages) {
+        TypeKey(page.key);
+        if (WaitFor([&] { return page.files.count(ActivePageFile()) != 0; }, 5000))
+            check();
+    }
+    EXPECT_NE(checked.count("Alarms.vemx") + checked.count("AlarmsSorted.vemx"), 0u);
+    CMainFrame* frame = MainFrame();
+    ASSERT_TRUE(frame != nullptr && frame->GetStatusBar() != nullptr);
+    for (const int button : {1, 2}) {
+        Click(frame->GetStatusBar()->Button(button), frame->GetStatusBar()->Button(button)->rect().center());
+        if (!WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs))
+            continue;
+        std::set<std::string> seen;
+        while (seen.insert(ActivePageFile()).second) {
+            check();
+            const std::string shown = ActivePageFile();
+            TypeKey(Qt::Key_PageDown);
+            WaitFor([&] { return ActivePageFile() != shown; }, 5000);
+        }
+    }
+    EXPECT_NE(checked.count("Lists.vemx"), 0u);
+}
+
+TEST(OperatorSuite, TheLogFilePagesHeaderIsReadable)
+{
+    TakeMet();
+    ChooseCommand(FrameCommands::kLogFileChooser);
+    TypeKey(Qt::Key_F7);
+    ASSERT_TRUE(WaitFor([] { return CommandChosen(); }));
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        CDialogSelectLogFile* chooser = frame->LogFiles().Chooser();
+        return chooser != nullptr && chooser->isVisible() && chooser->ListBox()->count() > 0;
+    })) << "no log file to choose";
+    CDialogSelectLogFile* chooser = frame->LogFiles().Chooser();
+    chooser->ListBox()->setCurrentRow(0);
+    chooser->OnOK();
+    ASSERT_TRUE(
+        WaitFor([&] { return frame->LogFiles().LogView() != nullptr && frame->LogFiles().LogView()->IsReady(); }));
+    CLogFileView* view = frame->LogFiles().LogView();
+    Settle(500);
+    Screenshot("lists-log-file");
+    ASSERT_FALSE(view->grab().isNull());
+    if (!view->IsEventLog()) {
+        const std::vector<CLogFileView::DrawnText>& drawn = view->DrawnHeader();
+        EXPECT_FALSE(drawn.empty());
+        for (const CLogFileView::DrawnText& one : drawn) {
+            const bool shortened = one.text.size() >= 3 && one.text.substr(one.text.size() - 3) == u"...";
+            EXPECT_TRUE(one.drawn.width() <= one.box.width() + 1 || shortened)
+                << QString::fromStdU16String(one.text).toStdString();
+        }
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                const QRect overlap
+                    = drawn[i].drawn.intersected(drawn[i].box).intersected(drawn[j].drawn.intersected(drawn[j].box));
+                EXPECT_FALSE(overlap.width() > 2 && overlap.height() > 2)
+                    << QString::fromStdU16String(drawn[i].text).toStdString() << " / "
+                    << QString::fromStdU16String(drawn[j].text).toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(ShowAProcessPage());
+    TakeMet();
+}
+
+TEST(OperatorSuite, APagesOwnPixelsChangeWithTheColourScheme)
+{
+    ASSERT_TRUE(ShowAProcessPage()) << "shown: " << ActivePageFile();
+    Settle(1500);
+    QWidget* widget = PlayWidget();
+    ASSERT_NE(widget, nullptr);
+    const QImage day = widget->grab().toImage();
+    TakeMet();
+    ChooseCommand(kDuskScheme);
+    CZEVButton* general = BottomButton("General");
+    ASSERT_NE(general, nullptr);
+    Click(general, general->rect().center());
+    ASSERT_TRUE(WaitFor([] { return CommandChosen(); }));
+    // The page takes the scheme's theme at its next dimming tick: its own
+    // background, the colour most of it shows, changes (its live values
+    // change anyway).
+    const QRgb dayBackground = AreaColours(day, day.rect()).first;
+    bool changed = false;
+    WaitFor(
+        [&] {
+            QWidget* now = PlayWidget();
+            if (now == nullptr)
+                return false;
+            const QImage picture = now->grab().toImage();
+            changed = AreaColours(picture, picture.rect()).first != dayBackground;
+            return changed;
+        },
+        10000);
+    Screenshot("lists-page-dusk");
+    EXPECT_TRUE(changed) << "the page kept its day colours under the dusk scheme";
+    ChooseCommand(kDayScheme);
+    Click(general, general->rect().center());
+    EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
+    TakeMet();
+}
+
+} // namespace OperatorSuiteLists
