@@ -281,6 +281,28 @@ bool CExcelRead_ADO::ReadXlsx(const QString& path, QString& reason)
     return true;
 }
 
+namespace {
+
+QString& XlsReaderOverride()
+{
+    static QString path;
+    return path;
+}
+
+int& XlsReaderTimeoutMs()
+{
+    static int timeout = CExcelRead_ADO::kXlsReaderTimeoutMs;
+    return timeout;
+}
+
+} // namespace
+
+void CExcelRead_ADO::SetXlsReaderPath(const QString& path, int timeoutMs)
+{
+    XlsReaderOverride() = path;
+    XlsReaderTimeoutMs() = path.isEmpty() ? kXlsReaderTimeoutMs : timeoutMs;
+}
+
 bool CExcelRead_ADO::ReadXls(const QString& path, QString& reason)
 {
     if (static_cast<uint64_t>(QFileInfo(path).size()) > kMaxFileBytes) {
@@ -294,7 +316,8 @@ bool CExcelRead_ADO::ReadXls(const QString& path, QString& reason)
     }
     QByteArray output;
     int exitCode = 0;
-    if (!RunXlsReader(helper, path, output, exitCode, reason) || !ParseXlsReaderOutput(output, reason))
+    if (!RunXlsReader(helper, XlsReaderTimeoutMs(), path, output, exitCode, reason)
+        || !ParseXlsReaderOutput(output, reason))
         return false;
     if (exitCode != 0) {
         reason = QStringLiteral("the workbook reader failed on this file (%1)").arg(exitCode);
@@ -302,18 +325,6 @@ bool CExcelRead_ADO::ReadXls(const QString& path, QString& reason)
     }
     return true;
 }
-
-namespace {
-
-QString& XlsReaderOverride()
-{
-    static QString path;
-    return path;
-}
-
-} // namespace
-
-void CExcelRead_ADO::SetXlsReaderPath(const QString& path) { XlsReaderOverride() = path; }
 
 QString CExcelRead_ADO::XlsReaderPath()
 {
@@ -327,8 +338,8 @@ QString CExcelRead_ADO::XlsReaderPath()
     return QString::fromStdString((self.parent_path() / kXlsReaderName).string());
 }
 
-bool CExcelRead_ADO::RunXlsReader(const QString& helper, const QString& path, QByteArray& output, int& exitCode,
-                                  QString& reason)
+bool CExcelRead_ADO::RunXlsReader(const QString& helper, int timeoutMs, const QString& path, QByteArray& output,
+                                  int& exitCode, QString& reason)
 {
     QProcess child;
     child.setProgram(helper);
@@ -351,7 +362,7 @@ bool CExcelRead_ADO::RunXlsReader(const QString& helper, const QString& path, QB
             ::_exit(127);
     });
     child.start(QIODevice::ReadOnly);
-    if (!child.waitForStarted(kXlsReaderTimeoutMs)) {
+    if (!child.waitForStarted(timeoutMs)) {
         reason = QStringLiteral("the workbook reader did not start (%1)").arg(child.errorString());
         return false;
     }
@@ -359,14 +370,14 @@ bool CExcelRead_ADO::RunXlsReader(const QString& helper, const QString& path, QB
     clock.start();
     const auto stop = [&](const QString& why) {
         child.kill();
-        child.waitForFinished(kXlsReaderTimeoutMs);
+        child.waitForFinished(timeoutMs);
         reason = why;
         return false;
     };
     while (child.state() != QProcess::NotRunning) {
-        const qint64 left = kXlsReaderTimeoutMs - clock.elapsed();
+        const qint64 left = timeoutMs - clock.elapsed();
         if (left <= 0)
-            return stop(QStringLiteral("the workbook reader took longer than %1 s").arg(kXlsReaderTimeoutMs / 1000));
+            return stop(QStringLiteral("the workbook reader took longer than %1 s").arg((timeoutMs + 999) / 1000));
         child.waitForReadyRead(static_cast<int>(std::min<qint64>(left, 100)));
         output += child.readAllStandardOutput();
         if (static_cast<uint64_t>(output.size()) > kMaxXlsReaderOutputBytes)
@@ -468,11 +479,19 @@ bool CExcelRead_ADO::ParseXlsReaderOutput(const QByteArray& output, QString& rea
         reason = QString::fromUtf8(text.first(std::min<qsizetype>(text.size(), 200)));
         return false;
     };
+    // A reader stopped part way may still have said why, after what it wrote.
+    qsizetype error = -1;
+    if (all.startsWith("error\t"))
+        error = 0;
+    else if (const qsizetype at = all.indexOf("\nerror\t"); at >= 0)
+        error = at + 1;
+    if (error >= 0) {
+        const qsizetype end = all.indexOf('\n', error);
+        return refused(all.sliced(error + 6, (end < 0 ? all.size() : end) - error - 6));
+    }
     QByteArrayView line;
     if (!nextLine(line))
         return malformed();
-    if (line.startsWith("error\t"))
-        return refused(line.sliced(6));
     if (line != QByteArrayView("zentavial-xlsread 1"))
         return malformed();
     const auto textBase = static_cast<uint64_t>(_texts.size());
@@ -490,8 +509,6 @@ bool CExcelRead_ADO::ParseXlsReaderOutput(const QByteArray& output, QString& rea
         return true;
     };
     while (nextLine(line)) {
-        if (line.startsWith("error\t"))
-            return refused(line.sliced(6));
         const std::vector<QByteArrayView> fields = Fields(line);
         const QByteArrayView kind = fields[0];
         if (kind == QByteArrayView("end") && fields.size() == 1) {

@@ -30,7 +30,9 @@ public:
     static constexpr char kXlsReaderName[] = "zentavial-xlsread";
     static constexpr rlim_t kXlsReaderMemoryBytes = rlim_t(1) << 30;
     static constexpr rlim_t kXlsReaderCpuSeconds = 4;
-    static constexpr int kXlsReaderTimeoutMs = 6000;
+    // Wide: the CPU limit ends a reader that spins; this one ends a reader
+    // that waits, on a machine however busy.
+    static constexpr int kXlsReaderTimeoutMs = 30000;
     static constexpr uint64_t kMaxXlsReaderOutputBytes = uint64_t(128) << 20;
 
     CExcelRead_ADO();
@@ -65,9 +67,10 @@ public:
     int CountColumns(int limit);
 
     void SetLastErrorText(const QString& text) { _lastError = text; }
-    // Another .xls reader program than the one beside the binary; empty goes
-    // back to that one. For tests of a reader that fails.
-    static void SetXlsReaderPath(const QString& path);
+    // Another .xls reader program than the one beside the binary, with
+    // another wall-time limit; empty goes back to that one. For tests of a
+    // reader that fails.
+    static void SetXlsReaderPath(const QString& path, int timeoutMs = kXlsReaderTimeoutMs);
     const QString& LastErrorText() const { return _lastError; }
 
     struct Cell {
@@ -90,8 +93,8 @@ private:
     static QString XlsReaderPath();
     // Runs the reader on the file and collects what it writes, within its
     // limits; false (with the reason) when it could not finish.
-    static bool RunXlsReader(const QString& helper, const QString& path, QByteArray& output, int& exitCode,
-                             QString& reason);
+    static bool RunXlsReader(const QString& helper, int timeoutMs, const QString& path, QByteArray& output,
+                             int& exitCode, QString& reason);
     bool ParseXlsReaderOutput(const QByteArray& output, QString& reason);
     uint32_t AddText(const QString& text);
     const Cell* CurrentCell() const;

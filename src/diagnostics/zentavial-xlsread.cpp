@@ -18,12 +18,19 @@
 
 #include <freexl.h>
 
+#include <unistd.h>
+
+#include <cctype>
 #include <charconv>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,9 +89,131 @@ void Emit(std::string& line)
     line.clear();
 }
 
+uint32_t Read32(const std::string& bytes, std::size_t at)
+{
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at]))
+        | static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8
+        | static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16
+        | static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+}
+
+uint16_t Read16(const std::string& bytes, std::size_t at)
+{
+    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at])
+                                 | static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+// The sheets the workbook globals list, counted straight from the file: the
+// library takes time that grows with the square of that count before it
+// answers it. None when the file is not laid out as expected (the library
+// then has its say) or the workbook stream is small enough for any count.
+std::optional<uint64_t> CountListedSheets(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        bytes.append(buffer, n);
+        if (bytes.size() > XlsReadLimits::kMaxFileBytes)
+            break;
+    }
+    std::fclose(file);
+    if (bytes.size() < 512 || bytes.size() > XlsReadLimits::kMaxFileBytes
+        || bytes.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
+        return std::nullopt;
+    const uint16_t shift = Read16(bytes, 30);
+    if (shift != 9 && shift != 12)
+        return std::nullopt;
+    const std::size_t sectorSize = std::size_t(1) << shift;
+    const std::size_t sectors = bytes.size() / sectorSize; // the header's included
+    const auto sectorAt = [&](uint32_t sector) -> std::optional<std::size_t> {
+        if (sector + std::size_t(1) >= sectors)
+            return std::nullopt;
+        return (sector + std::size_t(1)) * sectorSize;
+    };
+    constexpr uint32_t kFree = 0xFFFFFFFF;
+    constexpr uint32_t kEnd = 0xFFFFFFFE;
+    std::vector<uint32_t> fatSectors;
+    for (std::size_t i = 0; i < 109; ++i) {
+        const uint32_t sector = Read32(bytes, 76 + 4 * i);
+        if (sector != kFree)
+            fatSectors.push_back(sector);
+    }
+    uint32_t difat = Read32(bytes, 68);
+    for (std::size_t steps = 0; difat != kEnd && difat != kFree; ++steps) {
+        const auto at = sectorAt(difat);
+        if (!at || steps > sectors)
+            return std::nullopt;
+        for (std::size_t i = 0; i + 1 < sectorSize / 4; ++i) {
+            const uint32_t sector = Read32(bytes, *at + 4 * i);
+            if (sector != kFree)
+                fatSectors.push_back(sector);
+        }
+        difat = Read32(bytes, *at + sectorSize - 4);
+    }
+    if (fatSectors.size() > sectors)
+        return std::nullopt;
+    std::vector<uint32_t> fat;
+    for (const uint32_t sector : fatSectors) {
+        const auto at = sectorAt(sector);
+        if (!at)
+            return std::nullopt;
+        for (std::size_t i = 0; i < sectorSize / 4; ++i)
+            fat.push_back(Read32(bytes, *at + 4 * i));
+    }
+    // A chain of sectors read whole, every step checked, no loop followed.
+    const auto readChain = [&](uint32_t first, std::size_t limit) -> std::optional<std::string> {
+        std::string out;
+        uint32_t sector = first;
+        for (std::size_t steps = 0; sector != kEnd && out.size() < limit; ++steps) {
+            const auto at = sectorAt(sector);
+            if (!at || steps > sectors || sector >= fat.size())
+                return std::nullopt;
+            out.append(bytes, *at, sectorSize);
+            sector = fat[sector];
+        }
+        return out;
+    };
+    const auto directory = readChain(Read32(bytes, 48), bytes.size());
+    if (!directory)
+        return std::nullopt;
+    for (std::size_t at = 0; at + 128 <= directory->size(); at += 128) {
+        const uint16_t nameBytes = Read16(*directory, at + 64);
+        if ((*directory)[at + 66] != 2 || nameBytes > 64)
+            continue;
+        std::string name;
+        for (std::size_t i = 0; i + 2 < nameBytes; i += 2)
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>((*directory)[at + i])));
+        if (name != "WORKBOOK" && name != "BOOK")
+            continue;
+        const uint32_t size = Read32(*directory, at + 120);
+        // A stream in the mini stream is too small to list too many sheets.
+        if (size < 4096)
+            return std::nullopt;
+        const auto stream = readChain(Read32(*directory, at + 116), size);
+        if (!stream)
+            return std::nullopt;
+        uint64_t listed = 0;
+        for (std::size_t record = 0; record + 4 <= stream->size() && record < size;) {
+            const uint16_t type = Read16(*stream, record);
+            if (type == 0x000A) // the end of the globals
+                break;
+            if (type == 0x0085)
+                ++listed;
+            record += 4 + Read16(*stream, record + 2);
+        }
+        return listed;
+    }
+    return std::nullopt;
+}
+
 // The sheet count and the cells the sheets claim, before any cell is read.
 int CheckLimits(const char* path)
 {
+    if (const auto listed = CountListedSheets(path); listed && *listed > XlsReadLimits::kMaxSheets)
+        return Fail("more than " + std::to_string(XlsReadLimits::kMaxSheets) + " sheets");
     const void* raw = nullptr;
     const int opened = freexl_open_info(path, &raw);
     const Handle handle(raw);
@@ -193,10 +322,20 @@ int Read(const char* path)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// The processor-time limit the program sets ends a read that would take too
+// long; the program is told why on a line of its own.
+extern "C" void OnProcessorTimeLimit(int)
+{
+    static const char kText[] = "\nerror\tthe workbook takes too long to read\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kText, sizeof kText - 1);
+    ::_exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::signal(SIGXCPU, &OnProcessorTimeLimit);
     if (argc != 2) {
         std::fputs("usage: zentavial-xlsread FILE\n", stderr);
         return 2;

@@ -470,14 +470,16 @@ TEST(ExcelReadLimitsTest, AFailingXlsReaderCostsOnlyItsChild)
     struct Case {
         const char* name;
         const char* script;
+        int timeoutMs;
         const char* reason;
     };
+    // Wide time-outs but for the reader that never ends.
     const Case cases[] = {
-        {"crash", "kill -SEGV $$\n", "failed on this file"},
-        {"hang", "exec sleep 600\n", "took longer than"},
-        {"flood", "exec yes\n", "larger than the reader's limit"},
-        {"cut off", "echo 'zentavial-xlsread 1'; printf 'sheet\\tA\\nn\\t1\\t1\\t5'\n", "no readable answer"},
-        {"refusal", "printf 'error\\tworkbook is protected\\n'; exit 1\n", "workbook is protected"},
+        {"crash", "kill -SEGV $$\n", 120000, "failed on this file"},
+        {"hang", "exec sleep 600\n", 2000, "took longer than"},
+        {"flood", "exec yes\n", 120000, "larger than the reader's limit"},
+        {"cut off", "echo 'zentavial-xlsread 1'; printf 'sheet\\tA\\nn\\t1\\t1\\t5'\n", 120000, "no readable answer"},
+        {"refusal", "printf 'error\\tworkbook is protected\\n'; exit 1\n", 120000, "workbook is protected"},
     };
     QFile::copy(kData + QStringLiteral("/one-sheet.xls"), dir.filePath(QStringLiteral("one-sheet.xls")));
     for (const Case& c : cases) {
@@ -488,7 +490,7 @@ TEST(ExcelReadLimitsTest, AFailingXlsReaderCostsOnlyItsChild)
             out << "#!/bin/sh\n" << c.script;
         }
         std::filesystem::permissions(script.toStdString(), std::filesystem::perms::owner_all);
-        CExcelRead_ADO::SetXlsReaderPath(script);
+        CExcelRead_ADO::SetXlsReaderPath(script, c.timeoutMs);
         CExcelRead_ADO reader;
         reader.SetFolder(dir.path());
         EXPECT_FALSE(reader.OpenFile(QStringLiteral("one-sheet.xls")));
