@@ -83,16 +83,21 @@ bool CameraStreamer::IsStreaming() const
 
 void CameraStreamer::DrawFrame(IRenderer& renderer, const Rect& rect)
 {
+    // The bitmap is made, kept and released here only, on the drawing thread
+    // under the frame lock: the engine's bitmaps belong to that thread.
     if (_capture) {
-        if (std::optional<QImage> frame = _capture->TakeFrame())
+        if (std::optional<QImage> frame = _capture->TakeFrame()) {
             _picture = std::move(*frame);
+            _drawn.Reset();
+        }
     }
-    if (_picture.isNull())
+    if (_picture.isNull()) {
+        _drawn.Reset();
         return;
-    // Made and released here, on the drawing thread, for this draw only: the
-    // engine's bitmaps belong to that thread.
-    const ObjectRef<D2DBitmap> bitmap = MakeObject<D2DBitmap>(std::vector<QImage>{_picture});
-    renderer.DrawImage(bitmap.Get(), 0, rect.x, rect.y, rect.width, rect.height, 1.0f);
+    }
+    if (!_drawn)
+        _drawn = MakeObject<D2DBitmap>(std::vector<QImage>{_picture});
+    renderer.DrawImage(_drawn.Get(), 0, rect.x, rect.y, rect.width, rect.height, 1.0f);
 }
 
 void CameraStreamer::AddCallback(CameraFrameCallback callback, void* context, CameraFrameHandle& handle)

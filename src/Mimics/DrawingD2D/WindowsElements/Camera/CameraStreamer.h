@@ -3,6 +3,9 @@
 #include "Mimics/DrawingD2D/WindowsElements/Camera/ICameraCapture.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/ICameraStreamer.h"
 
+#include "Mimics/DrawingD2D/D2DBitmap.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+
 #include <QImage>
 
 #include <atomic>
@@ -23,9 +26,10 @@ namespace Drawing::Windows {
 // read to the subscribers; any failure shows "No Signal" for ten seconds,
 // then the worker reconnects. Start and Stop block until the worker runs or
 // has ended; the streamer owns everything they and the worker wait on. The
-// captures only decode: the picture drawn is the streamer's, and the drawing
-// objects made of it live on the drawing thread for one draw, so a capture
-// the worker replaces or ends never frees anything being drawn.
+// captures only decode: the picture drawn and its bitmap are the streamer's,
+// the bitmap made and released on the drawing thread only, so a capture the
+// worker replaces or ends never frees anything being drawn. The streamer
+// ends on the drawing thread (with its service).
 class CameraStreamer final : public ICameraStreamer {
 public:
     static constexpr uint32_t kRetryPauseSteps = 100;
@@ -84,8 +88,10 @@ private:
 
     std::mutex _frameLock;
     std::unique_ptr<ICameraCapture> _capture;
-    // Under the frame lock: the newest picture of the current capture.
+    // Under the frame lock: the newest picture of the current capture, and
+    // the bitmap last drawn of it, which only DrawFrame makes and releases.
     QImage _picture;
+    ObjectRef<D2DBitmap> _drawn;
     std::atomic<CameraStreamState> _state{CameraStreamState::NoSignal};
 };
 

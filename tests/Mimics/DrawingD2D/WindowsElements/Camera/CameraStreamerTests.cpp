@@ -155,13 +155,13 @@ TEST_F(CameraStreamerTest, StartAndStopOverAndOverShareNothingWithTheWorkersStac
 }
 
 // Drawing while the worker replaces its capture again and again (every
-// third read breaks the stream, and the next pass opens a new one): each
+// second read breaks the stream, and the next pass opens a new one): each
 // draw finds a whole picture, and no drawing object is made or freed but by
 // the drawing thread, while that thread also loads pictures of files.
 TEST_F(CameraStreamerTest, DrawingWhileTheWorkerReplacesItsCaptureFreesNothingBeingDrawn)
 {
     script->pictureSize = 4;
-    script->throwEvery = 3;
+    script->throwEvery = 2;
     script->readPauseMs = 0;
     const std::filesystem::path file
         = std::filesystem::temp_directory_path() / ("camera-streamer-" + std::to_string(::getpid()) + ".png");
@@ -189,10 +189,11 @@ TEST_F(CameraStreamerTest, DrawingWhileTheWorkerReplacesItsCaptureFreesNothingBe
             }
         }
         // The file cache is the drawing thread's too.
-        Drawing::IImage* image = nullptr;
-        ASSERT_GE(Drawing::Windows::LoadBitmapFromFile(std::u16string(file.u16string()).c_str(), &image), 0);
-        image->Release();
-        std::this_thread::yield();
+        for (int load = 0; load < 4; ++load) {
+            Drawing::IImage* image = nullptr;
+            ASSERT_GE(Drawing::Windows::LoadBitmapFromFile(std::u16string(file.u16string()).c_str(), &image), 0);
+            image->Release();
+        }
     }
     streamer.RemoveCallback(&recorder);
     std::filesystem::remove(file);
