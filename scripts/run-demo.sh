@@ -21,7 +21,9 @@
 #   --graph-page N                               start on page N of the page
 #                                                cycle (/GRAPHPAGE=N)
 # Exit status 77: no way to show the program (no offscreen platform, no X).
-set -euo pipefail
+set -eEuo pipefail
+# A step that fails ends the script with a line that names it, never silently.
+trap 'echo "run-demo: stopped: \"$BASH_COMMAND\" failed (status $?, line $LINENO)" >&2' ERR
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$repo/build}"
@@ -150,14 +152,25 @@ if [ -z "$port" ]; then
     --group-log-folder "$work/grouplog" --group-log-days 3 --group-log-interval 10 \
     --setup-folder "$work/share/SETUP" > "$work/simulator.out" &
   simulator_pid=$!
+  # The background job makes its output file when it gets to it: waited for
+  # (30 s at most) with the port, never read before it is there.
   for _ in $(seq 1 300); do
-    port="$(sed -n 's/^ioserver-sim: listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/simulator.out")"
-    [ -z "$port" ] || break
+    if [ -f "$work/simulator.out" ]; then
+      port="$(sed -n 's/^ioserver-sim: listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/simulator.out" || true)"
+      [ -z "$port" ] || break
+    fi
     kill -0 "$simulator_pid" 2> /dev/null || break
     sleep 0.1
   done
   if [ -z "$port" ]; then
-    echo "run-demo: the simulator did not start listening" >&2
+    if [ ! -f "$work/simulator.out" ]; then
+      echo "run-demo: the simulator made no output file in 30 s" >&2
+    elif ! kill -0 "$simulator_pid" 2> /dev/null; then
+      echo "run-demo: the simulator ended before it listened:" >&2
+      cat "$work/simulator.out" >&2
+    else
+      echo "run-demo: the simulator did not start listening in 30 s" >&2
+    fi
     exit 1
   fi
 fi

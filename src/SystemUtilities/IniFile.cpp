@@ -205,6 +205,26 @@ struct IniFile::Document {
         finalEol = true;
         lines.push_back(std::move(line));
     }
+
+    friend bool operator==(const Document&, const Document&) = default;
+
+    // Whether writing this document and reading it back gives it again. Lines
+    // only a read makes (a stray CR, a last empty line without its break) can
+    // change on the way; the held writes of a batch go that way between two
+    // changes, as separate writes would.
+    bool ReadsBackAsItIs() const { return Parse(Serialize()) == *this; }
+    // The same for the parts a change can touch: its ends.
+    bool EndsReadBackAsTheyAre() const
+    {
+        if (lines.empty())
+            return finalEol;
+        if (!finalEol && lines.back().empty())
+            return false;
+        const std::string& first = lines.front();
+        if (!bom && first.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+            return false;
+        return eol != "\n" || first.empty() || first.back() != '\r';
+    }
 };
 
 namespace {
@@ -290,36 +310,73 @@ struct IniFile::Snapshot {
         return snapshot;
     }
 
-    // Content that is not the file's (a batch's held writes): never reused by
-    // the file's stamp.
-    static std::shared_ptr<const Snapshot> Parse(std::string_view content)
-    {
-        auto snapshot = std::make_shared<Snapshot>();
-        snapshot->Index(content);
-        return snapshot;
-    }
-
     // One pass over the lines, as Document::Parse splits them.
     void Index(std::string_view content)
     {
         if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom)
             content.remove_prefix(kUtf8Bom.size());
         Section* current = nullptr;
-        ForEachLine(content, [this, &current](std::string_view line) {
-            if (const auto name = SectionNameOf(line)) {
-                sectionNames.emplace_back(*name);
-                // Later sections of a name the file had already are not read.
-                const auto [it, inserted] = sections.try_emplace(FoldedName(*name));
-                current = inserted ? &it->second : nullptr;
-                return;
-            }
-            if (current == nullptr)
-                return;
-            if (const auto entry = KeyLineOf(line)) {
-                current->firstEntry.try_emplace(FoldedName(entry->key), current->entries.size());
-                current->entries.emplace_back(std::string(entry->key), std::string(entry->value));
-            }
-        });
+        ForEachLine(content, [this, &current](std::string_view line) { IndexLine(line, current); });
+    }
+
+    // A batch's held document, already split into lines.
+    static std::shared_ptr<Snapshot> Parse(const Document& doc)
+    {
+        auto snapshot = std::make_shared<Snapshot>();
+        Section* current = nullptr;
+        for (const std::string& line : doc.lines)
+            snapshot->IndexLine(line, current);
+        return snapshot;
+    }
+
+    void IndexLine(std::string_view line, Section*& current)
+    {
+        if (const auto name = SectionNameOf(line)) {
+            sectionNames.emplace_back(*name);
+            // Later sections of a name the file had already are not read.
+            const auto [it, inserted] = sections.try_emplace(FoldedName(*name));
+            current = inserted ? &it->second : nullptr;
+            return;
+        }
+        if (current == nullptr)
+            return;
+        if (const auto entry = KeyLineOf(line)) {
+            current->firstEntry.try_emplace(FoldedName(entry->key), current->entries.size());
+            current->entries.emplace_back(std::string(entry->key), std::string(entry->value));
+        }
+    }
+
+    // Makes in place what WriteString made of the held document: the value
+    // replaced, or the key added at the end of its section (or of a section
+    // added at the end). False when the written line would not read back as
+    // that key of that section; the caller then parses the document again.
+    bool ApplyWrite(std::string_view section, std::string_view key, std::string_view value)
+    {
+        if (Trim(section) != section || Trim(key) != key)
+            return false;
+        const std::string line = std::string(key) + "=" + std::string(value);
+        const auto entry = KeyLineOf(line);
+        if (SectionNameOf(line) || !entry || entry->key != key)
+            return false;
+        const std::string foldedKey = FoldedName(key);
+        auto found = sections.find(FoldedName(section));
+        if (found == sections.end()) {
+            const std::string header = "[" + std::string(section) + "]";
+            const auto name = SectionNameOf(header);
+            if (!name || *name != section)
+                return false;
+            sectionNames.emplace_back(*name);
+            found = sections.try_emplace(FoldedName(*name)).first;
+        }
+        Section& target = found->second;
+        const auto known = target.firstEntry.find(foldedKey);
+        if (known != target.firstEntry.end()) {
+            target.entries[known->second].second = std::string(entry->value);
+            return true;
+        }
+        target.firstEntry.emplace(foldedKey, target.entries.size());
+        target.entries.emplace_back(std::string(entry->key), std::string(entry->value));
+        return true;
     }
 
     const Section* FindSection(std::string_view name) const
@@ -334,29 +391,94 @@ struct IniFile::ReadCache {
     std::shared_ptr<const Snapshot> snapshot;
 };
 
-// The writes of the open batches: the file as last read, that content with
-// the held changes made, and the changes, kept to be made again over another
-// writer's change.
+// The writes of the open batches: the file as last read, that content as a
+// document with the held changes made, and the changes, kept to be made again
+// over another writer's change. The file is read and parsed once while it
+// stays as it was; the reads look the held document up in its index.
 struct IniFile::Pending {
     int depth = 0;
     bool followed = false;
+    std::optional<IniFileStamp> stamp;
+    bool stampReusable = false;
     std::optional<std::string> base;
-    std::optional<std::string> content;
+    std::optional<Document> doc;
+    // Known to read back as it is, so a change need only check its ends.
+    bool stable = false;
     std::vector<Change> changes;
-    // The held content parsed for reads, until it changes again.
-    std::shared_ptr<const Snapshot> parsed;
+    // The held document indexed for reads, until a change it cannot follow.
+    std::shared_ptr<Snapshot> parsed;
 
-    // Brings the held content up to the file as it is now.
-    void Follow(std::optional<std::string> file)
+    // Brings the held document up to the file as it is now. Reads trust the
+    // file's identity, size and times as the read cache does (not within a
+    // clock tick of the last change); otherwise, and at the commit, the
+    // content is compared. Only a changed file is parsed again.
+    void Follow(const std::filesystem::path& path, bool compareContent)
     {
+        std::optional<IniFileStamp> now;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            now = IniFileStamp::Of(info);
+        if (followed && !compareContent && now == stamp && (!now || stampReusable))
+            return;
+        auto [file, fileStamp, reusable] = ReadWithStamp(path);
+        stamp = fileStamp;
+        stampReusable = reusable;
         if (followed && file == base)
             return;
         followed = true;
         base = std::move(file);
-        content = base;
-        for (const Change& change : changes)
-            change(content);
+        doc.reset();
+        if (base)
+            doc = Document::Parse(*base);
+        stable = !doc || doc->ReadsBackAsItIs();
         parsed.reset();
+        for (const Change& change : changes)
+            Apply(change);
+    }
+
+    bool Apply(const Change& change)
+    {
+        if (!change(doc))
+            return false;
+        // Between two changes the document goes through the file's text, as
+        // separate writes would take it.
+        if (doc && (!stable || !doc->EndsReadBackAsTheyAre())) {
+            doc = Document::Parse(doc->Serialize());
+            stable = doc->ReadsBackAsItIs();
+            parsed.reset();
+        }
+        return true;
+    }
+
+    struct Read {
+        std::optional<std::string> content;
+        std::optional<IniFileStamp> stamp;
+        bool reusable = false;
+    };
+    static Read ReadWithStamp(const std::filesystem::path& path)
+    {
+        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat info {};
+        if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+            return {};
+        const auto modifiedAt
+            = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+        const bool reusable = std::chrono::system_clock::now() - modifiedAt >= kStampGranularity;
+        std::string content;
+        content.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(file.Get(), buffer, sizeof(buffer));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return {};
+            if (n == 0)
+                break;
+            content.append(buffer, static_cast<std::size_t>(n));
+        }
+        return {std::move(content), IniFileStamp::Of(info), reusable};
     }
 };
 
@@ -382,12 +504,12 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 std::shared_ptr<const IniFile::Snapshot> IniFile::CurrentSnapshot() const
 {
     if (_pending != nullptr) {
-        // Reads in a batch see its held writes, parsed in place, not copied.
-        _pending->Follow(ReadWholeFile(_path));
-        if (!_pending->content)
+        // Reads in a batch see its held writes, indexed once, not copied.
+        _pending->Follow(_path, false);
+        if (!_pending->doc)
             return nullptr;
         if (_pending->parsed == nullptr)
-            _pending->parsed = Snapshot::Parse(*_pending->content);
+            _pending->parsed = Snapshot::Parse(*_pending->doc);
         return _pending->parsed;
     }
     const std::lock_guard<std::mutex> lock(_readCache->mutex);
@@ -415,16 +537,13 @@ bool IniFile::Exists() const
     if (_pending == nullptr)
         return false;
     // A file the held writes make.
-    const bool held = ReadContent().has_value();
-    return held && !_pending->base;
+    return HoldsContent() && !_pending->base;
 }
 
-std::optional<std::string> IniFile::ReadContent() const
+bool IniFile::HoldsContent() const
 {
-    if (_pending == nullptr)
-        return ReadWholeFile(_path);
-    _pending->Follow(ReadWholeFile(_path));
-    return _pending->content;
+    _pending->Follow(_path, false);
+    return _pending->doc.has_value();
 }
 
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const
@@ -459,32 +578,36 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
         return false;
     }
     // The change owns its texts: a batch makes it again later.
-    return Modify([section = std::string(section), key = std::string(key), value = std::string(value)](Document& doc) {
-        const auto range = doc.FindSection(section);
-        if (!range) {
-            doc.Append("[" + std::string(section) + "]");
-            doc.Append(std::string(key) + "=" + std::string(value));
+    const auto held = [section = std::string(section), key = std::string(key), value = std::string(value)](
+                          Snapshot& snapshot) { return snapshot.ApplyWrite(section, key, value); };
+    return Modify(
+        [section = std::string(section), key = std::string(key), value = std::string(value)](Document& doc) {
+            const auto range = doc.FindSection(section);
+            if (!range) {
+                doc.Append("[" + std::string(section) + "]");
+                doc.Append(std::string(key) + "=" + std::string(value));
+                return true;
+            }
+            if (const auto index = doc.FindKey(*range, key)) {
+                const std::string storedKey(KeyLineOf(doc.lines[*index])->key);
+                doc.lines[*index] = storedKey + "=" + std::string(value);
+                return true;
+            }
+            // After the section's last non-blank line, so blank separator lines
+            // stay between this section and the next.
+            std::size_t insertAt = range->header + 1;
+            for (std::size_t i = range->header + 1; i < range->end; ++i) {
+                if (!Trim(doc.lines[i]).empty())
+                    insertAt = i + 1;
+            }
+            if (insertAt == doc.lines.size())
+                doc.Append(std::string(key) + "=" + std::string(value));
+            else
+                doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                                 std::string(key) + "=" + std::string(value));
             return true;
-        }
-        if (const auto index = doc.FindKey(*range, key)) {
-            const std::string storedKey(KeyLineOf(doc.lines[*index])->key);
-            doc.lines[*index] = storedKey + "=" + std::string(value);
-            return true;
-        }
-        // After the section's last non-blank line, so blank separator lines
-        // stay between this section and the next.
-        std::size_t insertAt = range->header + 1;
-        for (std::size_t i = range->header + 1; i < range->end; ++i) {
-            if (!Trim(doc.lines[i]).empty())
-                insertAt = i + 1;
-        }
-        if (insertAt == doc.lines.size())
-            doc.Append(std::string(key) + "=" + std::string(value));
-        else
-            doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                             std::string(key) + "=" + std::string(value));
-        return true;
-    });
+        },
+        held);
 }
 
 bool IniFile::WriteInt64(std::string_view section, std::string_view key, std::int64_t value)
@@ -564,14 +687,12 @@ bool IniFile::CreateNew(const std::vector<std::string>& lines)
     std::string created = doc.Serialize();
     std::error_code error;
     if (_pending != nullptr) {
-        if (std::filesystem::exists(_path, error) || std::filesystem::is_symlink(_path, error)
-            || ReadContent().has_value()) {
+        if (std::filesystem::exists(_path, error) || std::filesystem::is_symlink(_path, error) || HoldsContent())
             return false;
-        }
-        return Hold([created = std::move(created)](std::optional<std::string>& content) {
-            if (content)
+        return Hold([created = std::move(created)](std::optional<Document>& doc) {
+            if (doc)
                 return false;
-            content = created;
+            doc = Document::Parse(created);
             return true;
         });
     }
@@ -581,16 +702,20 @@ bool IniFile::CreateNew(const std::vector<std::string>& lines)
     return WriteFileAtomically(_path, created);
 }
 
-bool IniFile::Modify(std::function<bool(Document&)> change)
+bool IniFile::Modify(std::function<bool(Document&)> change, std::function<bool(Snapshot&)> held)
 {
     if (_pending != nullptr) {
-        return Hold([change = std::move(change)](std::optional<std::string>& content) {
-            Document doc = content ? Document::Parse(*content) : Document{};
-            if (!change(doc))
-                return false;
-            content = doc.Serialize();
-            return true;
-        });
+        return Hold(
+            [change = std::move(change)](std::optional<Document>& doc) {
+                if (doc)
+                    return change(*doc);
+                Document fresh;
+                if (!change(fresh))
+                    return false;
+                doc = std::move(fresh);
+                return true;
+            },
+            std::move(held));
     }
     const FolderLock lock(FolderOf(_path));
     const auto content = ReadWholeFile(_path);
@@ -600,12 +725,13 @@ bool IniFile::Modify(std::function<bool(Document&)> change)
     return WriteFileAtomically(_path, doc.Serialize());
 }
 
-bool IniFile::Hold(Change change)
+bool IniFile::Hold(Change change, std::function<bool(Snapshot&)> held)
 {
-    _pending->Follow(ReadWholeFile(_path));
-    change(_pending->content);
-    _pending->parsed.reset();
-    _pending->changes.push_back(std::move(change));
+    Pending& pending = *_pending;
+    pending.Follow(_path, false);
+    if (pending.Apply(change) && pending.parsed != nullptr && (!held || !held(*pending.parsed)))
+        pending.parsed.reset();
+    pending.changes.push_back(std::move(change));
     return true;
 }
 
@@ -615,10 +741,13 @@ bool IniFile::CommitBatch()
         return true;
     // Under the lock, so that a change another writer made meanwhile stays.
     const FolderLock lock(FolderOf(_path));
-    _pending->Follow(ReadWholeFile(_path));
-    // Changes that leave the file as it is need no replacement.
-    const bool ok
-        = !_pending->content || _pending->content == _pending->base || WriteFileAtomically(_path, *_pending->content);
+    _pending->Follow(_path, true);
+    bool ok = true;
+    if (_pending->doc) {
+        // Changes that leave the file as it is need no replacement.
+        const std::string content = _pending->doc->Serialize();
+        ok = content == _pending->base || WriteFileAtomically(_path, content);
+    }
     _pending->followed = false;
     _pending->changes.clear();
     return ok;

@@ -101,9 +101,9 @@ public:
 private:
     struct Document;
     struct Pending;
-    // Changes the content (none: no file); true when it changed something.
-    using Change = std::function<bool(std::optional<std::string>& content)>;
     struct Snapshot;
+    // Changes the held document (none: no file); true when it changed something.
+    using Change = std::function<bool(std::optional<Document>& doc)>;
     struct ReadCache;
 
     // The parsed file as it is now, with the held writes in a batch; null
@@ -112,11 +112,12 @@ private:
 
     // Reads the file, applies the change and writes it back when the change
     // answers true; the whole step holds the folder's lock. In a batch the
-    // change is held instead.
-    bool Modify(std::function<bool(Document&)> change);
-    bool Hold(Change change);
-    // The file's content, with the held writes when a batch is open.
-    std::optional<std::string> ReadContent() const;
+    // change is held instead; held, when given, makes the same change in the
+    // batch's index for reads (false: the index is made again).
+    bool Modify(std::function<bool(Document&)> change, std::function<bool(Snapshot&)> held = {});
+    bool Hold(Change change, std::function<bool(Snapshot&)> held = {});
+    // In a batch: whether the held writes leave a file (the file's or theirs).
+    bool HoldsContent() const;
     bool CommitBatch();
 
     std::filesystem::path _path;

@@ -157,9 +157,10 @@ void ShellLifecycle::Sleep(int32_t milliseconds)
 
 void ShellLifecycle::ShowError(const std::string& text)
 {
+    // Logged first: an unattended station may never close the box.
+    CQORLog::AddLog(text, CQORLog::kReportError, kSource);
     if (_env.messageBox != nullptr)
         _env.messageBox->Show(platform::ToUtf16(text), platform::kMbOk | platform::kMbIconError);
-    CQORLog::AddLog(text, CQORLog::kReportError, kSource);
 }
 
 bool ShellLifecycle::InitInstance()
@@ -180,6 +181,8 @@ bool ShellLifecycle::InitInstance()
     _folders->ReadPathsIniLocation();
     _folders->ReadPathsIni();
     CQORLog::SetLogPath(_folders->DiagnosticLog());
+    for (const std::string& refused : _folders->RefusedValues())
+        CQORLog::AddLog(refused, CQORLog::kReportError, kSource);
 
     AppFolders::EnsureFolder(_folders->IniFiles());
     _ini = std::make_unique<StationIni>(_folders->IniFiles(), _computerName, _screen.ScreenNumber());
@@ -769,9 +772,7 @@ void ShellLifecycle::CompleteStartup()
         if (OpenClientMimicTable() == TableWait::GaveUp) {
             if (_quitting)
                 return;
-            const std::u16string text = u"Error: " + _textTable->GetTextItem(kTextClientMimicTable) + u"\r\n";
-            if (_env.messageBox != nullptr)
-                _env.messageBox->Show(text, platform::kMbOk | platform::kMbIconError);
+            ShowError("Error: " + platform::ToUtf8(_textTable->GetTextItem(kTextClientMimicTable)) + "\r\n");
             QuitApplication();
             return;
         }

@@ -1,21 +1,31 @@
 #include "diagnostics/CExcelRead_ADO.h"
 
 #include "Mimics/DrawingD2D/HostFileOperations.h"
+#include "Mimics/DrawingLib/Host/IArchiveMemberReader.h"
 #include "Mimics/DrawingLib/Text/XlsxWorkbookReader.h"
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
 #include "SystemUtilities/CQORLog.h"
 #include "platform/QtPlatform/QtStrings.h"
 
+#include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
-#include <freexl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -83,22 +93,32 @@ QString NumberText(double number)
     return QString::fromLatin1(digits, static_cast<int>(end - digits));
 }
 
-QString FreeXlReason(int code)
-{
-    switch (code) {
-    case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("file not found");
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("not enough memory");
-    case FREEXL_BIFF_OBFUSCATED:
-        return QStringLiteral("workbook is protected");
-    default:
-        return QStringLiteral("not a readable workbook (%1)").arg(code);
-    }
-}
+// The members of one workbook read within a budget for all of them, so that
+// many members each under the member limit cannot make a long read.
+class WorkbookMembers : public Drawing::IArchiveMemberReader {
+public:
+    WorkbookMembers(uint64_t memberBytes, uint64_t totalBytes)
+        : _files(memberBytes)
+        , _bytesLeft(totalBytes)
+    {}
 
-struct FreeXlCloser {
-    void operator()(const void* handle) const { freexl_close(handle); }
+    bool ReadArchiveMember(const Drawing::StringBuffer& packagePath, const Drawing::StringBuffer& memberPath,
+                           std::vector<uint8_t>& bytes, Drawing::StringBuffer* errorText) override
+    {
+        if (!_files.ReadArchiveMember(packagePath, memberPath, bytes, errorText))
+            return false;
+        if (bytes.size() > _bytesLeft) {
+            if (errorText != nullptr)
+                *errorText = Drawing::StringBuffer(u"workbook larger than the limit of its members' bytes");
+            return false;
+        }
+        _bytesLeft -= bytes.size();
+        return true;
+    }
+
+private:
+    Drawing::Windows::HostFileOperations _files;
+    uint64_t _bytesLeft;
 };
 
 } // namespace
@@ -172,7 +192,7 @@ bool CExcelRead_ADO::ReadXlsx(const QString& path, QString& reason)
 {
     using Drawing::StringBuffer;
     using Drawing::XlsxCell;
-    Drawing::Windows::HostFileOperations files(kMaxMemberBytes);
+    WorkbookMembers files(kMaxMemberBytes, kMaxWorkbookBytes);
     Drawing::XlsxWorkbookReader workbook(files, StringBuffer(path.toStdU16String()));
     const auto failed = [&] {
         reason = platform::ToQString(workbook.GetErrorText().View()).simplified();
@@ -189,9 +209,27 @@ bool CExcelRead_ADO::ReadXlsx(const QString& path, QString& reason)
     for (const StringBuffer& text : shared)
         AddText(platform::ToQString(text.View()));
     uint64_t cellsLeft = kMaxCells;
+    // Each worksheet member is read once: a second sheet naming it gets the
+    // cells read for the first.
+    std::map<std::u16string, std::size_t> readMembers;
     for (const auto& entry : sheets) {
         Sheet sheet;
         sheet.name = platform::ToQString(entry.name.View());
+        const auto [known, firstTime] = readMembers.try_emplace(std::u16string(entry.member.View()), _sheets.size());
+        if (!firstTime) {
+            const Sheet& same = _sheets[known->second];
+            const auto cells = static_cast<uint64_t>(same.cells.size());
+            if (cells > cellsLeft) {
+                reason = QStringLiteral("sheet larger than %1 cells").arg(kMaxCells);
+                return false;
+            }
+            cellsLeft -= cells;
+            sheet.columns = same.columns;
+            sheet.rows = same.rows;
+            sheet.cells = same.cells;
+            _sheets.push_back(std::move(sheet));
+            continue;
+        }
         std::vector<PlacedCell> placed;
         bool outside = false;
         const bool cellsRead = workbook.ReadCells(entry.member, [&](const XlsxCell& cell) {
@@ -243,128 +281,303 @@ bool CExcelRead_ADO::ReadXlsx(const QString& path, QString& reason)
     return true;
 }
 
+namespace {
+
+QString& XlsReaderOverride()
+{
+    static QString path;
+    return path;
+}
+
+int& XlsReaderTimeoutMs()
+{
+    static int timeout = CExcelRead_ADO::kXlsReaderTimeoutMs;
+    return timeout;
+}
+
+} // namespace
+
+void CExcelRead_ADO::SetXlsReaderPath(const QString& path, int timeoutMs)
+{
+    XlsReaderOverride() = path;
+    XlsReaderTimeoutMs() = path.isEmpty() ? kXlsReaderTimeoutMs : timeoutMs;
+}
+
 bool CExcelRead_ADO::ReadXls(const QString& path, QString& reason)
 {
     if (static_cast<uint64_t>(QFileInfo(path).size()) > kMaxFileBytes) {
         reason = QStringLiteral("file larger than %1 bytes").arg(kMaxFileBytes);
         return false;
     }
-    const QByteArray nativePath = QFile::encodeName(path);
-    if (!XlsWithinLimits(nativePath, reason))
-        return false;
-    const void* raw = nullptr;
-    const int opened = freexl_open(nativePath.constData(), &raw);
-    std::unique_ptr<const void, FreeXlCloser> handle(raw);
-    if (opened != FREEXL_OK) {
-        reason = FreeXlReason(opened);
+    const QString helper = XlsReaderPath();
+    if (!QFileInfo(helper).isExecutable()) {
+        reason = QStringLiteral("the workbook reader %1 is missing").arg(helper);
         return false;
     }
-    unsigned int sheetCount = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK) {
-        reason = FreeXlReason(FREEXL_INVALID_INFO_ARG);
+    QByteArray output;
+    int exitCode = 0;
+    if (!RunXlsReader(helper, XlsReaderTimeoutMs(), path, output, exitCode, reason)
+        || !ParseXlsReaderOutput(output, reason))
         return false;
-    }
-    uint64_t cellsLeft = kMaxCells;
-    for (unsigned short index = 0; index < sheetCount; ++index) {
-        const char* name = nullptr;
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        int result = freexl_get_worksheet_name(raw, index, &name);
-        if (result == FREEXL_OK)
-            result = freexl_select_active_worksheet(raw, index);
-        if (result == FREEXL_OK)
-            result = freexl_worksheet_dimensions(raw, &rows, &columns);
-        if (result != FREEXL_OK) {
-            reason = FreeXlReason(result);
-            return false;
-        }
-        if (static_cast<uint64_t>(rows) * columns > cellsLeft) {
-            reason = QStringLiteral("sheet larger than %1 cells").arg(kMaxCells);
-            return false;
-        }
-        Sheet sheet;
-        sheet.name = QString::fromUtf8(name);
-        std::vector<PlacedCell> placed;
-        // Shared strings come as the same pointer: kept once.
-        std::map<const char*, uint32_t> sharedTexts;
-        for (unsigned int row = 0; row < rows; ++row) {
-            for (unsigned short column = 0; column < columns; ++column) {
-                FreeXL_CellValue value;
-                if (freexl_get_cell_value(raw, row, column, &value) != FREEXL_OK)
-                    continue;
-                Cell cell;
-                switch (value.type) {
-                case FREEXL_CELL_INT:
-                    cell.kind = Cell::Kind::Number;
-                    cell.number = value.value.int_value;
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    cell.kind = Cell::Kind::Number;
-                    cell.number = value.value.double_value;
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    if (value.value.text_value != nullptr && *value.value.text_value != '\0') {
-                        cell.kind = Cell::Kind::Text;
-                        const auto [known, added] = sharedTexts.try_emplace(value.value.text_value, 0);
-                        if (added || value.type != FREEXL_CELL_SST_TEXT)
-                            known->second = AddText(QString::fromUtf8(value.value.text_value));
-                        cell.text = known->second;
-                    }
-                    break;
-                default:
-                    break;
-                }
-                if (cell.kind != Cell::Kind::Empty)
-                    placed.push_back({column + 1u, row + 1u, cell});
-            }
-        }
-        // The dimensions may count empty rows and columns at the end.
-        if (!LayOut(sheet, placed, cellsLeft)) {
-            reason = QStringLiteral("sheet larger than %1 cells").arg(kMaxCells);
-            return false;
-        }
-        _sheets.push_back(std::move(sheet));
+    if (exitCode != 0) {
+        reason = QStringLiteral("the workbook reader failed on this file (%1)").arg(exitCode);
+        return false;
     }
     return true;
+}
+
+QString CExcelRead_ADO::XlsReaderPath()
+{
+    if (!XlsReaderOverride().isEmpty())
+        return XlsReaderOverride();
+    // Beside the running program (or test binary), wherever it was started from.
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return QString::fromLatin1(kXlsReaderName);
+    return QString::fromStdString((self.parent_path() / kXlsReaderName).string());
+}
+
+bool CExcelRead_ADO::RunXlsReader(const QString& helper, int timeoutMs, const QString& path, QByteArray& output,
+                                  int& exitCode, QString& reason)
+{
+    QProcess child;
+    child.setProgram(helper);
+    child.setArguments({path});
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    const pid_t parent = ::getpid();
+    // In the child between fork and exec, so only calls that are safe there:
+    // its limits, no core file, and its end with the program.
+    child.setChildProcessModifier([parent] {
+        const rlimit memory{kXlsReaderMemoryBytes, kXlsReaderMemoryBytes};
+        const rlimit cpu{kXlsReaderCpuSeconds, kXlsReaderCpuSeconds + 1};
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_AS, &memory);
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::setrlimit(RLIMIT_CORE, &none);
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
+    child.start(QIODevice::ReadOnly);
+    if (!child.waitForStarted(timeoutMs)) {
+        reason = QStringLiteral("the workbook reader did not start (%1)").arg(child.errorString());
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const auto stop = [&](const QString& why) {
+        child.kill();
+        child.waitForFinished(timeoutMs);
+        reason = why;
+        return false;
+    };
+    while (child.state() != QProcess::NotRunning) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return stop(QStringLiteral("the workbook reader took longer than %1 s").arg((timeoutMs + 999) / 1000));
+        child.waitForReadyRead(static_cast<int>(std::min<qint64>(left, 100)));
+        output += child.readAllStandardOutput();
+        if (static_cast<uint64_t>(output.size()) > kMaxXlsReaderOutputBytes)
+            return stop(QStringLiteral("workbook larger than the reader's limit"));
+    }
+    output += child.readAllStandardOutput();
+    if (static_cast<uint64_t>(output.size()) > kMaxXlsReaderOutputBytes) {
+        reason = QStringLiteral("workbook larger than the reader's limit");
+        return false;
+    }
+    if (child.exitStatus() != QProcess::NormalExit) {
+        reason = QStringLiteral("the workbook reader failed on this file");
+        return false;
+    }
+    exitCode = child.exitCode();
+    return true;
+}
+
+namespace {
+
+// The tab-separated fields of one line of the reader.
+std::vector<QByteArrayView> Fields(QByteArrayView line)
+{
+    std::vector<QByteArrayView> fields;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype tab = line.indexOf('\t', start);
+        if (tab < 0) {
+            fields.push_back(line.sliced(start));
+            return fields;
+        }
+        fields.push_back(line.sliced(start, tab - start));
+        start = tab + 1;
+    }
+}
+
+bool ParseIndex(QByteArrayView text, uint64_t limit, uint64_t& value)
+{
+    const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && ptr == text.data() + text.size() && value <= limit;
+}
+
+// Undoes the reader's escapes; false on one it does not write.
+bool Unescape(QByteArrayView text, QString& out)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\') {
+            bytes += c;
+            continue;
+        }
+        if (++i == text.size())
+            return false;
+        switch (text[i]) {
+        case '\\':
+            bytes += '\\';
+            break;
+        case 't':
+            bytes += '\t';
+            break;
+        case 'n':
+            bytes += '\n';
+            break;
+        case 'r':
+            bytes += '\r';
+            break;
+        default:
+            return false;
+        }
+    }
+    out = QString::fromUtf8(bytes);
+    return true;
+}
+
+} // namespace
+
+bool CExcelRead_ADO::ParseXlsReaderOutput(const QByteArray& output, QString& reason)
+{
+    const auto malformed = [&reason] {
+        reason = QStringLiteral("the workbook reader gave no readable answer");
+        return false;
+    };
+    const QByteArrayView all(output);
+    qsizetype at = 0;
+    const auto nextLine = [&](QByteArrayView& line) {
+        if (at >= all.size())
+            return false;
+        const qsizetype end = all.indexOf('\n', at);
+        if (end < 0)
+            return false; // a last line without its end: cut off
+        line = all.sliced(at, end - at);
+        at = end + 1;
+        return true;
+    };
+    // A refusal of the reader names its reason on a line of its own.
+    const auto refused = [&reason](QByteArrayView text) {
+        reason = QString::fromUtf8(text.first(std::min<qsizetype>(text.size(), 200)));
+        return false;
+    };
+    // A reader stopped part way may still have said why, after what it wrote.
+    qsizetype error = -1;
+    if (all.startsWith("error\t"))
+        error = 0;
+    else if (const qsizetype at = all.indexOf("\nerror\t"); at >= 0)
+        error = at + 1;
+    if (error >= 0) {
+        const qsizetype end = all.indexOf('\n', error);
+        return refused(all.sliced(error + 6, (end < 0 ? all.size() : end) - error - 6));
+    }
+    QByteArrayView line;
+    if (!nextLine(line))
+        return malformed();
+    if (line != QByteArrayView("zentavial-xlsread 1"))
+        return malformed();
+    const auto textBase = static_cast<uint64_t>(_texts.size());
+    uint64_t cellsLeft = kMaxCells;
+    std::vector<PlacedCell> placed;
+    bool inSheet = false;
+    const auto finishSheet = [&] {
+        if (!inSheet)
+            return true;
+        if (!LayOut(_sheets.back(), placed, cellsLeft)) {
+            reason = QStringLiteral("sheet larger than %1 cells").arg(kMaxCells);
+            return false;
+        }
+        placed.clear();
+        return true;
+    };
+    while (nextLine(line)) {
+        const std::vector<QByteArrayView> fields = Fields(line);
+        const QByteArrayView kind = fields[0];
+        if (kind == QByteArrayView("end") && fields.size() == 1) {
+            if (at != all.size())
+                return malformed();
+            return finishSheet();
+        }
+        if (kind == QByteArrayView("sheet") && fields.size() == 2) {
+            if (!finishSheet())
+                return false;
+            if (_sheets.size() >= kMaxSheets) {
+                reason = QStringLiteral("more than %1 sheets").arg(kMaxSheets);
+                return false;
+            }
+            Sheet sheet;
+            if (!Unescape(fields[1], sheet.name))
+                return malformed();
+            _sheets.push_back(std::move(sheet));
+            inSheet = true;
+            continue;
+        }
+        if (kind == QByteArrayView("text") && fields.size() == 3) {
+            uint64_t index = 0;
+            QString text;
+            if (!ParseIndex(fields[1], UINT32_MAX, index) || textBase + index != _texts.size()
+                || !Unescape(fields[2], text))
+                return malformed();
+            AddText(text);
+            continue;
+        }
+        if ((kind == QByteArrayView("n") || kind == QByteArrayView("t")) && fields.size() == 4 && inSheet) {
+            uint64_t row = 0;
+            uint64_t column = 0;
+            if (!ParseIndex(fields[1], UINT32_MAX, row) || !ParseIndex(fields[2], UINT32_MAX, column) || row == 0
+                || column == 0)
+                return malformed();
+            Cell cell;
+            if (kind == QByteArrayView("n")) {
+                const auto [ptr, error]
+                    = std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), cell.number);
+                if (fields[3].empty() || error != std::errc() || ptr != fields[3].data() + fields[3].size()
+                    || !std::isfinite(cell.number))
+                    return malformed();
+                cell.kind = Cell::Kind::Number;
+            } else {
+                uint64_t index = 0;
+                if (!ParseIndex(fields[3], UINT32_MAX, index) || textBase + index >= _texts.size())
+                    return malformed();
+                cell.kind = Cell::Kind::Text;
+                cell.text = static_cast<uint32_t>(textBase + index);
+            }
+            // Each placed cell takes at least one cell of the limit.
+            if (placed.size() >= cellsLeft) {
+                reason = QStringLiteral("sheet larger than %1 cells").arg(kMaxCells);
+                return false;
+            }
+            placed.push_back({static_cast<uint32_t>(column), static_cast<uint32_t>(row), cell});
+            continue;
+        }
+        return malformed();
+    }
+    // No "end": the reader stopped part way.
+    return malformed();
 }
 
 uint32_t CExcelRead_ADO::AddText(const QString& text)
 {
     _texts.push_back(text);
     return static_cast<uint32_t>(_texts.size() - 1);
-}
-
-bool CExcelRead_ADO::XlsWithinLimits(const QByteArray& path, QString& reason)
-{
-    // Opening for the workbook's information reads no cells, so a sheet that
-    // claims more than the limit is refused before its cells are made.
-    const void* raw = nullptr;
-    const int opened = freexl_open_info(path.constData(), &raw);
-    std::unique_ptr<const void, FreeXlCloser> handle(raw);
-    if (opened != FREEXL_OK) {
-        reason = FreeXlReason(opened);
-        return false;
-    }
-    unsigned int sheetCount = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK)
-        sheetCount = 0;
-    uint64_t claimed = 0;
-    for (unsigned short index = 0; index < sheetCount; ++index) {
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        if (freexl_select_active_worksheet(raw, index) == FREEXL_OK
-            && freexl_worksheet_dimensions(raw, &rows, &columns) == FREEXL_OK)
-            claimed += static_cast<uint64_t>(rows) * columns;
-    }
-    if (claimed > kMaxCells) {
-        reason = QStringLiteral("sheet larger than %1 cells").arg(kMaxCells);
-        return false;
-    }
-    return true;
 }
 
 bool CExcelRead_ADO::NextSheetName(QString& name)

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "diagnostics/XlsReadLimits.h"
+
 #include <QString>
+
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <vector>
 
 // Reads workbooks cell by cell for the tank-table grid: .xlsx through the
-// engine's workbook reader, old binary .xls through libfreexl. The whole
+// engine's workbook reader, old binary .xls through libfreexl in a helper
+// program (zentavial-xlsread, beside the running binary) started as a child
+// of limited memory, CPU time and wall time for each file, so that a fault
+// of the library on a crafted file ends the child, never the program. The whole
 // workbook is read when it opens (within fixed limits), then one sheet at a
 // time is read column by column from its first row. The program holds one;
 // it holds one workbook at a time. GUI thread.
@@ -14,9 +21,19 @@ class CExcelRead_ADO {
 public:
     // Far above any tank table: a workbook beyond them is refused whole.
     static constexpr uint64_t kMaxMemberBytes = uint64_t(16) << 20;
-    static constexpr uint64_t kMaxFileBytes = uint64_t(32) << 20;
-    static constexpr uint64_t kMaxCells = 1000000; // rows x columns, all sheets
+    static constexpr uint64_t kMaxWorkbookBytes = uint64_t(64) << 20; // all members of an .xlsx
+    static constexpr uint64_t kMaxFileBytes = XlsReadLimits::kMaxFileBytes;
+    static constexpr uint64_t kMaxCells = XlsReadLimits::kMaxCells; // rows x columns, all sheets
+    static constexpr uint32_t kMaxSheets = XlsReadLimits::kMaxSheets;
     static constexpr int kMaxPathLength = 512;
+    // The .xls reader child: its name beside the binary, and its limits.
+    static constexpr char kXlsReaderName[] = "zentavial-xlsread";
+    static constexpr rlim_t kXlsReaderMemoryBytes = rlim_t(1) << 30;
+    static constexpr rlim_t kXlsReaderCpuSeconds = 4;
+    // Wide: the CPU limit ends a reader that spins; this one ends a reader
+    // that waits, on a machine however busy.
+    static constexpr int kXlsReaderTimeoutMs = 30000;
+    static constexpr uint64_t kMaxXlsReaderOutputBytes = uint64_t(128) << 20;
 
     CExcelRead_ADO();
     ~CExcelRead_ADO();
@@ -50,6 +67,10 @@ public:
     int CountColumns(int limit);
 
     void SetLastErrorText(const QString& text) { _lastError = text; }
+    // Another .xls reader program than the one beside the binary, with
+    // another wall-time limit; empty goes back to that one. For tests of a
+    // reader that fails.
+    static void SetXlsReaderPath(const QString& path, int timeoutMs = kXlsReaderTimeoutMs);
     const QString& LastErrorText() const { return _lastError; }
 
     struct Cell {
@@ -69,8 +90,12 @@ private:
     bool Fail(const QString& path, const QString& reason);
     bool ReadXlsx(const QString& path, QString& reason);
     bool ReadXls(const QString& path, QString& reason);
-    // The cells the workbook's sheets claim, counted before they are read.
-    static bool XlsWithinLimits(const QByteArray& path, QString& reason);
+    static QString XlsReaderPath();
+    // Runs the reader on the file and collects what it writes, within its
+    // limits; false (with the reason) when it could not finish.
+    static bool RunXlsReader(const QString& helper, int timeoutMs, const QString& path, QByteArray& output,
+                             int& exitCode, QString& reason);
+    bool ParseXlsReaderOutput(const QByteArray& output, QString& reason);
     uint32_t AddText(const QString& text);
     const Cell* CurrentCell() const;
 

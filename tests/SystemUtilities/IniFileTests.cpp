@@ -1,5 +1,6 @@
 #include "SystemUtilities/IniFile.h"
 
+#include "TestSupport/FileOpenCount.h"
 #include "TestSupport/FileReplacementWatch.h"
 #include "TestSupport/LocaleGuard.h"
 
@@ -260,6 +261,88 @@ TEST_F(IniFileTest, BatchKeepsAChangeMadeMeanwhile)
         ASSERT_TRUE(IniFile(path).WriteString("B", "W", "5"));
     }
     EXPECT_EQ(Read(path), "[A]\r\nX=4\r\nY=2\r\n[B]\r\nZ=3\r\nW=5\r\n");
+}
+
+// A step of many lookups and write-backs of missing keys in a large file
+// reads the file once (and once more to commit), not once per lookup or per
+// held write.
+TEST_F(IniFileTest, BatchReadsTheFileOnceForManyLookupsAndWrites)
+{
+    std::string content = "[Settings]\r\n";
+    std::size_t fillers = 0;
+    for (; content.size() < 1024 * 1024; ++fillers)
+        content += "FILLER" + std::to_string(fillers) + "=some value of a station\r\n";
+    content += "[Last]\r\nKEY=last\r\n";
+    const fs::path path = Write("large.ini", content);
+    // As a station INI is at start-up: last changed long ago.
+    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+    TestSupport::FileOpenCount opens(path);
+    ASSERT_TRUE(opens.IsWatching());
+    {
+        IniFile ini(path);
+        IniFile::Batch batch(ini);
+        for (int i = 0; i < 300; ++i) {
+            const std::string key = "MISSING" + std::to_string(i);
+            ASSERT_EQ(ini.Find("Settings", "FILLER" + std::to_string(i * 7)), "some value of a station");
+            ASSERT_EQ(ini.Find("Settings", key), std::nullopt);
+            ASSERT_TRUE(ini.WriteString("Settings", key, std::to_string(i)));
+            ASSERT_EQ(ini.Find("settings", key), std::to_string(i));
+            ASSERT_EQ(ini.Find("Last", "KEY"), "last");
+        }
+    }
+    EXPECT_LE(opens.Take(), 2);
+    IniFile after(path);
+    EXPECT_EQ(after.Find("Settings", "MISSING299"), "299");
+    EXPECT_EQ(after.ReadSection("Settings").size(), fillers + 300);
+    EXPECT_EQ(after.ReadSection("Last").size(), 1u);
+}
+
+// Reads in a batch follow each held write exactly as they would read the
+// file written value by value, also for values and names the file changes
+// on the way (quotes, blanks, a key that reads as a comment, a new section).
+TEST_F(IniFileTest, BatchReadsSeeEachHeldWriteAsTheFileWouldHoldIt)
+{
+    struct Write3 {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Write3 writes[] = {
+        {"Settings", "NEW", "1"},
+        {"settings", "refreshtime", "  \"quoted value\"  "},
+        {"Settings", "QUOTED", "'single'"},
+        {"Settings", ";COMMENT", "x"},
+        {"Settings", "#HASH", "y"},
+        {"Settings", "[BRACKET", "z"},
+        {" Spaced ", "KEY", "v"},
+        {"Settings", " PADDED ", "w"},
+        {"New Section", "FIRST", "a"},
+        {"new section", "FIRST", "b"},
+        {"startup", "PAGE", ""},
+        {"startup", "SECOND", "=="},
+        {"[Odd", "KEY", "c"},
+    };
+    const fs::path single = Write("single.ini", kWindowsFile + "\r");
+    const fs::path batched = Write("batched.ini", kWindowsFile + "\r");
+    IniFile one(single);
+    IniFile ini(batched);
+    IniFile::Batch batch(ini);
+    for (const Write3& write : writes) {
+        SCOPED_TRACE(std::string(write.section) + "/" + write.key);
+        ASSERT_EQ(one.WriteString(write.section, write.key, write.value),
+                  ini.WriteString(write.section, write.key, write.value));
+        const std::vector<std::string> names = one.SectionNames();
+        ASSERT_EQ(ini.SectionNames(), names);
+        for (const std::string& name : names) {
+            const std::vector<IniFile::Entry> entries = one.ReadSection(name);
+            ASSERT_EQ(ini.ReadSection(name), entries) << name;
+            for (const IniFile::Entry& entry : entries)
+                ASSERT_EQ(ini.Find(name, entry.first), one.Find(name, entry.first)) << name << "/" << entry.first;
+        }
+        ASSERT_EQ(ini.Find(write.section, write.key), one.Find(write.section, write.key));
+    }
+    ASSERT_TRUE(batch.Commit());
+    EXPECT_EQ(Read(batched), Read(single));
 }
 
 TEST_F(IniFileTest, RefusesLineBreaksThatWouldAddLines)

@@ -1,5 +1,6 @@
 #include "app/ShellTestRoot.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "app/ClientTables.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/CServerConnection.h"
@@ -10,6 +11,7 @@
 #include "connection/IoServerProxy.h"
 #include "connection/SimulatorClientFixture.h"
 #include "ioserver-sim/IoServerSimulator.h"
+#include "platform/IMessageBox.h"
 #include "platform/Utf.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +25,9 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -69,6 +73,33 @@ public:
         return PasswordAnswer{false, false, PasswordAnswer::kNoLevel};
     }
     void ShowWrongPassword() override {}
+};
+
+// Notes at each box whether its text was already in the diagnostic log,
+// as a station nobody attends only ever leaves the log.
+class LogCheckingMessageBox : public platform::IMessageBox {
+public:
+    struct Shown {
+        std::string text;
+        bool logged = false;
+    };
+
+    int Show(std::u16string_view text, unsigned) override
+    {
+        std::string oneLine = platform::ToUtf8(text);
+        for (char& c : oneLine)
+            c = (c == '\r' || c == '\n') ? ' ' : c;
+        std::string log;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(CQORLog::LogPath(), error)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        shown.push_back({platform::ToUtf8(text), log.find(oneLine) != std::string::npos});
+        return platform::kIdOk;
+    }
+
+    std::vector<Shown> shown;
 };
 
 class ConfigDatabaseStartupTest : public ShellTestRoot {
@@ -156,6 +187,50 @@ TEST_F(ConfigDatabaseStartupTest, UnusableDatabaseEndsStartupWithItsReason)
         EXPECT_EQ(shown.back(), u"Error: Client Tables are missing, Zentavial will be closed.\r\n");
         for (const std::chrono::milliseconds duration : sleeps)
             EXPECT_NE(duration, std::chrono::milliseconds(ShellLifecycle::kClientMimicRetryWaitMs));
+        EXPECT_EQ(app.ExitInstance(0), 0);
+    }
+}
+
+TEST_F(ConfigDatabaseStartupTest, EveryErrorIsLoggedBeforeItsBoxIsShown)
+{
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "random bytes");
+        std::filesystem::remove_all(Database());
+        if (folder)
+            std::filesystem::create_directories(Database() / "x");
+        else
+            std::filesystem::copy_file(std::filesystem::path(ZV_TEST_DATA_DIR) / "app" / "config" / "garbage-Config.db",
+                                       Database());
+        PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                         "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
+        InProcessServer server;
+        FakePinger pinger;
+        pinger.SetReachable(inet_addr("127.0.0.1"), true);
+        QuickMonitorClock clock;
+        FakeClientTimeZoneSystem timeZones;
+        RefusingPasswordPrompt prompt;
+        LogCheckingMessageBox boxes;
+
+        ShellEnvironment environment = Environment();
+        environment.messageBox = &boxes;
+        environment.pinger = &pinger;
+        environment.monitorClock = &clock;
+        environment.timeZoneSystem = &timeZones;
+        environment.passwordPrompt = &prompt;
+        environment.serverFactory = server.Factory();
+
+        CZentavialApp app;
+        ASSERT_TRUE(app.InitInstance(std::move(environment)));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!app.GetLifecycle()->IsQuitting() && !app.GetLifecycle()->IsStartupComplete()
+               && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        for (const LogCheckingMessageBox::Shown& box : boxes.shown)
+            EXPECT_TRUE(box.logged) << box.text;
         EXPECT_EQ(app.ExitInstance(0), 0);
     }
 }

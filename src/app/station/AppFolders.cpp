@@ -5,6 +5,7 @@
 #include "app/station/IFolderRegistry.h"
 #include "platform/Utf.h"
 
+#include <climits>
 #include <cstdlib>
 #include <system_error>
 
@@ -37,6 +38,26 @@ bool IsNumericUncServer(std::string_view value)
             return false;
     }
     return dots == 3 && digits > 3;
+}
+
+// A value no file system takes as a path: longer than a path may be, or
+// with a name longer than a name may be. Such a value is never cut down to
+// something that would then be made as a folder.
+bool TooLongForAPath(const std::string& value, const std::filesystem::path& native)
+{
+    if (value.size() >= PATH_MAX || native.native().size() >= PATH_MAX)
+        return true;
+    const std::string& text = native.native();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('/', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end - start > NAME_MAX)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 } // namespace
@@ -105,11 +126,17 @@ void AppFolders::ReadPathsIniLocation()
 
 std::string AppFolders::ReadScreenPathSection(std::string_view key) const
 {
+    std::string value = ReadWholeScreenValue(key);
+    value.resize(platform::CutUtf8ToUtf16Units(value, kMaxValueLength).size());
+    return value;
+}
+
+std::string AppFolders::ReadWholeScreenValue(std::string_view key) const
+{
     const IniFile ini(_pathsIni);
     std::string value;
     const auto read = [&](std::string_view section) {
         value = ini.GetString(section, key, kSentinel);
-        value.resize(platform::CutUtf8ToUtf16Units(value, kMaxValueLength).size());
         return value != kSentinel;
     };
     if (_screenNumber == 2 && read("CLIENT_2"))
@@ -121,6 +148,7 @@ std::string AppFolders::ReadScreenPathSection(std::string_view key) const
 
 void AppFolders::ReadPathsIni()
 {
+    _refusedValues.clear();
     ReadPathsIniLocation();
     std::error_code error;
     const bool exists = std::filesystem::is_regular_file(_pathsIni, error);
@@ -129,8 +157,20 @@ void AppFolders::ReadPathsIni()
         {"INIFILES", &_iniFiles},           {"MIMICS", &_mimics},           {"SETUP", &_setup},
         {"SNAPSHOTS", &_snapshots},         {"TRENDINGLOG", &_trendingLog},
     };
-    for (const auto& [key, folder] : folders)
-        ApplyValue(*folder, exists ? ReadScreenPathSection(key) : std::string());
+    for (const auto& [key, folder] : folders) {
+        if (!exists) {
+            ApplyValue(*folder, std::string());
+            continue;
+        }
+        const std::string whole = ReadWholeScreenValue(key);
+        if (!whole.empty() && TooLongForAPath(whole, PathMapping::ToNative(whole, _shareRoot))) {
+            _refusedValues.push_back(std::string("PATHS.ini: ") + key + " value of " + std::to_string(whole.size())
+                                     + " bytes is longer than a path may be; the default folder is used");
+            ApplyValue(*folder, std::string());
+            continue;
+        }
+        ApplyValue(*folder, ReadScreenPathSection(key));
+    }
 }
 
 void AppFolders::ApplyValue(std::filesystem::path& folder, const std::string& value) const

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class IFolderRegistry;
 
@@ -33,6 +34,9 @@ public:
     void ReadPathsIni();
     // This instance's value of a PATHS.ini key, or empty.
     std::string ReadScreenPathSection(std::string_view key) const;
+    // The PATHS.ini values ReadPathsIni refused, one log line each: they
+    // are read before the diagnostic log's folder is known.
+    const std::vector<std::string>& RefusedValues() const { return _refusedValues; }
 
     std::filesystem::path FormatBinPath(std::string_view fileName) const;
     // The BIN folder with every "/BIN" turned into "/Plugins".
@@ -56,6 +60,8 @@ public:
 
 private:
     void DeriveFolders();
+    // The value before the cut to the profile buffer.
+    std::string ReadWholeScreenValue(std::string_view key) const;
     void ApplyValue(std::filesystem::path& folder, const std::string& value) const;
     std::filesystem::path Below(std::initializer_list<const char*> parts) const;
 
@@ -77,4 +83,5 @@ private:
     std::filesystem::path _logo;
     std::filesystem::path _yoqMekt;
     std::filesystem::path _pathsIni;
+    std::vector<std::string> _refusedValues;
 };

@@ -157,6 +157,53 @@ TEST_F(AppFoldersTest, PathsIniValuesAreCutByCharacters)
     }
 }
 
+// A value longer than a path may be is refused whole and logged; its cut
+// form is never made as a folder (a 5 MB name once made 254 "x" in the
+// current folder).
+TEST_F(AppFoldersTest, PathsIniValueLongerThanAPathIsRefused)
+{
+    std::string deep = WindowsStyle(_dir);
+    while (deep.size() < 5000)
+        deep += "\\abcdefgh";
+    struct Case {
+        const char* key;
+        std::string value;
+    };
+    // In the order the folders are read.
+    const Case cases[] = {
+        {"GROUPLOG", deep},
+        {"MIMICS", std::string(5 * 1024 * 1024, 'x')},
+        {"SNAPSHOTS", WindowsStyle(_dir) + "\\" + std::string(300, 'y')},
+    };
+    std::string text = "[Path]\r\n";
+    for (const Case& c : cases)
+        text += std::string(c.key) + "=" + c.value + "\r\n";
+    // One acceptable value beside them still applies.
+    text += "HOURCOUNTER=" + WindowsStyle(_dir / "hours") + "\r\n";
+    WriteText(_root / "PATHS.ini", text);
+    fs::create_directories(_dir / "cwd");
+    const fs::path previous = fs::current_path();
+    fs::current_path(_dir / "cwd");
+    NamedSettingsFolderRegistry registry(IniRegistry(_dir / "registry.ini"));
+    AppFolders folders(registry, 1, _dir / "default-root", _dir / "shares");
+    folders.ReadRootPath();
+    folders.ReadPathsIni();
+    fs::current_path(previous);
+    EXPECT_EQ(folders.Mimics(), _root / "SETUP" / "MIMICS");
+    EXPECT_EQ(folders.Snapshots(), _root / "Data" / "SNAPSHOTS");
+    EXPECT_EQ(folders.GroupLog(), _root / "Data" / "GROUPLOG");
+    EXPECT_EQ(folders.HourCounter(), _dir / "hours");
+    EXPECT_TRUE(fs::is_empty(_dir / "cwd"));
+    for (const auto& entry : fs::directory_iterator(_dir))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("yyyy")) << entry.path();
+    ASSERT_EQ(folders.RefusedValues().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(folders.RefusedValues()[i].find(cases[i].key), std::string::npos);
+        EXPECT_NE(folders.RefusedValues()[i].find("longer than a path"), std::string::npos);
+    }
+}
+
 TEST_F(AppFoldersTest, PathsIniLocationFromTheRegistry)
 {
     fs::create_directories(_root / "conf");

@@ -1,7 +1,10 @@
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
 
+#include "TestSupport/FileOpenCount.h"
 #include "app/AppTestFolder.h"
+
+#include <chrono>
 
 #include <set>
 
@@ -85,6 +88,32 @@ TEST_F(StationSettingsTest, WriteBackOnlyWhereTheRuleSays)
     // Read only in independent-servers mode, so never written here.
     EXPECT_FALSE(ini.Find("ServerConnection", "INDEPENDENT_SERVERS_STATUS_CHANNEL"));
     EXPECT_FALSE(ini.Find("Settings", "FORCECURSORONSTART"));
+}
+
+// A station INI of a megabyte (a long section of other keys) is read once
+// for the whole load with its write-backs, not once per key: start-up took
+// seconds before, for a file of 18 MB minutes.
+TEST_F(StationSettingsTest, LoadReadsALargeIniOnce)
+{
+    std::string text = "[Settings]\r\nREFRESHTIME=700\r\n";
+    while (text.size() < 1024 * 1024)
+        text += "OTHER" + std::to_string(text.size()) + "=a value the program does not read\r\n";
+    text += "[ServerConnection]\r\nPING_TIMEOUT=400\r\n";
+    const std::filesystem::path path = _dir / "PC1_ZENTAVIAL.INI";
+    WriteText(path, text);
+    // As a station INI is at start-up: last changed long ago.
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+    TestSupport::FileOpenCount opens(path);
+    ASSERT_TRUE(opens.IsWatching());
+    StationIni ini(_dir, "PC1", 1);
+    StationSettings settings;
+    settings.Load(ini);
+    EXPECT_LE(opens.Take(), 2);
+    EXPECT_EQ(settings.refreshTime, 700);
+    EXPECT_EQ(settings.pingTimeout, 400);
+    const IniFile written(path);
+    EXPECT_EQ(written.GetString("Settings", "PINGTRIES", ""), "20");
+    EXPECT_EQ(written.GetString("Settings", "DIMMING", ""), "1");
 }
 
 TEST_F(StationSettingsTest, ListsAndStoredSpellings)

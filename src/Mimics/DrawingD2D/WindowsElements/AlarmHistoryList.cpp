@@ -278,7 +278,9 @@ void AlarmHistoryList::TakeTopRecordDate()
     if (_records.empty())
         return;
     // "yyyy-mm-dd"
-    const std::u16string_view date = RecordText(_records.front().text26).View();
+    // The view needs its text alive for the whole parse.
+    const StringBuffer dateText = RecordText(_records.front().text26);
+    const std::u16string_view date = dateText.View();
     std::vector<int32_t> parts;
     std::size_t start = 0;
     for (;;) {

@@ -3,7 +3,9 @@
 #include "Mimics/DrawingLib/Host/IArchiveMemberReader.h"
 #include "Mimics/DrawingLib/Xml/XmlReader.h"
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace Drawing {
 
@@ -83,6 +85,12 @@ StringBuffer AttributeValue(const std::vector<XmlAttribute>& attributes, std::u1
             return StringBuffer(attribute.value.View());
     }
     return {};
+}
+
+std::u16string ToU16(std::size_t number)
+{
+    const std::string digits = std::to_string(number);
+    return std::u16string(digits.begin(), digits.end());
 }
 
 bool ParseNumber(std::u16string_view text, uint32_t limit, uint32_t& value)
@@ -192,48 +200,62 @@ bool XlsxWorkbookReader::ReadMember(const StringBuffer& member, const char16_t* 
 bool XlsxWorkbookReader::ReadSheetList(std::vector<Sheet>& sheets, StringBuffer& sharedStringsMember)
 {
     struct Relationship {
-        StringBuffer id;
         StringBuffer type;
         StringBuffer target;
     };
-    std::vector<Relationship> relationships;
+    // By id, the first of an id counting; a sheet looks its own up at once.
+    std::unordered_map<std::u16string, Relationship> relationships;
+    sharedStringsMember.Clear();
     const bool relationsRead = ReadMember(
         StringBuffer(kWorkbookRelationsMember), u"Relationships", u"XML <Relationships> not found",
         [&](XmlReader& reader, TextRange root) {
             ForEachChildNamed(reader, root, u"Relationship", [&](TextRange tag) {
                 const std::vector<XmlAttribute> attributes = ReadAttributesAndSkip(reader, tag);
-                relationships.push_back({AttributeValue(attributes, u"Id"), AttributeValue(attributes, u"Type"),
-                                         AttributeValue(attributes, u"Target")});
+                Relationship relationship{AttributeValue(attributes, u"Type"), AttributeValue(attributes, u"Target")};
+                if (EndsWith(relationship.type.View(), kSharedStringsType))
+                    sharedStringsMember = MemberOfTarget(relationship.target.View());
+                relationships.try_emplace(std::u16string(AttributeValue(attributes, u"Id").View()),
+                                          std::move(relationship));
             });
             return true;
         });
     if (!relationsRead)
         return false;
-    sharedStringsMember.Clear();
-    for (const Relationship& relationship : relationships) {
-        if (EndsWith(relationship.type.View(), kSharedStringsType))
-            sharedStringsMember = MemberOfTarget(relationship.target.View());
-    }
     sheets.clear();
-    return ReadMember(StringBuffer(kWorkbookMember), u"workbook", u"XML <workbook> not found",
-                      [&](XmlReader& reader, TextRange root) {
-                          ForEachChildNamed(reader, root, u"sheets", [&](TextRange list) {
-                              reader.ReadAttributes(nullptr);
-                              if (reader.ReadEndOfStartTag())
-                                  return;
-                              ForEachChildNamed(reader, list, u"sheet", [&](TextRange tag) {
-                                  const std::vector<XmlAttribute> attributes = ReadAttributesAndSkip(reader, tag);
-                                  const StringBuffer id = AttributeValue(attributes, u"r:id");
-                                  for (const Relationship& relationship : relationships) {
-                                      // Chart and dialog sheets hold no cells.
-                                      if (relationship.id == id && EndsWith(relationship.type.View(), kWorksheetType))
-                                          sheets.push_back({AttributeValue(attributes, u"name"),
-                                                            MemberOfTarget(relationship.target.View())});
-                                  }
-                              });
-                          });
-                          return true;
-                      });
+    std::size_t listed = 0;
+    bool tooMany = false;
+    const bool workbookRead = ReadMember(
+        StringBuffer(kWorkbookMember), u"workbook", u"XML <workbook> not found",
+        [&](XmlReader& reader, TextRange root) {
+            ForEachChildNamed(reader, root, u"sheets", [&](TextRange list) {
+                reader.ReadAttributes(nullptr);
+                if (reader.ReadEndOfStartTag())
+                    return;
+                ForEachChildNamed(reader, list, u"sheet", [&](TextRange tag) {
+                    const std::vector<XmlAttribute> attributes = ReadAttributesAndSkip(reader, tag);
+                    // Counted before anything of the sheet is read.
+                    if (++listed > kMaxSheets) {
+                        tooMany = true;
+                        return;
+                    }
+                    const auto found = relationships.find(std::u16string(AttributeValue(attributes, u"r:id").View()));
+                    // Chart and dialog sheets hold no cells.
+                    if (found != relationships.end() && EndsWith(found->second.type.View(), kWorksheetType))
+                        sheets.push_back(
+                            {AttributeValue(attributes, u"name"), MemberOfTarget(found->second.target.View())});
+                });
+            });
+            return true;
+        });
+    if (!workbookRead)
+        return false;
+    if (tooMany) {
+        sheets.clear();
+        const std::u16string text = u"more than " + ToU16(kMaxSheets) + u" sheets";
+        _errorText = StringBuffer(std::u16string_view(text));
+        return false;
+    }
+    return true;
 }
 
 bool XlsxWorkbookReader::ReadSharedStrings(const StringBuffer& member)

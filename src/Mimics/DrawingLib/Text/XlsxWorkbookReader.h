@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,6 +37,9 @@ class XlsxWorkbookReader {
 public:
     static constexpr uint32_t kMaxColumns = 16384;
     static constexpr uint32_t kMaxRows = 1048576;
+    // Far above any workbook of the program; a list beyond it is refused
+    // before any sheet is read.
+    static constexpr std::size_t kMaxSheets = 256;
 
     struct Sheet {
         StringBuffer name;
@@ -45,7 +49,9 @@ public:
     XlsxWorkbookReader(IArchiveMemberReader& host, StringBuffer workbookPath);
 
     // The worksheets in the workbook's order, each with its member, and the
-    // shared-strings member when the workbook names one.
+    // shared-strings member when the workbook names one. A sheet names its
+    // relationship by id; of two relationships with one id the first counts.
+    // False for a list of more than kMaxSheets sheets.
     bool ReadSheetList(std::vector<Sheet>& sheets, StringBuffer& sharedStringsMember);
     // Each item's direct <t> texts, rich-text runs left out.
     bool ReadSharedStrings(const StringBuffer& member);

@@ -111,6 +111,46 @@ TEST(XlsxWorkbookReaderTest, SheetListFollowsTheWorkbookAndItsRelationships)
     EXPECT_EQ(AsciiOf(reader.GetErrorText()), "member missing");
 }
 
+// A workbook listing more sheets than any the program reads is refused
+// before a sheet is read; each sheet finds its relationship by its id at
+// once (a list of 100,000 sheets once scanned every relationship per sheet).
+TEST(XlsxWorkbookReaderTest, SheetListOfTooManySheetsIsRefused)
+{
+    const auto workbookOf = [](std::size_t count) {
+        MemberMap archive;
+        std::string relations = kDecl + "<Relationships>";
+        std::string workbook = kDecl + "<workbook><sheets>";
+        for (std::size_t i = 1; i <= count; ++i) {
+            const std::string n = std::to_string(i);
+            relations += "<Relationship Id=\"rId" + n
+                + "\" Type=\"http://x/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" + n
+                + ".xml\"/>";
+            workbook += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        }
+        // A second relationship of an id the sheets use does not add a sheet.
+        relations += "<Relationship Id=\"rId1\" Type=\"http://x/officeDocument/2006/relationships/worksheet\" "
+                     "Target=\"worksheets/other.xml\"/>";
+        archive.members["xl/_rels/workbook.xml.rels"] = relations + "</Relationships>";
+        archive.members["xl/workbook.xml"] = workbook + "</sheets></workbook>";
+        return archive;
+    };
+    std::vector<XlsxWorkbookReader::Sheet> sheets;
+    StringBuffer shared;
+    MemberMap many = workbookOf(100000);
+    XlsxWorkbookReader refused(many, StringBuffer(u"/many.xlsx"));
+    EXPECT_FALSE(refused.ReadSheetList(sheets, shared));
+    EXPECT_EQ(AsciiOf(refused.GetErrorText()), "more than 256 sheets");
+    EXPECT_TRUE(sheets.empty());
+
+    MemberMap limit = workbookOf(XlsxWorkbookReader::kMaxSheets);
+    XlsxWorkbookReader read(limit, StringBuffer(u"/limit.xlsx"));
+    ASSERT_TRUE(read.ReadSheetList(sheets, shared)) << AsciiOf(read.GetErrorText());
+    ASSERT_EQ(sheets.size(), XlsxWorkbookReader::kMaxSheets);
+    EXPECT_EQ(AsciiOf(sheets[0].member), "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(AsciiOf(sheets.back().name), "S256");
+    EXPECT_EQ(AsciiOf(sheets.back().member), "xl/worksheets/sheet256.xml");
+}
+
 TEST(XlsxWorkbookReaderTest, CellsComeWithTheirPlaceKindAndValue)
 {
     MemberMap archive;

@@ -1,8 +1,6 @@
 #include "Mimics/DrawingD2D/WindowsElements/Camera/CameraCapture.h"
 
-#include "Mimics/DrawingD2D/D2DBitmap.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/CameraStreamUrl.h"
-#include "Mimics/DrawingLib/Host/IRenderer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -193,13 +191,7 @@ void CameraCapture::Close()
     _videoStreamIndex = -1;
 }
 
-void CameraCapture::Draw(IRenderer& renderer, const Rect& rect)
-{
-    if (std::optional<QImage> frame = _frames.Take())
-        _bitmap = MakeObject<D2DBitmap>(std::vector<QImage>{std::move(*frame)});
-    if (_bitmap)
-        renderer.DrawImage(_bitmap.Get(), 0, rect.x, rect.y, rect.width, rect.height, 1.0f);
-}
+std::optional<QImage> CameraCapture::TakeFrame() { return _frames.Take(); }
 
 void CameraCapture::SetDeinterlaceType(DeinterlaceType type)
 {

@@ -2,8 +2,6 @@
 
 #include "Mimics/DrawingD2D/WindowsElements/Camera/CameraFrameQueue.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/ICameraCapture.h"
-#include "Mimics/DrawingLib/Host/IImage.h"
-#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +32,7 @@ public:
     bool Open(const std::string& url, StreamingMode mode, DeinterlaceType deinterlace) override;
     bool ReadFrame() override;
     void Close() override;
-    void Draw(IRenderer& renderer, const Rect& rect) override;
+    std::optional<QImage> TakeFrame() override;
     void SetDeinterlaceType(DeinterlaceType type) override;
 
     // The FFmpeg options Open passes for a mode (the caller frees them).
@@ -53,8 +51,6 @@ private:
     SwsContext* _scaler = nullptr;
     int32_t _frameFormat = 0;
     CameraFrameQueue _frames;
-    // GUI thread: the picture last taken from the queue.
-    ObjectRef<IImage> _bitmap;
 };
 
 } // namespace Drawing::Windows

@@ -1,11 +1,15 @@
 #include "Mimics/DrawingD2D/WindowsElements/Camera/CameraStreamer.h"
 
+#include "Mimics/DrawingD2D/D2DBitmap.h"
+#include "Mimics/DrawingLib/Host/IRenderer.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <QtGlobal>
 
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,20 +42,19 @@ bool CameraStreamer::Start()
     {
         const std::lock_guard lock(_stopLock);
         _stop = false;
+        _workerRunning = false;
     }
-    std::mutex startedLock;
-    std::condition_variable startedSignal;
-    bool started = false;
-    _worker = std::thread([this, &startedLock, &startedSignal, &started] {
+    // The worker reaches only members: nothing of this call's stack.
+    _worker = std::thread([this] {
         {
-            const std::lock_guard lock(startedLock);
-            started = true;
+            const std::lock_guard lock(_stopLock);
+            _workerRunning = true;
         }
-        startedSignal.notify_one();
+        _stopSignal.notify_all();
         Run();
     });
-    std::unique_lock lock(startedLock);
-    startedSignal.wait(lock, [&started] { return started; });
+    std::unique_lock lock(_stopLock);
+    _stopSignal.wait(lock, [this] { return _workerRunning; });
     _streaming = true;
     return true;
 }
@@ -80,8 +83,21 @@ bool CameraStreamer::IsStreaming() const
 
 void CameraStreamer::DrawFrame(IRenderer& renderer, const Rect& rect)
 {
-    if (_capture)
-        _capture->Draw(renderer, rect);
+    // The bitmap is made, kept and released here only, on the drawing thread
+    // under the frame lock: the engine's bitmaps belong to that thread.
+    if (_capture) {
+        if (std::optional<QImage> frame = _capture->TakeFrame()) {
+            _picture = std::move(*frame);
+            _drawn.Reset();
+        }
+    }
+    if (_picture.isNull()) {
+        _drawn.Reset();
+        return;
+    }
+    if (!_drawn)
+        _drawn = MakeObject<D2DBitmap>(std::vector<QImage>{_picture});
+    renderer.DrawImage(_drawn.Get(), 0, rect.x, rect.y, rect.width, rect.height, 1.0f);
 }
 
 void CameraStreamer::AddCallback(CameraFrameCallback callback, void* context, CameraFrameHandle& handle)
@@ -151,9 +167,12 @@ bool CameraStreamer::HasCallbacks()
 void CameraStreamer::ReplaceCapture(std::unique_ptr<ICameraCapture> capture)
 {
     std::unique_ptr<ICameraCapture> old;
+    QImage oldPicture;
     {
         const std::lock_guard lock(_frameLock);
         old = std::exchange(_capture, std::move(capture));
+        // A new connection shows nothing until its first picture.
+        oldPicture = std::exchange(_picture, QImage());
     }
     // Closing may wait on the network; the drawing no longer reaches it.
     old.reset();

@@ -3,6 +3,11 @@
 #include "Mimics/DrawingD2D/WindowsElements/Camera/ICameraCapture.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/ICameraStreamer.h"
 
+#include "Mimics/DrawingD2D/D2DBitmap.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+
+#include <QImage>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -20,7 +25,11 @@ namespace Drawing::Windows {
 // capture, reads as fast as packets come and reports each state change and
 // read to the subscribers; any failure shows "No Signal" for ten seconds,
 // then the worker reconnects. Start and Stop block until the worker runs or
-// has ended.
+// has ended; the streamer owns everything they and the worker wait on. The
+// captures only decode: the picture drawn and its bitmap are the streamer's,
+// the bitmap made and released on the drawing thread only, so a capture the
+// worker replaces or ends never frees anything being drawn. The streamer
+// ends on the drawing thread (with its service).
 class CameraStreamer final : public ICameraStreamer {
 public:
     static constexpr uint32_t kRetryPauseSteps = 100;
@@ -71,12 +80,18 @@ private:
     std::mutex _stopLock;
     std::condition_variable _stopSignal;
     bool _stop = false;
+    // Set by the worker as it begins; Start waits for it.
+    bool _workerRunning = false;
 
     std::mutex _callbackLock;
     std::unordered_map<void*, CameraFrameCallback> _callbacks;
 
     std::mutex _frameLock;
     std::unique_ptr<ICameraCapture> _capture;
+    // Under the frame lock: the newest picture of the current capture, and
+    // the bitmap last drawn of it, which only DrawFrame makes and releases.
+    QImage _picture;
+    ObjectRef<D2DBitmap> _drawn;
     std::atomic<CameraStreamState> _state{CameraStreamState::NoSignal};
 };
 

@@ -2,19 +2,19 @@
 
 #include "Mimics/DrawingD2D/WindowsElements/Camera/DeinterlaceType.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/StreamingMode.h"
-#include "Mimics/DrawingLib/Geometry/Rect.h"
+
+#include <QImage>
 
 #include <memory>
+#include <optional>
 #include <string>
-
-namespace Drawing {
-class IRenderer;
-}
 
 namespace Drawing::Windows {
 
-// One open camera stream. Everything but Draw runs on the streamer's worker
-// thread; Draw runs on the GUI thread under the streamer's frame lock.
+// One open camera stream. Everything but TakeFrame runs on the streamer's
+// worker thread; TakeFrame runs on the drawing thread under the streamer's
+// frame lock. A capture holds no drawing objects: the streamer that draws
+// its pictures owns those, so a capture may end on the worker.
 class ICameraCapture {
 public:
     virtual ~ICameraCapture() = default;
@@ -24,8 +24,8 @@ public:
     // Reads and decodes one packet; false when reading or decoding failed.
     virtual bool ReadFrame() = 0;
     virtual void Close() = 0;
-    // The newest decoded picture stretched into rect; nothing before the first.
-    virtual void Draw(IRenderer& renderer, const Rect& rect) = 0;
+    // The newest decoded picture not taken yet, or none.
+    virtual std::optional<QImage> TakeFrame() = 0;
     virtual void SetDeinterlaceType(DeinterlaceType type) = 0;
 };
 

@@ -63,10 +63,8 @@ TEST(CameraCapture, OnlyRtspAddressesAreOpened)
     EXPECT_FALSE(capture.ReadFrame());
     std::filesystem::remove(file);
 
-    // Nothing decoded yet: nothing drawn.
-    TestSupport::RecordingRenderer renderer;
-    capture.Draw(renderer, Drawing::Rect{0.0f, 0.0f, 10.0f, 10.0f});
-    EXPECT_TRUE(renderer.calls.empty());
+    // Nothing decoded yet: no picture to draw.
+    EXPECT_FALSE(capture.TakeFrame().has_value());
 }
 
 TEST(CameraCapture, FieldOrderBecomesTheFrameFormat)

@@ -1,11 +1,20 @@
 #include "Mimics/DrawingD2D/WindowsElements/Camera/CameraStreamer.h"
 
+#include "Mimics/DrawingD2D/D2DBitmap.h"
 #include "ScriptedCapture.h"
+#include "TestSupport/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using CameraTests::CaptureScript;
@@ -127,4 +136,67 @@ TEST_F(CameraStreamerTest, AStreamerWithoutCaptureRetriesLikeAFailedOpen)
     EXPECT_TRUE(recorder.WaitFor(CameraStreamState::NoSignal));
     none.RemoveCallback(&recorder);
     EXPECT_FALSE(none.IsStreaming());
+}
+
+// Start waits for the worker on what the streamer owns: a worker that
+// signalled once Start had returned touched Start's stack (seen by the
+// thread sanitizer; the loop gives it many chances).
+TEST_F(CameraStreamerTest, StartAndStopOverAndOverShareNothingWithTheWorkersStack)
+{
+    StateRecorder recorder(&streamer);
+    for (int round = 0; round < 300; ++round) {
+        CameraFrameHandle handle;
+        streamer.AddCallback(&StateRecorder::OnFrame, &recorder, handle);
+        ASSERT_TRUE(streamer.IsStreaming());
+        streamer.RemoveCallback(&recorder);
+        ASSERT_FALSE(streamer.IsStreaming());
+    }
+    EXPECT_GE(script->opens, 1);
+}
+
+// Drawing while the worker replaces its capture again and again (every
+// second read breaks the stream, and the next pass opens a new one): each
+// draw finds a whole picture, and no drawing object is made or freed but by
+// the drawing thread, while that thread also loads pictures of files.
+TEST_F(CameraStreamerTest, DrawingWhileTheWorkerReplacesItsCaptureFreesNothingBeingDrawn)
+{
+    script->pictureSize = 4;
+    script->throwEvery = 2;
+    script->readPauseMs = 0;
+    const std::filesystem::path file
+        = std::filesystem::temp_directory_path() / ("camera-streamer-" + std::to_string(::getpid()) + ".png");
+    {
+        QImage picture(2, 2, QImage::Format_ARGB32);
+        picture.fill(0xFF00FF00u);
+        ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+    }
+    StateRecorder recorder(&streamer);
+    CameraFrameHandle handle;
+    streamer.AddCallback(&StateRecorder::OnFrame, &recorder, handle);
+    ASSERT_TRUE(recorder.WaitFor(CameraStreamState::Streaming));
+    TestSupport::RecordingRenderer renderer;
+    int drawn = 0;
+    const int opensBefore = script->opens;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while ((drawn < 300 || script->opens < opensBefore + 20) && std::chrono::steady_clock::now() < deadline) {
+        {
+            const std::lock_guard lock(*handle.frameLock);
+            if (handle.streamer->GetState() == CameraStreamState::Streaming) {
+                renderer.Clear();
+                handle.streamer->DrawFrame(renderer, Drawing::Rect{0.0f, 0.0f, 8.0f, 8.0f});
+                if (!renderer.calls.empty())
+                    ++drawn;
+            }
+        }
+        // The file cache is the drawing thread's too.
+        for (int load = 0; load < 4; ++load) {
+            Drawing::IImage* image = nullptr;
+            ASSERT_GE(Drawing::Windows::LoadBitmapFromFile(std::u16string(file.u16string()).c_str(), &image), 0);
+            image->Release();
+        }
+    }
+    streamer.RemoveCallback(&recorder);
+    std::filesystem::remove(file);
+    EXPECT_GE(drawn, 300);
+    EXPECT_GE(script->opens, opensBefore + 20);
 }

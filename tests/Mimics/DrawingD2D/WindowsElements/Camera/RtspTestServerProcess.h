@@ -5,8 +5,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <string>
@@ -14,7 +17,10 @@
 namespace CameraTests {
 
 // The loopback RTSP server program, started and stopped by a test. It keeps
-// its port across restarts, so a camera address stays valid.
+// its port across restarts, so a camera address stays valid. It ends with
+// its test: it runs in a process group of its own, which a stop ends with
+// SIGTERM and, after a grace time, SIGKILL; and it is killed when the test
+// binary dies (even by SIGKILL), so it never outlives the run.
 class RtspTestServerProcess {
 public:
     RtspTestServerProcess(std::string user = {}, std::string password = {})
@@ -52,6 +58,15 @@ public:
         if (!_user.empty())
             arguments << "--user" << QString::fromStdString(_user) << "--password" << QString::fromStdString(_password);
         _process.setProcessChannelMode(QProcess::SeparateChannels);
+        const pid_t parent = ::getpid();
+        // Between fork and exec: only calls that are safe there.
+        _process.setChildProcessModifier([parent] {
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // The test binary died before the line above took effect.
+            if (::getppid() != parent)
+                ::_exit(127);
+        });
         _process.start(QString::fromUtf8(CAMERA_RTSP_TEST_SERVER), arguments);
         if (!_process.waitForStarted(kStartWaitMs))
             return false;
@@ -67,17 +82,26 @@ public:
     {
         if (_process.state() == QProcess::NotRunning)
             return;
-        _process.terminate();
-        if (!_process.waitForFinished(kStartWaitMs)) {
-            _process.kill();
-            _process.waitForFinished(kStartWaitMs);
+        const pid_t group = static_cast<pid_t>(_process.processId());
+        // The whole group, so that nothing the server started stays behind.
+        if (group <= 0 || ::kill(-group, SIGTERM) != 0)
+            _process.terminate();
+        if (!_process.waitForFinished(kStopGraceMs)) {
+            if (group <= 0 || ::kill(-group, SIGKILL) != 0)
+                _process.kill();
+            _process.waitForFinished(kStopGraceMs);
         }
+        if (group > 0)
+            ::kill(-group, SIGKILL);
     }
+    // The server's process id while it runs (its process group's too).
+    qint64 ProcessId() const { return _process.processId(); }
     uint16_t Port() const { return _port; }
     std::string StreamUri() const { return "rtsp://127.0.0.1:" + std::to_string(_port) + "/camera"; }
 
 private:
     static constexpr int kStartWaitMs = 120000;
+    static constexpr int kStopGraceMs = 5000;
 
     std::string _user;
     std::string _password;

@@ -3,6 +3,8 @@
 #include "Mimics/DrawingD2D/WindowsElements/Camera/CameraStreamer.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/ICameraCapture.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -10,8 +12,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace CameraTests {
@@ -22,6 +27,12 @@ struct CaptureScript {
     std::atomic<bool> readSucceeds{true};
     std::atomic<int> opens{0};
     std::atomic<int> reads{0};
+    // Each read decodes a picture of this size (none when empty); every
+    // throwEvery-th read of a capture throws (0: never), so the worker makes
+    // a new capture at once.
+    std::atomic<int> pictureSize{0};
+    std::atomic<int> throwEvery{0};
+    std::atomic<int> readPauseMs{2};
     std::mutex lock;
     std::vector<std::string> urls;
     std::vector<Drawing::Windows::StreamingMode> modes;
@@ -46,12 +57,24 @@ public:
     bool ReadFrame() override
     {
         // A camera sends a few dozen packets a second, not millions.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(_script->readPauseMs.load()));
         ++_script->reads;
+        if (const int every = _script->throwEvery.load(); every > 0 && ++_ownReads % every == 0)
+            throw std::runtime_error("stream broke");
+        if (const int size = _script->pictureSize.load(); size > 0) {
+            QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(0xFF000000u | static_cast<uint32_t>(_script->reads.load()));
+            const std::lock_guard lock(_pictureLock);
+            _picture = std::move(picture);
+        }
         return _script->readSucceeds.load();
     }
     void Close() override {}
-    void Draw(Drawing::IRenderer&, const Drawing::Rect&) override {}
+    std::optional<QImage> TakeFrame() override
+    {
+        const std::lock_guard lock(_pictureLock);
+        return std::exchange(_picture, std::nullopt);
+    }
     void SetDeinterlaceType(Drawing::Windows::DeinterlaceType) override {}
 
     static Drawing::Windows::CameraStreamer::CaptureFactory Factory(std::shared_ptr<CaptureScript> script)
@@ -61,6 +84,9 @@ public:
 
 private:
     std::shared_ptr<CaptureScript> _script;
+    int _ownReads = 0;
+    std::mutex _pictureLock;
+    std::optional<QImage> _picture;
 };
 
 // Records every state a streamer reports, in order, and lets a test wait
