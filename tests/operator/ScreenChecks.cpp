@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "platform/QtPlatform/QtStrings.h"
@@ -279,6 +280,15 @@ void CollectPage(Drawing::Element* element, const Drawing::Matrix& zoom, const Q
                          true,
                          {},
                          {}});
+    }
+    if (auto* list = dynamic_cast<Drawing::ListView*>(element)) {
+        const Drawing::Matrix toWidget = Drawing::GetTransformToWindow(element) * zoom;
+        for (const Drawing::ListView::ShownText& cell : list->GetShownTexts()) {
+            const QString cellText = platform::ToQString(cell.text.View());
+            if (!cellText.trimmed().isEmpty())
+                texts.push_back({QStringLiteral("ListView"), cellText, ToWindow(toWidget, cell.box, origin),
+                                 ToWindow(toWidget, cell.drawn, origin), true, {}, {}});
+        }
     }
     if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
         for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
