@@ -11,6 +11,7 @@
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
 #include "frame/CMainFrame.h"
+#include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
@@ -212,21 +213,19 @@ void WalkProcessPages(ScreenWalk& walk)
     }
 }
 
+// The built-in pages by the bottom bar's buttons: the function keys may
+// have been given other functions by an earlier step.
 void WalkBuiltInPages(ScreenWalk& walk)
 {
-    struct Key {
-        int key;
-        const char* name;
-    };
-    const Key keys[] = {{Qt::Key_F3, "alarms"},
-                        {Qt::Key_F4, "groups"},
-                        {Qt::Key_F6, "channels"},
-                        {Qt::Key_F8, "service"},
-                        {Qt::Key_F5, "overview"}};
-    for (const Key& one : keys) {
-        TypeKey(one.key);
+    for (const char16_t* caption : {u"Alarms", u"Groups", u"Channels", u"Service", u"Overview"}) {
+        for (CZEVButton* button : MainFrame()->GetBottomBar()->findChildren<CZEVButton*>()) {
+            if (button->isVisible() && button->GetButtonText() == caption) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                break;
+            }
+        }
         Settle(1500);
-        walk.Check(std::string("key-") + one.name);
+        walk.Check("bar-" + QString::fromStdU16String(caption).toLower().toStdString());
     }
 }
 
