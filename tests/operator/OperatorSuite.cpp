@@ -1897,7 +1897,8 @@ TEST(OperatorSuite, TheSheetsIconButtonDialogSavesOnItsOwnOk)
     EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
 }
 
-TEST(OperatorSuite, LeavesNoFailedCheckBehind)
+// A suite of its own, so that it runs after every step of every file.
+TEST(OperatorSuiteEnd, LeavesNoFailedCheckBehind)
 {
     ASSERT_NE(MainFrame(), nullptr);
     const fs::path work = OperatorRun::Station().Work();

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
             xScreen = argv[i + 1];
     }
     if (GTEST_FLAG_GET(filter) == "*")
-        GTEST_FLAG_SET(filter, connectStation ? "ConnectStation.*" : "OperatorSuite.*");
+        GTEST_FLAG_SET(filter, connectStation ? "ConnectStation.*" : "OperatorSuite.*:OperatorSuiteEnd.*");
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     if (xScreen != nullptr) {
