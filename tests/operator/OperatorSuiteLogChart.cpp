@@ -29,6 +29,7 @@
 
 namespace {
 
+using namespace OperatorDriver;
 using Drawing::Windows::LogChart;
 
 constexpr int kChartWaitMs = 90000;
@@ -151,7 +152,7 @@ int32_t PlayModeRunOf(LogChart& chart, uint32_t channel)
 
 } // namespace
 
-TEST(OperatorSuiteLogChart, EachRunOfTheTrendsPageLogChartShowsItsOwnHistory)
+TEST(OperatorSuite, EachRunOfTheTrendsPageLogChartShowsItsOwnHistory)
 {
     ASSERT_TRUE(ShowPage("Trends.vemx")) << "shown: " << ActivePageFile();
     LogChart* chart = FirstOnPage<LogChart>();
