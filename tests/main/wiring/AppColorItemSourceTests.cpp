@@ -36,7 +36,8 @@ TEST_F(AppColorItemSourceTest, ItemsAreTheStoresLiveItemsAndFollowTheScheme)
     EXPECT_EQ(store.GetUseCount(live), 2);
     EXPECT_EQ(source.GetColorItemValue(item), 0xFFFFFFu);
     ASSERT_TRUE(SelectColorScheme(2));
-    EXPECT_EQ(source.GetColorItemValue(item), 0x6A6A6Au);
+    // The tinted grey, lightened until it reads 4.5:1 on the bar.
+    EXPECT_EQ(source.GetColorItemValue(item), 0x828282u);
 
     source.ReleaseColorItem(item);
     source.ReleaseColorItem(nullptr);
