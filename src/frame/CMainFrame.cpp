@@ -623,7 +623,11 @@ std::u16string CMainFrame::GetCabinText(int32_t index) const
 
 std::u16string CMainFrame::GetDateTimeFormat() const { return u"%d.%m.%Y %H:%M:%S"; }
 
-bool CMainFrame::IsChannelPageShown() const { return false; }
+bool CMainFrame::IsChannelPageShown() const
+{
+    return _pageDisplay != nullptr && ActiveView() != nullptr
+        && _pageDisplay->GetCurrentPageKind() == PageDisplay::kChannelPage;
+}
 
 int32_t CMainFrame::GetSelectedChannel() const { return _selectedChannel; }
 

@@ -70,6 +70,19 @@ TEST_F(CPickActionDlgBuildTest, PoolsPlaceUpToTheirSizeAndIgnoreTheRest)
     EXPECT_FALSE(Build(u"NO SUCH TEMPLATE"));
 }
 
+TEST_F(CPickActionDlgBuildTest, ATemplateWithNothingUsableSaysItIsNotCompletelyDefined)
+{
+    // Items without kind, caption or place, and a label: nothing to act with.
+    StartWithTemplates("\n[pick template 30]\nname = HOLLOW\nitem = 1\nitem = 2\nitem = 3\nkind = 4\nplace = 10 10 "
+                       "40 20\n"
+                       + Template(31, "ONE BUTTON", {"kind = 0"}));
+    EXPECT_FALSE(Build(u"HOLLOW"));
+    EXPECT_EQ(choosers.messages, std::vector<std::u16string>{u"Pick Action not completely defined"});
+    choosers.messages.clear();
+    ASSERT_TRUE(Build(u"ONE BUTTON"));
+    EXPECT_TRUE(choosers.messages.empty());
+}
+
 TEST_F(CPickActionDlgBuildTest, CompositesAndPlainEditsNeverShareAnEdit)
 {
     // 45 plain edits reach past 102; the composites take the runs after them
