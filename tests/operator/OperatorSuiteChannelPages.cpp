@@ -21,7 +21,8 @@
 
 // The built-in channel pages: the channel page of a chosen group with its
 // Channel Util menu, and the pages of the channels the server holds back.
-namespace {
+// A namespace of its own: the suite's sources may be compiled as one.
+namespace ChannelPageSteps {
 
 using namespace OperatorDriver;
 
@@ -204,4 +205,4 @@ TEST(OperatorSuiteChannelPages, TheSkipInhibitAndUnavailablePagesListTheServersC
     TakeMet();
 }
 
-} // namespace
+} // namespace ChannelPageSteps
