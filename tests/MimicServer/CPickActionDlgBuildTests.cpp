@@ -136,8 +136,11 @@ TEST_F(CPickActionDlgBuildTest, TabOrdersSortTheFocusSequence)
 
 TEST_F(CPickActionDlgBuildTest, NameAndTypeChooseTheModes)
 {
-    StartWithTemplates(Template(26, "please set latitude", {}, "type = 0\n") + Template(27, "EAST", {}, "type = 7\n")
-                       + Template(28, "NOTE", {}, "type = 5\n") + Template(29, "PLAIN", {}, "type = 2\n"));
+    // One button each: a template with nothing to use is not built.
+    const std::vector<std::string> button{"kind = 0"};
+    StartWithTemplates(Template(26, "please set latitude", button, "type = 0\n")
+                       + Template(27, "EAST", button, "type = 7\n") + Template(28, "NOTE", button, "type = 5\n")
+                       + Template(29, "PLAIN", button, "type = 2\n"));
     struct Case {
         const char16_t* name;
         bool latitude;
