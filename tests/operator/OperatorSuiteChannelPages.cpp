@@ -125,7 +125,7 @@ std::string Texts(const std::vector<Met>& met)
     return all;
 }
 
-TEST(OperatorSuiteChannelPages, TheEngineGroupsChannelPageListsItsChannelsAndOffersChannelUtil)
+TEST(OperatorSuite, TheEngineGroupsChannelPageListsItsChannelsAndOffersChannelUtil)
 {
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
     TypeKey(Qt::Key_F6);
@@ -169,7 +169,7 @@ TEST(OperatorSuiteChannelPages, TheEngineGroupsChannelPageListsItsChannelsAndOff
         << Texts(met);
 }
 
-TEST(OperatorSuiteChannelPages, TheSkipInhibitAndUnavailablePagesListTheServersChannels)
+TEST(OperatorSuite, TheSkipInhibitAndUnavailablePagesListTheServersChannels)
 {
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
     struct Case {
