@@ -128,6 +128,9 @@ std::string Texts(const std::vector<Met>& met)
 TEST(OperatorSuite, TheEngineGroupsChannelPageListsItsChannelsAndOffersChannelUtil)
 {
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
+    // From the default page, whatever page an earlier step left in front.
+    TypeKey(Qt::Key_F5);
+    WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, 10000);
     TypeKey(Qt::Key_F6);
     ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
     EXPECT_EQ(PageTitle(), u"Channel page");
