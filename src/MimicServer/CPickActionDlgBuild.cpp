@@ -7,6 +7,7 @@
 #include "platform/QtPlatform/QtStrings.h"
 #include "platform/Utf.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -40,6 +41,17 @@ constexpr int32_t kMaxTabOrder = 63;
 constexpr int kLabelledOffset = 20;
 constexpr int kDefaultFontPoints = 8;
 constexpr int kDefaultFontWeight = 400;
+constexpr char16_t kTextNotCompletelyDefined[] = u"Pick Action not completely defined";
+
+// A placed control the operator can act with: a button, an edit or a box,
+// not a label or a frame, and with room to be seen.
+bool IsUsable(const QWidget* control)
+{
+    if (control == nullptr || control->isHidden() || control->width() <= 0 || control->height() <= 0)
+        return false;
+    return qobject_cast<const QAbstractButton*>(control) != nullptr
+        || qobject_cast<const QLineEdit*>(control) != nullptr || qobject_cast<const QComboBox*>(control) != nullptr;
+}
 
 std::u16string Upper(std::u16string_view text) { return platform::ToU16String(ToQString(text).toUpper()); }
 
@@ -498,5 +510,12 @@ bool BuildPickActionDialog(const std::u16string& name, CPickActionDlg& dialog)
         }
     }
     dialog.ApplyTabOrder(tabs);
+    // A template that places nothing usable would open an empty window that
+    // only Escape closes.
+    if (std::none_of(dialog._taken.begin(), dialog._taken.end(),
+                     [&dialog](int id) { return IsUsable(dialog.Control(id)); })) {
+        dialog._services.choosers.ShowMessage(dialog.parentWidget(), kTextNotCompletelyDefined);
+        return false;
+    }
     return true;
 }

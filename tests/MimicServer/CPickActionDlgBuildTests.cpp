@@ -70,6 +70,19 @@ TEST_F(CPickActionDlgBuildTest, PoolsPlaceUpToTheirSizeAndIgnoreTheRest)
     EXPECT_FALSE(Build(u"NO SUCH TEMPLATE"));
 }
 
+TEST_F(CPickActionDlgBuildTest, ATemplateWithNothingUsableSaysItIsNotCompletelyDefined)
+{
+    // Items without kind, caption or place, and a label: nothing to act with.
+    StartWithTemplates("\n[pick template 30]\nname = HOLLOW\nitem = 1\nitem = 2\nitem = 3\nkind = 4\nplace = 10 10 "
+                       "40 20\n"
+                       + Template(31, "ONE BUTTON", {"kind = 0"}));
+    EXPECT_FALSE(Build(u"HOLLOW"));
+    EXPECT_EQ(choosers.messages, std::vector<std::u16string>{u"Pick Action not completely defined"});
+    choosers.messages.clear();
+    ASSERT_TRUE(Build(u"ONE BUTTON"));
+    EXPECT_TRUE(choosers.messages.empty());
+}
+
 TEST_F(CPickActionDlgBuildTest, CompositesAndPlainEditsNeverShareAnEdit)
 {
     // 45 plain edits reach past 102; the composites take the runs after them
@@ -123,8 +136,11 @@ TEST_F(CPickActionDlgBuildTest, TabOrdersSortTheFocusSequence)
 
 TEST_F(CPickActionDlgBuildTest, NameAndTypeChooseTheModes)
 {
-    StartWithTemplates(Template(26, "please set latitude", {}, "type = 0\n") + Template(27, "EAST", {}, "type = 7\n")
-                       + Template(28, "NOTE", {}, "type = 5\n") + Template(29, "PLAIN", {}, "type = 2\n"));
+    // One button each: a template with nothing to use is not built.
+    const std::vector<std::string> button{"kind = 0"};
+    StartWithTemplates(Template(26, "please set latitude", button, "type = 0\n")
+                       + Template(27, "EAST", button, "type = 7\n") + Template(28, "NOTE", button, "type = 5\n")
+                       + Template(29, "PLAIN", button, "type = 2\n"));
     struct Case {
         const char16_t* name;
         bool latitude;

@@ -213,4 +213,18 @@ TEST_F(PageDisplayFrameTest, TheBottomBarsTimerHidesPageUpAndDownWhileTheEasPage
     EXPECT_TRUE(shown(CBottomBarDlg::kPageDownId));
 }
 
+TEST_F(PageDisplayFrameTest, OnlyTheChannelPageCountsAsTheChannelPage)
+{
+    EXPECT_FALSE(frame->IsChannelPageShown()) << "nothing shown";
+    struct Case {
+        int32_t page;
+        bool channelPage;
+    };
+    for (const Case c : {Case{PageDisplay::kChannelPage, true}, Case{PageDisplay::kSkipPage, false}, Case{-7, false},
+                         Case{5, false}, Case{PageDisplay::kChannelPage, true}}) {
+        frame->DisplayPage(c.page, false);
+        EXPECT_EQ(frame->IsChannelPageShown(), c.channelPage) << c.page;
+    }
+}
+
 } // namespace

@@ -368,7 +368,7 @@ TEST(OperatorSuite, BottomBarButtonsDoWhatTheirCaptionsSay)
     const Case cases[] = {
         {"Alarms", {"Alarms.vemx", "AlarmsSorted.vemx"}, false},
         {"Groups", {"GroupOverview.vemx", "Group.vemx"}, false},
-        {"Channels", {"Channels.vemx"}, false},
+        {"Channels", {"ChannelPage.vemx"}, false},
         {"Service", {"Service.vemx"}, false},
         {"Overview", {"Overview.vemx"}, false},
         {"General", {}, true},
@@ -421,7 +421,7 @@ TEST(OperatorSuite, FunctionKeysOpenTheBuiltInPages)
     const Case cases[] = {
         {Qt::Key_F3, {"Alarms.vemx", "AlarmsSorted.vemx"}},
         {Qt::Key_F4, {"GroupOverview.vemx", "Group.vemx"}},
-        {Qt::Key_F6, {"Channels.vemx"}},
+        {Qt::Key_F6, {"ChannelPage.vemx"}},
         {Qt::Key_F8, {"Service.vemx"}},
         {Qt::Key_F5, {"Overview.vemx"}},
     };

@@ -413,7 +413,7 @@ TEST(OperatorSuite, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
     const Page pages[] = {
         {Qt::Key_F3, {"Alarms.vemx", "AlarmsSorted.vemx"}},
         {Qt::Key_F4, {"GroupOverview.vemx", "Group.vemx"}},
-        {Qt::Key_F6, {"Channels.vemx"}},
+        {Qt::Key_F6, {"ChannelPage.vemx"}},
         {Qt::Key_F8, {"Service.vemx"}},
     };
     for (const Page& page : pages) {

@@ -19,7 +19,7 @@
 //                       special (text; turns the special value on),
 //                       average (text), rdtext, digital (0 or 1),
 //                       limit1 / limit2 = <value> high|low,
-//                       status (bits held: 0x10 0x20 0x40 0x80 0x200),
+//                       status (bits held: 0x10 0x20 0x40 0x80 0x100 0x200),
 //                       colors = <not active> <state 0> <state 1> <state 2
 //                                and sensor failure> (colour numbers:
 //                                1 red, 2 green, 3 yellow, 4 blue,

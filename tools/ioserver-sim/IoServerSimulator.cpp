@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,12 @@ constexpr int32_t kListSensorFails = 17;
 constexpr int32_t kListWithoutAlarms = 21;
 constexpr int32_t kListWithoutSensorFails = 25;
 constexpr int32_t kListKindsPerPage = 4;
+// The alarm pages of the channels the server holds back.
+constexpr int32_t kListInhibited = 8;
+constexpr int32_t kListActiveInhibited = 9;
+constexpr int32_t kListSkipped = 10;
+constexpr int32_t kListUnavailable = 11;
+constexpr uint16_t kStatusSkipped = 0x0100;
 constexpr int32_t kUnknownStatus = 2;
 constexpr int32_t kLogChartSource = 0;
 constexpr double kLogChartChannelScale = 1000.0;
@@ -72,6 +79,25 @@ int64_t MsOf(const IoSystemTime& time)
 }
 
 bool InAlarm(uint16_t status) { return (status & kAlarmBits) != 0 && (status & kChannelStatusInhibited) == 0; }
+
+// Whether a channel of this status belongs on the inhibit, active inhibit,
+// skip or unavailable page; nothing for the other list kinds.
+std::optional<bool> OnHeldBackPage(int32_t listKind, uint16_t status)
+{
+    constexpr uint16_t kRaisedBits = kAlarmBits | kChannelStatusAlarm10;
+    switch (listKind) {
+    case kListInhibited:
+        return (status & kChannelStatusInhibited) != 0;
+    case kListActiveInhibited:
+        return (status & kChannelStatusInhibited) != 0 && (status & kRaisedBits) != 0;
+    case kListSkipped:
+        return (status & kStatusSkipped) != 0;
+    case kListUnavailable:
+        return (status & kChannelStatusNotAvailable) != 0;
+    default:
+        return std::nullopt;
+    }
+}
 
 std::u16string NumberText(double value)
 {
@@ -1091,7 +1117,11 @@ std::vector<IoServerSimulator::AlarmItem> IoServerSimulator::AlarmItems(int32_t 
         item.timeMs = channel.AlarmSinceMs();
         const _CHANUPDATERECORD record = channel.UpdateRecord();
         item.bit = record.alarmBit;
-        if (page == kListLastAlarms && alarm) {
+        if (const std::optional<bool> heldBack = OnHeldBackPage(listKind, status)) {
+            if (!*heldBack)
+                continue;
+            item.state = static_cast<uint16_t>(status & kChannelAcknowledgeAll);
+        } else if (page == kListLastAlarms && alarm) {
             item.state = static_cast<uint16_t>(status & kChannelAcknowledgeAll);
         } else if (page == kListSensorFails && sensorFail) {
             item.state = kChannelStatusSensorFailure;

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +22,7 @@
 #include <array>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,36 +67,45 @@ std::u16string FromQ(const QString& text) { return text.toStdU16String(); }
 
 int32_t ToInt(const std::u16string& text) { return ToQ(text).trimmed().toInt(); }
 
-// Column width as a fraction of the list's client width, and alignment.
-struct ColumnShape {
-    double fraction;
-    bool right;
-};
+// Right-aligned columns of each list.
+constexpr std::array<bool, 6> kPageRightAligned = {true, true, false, false, true, true};
+constexpr std::array<bool, 7> kGroupRightAligned = {true, true, false, false, false, false, false};
+constexpr std::array<bool, 2> kAvailableRightAligned = {true, false};
 
-constexpr std::array<ColumnShape, 6> kPageColumns
-    = {{{1.0 / 14, true}, {1.0 / 14, true}, {4.5 / 14, false}, {1.0 / 9, false}, {1.0 / 9, true}, {1.5 / 9, true}}};
-constexpr std::array<ColumnShape, 7> kGroupColumns = {{{1.0 / 16, true},
-                                                       {1.0 / 15, true},
-                                                       {6.0 / 16, false},
-                                                       {1.0 / 12, false},
-                                                       {1.0 / 8, false},
-                                                       {1.0 / 8, false},
-                                                       {1.0 / 6, false}}};
-constexpr std::array<ColumnShape, 2> kAvailableColumns = {{{1.0 / 8, true}, {7.0 / 8, false}}};
-
-template <std::size_t N>
-void SetWidths(QTreeWidget* list, const std::array<ColumnShape, N>& shapes)
+// Each column is as wide as its header and its widest cell, including the
+// texts a cell may be given later; the title column takes what is left and
+// at least its header.
+void FitColumns(QTreeWidget* list, int titleColumn, const std::vector<std::vector<QString>>& laterTexts)
 {
-    const int width = list->viewport()->width();
-    for (std::size_t column = 0; column < N; ++column)
-        list->setColumnWidth(static_cast<int>(column), static_cast<int>(width * shapes[column].fraction));
+    const QFontMetrics metrics(list->font());
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1)
+        + CChooseItemDlg::kCellPaddingPx;
+    const int columns = list->columnCount();
+    int used = 0;
+    for (int column = 0; column < columns; ++column) {
+        if (column == titleColumn)
+            continue;
+        int width = list->header()->sectionSizeHint(column);
+        const auto measure
+            = [&](const QString& text) { width = std::max(width, metrics.horizontalAdvance(text) + margin); };
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            measure(list->topLevelItem(row)->text(column));
+        if (static_cast<std::size_t>(column) < laterTexts.size()) {
+            for (const QString& text : laterTexts[static_cast<std::size_t>(column)])
+                measure(text);
+        }
+        list->setColumnWidth(column, width);
+        used += width;
+    }
+    const int rest = list->viewport()->width() - used;
+    list->setColumnWidth(titleColumn, std::max(list->header()->sectionSizeHint(titleColumn), rest));
 }
 
 template <std::size_t N>
-void AlignRow(QTreeWidgetItem* row, const std::array<ColumnShape, N>& shapes)
+void AlignRow(QTreeWidgetItem* row, const std::array<bool, N>& rightAligned)
 {
     for (std::size_t column = 0; column < N; ++column) {
-        if (shapes[column].right)
+        if (rightAligned[column])
             row->setTextAlignment(static_cast<int>(column), Qt::AlignRight | Qt::AlignVCenter);
     }
 }
@@ -136,9 +148,9 @@ CChooseItemDlg::CChooseItemDlg(Mode mode, Services services, QWidget* parent)
     for (int row = 0; row < rows; ++row) {
         auto* item = new QTreeWidgetItem(_selection);
         if (_mode == Mode::Pages)
-            AlignRow(item, kPageColumns);
+            AlignRow(item, kPageRightAligned);
         else
-            AlignRow(item, kGroupColumns);
+            AlignRow(item, kGroupRightAligned);
         item->setText(kPosition, ToQ(Format("%3d", row + 1)));
     }
     SetSideControlsEnabled(false);
@@ -309,11 +321,25 @@ void CChooseItemDlg::ApplyButtonFont()
 
 void CChooseItemDlg::ApplyColumnWidths()
 {
-    if (_mode == Mode::Pages)
-        SetWidths(_selection, kPageColumns);
-    else
-        SetWidths(_selection, kGroupColumns);
-    SetWidths(_available, kAvailableColumns);
+    const auto q = [](const std::u16string& text) { return ToQ(text); };
+    const QString number = QStringLiteral("000");
+    const QString channel = ToQ(Format("%05d", 0));
+    if (_mode == Mode::Pages) {
+        FitColumns(_selection, kTitle,
+                   {{QStringLiteral("640")}, {number}, {}, {q(_yes), q(_no)}, {QStringLiteral("0")}, {channel}});
+    } else {
+        QStringList modes{q(_none), q(ModeText(kChannelMode, 0))};
+        for (const char16_t* word : kModeWords)
+            modes << q(word);
+        FitColumns(_selection, kTitle,
+                   {{QStringLiteral("256")},
+                    {number},
+                    {},
+                    {q(_yes), q(_no), q(kNotPresentText)},
+                    {modes.begin(), modes.end()},
+                    {modes.begin(), modes.end()}});
+    }
+    FitColumns(_available, 1, {{number}});
 }
 
 void CChooseItemDlg::resizeEvent(QResizeEvent* event)
@@ -343,6 +369,7 @@ void CChooseItemDlg::SetRecords(const std::vector<PageCycleEntry>& records, cons
         FillRow(static_cast<int>(row), record, title);
         _records[row] = record;
     }
+    ApplyColumnWidths();
 }
 
 void CChooseItemDlg::SetItems(const std::vector<Item>& items)
@@ -351,9 +378,10 @@ void CChooseItemDlg::SetItems(const std::vector<Item>& items)
     _available->clear();
     for (std::size_t index = 0; index < _items.size(); ++index) {
         auto* row = new QTreeWidgetItem(_available);
-        AlignRow(row, kAvailableColumns);
+        AlignRow(row, kAvailableRightAligned);
         FillItemRow(static_cast<int>(index), _items[index]);
     }
+    ApplyColumnWidths();
 }
 
 void CChooseItemDlg::FillItemRow(int index, const Item& item)

@@ -55,6 +55,8 @@ public:
     static constexpr int kButtonPointSize = 8;
     static constexpr int kSmallButtonPointSize = 7;
     static constexpr int kSmallFontDpi = 111;
+    // Room beside a cell's text, past the style's own margins.
+    static constexpr int kCellPaddingPx = 8;
 
     // Selection-list columns.
     enum Column {

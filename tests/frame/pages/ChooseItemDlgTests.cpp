@@ -6,7 +6,11 @@
 #include "TestSupport/QtApplication.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QSize>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -360,5 +364,74 @@ TEST_F(ChooseItemDlgTest, AddedGroupCarriesTheServersPresenceWord)
     EXPECT_EQ(dialog->Records()[2].number, -1) << "an emptied group row";
     EXPECT_EQ(dialog->Records()[2].present, 0);
 }
+
+} // namespace
+
+namespace {
+
+// Every column shows its header and its widest cell whole; the title column
+// takes the rest of the list.
+void ExpectColumnsFit(QTreeWidget* list, int titleColumn)
+{
+    const QFontMetrics metrics(list->font());
+    int total = 0;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        SCOPED_TRACE(list->headerItem()->text(column).toStdString());
+        const int width = list->columnWidth(column);
+        total += width;
+        EXPECT_GE(width, list->header()->sectionSizeHint(column));
+        if (column == titleColumn)
+            continue;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QString text = list->topLevelItem(row)->text(column);
+            EXPECT_GT(width, metrics.horizontalAdvance(text)) << text.toStdString();
+        }
+    }
+    EXPECT_GE(total, list->viewport()->width());
+}
+
+class ChooseItemDlgColumnsTest : public ::testing::TestWithParam<QSize>, public ITextSource, public IWarnings {
+protected:
+    void SetUp() override { TestSupport::EnsureQtApplication(); }
+    std::u16string Text(int32_t) const override { return {}; }
+    void ShowWarning(const std::u16string&) override {}
+    void LogError(const std::string&) override {}
+    CChooseItemDlg::Services Services()
+    {
+        return CChooseItemDlg::Services{.texts = *this, .warnings = *this, .altFontFace = u""};
+    }
+};
+
+TEST_P(ChooseItemDlgColumnsTest, ColumnsFitTheirHeadersAndCells)
+{
+    CChooseItemDlg pages(CChooseItemDlg::Mode::Pages, Services());
+    pages.SetItems({{5, 1, 0, u"Boiler"}, {13, 1, 0, u"Trends of the engine room and the generators"}});
+    PageCycleEntry page{};
+    page.number = 13;
+    page.allowControl = 1;
+    page.level = 2;
+    page.lockChannel = 1005;
+    pages.SetRecords({page}, {u"Trends of the engine room and the generators"});
+    CChooseItemDlg groups(CChooseItemDlg::Mode::Groups, Services());
+    groups.SetItems({{1, 1, 1, u"Engine"}, {4, 1, 1, u"Alarms held back by the server"}});
+    PageCycleEntry group{};
+    group.number = 4;
+    group.present = 1;
+    group.showMode = 2;
+    group.ackMode = 4;
+    group.ackChannel = 4004;
+    groups.SetRecords({group}, {u"Alarms held back by the server"});
+    for (CChooseItemDlg* dialog : {&pages, &groups}) {
+        dialog->resize(GetParam());
+        dialog->show();
+        QCoreApplication::processEvents();
+        ExpectColumnsFit(dialog->SelectionList(), CChooseItemDlg::kTitle);
+        ExpectColumnsFit(dialog->AvailableList(), 1);
+        dialog->hide();
+    }
+}
+
+// The default size, which fits a 1280x1024 screen, and one for 1920x1080.
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, ChooseItemDlgColumnsTest, ::testing::Values(QSize(900, 600), QSize(1600, 900)));
 
 } // namespace

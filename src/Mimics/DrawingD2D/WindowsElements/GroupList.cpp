@@ -88,6 +88,20 @@ int32_t GroupList::SelectedChannel() const
 
 bool GroupList::HasSelectedEntry() const { return SelectedChannel() != 0; }
 
+void GroupList::OnMouseUp(IPlayWindow* window, bool playMode, float x, float y)
+{
+    if (IEditorZentavialApplication* host = Host())
+        host->SetSelectedChannel(SelectedChannel());
+    ChannelXXXList::OnMouseUp(window, playMode, x, y);
+}
+
+void GroupList::StopPlaying()
+{
+    if (IEditorZentavialApplication* host = Host())
+        host->SetSelectedChannel(0);
+    ChannelXXXList::StopPlaying();
+}
+
 void GroupList::AcknowledgeShownChannels()
 {
     if (!GetVisible())

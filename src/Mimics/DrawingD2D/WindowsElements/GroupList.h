@@ -33,6 +33,10 @@ public:
 
     std::unique_ptr<ListViewItem> BuildRow(uint32_t index) override;
     bool HasSelectedEntry() const override;
+    // The clicked channel becomes the host's selected channel, as on a
+    // channel list: the channel page's acknowledge and menu act on it.
+    void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
+    void StopPlaying() override;
 
 protected:
     uint32_t GetQueryPeriod() const override { return kQueryPeriodCycles; }

@@ -213,6 +213,19 @@ TEST_F(GroupListTest, ClickAcknowledgesTheChannelOrWritesItsLimitsIntoTheMenu)
     }
 }
 
+TEST_F(GroupListTest, ClickTellsTheHostTheSelectedChannelOrNone)
+{
+    SetGroup(1);
+    List().StartPlaying();
+    Fake().selectedChannels.clear();
+    ClickRow(1);
+    ClickRow(1); // the second press deselects
+    ClickRow(4); // below the rows
+    EXPECT_EQ(Fake().selectedChannels, (std::vector<int32_t>{1002, 0, 0}));
+    List().StopPlaying();
+    EXPECT_EQ(Fake().selectedChannels.back(), 0);
+}
+
 TEST_F(GroupListTest, AcknowledgesTheShownChannelsOnlyWhenVisible)
 {
     ASSERT_TRUE(Server(1).SetChannelValue(1001, 90));

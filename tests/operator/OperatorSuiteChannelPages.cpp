@@ -1,0 +1,211 @@
+#include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/CMimicViewNewArea.h"
+#include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
+#include "Mimics/DrawingD2D/WindowsElements/GroupList.h"
+#include "Mimics/DrawingD2D/WindowsElements/GroupOverviewList.h"
+#include "Mimics/DrawingLib/Elements/ListViewItem.h"
+#include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "operator/OperatorDriver.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+// The built-in channel pages: the channel page of a chosen group with its
+// Channel Util menu, and the pages of the channels the server holds back.
+// A namespace of its own: the suite's sources may be compiled as one.
+namespace ChannelPageSteps {
+
+using namespace OperatorDriver;
+
+constexpr int kPageWaitMs = 30000;
+constexpr int32_t kSkipPageCommand = 32807;
+constexpr int32_t kInhibitPageCommand = 32808;
+constexpr int32_t kUnavailablePageCommand = 32810;
+
+template <class T>
+T* FindOnPage()
+{
+    Drawing::ProjectRootElement* root = ActivePageRoot();
+    if (root == nullptr)
+        return nullptr;
+    for (const auto& child : root->GetChildren()) {
+        if (auto* found = dynamic_cast<T*>(child.Get()))
+            return found;
+    }
+    return nullptr;
+}
+
+std::u16string PageTitle()
+{
+    auto* box = FindOnPage<Drawing::TextBox>();
+    return box != nullptr ? std::u16string(box->GetText().View()) : u"";
+}
+
+// The text of each row's cell at a column position.
+std::vector<std::u16string> Column(const Drawing::ListView& list, std::size_t position)
+{
+    std::vector<std::u16string> texts;
+    for (const auto& item : list.GetItems()) {
+        if (item == nullptr || item->GetSubItemCount() <= position)
+            continue;
+        const Drawing::ListViewSubItem* cell = item->GetSubItem(position);
+        if (cell->GetTextLayout() != nullptr)
+            texts.emplace_back(cell->GetTextLayout()->GetText().View());
+    }
+    return texts;
+}
+
+// The first row whose cell at position reads text; -1 for none.
+int RowWith(const Drawing::ListView& list, std::size_t position, const std::u16string& text)
+{
+    const auto& items = list.GetItems();
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        const auto& item = items[row];
+        if (item == nullptr || item->GetSubItemCount() <= position)
+            continue;
+        const Drawing::ListViewSubItem* cell = item->GetSubItem(position);
+        if (cell->GetTextLayout() != nullptr && cell->GetTextLayout()->GetText().View() == text)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+// The play area and the point on the middle of a shown row of the list.
+bool RowTarget(const Drawing::ListView& list, int row, QWidget*& widget, QPoint& point)
+{
+    CMimicViewNew* view = ActivePageView();
+    if (view == nullptr || view->GetPlayArea() == nullptr || row < 0)
+        return false;
+    const Drawing::Rect rows = list.GetRowsArea();
+    const float rowHeight = list.GetRowHeight();
+    // The items are the rows on show, the first at the top.
+    const float y = rows.y + (static_cast<float>(row) + 0.5f) * rowHeight;
+    const Drawing::Vector at = view->GetPlayArea()->GetZoomTransform().TransformPoint({rows.x + 20.0f, y});
+    widget = view->GetPlayArea()->GetHwnd();
+    point = QPoint(static_cast<int>(at.x), static_cast<int>(at.y));
+    return widget != nullptr && widget->rect().contains(point);
+}
+
+bool ClickRow(const Drawing::ListView& list, int row, Qt::MouseButton button = Qt::LeftButton)
+{
+    QWidget* widget = nullptr;
+    QPoint point;
+    if (!RowTarget(list, row, widget, point))
+        return false;
+    if (button == Qt::RightButton) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget->mapToGlobal(point));
+        QCoreApplication::sendEvent(widget, &event);
+    } else {
+        Click(widget, point, button);
+    }
+    return true;
+}
+
+bool AnyMenuWith(const std::vector<Met>& met, const QString& part)
+{
+    return std::any_of(met.begin(), met.end(), [&](const Met& one) {
+        return one.kind == QStringLiteral("menu") && one.text.contains(part, Qt::CaseInsensitive);
+    });
+}
+
+std::string Texts(const std::vector<Met>& met)
+{
+    std::string all;
+    for (const Met& one : met)
+        all += one.kind.toStdString() + ": " + one.text.toStdString() + "\n";
+    return all;
+}
+
+TEST(OperatorSuite, TheEngineGroupsChannelPageListsItsChannelsAndOffersChannelUtil)
+{
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
+    // From the default page, whatever page an earlier step left in front.
+    TypeKey(Qt::Key_F5);
+    WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, 10000);
+    TypeKey(Qt::Key_F6);
+    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    EXPECT_EQ(PageTitle(), u"Channel page");
+    auto* groups = FindOnPage<Drawing::Windows::GroupOverviewList>();
+    auto* channels = FindOnPage<Drawing::Windows::GroupList>();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_NE(channels, nullptr);
+
+    // The overview's last column is the description.
+    const auto descriptions = [groups] { return groups->GetColumns().size() - 1; };
+    ASSERT_TRUE(WaitFor([&] { return RowWith(*groups, descriptions(), u"Engine") >= 0; }, kPageWaitMs))
+        << "the group overview lists no Engine group";
+    ASSERT_TRUE(ClickRow(*groups, RowWith(*groups, descriptions(), u"Engine")));
+    // The group list's first shown column is the tag.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<std::u16string> tags = Column(*channels, 0);
+            return std::find(tags.begin(), tags.end(), u"TT1001") != tags.end();
+        },
+        kPageWaitMs));
+    const std::vector<std::u16string> tags = Column(*channels, 0);
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), u"TT4004"), 0) << "only the Engine group's channels";
+    OperatorDriver::Screenshot("channel-page-engine");
+
+    // A channel chosen there gets the Channel Util menu.
+    TakeMet();
+    const int row = RowWith(*channels, 0, u"TT1001");
+    ASSERT_TRUE(ClickRow(*channels, row));
+    Settle(300);
+    ASSERT_TRUE(ClickRow(*channels, row, Qt::RightButton));
+    std::vector<Met> met;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (Met& one : TakeMet())
+                met.push_back(one);
+            return AnyMenuWith(met, QStringLiteral("Acknowledge")) || AnyMenuWith(met, QStringLiteral("Config"));
+        },
+        10000))
+        << Texts(met);
+}
+
+TEST(OperatorSuite, TheSkipInhibitAndUnavailablePagesListTheServersChannels)
+{
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
+    struct Case {
+        int32_t command;
+        const char* file;
+        std::u16string title;
+        std::set<std::u16string> tags;
+    };
+    const Case cases[] = {
+        {kSkipPageCommand, "SkippedChannels.vemx", u"Skipped channels", {u"DI3009"}},
+        {kInhibitPageCommand, "InhibitedChannels.vemx", u"Inhibited channels", {u"DI3002", u"TT4004"}},
+        {kUnavailablePageCommand, "UnavailableChannels.vemx", u"Unavailable channels", {u"LT4003"}},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.file);
+        TakeMet();
+        ChooseCommand(one.command);
+        TypeKey(Qt::Key_F7);
+        ASSERT_TRUE(WaitFor([] { return CommandChosen(); })) << Texts(TakeMet());
+        ASSERT_TRUE(WaitFor([&] { return ActivePageFile() == one.file; }, kPageWaitMs)) << ActivePageFile();
+        EXPECT_EQ(PageTitle(), one.title);
+        auto* list = FindOnPage<Drawing::Windows::AlarmList>();
+        ASSERT_NE(list, nullptr);
+        // The alarm list's first shown column is the tag.
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const std::vector<std::u16string> tags = Column(*list, 0);
+                return std::set<std::u16string>(tags.begin(), tags.end()) == one.tags;
+            },
+            kPageWaitMs));
+        OperatorDriver::Screenshot("held-back-" + std::string(one.file));
+    }
+    TakeMet();
+}
+
+} // namespace ChannelPageSteps
