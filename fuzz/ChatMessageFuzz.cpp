@@ -8,6 +8,7 @@
 #include "Mimics/DrawingD2D/Chat/ChatMessage.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "TestSupport/FakeDrawingApplication.h"
 #include "platform/Utf.h"
 
 #include <cstddef>
@@ -28,6 +29,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     using namespace Drawing::Windows;
+    static TestSupport::FakeDrawingApplication application;
     ZvFuzz::Bytes bytes(data, size);
     auto list = Drawing::MakeObject<FilingList>();
     std::map<int32_t, std::shared_ptr<ChatMessage>> messages;

@@ -40,7 +40,8 @@ int main(int argc, char** argv)
     }
     std::vector<std::filesystem::path> inputs;
     for (int i = 2; i < argc; ++i) {
-        const std::filesystem::path path(argv[i]);
+        // Absolute: a harness may change the working folder.
+        const std::filesystem::path path = std::filesystem::absolute(argv[i]);
         std::error_code error;
         if (std::filesystem::is_directory(path, error)) {
             for (const auto& entry : std::filesystem::directory_iterator(path, error)) {

@@ -27,8 +27,13 @@ else
   done
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZV_BUILD_FUZZ=ON -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF >/dev/null
+if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  # A tree made before keeps its other options (one with the tests, say).
+  cmake -S . -B "$BUILD_DIR" -DZV_BUILD_FUZZ=ON >/dev/null
+else
+  CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZV_BUILD_FUZZ=ON -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF >/dev/null
+fi
 targets=()
 for name in "${harnesses[@]}"; do
   targets+=("fuzz-$name")
