@@ -17,18 +17,28 @@
 
 namespace ZvFuzz {
 
-// A folder of this process only, made once, emptied by nobody: the readers
-// overwrite the same few files on every input.
+// A folder of this process only, made once and removed at exit: the readers
+// overwrite the same few files on every input. In memory where the system
+// has a memory file system, as the readers that write sync every file.
 inline const std::filesystem::path& ScratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path path
-            = std::filesystem::temp_directory_path() / ("zv-fuzz-" + std::to_string(static_cast<long>(::getpid())));
+    // Never destroyed, so that the removal at exit still has it.
+    static const std::filesystem::path* const folder = [] {
         std::error_code error;
-        std::filesystem::create_directories(path, error);
+        const std::filesystem::path memory("/dev/shm");
+        const std::filesystem::path base
+            = std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path(error);
+        auto* path = new std::filesystem::path(base / ("zv-fuzz-" + std::to_string(static_cast<long>(::getpid()))));
+        std::filesystem::create_directories(*path, error);
         return path;
     }();
-    return folder;
+    static const bool removedAtExit = std::atexit([] {
+                                          std::error_code ignored;
+                                          std::filesystem::remove_all(*folder, ignored);
+                                      })
+        == 0;
+    (void)removedAtExit;
+    return *folder;
 }
 
 // Writes the bytes to name in the scratch folder and gives its path.

@@ -8,6 +8,7 @@
 #   fuzz.sh [seconds] [harness...]   seconds per harness (default 60); all harnesses unless named
 #   BUILD_DIR  build tree (default build-fuzz)
 #   JOBS       harnesses run at once and parallel compiles (default 4)
+#   NO_BUILD   1: run the programs the tree holds, without building
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -27,18 +28,20 @@ else
   done
 fi
 
-if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  # A tree made before keeps its other options (one with the tests, say).
-  cmake -S . -B "$BUILD_DIR" -DZV_BUILD_FUZZ=ON >/dev/null
-else
-  CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZV_BUILD_FUZZ=ON -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF >/dev/null
+if [ "${NO_BUILD:-0}" != 1 ]; then
+  if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
+    # A tree made before keeps its other options (one with the tests, say).
+    cmake -S . -B "$BUILD_DIR" -DZV_BUILD_FUZZ=ON >/dev/null
+  else
+    CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DZV_BUILD_FUZZ=ON -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF >/dev/null
+  fi
+  targets=()
+  for name in "${harnesses[@]}"; do
+    targets+=("fuzz-$name")
+  done
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}"
 fi
-targets=()
-for name in "${harnesses[@]}"; do
-  targets+=("fuzz-$name")
-done
-cmake --build "$BUILD_DIR" -j "$JOBS" --target "${targets[@]}"
 
 WORK="$ROOT/$BUILD_DIR/fuzz-work"
 export QT_QPA_PLATFORM=offscreen
