@@ -18,16 +18,19 @@
 namespace ZvFuzz {
 
 // A folder of this process only, made once and removed at exit: the readers
-// overwrite the same few files on every input. In memory where the system
-// has a memory file system, as the readers that write sync every file.
+// overwrite the same few files on every input. Below ZV_FUZZ_SCRATCH when
+// set, else in memory where the system has a memory file system, as the
+// readers that write sync every file.
 inline const std::filesystem::path& ScratchFolder()
 {
     // Never destroyed, so that the removal at exit still has it.
     static const std::filesystem::path* const folder = [] {
         std::error_code error;
+        const char* chosen = std::getenv("ZV_FUZZ_SCRATCH");
         const std::filesystem::path memory("/dev/shm");
-        const std::filesystem::path base
-            = std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path(error);
+        const std::filesystem::path base = chosen != nullptr ? std::filesystem::path(chosen)
+            : std::filesystem::is_directory(memory, error)   ? memory
+                                                             : std::filesystem::temp_directory_path(error);
         auto* path = new std::filesystem::path(base / ("zv-fuzz-" + std::to_string(static_cast<long>(::getpid()))));
         std::filesystem::create_directories(*path, error);
         return path;

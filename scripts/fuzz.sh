@@ -49,6 +49,8 @@ export QT_QPA_PLATFORM=offscreen
 # the fuzzer saves the input.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+# Outside libraries' allocations kept for the process's life are no finding.
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 
 # run <harness>: one fuzzing session in the harness's own working folder.
 run() {
@@ -58,9 +60,14 @@ run() {
   local options=(-max_total_time="$TIME" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
     -artifact_prefix="$ROOT/fuzz/findings/$name/")
   [ -f "$ROOT/fuzz/$name.dict" ] && options+=(-dict="$ROOT/fuzz/$name.dict")
+  # The harness's scratch files, gone afterwards even when a fault ended it.
+  local scratch="$work/scratch"
+  [ -d /dev/shm ] && scratch="/dev/shm/zv-fuzz-$$-$name"
+  mkdir -p "$scratch"
   # New inputs go into the first folder; the seeds are read only.
-  (cd "$work" && "$ROOT/$BUILD_DIR/fuzz/fuzz-$name" "${options[@]}" \
+  (cd "$work" && ZV_FUZZ_SCRATCH="$scratch" "$ROOT/$BUILD_DIR/fuzz/fuzz-$name" "${options[@]}" \
     "$work/corpus" "$ROOT/fuzz/corpus/$name" >"$work/log" 2>&1) || true
+  rm -rf "$scratch"
 }
 
 running=0
