@@ -107,12 +107,10 @@ std::string CMOTrendValueAxis::tickLabel(double value)
 
 // ------------------------------------------------------------- the curves
 
-CMOTrendLxChart::CMOTrendLxChart(CMOTrendLxGrapher* grapher, CMOClientEditorInterface* facade, int32_t penPosition,
+CMOTrendLxChart::CMOTrendLxChart(CMOTrendLxGrapher* grapher, CMOClientEditorInterface*, int32_t penPosition,
                                  const TrendPenInfo& pen, const Style& style)
     : LxChart(grapher)
     , _owner(grapher)
-    , _facade(facade)
-    , _penPosition(penPosition)
     , _pen(pen)
     , _style(style)
 {

@@ -97,8 +97,6 @@ private:
     void MakeLimitLine(double value);
 
     CMOTrendLxGrapher* _owner;
-    CMOClientEditorInterface* _facade;
-    int32_t _penPosition;
     TrendPenInfo _pen;
     Style _style;
     double _scale = 1.0;

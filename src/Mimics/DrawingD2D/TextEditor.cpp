@@ -43,10 +43,9 @@ bool ReadProperty(Element* element, ValuePropertyDescriptor* pd, typename Traits
 
 } // namespace
 
-TextEditor::TextEditor(IDrawingApplication* host, IPlayWindow* playWindow, IZoomable* zoomable, Element* e,
-                       Color backgroundColor, platform::IClipboard* clipboard)
+TextEditor::TextEditor(IDrawingApplication* host, IPlayWindow*, IZoomable* zoomable, Element* e, Color backgroundColor,
+                       platform::IClipboard* clipboard)
     : _host(host)
-    , _playWindow(playWindow)
     , _zoomable(zoomable)
     , _clipboard(clipboard)
     , _element(e)

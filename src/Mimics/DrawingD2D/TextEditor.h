@@ -111,7 +111,6 @@ private:
     static void OnZoomOrOriginChanged(void* context, IZoomable* sender);
 
     IDrawingApplication* _host;
-    IPlayWindow* _playWindow;
     IZoomable* _zoomable;
     platform::IClipboard* _clipboard;
     ObjectRef<Element> _element;

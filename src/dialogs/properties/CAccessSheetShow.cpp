@@ -90,7 +90,7 @@ QLineEdit* CAccessSheetShow::NumberEdit(int id, int spinId, int32_t value, int l
 void CAccessSheetShow::BuildControls()
 {
     auto* layout = new QVBoxLayout(this);
-    const auto row = [this](QGridLayout* grid, int line, std::initializer_list<QWidget*> widgets) {
+    const auto row = [](QGridLayout* grid, int line, std::initializer_list<QWidget*> widgets) {
         int column = 0;
         for (QWidget* widget : widgets)
             grid->addWidget(widget, line, column++);

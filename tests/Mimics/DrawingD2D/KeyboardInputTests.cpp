@@ -171,7 +171,8 @@ TEST_F(KeyboardInputTest, TheInputTypeChoosesTheEditor)
 {
     auto box = page.Add<InputTextBox>(Rect{10, 10, 100, 20}, u"");
     page.input.StartKeyboardInput(box.Get(), box->GetTextEnteredHandler(), box.Get(), false);
-    EXPECT_EQ(typeid(*page.input.GetEditor()), typeid(Windows::TextEditor)) << "no actions: the plain editor";
+    const auto* editor = page.input.GetEditor();
+    EXPECT_EQ(typeid(*editor), typeid(Windows::TextEditor)) << "no actions: the plain editor";
     page.input.Open(box.Get(), &RecordEntry, nullptr, false, 7, 0);
     EXPECT_NE(dynamic_cast<Windows::TextEditorDateTime*>(page.input.GetEditor()), nullptr);
     page.input.Open(box.Get(), &RecordEntry, nullptr, false, 3, 2);

@@ -603,8 +603,9 @@ void LogChart::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y,
         for (const auto& [run, box] : _removeBoxes.boxes) {
             if (!box.Contains(x, y))
                 continue;
+            const Run* const clicked = run;
             const auto found = std::find_if(_playModeRuns.begin(), _playModeRuns.end(),
-                                            [run](const ObjectRef<Run>& held) { return held.Get() == run; });
+                                            [clicked](const ObjectRef<Run>& held) { return held.Get() == clicked; });
             if (found == _playModeRuns.end())
                 break;
             {

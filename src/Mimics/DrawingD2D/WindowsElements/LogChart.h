@@ -98,6 +98,7 @@ public:
     void SetDurationShown(uint32_t seconds) override;
 
     // Play-mode runs of the operator's actions.
+    using TrendChart::AddChannelRun;
     void AddChannelRun(uint32_t channel, bool bindRange, bool bindDescription);
     // Throws a Drawing::Exception when the chart has its twelve runs.
     void AddChannelRunWithRange(uint32_t channel, bool bindRange, float low, float high, bool autoScale,

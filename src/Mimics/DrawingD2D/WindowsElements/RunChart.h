@@ -208,7 +208,6 @@ private:
     float _lastPointerY = 0.0f;
     bool _cursorActive = false;
     bool _redrawRequested = false;
-    bool _scrollBarCapturing = false;
     uint32_t _nextColorIndex = 0;
     std::vector<ObjectRef<RunChartRun>> _runs;
     std::vector<ObjectRef<RunChartRun>> _playModeRuns;

@@ -356,7 +356,7 @@ TEST_F(EventBusTest, ASourceLosingItsLastHandlerNeedsNoLookupAgain)
         ASSERT_FALSE(EventBus::MayHaveHandlers(source));
         Subscriber& subscriber = Make("s");
         Subscriber& other = Make("o");
-        const auto removeBoth = [&] {
+        const auto removeBoth = [&, source = source] {
             switch (way) {
             case Way::Remove:
                 Remove(source, subscriber);

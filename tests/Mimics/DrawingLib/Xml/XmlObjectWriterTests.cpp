@@ -191,8 +191,8 @@ TEST(XmlObjectWriterTest, BytesWrittenStraightEqualTheEncodedUnits)
     static const char16_t* const kLabels[] = {
         u"plain",
         u"a\xD800",
-        u"\xDC00"
-        u"b",
+        (u"\xDC00"
+         u"b"),
         u"\xD834\xDD1E",
         u"<&>\"'",
         u"\u00FC\u00E9",
