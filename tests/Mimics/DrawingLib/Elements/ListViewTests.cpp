@@ -66,7 +66,8 @@ protected:
         Items items;
         for (uint32_t row = first; row < first + count && row < total; ++row) {
             auto item = std::make_unique<CountedItem>(this);
-            const std::u16string number = std::u16string(std::to_string(row).begin(), std::to_string(row).end());
+            const std::string digits = std::to_string(row);
+            const std::u16string number(digits.begin(), digits.end());
             const std::u16string texts[] = {u"Row " + number, number};
             for (uint32_t column = 0; column < 2; ++column) {
                 auto cell = std::make_unique<ListViewSubItem>(item.get());
