@@ -15,7 +15,7 @@ fi
 
 # Project sources only: test data and build trees are not ours to format.
 list_sources() {
-  find src tests tools bench -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) \
+  find src tests tools bench fuzz -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) \
     -not -path 'tests/data/*' -print0
 }
 

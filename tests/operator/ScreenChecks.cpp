@@ -286,8 +286,13 @@ void CollectPage(Drawing::Element* element, const Drawing::Matrix& zoom, const Q
         for (const Drawing::ListView::ShownText& cell : list->GetShownTexts()) {
             const QString cellText = platform::ToQString(cell.text.View());
             if (!cellText.trimmed().isEmpty())
-                texts.push_back({QStringLiteral("ListView"), cellText, ToWindow(toWidget, cell.box, origin),
-                                 ToWindow(toWidget, cell.drawn, origin), true, {}, {}});
+                texts.push_back({QStringLiteral("ListView"),
+                                 cellText,
+                                 ToWindow(toWidget, cell.box, origin),
+                                 ToWindow(toWidget, cell.drawn, origin),
+                                 true,
+                                 {},
+                                 {}});
         }
     }
     if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
