@@ -37,17 +37,22 @@ TEST(OperatorSuite, ThePumpsPickActionOpensADialogWithItsButtons)
 {
     ASSERT_NE(MainFrame(), nullptr);
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPickWaitMs));
-    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
-    TypeKey(Qt::Key_D, Qt::ControlModifier);
-    ASSERT_TRUE(WaitFor(CredentialsAnswered));
-    QPointer<CDebug> console;
-    ASSERT_TRUE(WaitFor([&] {
-        console = MainFrame()->Commands().DebugConsole();
-        return console != nullptr && console->isVisible();
-    }));
+    // A console an earlier step left open serves as it is.
+    QPointer<CDebug> console = MainFrame()->Commands().DebugConsole();
+    if (console == nullptr || !console->isVisible()) {
+        AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+        TypeKey(Qt::Key_D, Qt::ControlModifier);
+        ASSERT_TRUE(WaitFor(CredentialsAnswered)) << "no password asked for the console";
+        ASSERT_TRUE(WaitFor([&] {
+            console = MainFrame()->Commands().DebugConsole();
+            return console != nullptr && console->isVisible();
+        }));
+    }
     QTest::keyClicks(&console->Edit(), QStringLiteral("MPG 18"));
     QTest::keyClick(&console->Edit(), Qt::Key_Return);
-    console->close();
+    Settle(100);
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    WaitFor([&] { return console.isNull(); });
     CMimicView* view = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (view = ActiveOlderPageView()) != nullptr; }, kPickWaitMs));
     Settle(1000);

@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
@@ -233,21 +234,25 @@ void WalkBuiltInPages(ScreenWalk& walk)
 // is closed again before each is read.
 void WalkOlderPages(ScreenWalk& walk)
 {
-    for (int number = 17; number <= 23; ++number) {
-        AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
-        TypeKey(Qt::Key_D, Qt::ControlModifier);
-        CDebug* console = nullptr;
-        const bool opened = WaitFor(
-            [&] {
-                console = MainFrame()->Commands().DebugConsole();
-                return console != nullptr && console->isVisible();
-            },
-            10000);
-        if (!opened)
+    for (const int number : {17, 18, 19, 20, 21, 22, 23, 25}) {
+        QPointer<CDebug> console = MainFrame()->Commands().DebugConsole();
+        if (console == nullptr || !console->isVisible()) {
+            AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+            TypeKey(Qt::Key_D, Qt::ControlModifier);
+            WaitFor(
+                [&] {
+                    console = MainFrame()->Commands().DebugConsole();
+                    return console != nullptr && console->isVisible();
+                },
+                10000);
+        }
+        if (console == nullptr || !console->isVisible())
             continue;
         QTest::keyClicks(&console->Edit(), QStringLiteral("MPG %1").arg(number));
         QTest::keyClick(&console->Edit(), Qt::Key_Return);
-        console->close();
+        Settle(100);
+        QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+        WaitFor([&] { return console.isNull(); }, 5000);
         WaitFor([] { return ActiveOlderPageView() != nullptr; }, kScreenPageWaitMs);
         Settle(1500);
         walk.Check("older-page-" + std::to_string(number));
