@@ -7,6 +7,9 @@
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CZEVButton.h"
 #include "operator/OperatorDriver.h"
 
 #include <QContextMenuEvent>
@@ -128,10 +131,14 @@ std::string Texts(const std::vector<Met>& met)
 TEST(OperatorSuite, TheEngineGroupsChannelPageListsItsChannelsAndOffersChannelUtil)
 {
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
-    // From the default page, whatever page an earlier step left in front.
-    TypeKey(Qt::Key_F5);
-    WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, 10000);
-    TypeKey(Qt::Key_F6);
+    // By the bottom bar's button: an earlier step may have given F6 another
+    // function.
+    for (CZEVButton* button : MainFrame()->GetBottomBar()->findChildren<CZEVButton*>()) {
+        if (button->isVisible() && button->GetButtonText() == u"Channels") {
+            Click(button, button->rect().center());
+            break;
+        }
+    }
     ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
     EXPECT_EQ(PageTitle(), u"Channel page");
     auto* groups = FindOnPage<Drawing::Windows::GroupOverviewList>();
