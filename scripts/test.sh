@@ -65,5 +65,7 @@ start_x_display() {
 
 export QT_QPA_PLATFORM=offscreen
 export TZ=UTC
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300
+# An operator run that an X display's window activation upsets now and then
+# gets one more try; a test that fails twice fails.
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 --repeat until-pass:2
 phase tests

@@ -323,12 +323,8 @@ void TypeKey(int key, Qt::KeyboardModifiers modifiers)
         target = QApplication::activeModalWidget();
     if (target == nullptr) {
         if (CMainFrame* frame = MainFrame()) {
-            // On an X display without a window manager the main window may
-            // not be the active one: its own focus child still takes the key.
             QWidget* focus = QApplication::focusWidget();
-            if (focus == nullptr || focus->window() != frame)
-                focus = frame->focusWidget();
-            target = focus != nullptr ? focus : frame;
+            target = focus != nullptr && focus->window() == frame ? focus : frame;
         }
     }
     if (target != nullptr)
