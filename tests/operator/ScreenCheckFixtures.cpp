@@ -104,6 +104,27 @@ TEST(ScreenChecks, TwoTextsDrawnOverEachOtherOverlap)
         EXPECT_FALSE(finding.text.contains(QStringLiteral("Operator"))) << Describe(findings).toStdString();
 }
 
+// A dialog over the window is a window of its own: its texts are read with
+// its own picture, never as drawn on the window below it.
+TEST(ScreenChecks, ADialogsTextsAreNotTheTextsOfTheWindowBelow)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Fixture"));
+    window.resize(300, 100);
+    QLabel below(QStringLiteral("Lubricating oil"), &window);
+    below.setGeometry(10, 10, 200, 24);
+    QDialog dialog(&window);
+    dialog.setWindowTitle(QStringLiteral("System Information"));
+    QLabel above(QStringLiteral("SERVER_1"), &dialog);
+    above.setGeometry(0, 0, 200, 24);
+    dialog.move(window.mapToGlobal(QPoint(10, 10)));
+    dialog.show();
+    const std::vector<Finding> findings = CheckShown(window);
+    EXPECT_TRUE(findings.empty()) << Describe(findings).toStdString();
+    for (const ScreenChecks::ShownText& text : WidgetTexts(window))
+        EXPECT_NE(text.text, QStringLiteral("SERVER_1"));
+}
+
 TEST(ScreenChecks, AWindowOffTheScreenOrWithoutItsTitleFails)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();

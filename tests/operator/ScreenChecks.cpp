@@ -342,8 +342,8 @@ std::vector<ShownText> WidgetTexts(QWidget& window)
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
     widgets.prepend(&window);
     for (QWidget* widget : widgets) {
-        // A child window is a screen of its own.
-        if (widget != &window && widget->isWindow())
+        // A child window, and all it holds, is a screen of its own.
+        if (widget != &window && widget->window() != &window)
             continue;
         if (widget != &window && !ShownOnWindow(*widget, window))
             continue;
