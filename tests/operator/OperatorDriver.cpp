@@ -3,6 +3,7 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicDocNew.h"
 #include "MimicServer/CMimicView.h"
@@ -152,7 +153,16 @@ void HandleMenu(QMenu& menu)
         if (QAction* action = FindCommand(menu, g_wantedCommand, inSubmenu)) {
             const QPoint point = menu.actionGeometry(action).center();
             if (inSubmenu) {
-                // Opening the sub-menu: the next round finds the command in it.
+                // Opening the sub-menu: the next round finds the command in
+                // it. A sub-menu still on its way is left to open: a second
+                // click on its item before it shows would close it again.
+                static QPointer<QAction> opening;
+                static QElapsedTimer openedAt;
+                if (action->menu()->isVisible()
+                    || (opening == action && openedAt.isValid() && openedAt.elapsed() < 1500))
+                    return;
+                opening = action;
+                openedAt.start();
                 QTest::mouseMove(&menu, point);
                 QTest::mouseClick(&menu, Qt::LeftButton, {}, point);
                 return;
@@ -416,5 +426,42 @@ void AnswerMessage(const QString& part, int standardButton)
 bool MessageAnswered() { return g_messageAnswered; }
 
 void InspectDialogs(std::function<void(QWidget& dialog)> inspect) { g_inspect = std::move(inspect); }
+
+bool ActivateMainWindow()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr)
+        return false;
+    if (!frame->isActiveWindow()) {
+        frame->raise();
+        frame->activateWindow();
+    }
+    return WaitFor([frame] { return frame->isActiveWindow(); }, 5000);
+}
+
+double ChannelValue(int32_t channel)
+{
+    _CHANUPDATERECORD record{};
+    return CMOClientEditorInterface().UpdateChannelData(channel, record) ? record.value : -1;
+}
+
+std::string InputState()
+{
+    const auto name = [](const QWidget* widget) {
+        if (widget == nullptr)
+            return QStringLiteral("none");
+        return QStringLiteral("%1 '%2' '%3'")
+            .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), widget->windowTitle());
+    };
+    QString state = QStringLiteral("active: %1; popup: %2; modal: %3; focus: %4; windows:")
+                        .arg(name(QApplication::activeWindow()), name(QApplication::activePopupWidget()),
+                             name(QApplication::activeModalWidget()), name(QApplication::focusWidget()));
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            state += QStringLiteral(" [%1%2]").arg(name(window),
+                                                   window->isModal() ? QStringLiteral(" modal") : QString());
+    }
+    return state.toStdString();
+}
 
 } // namespace OperatorDriver

@@ -86,5 +86,14 @@ bool FileNameAnswered();
 // Every modal dialog and message box the watcher meets is handed to inspect
 // once, before it is answered or closed; an empty function stops it.
 void InspectDialogs(std::function<void(QWidget& dialog)> inspect);
+// The main window made the active one, as an operator's click on it does
+// under a window manager: without one, a closed window leaves none active
+// and typed keys reach no page. True once it is active.
+bool ActivateMainWindow();
+// A channel's value as the program holds it; -1 when it has none.
+double ChannelValue(int32_t channel);
+// Where input goes now (active, popup and modal windows, focus, shown
+// windows), for the message of a step whose input went nowhere.
+std::string InputState();
 
 } // namespace OperatorDriver

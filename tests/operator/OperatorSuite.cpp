@@ -1132,6 +1132,7 @@ TEST(OperatorSuite, TheTrendsPageGroupChartsShowTheirRuns)
         }
     }
     ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(ActivateMainWindow());
     ASSERT_TRUE(ClickNested(*box));
     for (const int key : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_3})
         TypeKey(key);
@@ -1255,12 +1256,6 @@ QPoint OlderPagePoint(CMimicView& view, int x, int y)
 {
     const double zoom = view.Document()->GetGraph()->zoom();
     return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
-}
-
-double ChannelValue(int32_t channel)
-{
-    _CHANUPDATERECORD record{};
-    return CMOClientEditorInterface().UpdateChannelData(channel, record) ? record.value : -1;
 }
 
 } // namespace
@@ -1444,7 +1439,7 @@ QImage ValveUnderScheme(SchemeItem item, const fs::path& variant)
     const int32_t scheme = item.scheme;
     ChooseCommand(item.command);
     ClickButton(BottomButton("General"));
-    EXPECT_TRUE(WaitFor([] { return CommandChosen(); })) << Texts(TakeMet());
+    EXPECT_TRUE(WaitFor([] { return CommandChosen(); })) << Texts(TakeMet()) << InputState();
     EXPECT_TRUE(WaitFor([&] { return fs::exists(variant); }, kPageWaitMs)) << variant;
     CMimicView* view = nullptr;
     const auto shown = [&] {

@@ -494,7 +494,7 @@ TEST(OperatorSuite, APagesOwnPixelsChangeWithTheColourScheme)
     CZEVButton* general = BottomButton("General");
     ASSERT_NE(general, nullptr);
     Click(general, general->rect().center());
-    ASSERT_TRUE(WaitFor([] { return CommandChosen(); }));
+    ASSERT_TRUE(WaitFor([] { return CommandChosen(); })) << InputState();
     // The page takes the scheme's theme at its next dimming tick: its own
     // background, the colour most of it shows, changes (its live values
     // change anyway).

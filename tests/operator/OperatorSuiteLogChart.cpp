@@ -175,11 +175,12 @@ TEST(OperatorSuite, EachRunOfTheTrendsPageLogChartShowsItsOwnHistory)
     auto* box = FirstOnPage<Drawing::TextBox>(
         [](Drawing::TextBox& candidate) { return !candidate.GetTextEnteredActions().IsEmpty(); });
     ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(ActivateMainWindow());
     ASSERT_TRUE(ClickMiddle(*box));
     for (const int key : {Qt::Key_2, Qt::Key_0, Qt::Key_0, Qt::Key_2})
         TypeKey(key);
     TypeKey(Qt::Key_Return);
-    ASSERT_TRUE(WaitFor([&] { return PlayModeRunOf(*chart, 2002) >= 0; }));
+    ASSERT_TRUE(WaitFor([&] { return PlayModeRunOf(*chart, 2002) >= 0; })) << InputState();
     const auto added = static_cast<uint32_t>(PlayModeRunOf(*chart, 2002));
     EXPECT_TRUE(WaitFor([&] { return ShowsWithin(*chart, added, 161.9f, 162.1f); }, kChartWaitMs))
         << Described(*chart, added);

@@ -8,7 +8,10 @@
 #include "diagnostics/CDebugEdit.h"
 #include "frame/CMainFrame.h"
 #include "frame/commands/FrameCommands.h"
+#include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
+#include "operator/OperatorStation.h"
+#include "operator/OperatorSuite.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -66,17 +69,31 @@ TEST(OperatorSuite, ThePumpsPickActionOpensADialogWithItsButtons)
     Settle(1000);
 
     const double zoom = view->Document()->GetGraph()->zoom();
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier,
-                       QPoint(static_cast<int>(365 * zoom), static_cast<int>(175 * zoom)));
+    const QPoint pumps(static_cast<int>(365 * zoom), static_cast<int>(175 * zoom));
     QPointer<CPickActionDlg> dialog;
-    ASSERT_TRUE(WaitFor([&] {
-        dialog = view->PickActionDialog(u"PA:PUMPS");
-        return dialog != nullptr && dialog->isVisible();
-    }));
+    const auto open = [&] {
+        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pumps);
+        return WaitFor([&] {
+            dialog = view->PickActionDialog(u"PA:PUMPS");
+            return dialog != nullptr && dialog->isVisible();
+        });
+    };
+    ASSERT_TRUE(open());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bilge pump"));
     ASSERT_NE(DialogButton(*dialog, QStringLiteral("Start")), nullptr) << "the dialog shows no Start button";
     ASSERT_NE(DialogButton(*dialog, QStringLiteral("Stop")), nullptr);
     ASSERT_NE(DialogButton(*dialog, QStringLiteral("Cancel")), nullptr);
+
+    // Start and Stop write the bilge pump's channel and close the dialog.
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(3003, 0));
+    ASSERT_TRUE(WaitFor([] { return ChannelValue(3003) == 0; }));
+    QTest::mouseClick(DialogButton(*dialog, QStringLiteral("Start")), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([] { return ChannelValue(3003) == 1; })) << "Start wrote no 1 to 3003";
+    EXPECT_TRUE(WaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }));
+    ASSERT_TRUE(open());
+    QTest::mouseClick(DialogButton(*dialog, QStringLiteral("Stop")), Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([] { return ChannelValue(3003) == 0; })) << "Stop wrote no 0 to 3003";
     if (!dialog.isNull())
         dialog->close();
     TypeKey(Qt::Key_F5);

@@ -113,7 +113,10 @@ public:
         std::vector<Shown> windows{{screen, &dialog, ScreenChecks::WidgetTexts(dialog)}};
         CheckWindows(windows);
         Keep(screen, dialog);
+        ++_dialogsChecked;
     }
+
+    int DialogsChecked() const { return _dialogsChecked; }
 
     const std::vector<Finding>& Findings() const { return _findings; }
 
@@ -169,6 +172,7 @@ private:
     }
 
     const char* _scheme;
+    int _dialogsChecked = 0;
     std::vector<Finding> _findings;
     std::set<std::string> _seen;
 };
@@ -204,7 +208,9 @@ void WalkProcessPages(ScreenWalk& walk)
             const std::string page = ActivePageFile();
             if (!ofButton.insert(page).second)
                 break;
-            if (seen.insert(page).second) {
+            // An older page in the cycle has no page file; those are read
+            // by number below.
+            if (!page.empty() && seen.insert(page).second) {
                 Settle(700);
                 walk.Check("page-" + page.substr(0, page.find('.')));
             }
@@ -254,7 +260,7 @@ void WalkOlderPages(ScreenWalk& walk)
         QTest::keyClick(&console->Edit(), Qt::Key_Escape);
         WaitFor([&] { return console.isNull(); }, 5000);
         WaitFor([] { return ActiveOlderPageView() != nullptr; }, kScreenPageWaitMs);
-        Settle(1500);
+        Settle(1000);
         walk.Check("older-page-" + std::to_string(number));
     }
     TypeKey(Qt::Key_F5);
@@ -281,22 +287,26 @@ void WalkDialogs(ScreenWalk& walk)
         {Qt::Key_R, "replay-server", true},
         {Qt::Key_D, "service-console", true},
     };
+    const auto modelessShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != MainFrame() && window->isVisible() && qobject_cast<QMenu*>(window) == nullptr)
+                return true;
+        }
+        return false;
+    };
     for (const Dialog& one : dialogs) {
+        // The password prompt is a dialog the watcher meets first.
+        const int checked = walk.DialogsChecked() + (one.password ? 1 : 0);
         if (one.password)
             AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
         TypeKey(one.key, Qt::ControlModifier);
-        // A modeless window shows, or the watcher met and closed a modal one.
-        WaitFor(
-            [] {
-                for (QWidget* window : QApplication::topLevelWidgets()) {
-                    if (window != MainFrame() && window->isVisible() && qobject_cast<QMenu*>(window) == nullptr)
-                        return true;
-                }
-                return false;
-            },
-            2500);
-        Settle(500);
-        walk.Check(std::string("dialog-") + one.name);
+        // A modeless window shows, or the watcher met, read and closed a
+        // modal one.
+        WaitFor([&] { return modelessShown() || walk.DialogsChecked() > checked; }, 5000);
+        if (modelessShown()) {
+            Settle(500);
+            walk.Check(std::string("dialog-") + one.name);
+        }
         // A modeless window stays until it is closed.
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != MainFrame() && window->isVisible() && window->isWindow()

@@ -94,6 +94,29 @@ TEST_F(OlderPageInputTest, TheTankPagesButtonWritesItsChannelAndItsPickActionOpe
     ASSERT_NE(dialog, nullptr) << "the double click opens the pick action's dialog";
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bilge pump"));
+
+    // Its Start and Stop write the bilge pump's channel.
+    struct Press {
+        const char* caption;
+        double value;
+    };
+    SetValue(3003, 0);
+    for (const Press press : {Press{"Start", 1}, Press{"Stop", 0}}) {
+        SCOPED_TRACE(press.caption);
+        dialog = view->PickActionDialog(u"PA:PUMPS");
+        if (dialog == nullptr || !dialog->isVisible())
+            QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, At(*view, 365, 175));
+        dialog = view->PickActionDialog(u"PA:PUMPS");
+        ASSERT_NE(dialog, nullptr);
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* candidate : dialog->findChildren<QAbstractButton*>()) {
+            if (candidate->text() == QString::fromLatin1(press.caption))
+                button = candidate;
+        }
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(Value(3003), press.value);
+    }
 }
 
 // Page 25: the pre-warned action's box takes its texts from the template
