@@ -2,7 +2,9 @@
 // day, dusk and night schemes: the pages, the built-in pages, the older
 // pages, the bars and every dialog the keys open. Each screen and window is
 // kept as a picture named by screen and scheme.
+#include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicDocNew.h"
+#include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/Project.h"
@@ -88,6 +90,12 @@ public:
                                      QString::fromStdString(ActivePageFile()),
                                      {},
                                      QStringLiteral("the page shows the unresolved-bindings overlay")});
+        }
+        if (CMimicView* older = ActiveOlderPageView(); older != nullptr && older->isVisible()
+            && older->Document() != nullptr && older->Document()->GetGraph() != nullptr) {
+            const std::vector<ShownText> page
+                = ScreenChecks::OlderPageTexts(*older->Document()->GetGraph(), *older, *frame);
+            texts.insert(texts.end(), page.begin(), page.end());
         }
         std::vector<Shown> windows{{screen, frame, std::move(texts)}};
         for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -2,9 +2,14 @@
 // cannot fail proves nothing about the program's screens.
 #include "operator/ScreenChecks.h"
 
+#include "Loox/LxElement.h"
+#include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -196,6 +201,66 @@ TEST(ScreenChecks, ACustomDrawnCaptionIsReadFromWhatItsWidgetDrew)
             = CheckTexts(QStringLiteral("fixture"), WidgetTexts(window), window.grab().toImage());
         EXPECT_EQ(AnyRule(findings, QStringLiteral("cut by its box")), one.cut) << Describe(findings).toStdString();
         EXPECT_EQ(AnyRule(findings, QStringLiteral("contrast")), one.dark) << Describe(findings).toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An older page's view: the graph drawn on a plain widget, as the page
+// window draws it.
+class OlderView : public QWidget {
+public:
+    explicit OlderView(QWidget* parent)
+        : QWidget(parent)
+        , graph(this, 0)
+    {}
+    LxGraph graph;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        graph.render(painter);
+    }
+};
+
+TEST(ScreenChecks, AnOlderPagesTextIsReadAsItsPageDrawsIt)
+{
+    struct Case {
+        const char* text;
+        double maxWidth;
+        uint32_t colour; // 0x00BBGGRR
+        const char* rule;
+    };
+    const Case cases[] = {
+        {"Bilge pump", 0, 0x000000, nullptr},
+        {"Bilge pump running", 40, 0x000000, "cut by its box"},
+        {"Bilge pump", 0, 0xf0f0f0, "contrast"},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.text);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(300, 100);
+        OlderView view(&window);
+        view.setGeometry(20, 20, 260, 60);
+        LxText* text = LxText::create(&view.graph, "PALABEL", 10, 10, one.text,
+                                      "-*-Arial-bold-r-normal-*-16-*-*-*-p-*-iso8859-1");
+        text->element()->foreground(one.colour);
+        if (one.maxWidth > 0)
+            text->element()->maxWidth(one.maxWidth);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownText> texts = ScreenChecks::OlderPageTexts(view.graph, view, window);
+        ASSERT_EQ(texts.size(), 1u);
+        const std::vector<Finding> findings = CheckTexts(QStringLiteral("fixture"), texts, window.grab().toImage());
+        if (one.rule == nullptr)
+            EXPECT_TRUE(findings.empty()) << Describe(findings).toStdString();
+        else
+            EXPECT_TRUE(AnyRule(findings, QString::fromLatin1(one.rule))) << Describe(findings).toStdString();
     }
 }
 

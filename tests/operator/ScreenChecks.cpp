@@ -1,5 +1,9 @@
 #include "operator/ScreenChecks.h"
 
+#include "Loox/LxElement.h"
+#include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
+#include "Loox/LxQtTextMetrics.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
@@ -366,6 +370,57 @@ std::vector<ShownText> PageTexts(Drawing::Element* root, const Drawing::Matrix& 
 {
     std::vector<ShownText> texts;
     CollectPage(root, zoom, playArea.mapTo(&window, QPoint(0, 0)), texts);
+    return texts;
+}
+
+std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view, const QWidget& window)
+{
+    std::vector<ShownText> texts;
+    const double zoom = graph.zoom();
+    if (zoom <= 0)
+        return texts;
+    const QPointF origin = view.mapTo(&window, QPoint(0, 0));
+    const auto toWindow = [&](const QRectF& page) {
+        return QRectF(origin + page.topLeft() * zoom, page.size() * zoom).toAlignedRect();
+    };
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        for (LxElement* element = primitive->firstElement(); element != nullptr;
+             element = primitive->nextElement(element)) {
+            const bool paragraph = element->graphicClass() == LxElement::kParagraph;
+            if ((element->graphicClass() != LxElement::kText && !paragraph) || element->show() == 0
+                || element->rotation() != 0)
+                continue;
+            const QString text = QString::fromUtf8(element->string());
+            if (text.trimmed().isEmpty())
+                continue;
+            // As the page draws it: from the box's top left, clipped to the
+            // box (a text's width to its most, where it has one).
+            QRectF box(primitive->x() + element->rx(), primitive->y() + element->ry(), element->rwidth(),
+                       element->rheight());
+            if (!paragraph && element->maxWidth() > 0)
+                box.setWidth(std::min(box.width(), element->maxWidth() / zoom));
+            const QFontMetricsF metrics(LxMakeFont(element->font()));
+            QSizeF needed;
+            if (paragraph || element->wrapWords() != 0) {
+                needed = metrics
+                             .boundingRect(QRectF(0, 0, box.width(), 1e6),
+                                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                             .size();
+            } else {
+                for (const QString& line : text.split(QLatin1Char('\n')))
+                    needed = QSizeF(std::max(needed.width(), metrics.horizontalAdvance(line)),
+                                    needed.height() + metrics.height());
+            }
+            texts.push_back({QStringLiteral("LxText %1").arg(QString::fromUtf8(primitive->name())),
+                             text,
+                             toWindow(box),
+                             toWindow(QRectF(box.topLeft(), needed)),
+                             true,
+                             {},
+                             {}});
+        }
+    }
     return texts;
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class LxGraph;
 class QImage;
 class QWidget;
 
@@ -60,6 +61,10 @@ std::vector<ShownText> WidgetTexts(QWidget& window);
 // window.
 std::vector<ShownText> PageTexts(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
                                  const QWidget& window);
+
+// The texts of an older-format page's shown text and paragraph elements,
+// drawn by graph on view, in window coordinates.
+std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view, const QWidget& window);
 
 // Fits, contrast (against picture, which shows window) and overlap.
 std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownText>& texts, const QImage& picture);
