@@ -19,6 +19,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Drawing::Windows {
 
@@ -157,15 +158,25 @@ ListView::Items ChannelXXXList::CreateItems(uint32_t first, uint32_t count) { re
 void ChannelXXXList::LayoutColumns()
 {
     const float usable = GetWidth() - 2.0f * GetBorderWidth() - GetVertScrollBarSize();
-    uint32_t totalWeight = 0;
-    for (const std::unique_ptr<ListViewColumn>& column : GetColumns())
-        totalWeight += kColumns[static_cast<const ChannelXXXListColumn&>(*column).GetColumnId()].weight;
-    if (totalWeight == 0)
-        return;
+    std::vector<float> weights;
+    std::vector<float> least;
     for (const std::unique_ptr<ListViewColumn>& column : GetColumns()) {
         const uint32_t id = static_cast<const ChannelXXXListColumn&>(*column).GetColumnId();
-        column->SetWidth(usable * static_cast<float>(kColumns[id].weight) / static_cast<float>(totalWeight));
+        weights.push_back(static_cast<float>(kColumns[id].weight));
+        least.push_back(LeastColumnWidth(*column, UsualCellText(id)));
     }
+    const std::vector<float> widths = ShareColumnWidths(usable, weights, least);
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        GetColumns()[i]->SetWidth(widths[i]);
+}
+
+StringBuffer ChannelXXXList::UsualCellText(uint32_t columnId) const
+{
+    if (columnId == kDate)
+        return StringBuffer(std::u16string_view(StationDateFormat::Sample()));
+    if (columnId == kTime)
+        return StringBuffer(u"00:00:00.0");
+    return StringBuffer();
 }
 
 void ChannelXXXList::SetColumnShown(uint32_t columnId, bool show, PropertyDescriptor* pd)
@@ -218,7 +229,7 @@ void ChannelXXXList::RemoveColumn(uint32_t columnId)
 void ChannelXXXList::OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode)
 {
     ListView::OnPropertyChanged(pd, mode);
-    if (pd == &VertScrollBarSizePD)
+    if (pd == &VertScrollBarSizePD || pd == &FontPD || pd == &HeaderFontPD || pd == &HeaderVisiblePD)
         LayoutColumns();
 }
 
@@ -235,6 +246,7 @@ void ChannelXXXList::OnLanguageChanged()
         column->SetHeaderText(CaptionText(kColumns[id].captionType));
     }
     ListView::OnLanguageChanged();
+    LayoutColumns();
 }
 
 void ChannelXXXList::AttachDataProvider(IDataProvider* provider)

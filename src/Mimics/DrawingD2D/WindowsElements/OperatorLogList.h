@@ -81,6 +81,7 @@ protected:
     bool MustQuery() const override { return _filterChanged; }
     void Query(uint32_t first, uint32_t count) override;
     void OnPlayStarted() override;
+    StringBuffer UsualCellText(uint32_t columnId) const override;
 
 private:
     // Answers the day's total.
