@@ -172,11 +172,22 @@ void ChannelXXXList::LayoutColumns()
 
 StringBuffer ChannelXXXList::UsualCellText(uint32_t columnId) const
 {
-    if (columnId == kDate)
+    switch (columnId) {
+    case kTag:
+        return StringBuffer(u"TT0000");
+    case kChannel:
+        return StringBuffer(u"00000");
+    case kDate:
         return StringBuffer(std::u16string_view(StationDateFormat::Sample()));
-    if (columnId == kTime)
+    case kTime:
         return StringBuffer(u"00:00:00.0");
-    return StringBuffer();
+    case kLowLimit:
+    case kHighLimit:
+        // The longest of the usual limit texts.
+        return StringBuffer(u"HIGH HIGH");
+    default:
+        return StringBuffer();
+    }
 }
 
 void ChannelXXXList::SetColumnShown(uint32_t columnId, bool show, PropertyDescriptor* pd)
