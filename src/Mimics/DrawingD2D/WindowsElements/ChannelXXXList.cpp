@@ -158,14 +158,13 @@ ListView::Items ChannelXXXList::CreateItems(uint32_t first, uint32_t count) { re
 void ChannelXXXList::LayoutColumns()
 {
     const float usable = GetWidth() - 2.0f * GetBorderWidth() - GetVertScrollBarSize();
-    std::vector<float> weights;
-    std::vector<float> least;
+    std::vector<ColumnNeeds> needs;
     for (const std::unique_ptr<ListViewColumn>& column : GetColumns()) {
         const uint32_t id = static_cast<const ChannelXXXListColumn&>(*column).GetColumnId();
-        weights.push_back(static_cast<float>(kColumns[id].weight));
-        least.push_back(LeastColumnWidth(*column, UsualCellText(id)));
+        needs.push_back({static_cast<float>(kColumns[id].weight), LeastColumnWidth(*column, StringBuffer()),
+                         LeastColumnWidth(*column, UsualCellText(id)), IsWholeText(id)});
     }
-    const std::vector<float> widths = ShareColumnWidths(usable, weights, least);
+    const std::vector<float> widths = FitColumnWidths(usable, needs);
     for (std::size_t i = 0; i < widths.size(); ++i)
         GetColumns()[i]->SetWidth(widths[i]);
 }

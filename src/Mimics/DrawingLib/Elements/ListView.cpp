@@ -265,6 +265,35 @@ float ListView::LeastColumnWidth(const ListViewColumn& column, const StringBuffe
     return width > 0.0f ? std::ceil(width) + 2.0f * kTextPaddingX + 1.0f : 0.0f;
 }
 
+std::vector<float> ListView::FitColumnWidths(float room, const std::vector<ColumnNeeds>& columns)
+{
+    std::vector<float> weights;
+    for (const ColumnNeeds& column : columns)
+        weights.push_back(column.weight);
+    const auto least = [&columns](int stage) {
+        std::vector<float> widths;
+        for (const ColumnNeeds& c : columns) {
+            const float both = std::max(c.header, c.usual);
+            if (stage == 0)
+                widths.push_back(both);
+            else if (stage == 1)
+                widths.push_back(c.whole ? both : c.header);
+            else
+                widths.push_back(c.whole ? c.usual : 0.0f);
+        }
+        return widths;
+    };
+    for (int stage = 0; stage < 3; ++stage) {
+        const std::vector<float> widths = least(stage);
+        float sum = 0.0f;
+        for (const float width : widths)
+            sum += width;
+        if (sum <= room)
+            return ShareColumnWidths(room, weights, widths);
+    }
+    return ShareColumnWidths(room, weights, std::vector<float>(columns.size(), 0.0f));
+}
+
 ObjectRef<ITextLayout> ListView::FitLayout(const ObjectRef<ITextLayout>& full, float room)
 {
     if (!full || full->GetWidth() <= room)

@@ -532,6 +532,33 @@ TEST(ListViewColumnWidths, ShareByWeightAboveTheLeastWidths)
     }
 }
 
+// Where not every header and usual text fits, dates and times still show
+// whole: first the other columns' usual texts give way, then their headers.
+TEST(ListViewColumnWidths, DatesAndTimesGiveWayLast)
+{
+    // A date column (header 40, date 80, whole) and a name column (header
+    // 50, usual 100), weights 1 and 3.
+    const std::vector<ListView::ColumnNeeds> columns = {{1.0f, 40.0f, 80.0f, true}, {3.0f, 50.0f, 100.0f, false}};
+    struct Case {
+        float room;
+        std::vector<float> widths;
+    };
+    const Case cases[] = {
+        {400.0f, {100.0f, 300.0f}}, // by weight, both above their needs
+        {200.0f, {80.0f, 120.0f}},  // every need fits: the date keeps 80
+        {150.0f, {80.0f, 70.0f}},   // the name's usual text gives way, its header stays
+        {100.0f, {80.0f, 20.0f}},   // the name's header gives way too
+        {60.0f, {15.0f, 45.0f}},    // not even the date fits: by weight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        const std::vector<float> widths = ListView::FitColumnWidths(c.room, columns);
+        ASSERT_EQ(widths.size(), 2u);
+        EXPECT_NEAR(widths[0], c.widths[0], 0.01f);
+        EXPECT_NEAR(widths[1], c.widths[1], 0.01f);
+    }
+}
+
 TEST_F(ListViewTest, TheLeastWidthHoldsTheHeaderAndTheUsualCellText)
 {
     // Fixed layouts: 7 units a character; 4 units of padding on each side
