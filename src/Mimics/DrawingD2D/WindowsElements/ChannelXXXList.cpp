@@ -184,6 +184,10 @@ StringBuffer ChannelXXXList::UsualCellText(uint32_t columnId) const
     case kHighLimit:
         // The longest of the usual limit texts.
         return StringBuffer(u"HIGH HIGH");
+    case kStatus:
+        return StringBuffer(u"Running");
+    case kAcknowledge:
+        return CaptionText(19);
     default:
         return StringBuffer();
     }
