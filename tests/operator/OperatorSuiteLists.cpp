@@ -374,7 +374,8 @@ TEST(OperatorSuite, TheAlarmHistoryHoldsDateTimeTagAndReportTypeInTheirColumns)
     const auto column = [&](Id id) { return ColumnPosition(history, id); };
     ASSERT_TRUE(column(Id::kDate) && column(Id::kTime) && column(Id::kTag) && column(Id::kReportType));
     ASSERT_TRUE(WaitFor([&] { return !history.GetItems().empty() && history.GetItems().front(); }));
-    const QRegularExpression date(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d$"));
+    // The server's year-month-day dates read in the station's format.
+    const QRegularExpression date(DatePatternExpression(Drawing::Windows::StationDateFormat::Pattern()));
     const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d$"));
     for (const std::unique_ptr<Drawing::ListViewItem>& item : history.GetItems()) {
         if (!item)

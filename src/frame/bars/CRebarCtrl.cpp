@@ -40,10 +40,7 @@ namespace {
 void LocaleDateParts(int& order, std::u16string& dateSeparator, std::u16string& timeSeparator)
 {
     const QString date = QLocale().dateFormat(QLocale::ShortFormat);
-    const qsizetype d = date.indexOf(u'd');
-    const qsizetype m = date.indexOf(u'M');
-    const qsizetype y = date.indexOf(u'y');
-    order = (m >= 0 && m < d) ? 0 : (d >= 0 && d < m && (y < 0 || d < y)) ? 1 : 2;
+    order = CRebarCtrl::DateOrderOf(date.toStdU16String());
     dateSeparator = u"/";
     for (QChar c : date) {
         if (!c.isLetter()) {
@@ -103,6 +100,18 @@ CRebarCtrl::CRebarCtrl(Services services, QWidget* parent)
 CRebarCtrl::~CRebarCtrl() = default;
 
 void CRebarCtrl::ButtonReleased() { _services.activity.MarkUserActivity(); }
+
+int CRebarCtrl::DateOrderOf(const std::u16string& shortDate)
+{
+    const QString date = QString::fromStdU16String(shortDate);
+    const qsizetype d = date.indexOf(u'd');
+    const qsizetype m = date.indexOf(u'M');
+    const qsizetype y = date.indexOf(u'y');
+    // The year first is year/month/day, whatever follows it.
+    if (y >= 0 && (m < 0 || y < m) && (d < 0 || y < d))
+        return 2;
+    return (m >= 0 && m < d) ? 0 : (d >= 0 && d < m) ? 1 : 2;
+}
 
 void CRebarCtrl::SetFormats(int order, const std::u16string& dateSeparator, const std::u16string& timeSeparator)
 {

@@ -86,6 +86,9 @@ public:
     // Builds the three formats from a short-date order ("0" month first,
     // "1" day first, else year first) and the separators.
     void SetFormats(int order, const std::u16string& dateSeparator, const std::u16string& timeSeparator);
+    // The short-date order of a locale's short-date format written with Qt's
+    // letters: 0 month first, 1 day first, 2 year first ("yyyy-MM-dd").
+    static int DateOrderOf(const std::u16string& shortDate);
 
     CZEVButton* Button(int button) const;
     const CZEVToolTip& ToolTip() const { return *_toolTip; }

@@ -332,6 +332,18 @@ TEST_F(BarsTest, DateFormatsFollowTheDateOrder)
     }
 }
 
+// The locale's short date gives the order, as the lists' dates take it: a
+// year-first locale writes year, month and day.
+TEST(StatusBarDateOrder, OrderOfTheShortDate)
+{
+    EXPECT_EQ(CRebarCtrl::DateOrderOf(u"M/d/yy"), 0);
+    EXPECT_EQ(CRebarCtrl::DateOrderOf(u"dd.MM.yy"), 1);
+    EXPECT_EQ(CRebarCtrl::DateOrderOf(u"d MMM yyyy"), 1);
+    EXPECT_EQ(CRebarCtrl::DateOrderOf(u"yyyy-MM-dd"), 2);
+    EXPECT_EQ(CRebarCtrl::DateOrderOf(u"yy/M/d"), 2);
+    EXPECT_EQ(CRebarCtrl::DateOrderOf(u""), 2);
+}
+
 TEST_F(BarsTest, BottomBarLayoutAt1280)
 {
     CBottomBarDlg& bar = *frame->GetBottomBar();

@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingD2D/WindowsElements/CatalogueListView.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
@@ -396,7 +397,8 @@ std::unique_ptr<ListViewItem> AlarmHistoryList::BuildRow(uint32_t index)
                 text = FormatChannelText(static_cast<uint32_t>(r.channelNumber));
             break;
         case kDate:
-            text = RecordText(r.text26);
+            // The server writes year-month-day; the list shows the station's format.
+            text = StringBuffer(std::u16string_view(StationDateFormat::FromYearMonthDay(RecordText(r.text26).View())));
             break;
         case kTime:
             text = RecordText(r.text48);

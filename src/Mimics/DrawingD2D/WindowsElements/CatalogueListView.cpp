@@ -52,15 +52,15 @@ ListView::Items CatalogueListView::CreateItems(uint32_t first, uint32_t count) {
 void CatalogueListView::LayoutColumns()
 {
     const float usable = GetWidth() - 2.0f * GetBorderWidth() - GetVertScrollBarSize();
-    uint32_t totalWeight = 0;
-    for (const std::unique_ptr<ListViewColumn>& column : GetColumns())
-        totalWeight += _catalogue[static_cast<const CatalogueListColumn&>(*column).GetColumnId()].weight;
-    if (totalWeight == 0)
-        return;
+    std::vector<ColumnNeeds> needs;
     for (const std::unique_ptr<ListViewColumn>& column : GetColumns()) {
         const uint32_t id = static_cast<const CatalogueListColumn&>(*column).GetColumnId();
-        column->SetWidth(usable * static_cast<float>(_catalogue[id].weight) / static_cast<float>(totalWeight));
+        needs.push_back({static_cast<float>(_catalogue[id].weight), LeastColumnWidth(*column, StringBuffer()),
+                         LeastColumnWidth(*column, UsualCellText(id)), IsWholeText(id)});
     }
+    const std::vector<float> widths = FitColumnWidths(usable, needs);
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        GetColumns()[i]->SetWidth(widths[i]);
 }
 
 void CatalogueListView::SetColumnShown(uint32_t columnId, bool show, PropertyDescriptor* pd)
@@ -115,7 +115,7 @@ void CatalogueListView::RemoveColumn(uint32_t columnId)
 void CatalogueListView::OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode)
 {
     ListView::OnPropertyChanged(pd, mode);
-    if (pd == &VertScrollBarSizePD)
+    if (pd == &VertScrollBarSizePD || pd == &FontPD || pd == &HeaderFontPD || pd == &HeaderVisiblePD)
         LayoutColumns();
 }
 
@@ -132,6 +132,7 @@ void CatalogueListView::OnLanguageChanged()
         column->SetHeaderText(CaptionText(_catalogue[id].captionType));
     }
     ListView::OnLanguageChanged();
+    LayoutColumns();
 }
 
 void CatalogueListView::StartPlaying()

@@ -101,6 +101,13 @@ protected:
     virtual void Query(uint32_t first, uint32_t count) = 0;
     // Runs once play started, before the first polling cycle.
     virtual void OnPlayStarted() {}
+    // A cell text as long as the column's texts usually are: the columns are
+    // laid out no narrower than that and their headers, where the list has
+    // the room. Empty: the header alone.
+    virtual StringBuffer UsualCellText(uint32_t) const { return StringBuffer(); }
+    // Whether the usual text shows whole before other columns get room for
+    // theirs (dates and times).
+    virtual bool IsWholeText(uint32_t) const { return false; }
     // Whether a press or release on the rows area.
     bool IsInRowsArea(float x, float y) const;
     // The visible-row position under the point.

@@ -19,6 +19,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Drawing::Windows {
 
@@ -157,14 +158,38 @@ ListView::Items ChannelXXXList::CreateItems(uint32_t first, uint32_t count) { re
 void ChannelXXXList::LayoutColumns()
 {
     const float usable = GetWidth() - 2.0f * GetBorderWidth() - GetVertScrollBarSize();
-    uint32_t totalWeight = 0;
-    for (const std::unique_ptr<ListViewColumn>& column : GetColumns())
-        totalWeight += kColumns[static_cast<const ChannelXXXListColumn&>(*column).GetColumnId()].weight;
-    if (totalWeight == 0)
-        return;
+    std::vector<ColumnNeeds> needs;
     for (const std::unique_ptr<ListViewColumn>& column : GetColumns()) {
         const uint32_t id = static_cast<const ChannelXXXListColumn&>(*column).GetColumnId();
-        column->SetWidth(usable * static_cast<float>(kColumns[id].weight) / static_cast<float>(totalWeight));
+        needs.push_back({static_cast<float>(kColumns[id].weight), LeastColumnWidth(*column, StringBuffer()),
+                         LeastColumnWidth(*column, UsualCellText(id)), IsWholeText(id)});
+    }
+    const std::vector<float> widths = FitColumnWidths(usable, needs);
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        GetColumns()[i]->SetWidth(widths[i]);
+}
+
+StringBuffer ChannelXXXList::UsualCellText(uint32_t columnId) const
+{
+    switch (columnId) {
+    case kTag:
+        return StringBuffer(u"TT0000");
+    case kChannel:
+        return StringBuffer(u"00000");
+    case kDate:
+        return StringBuffer(std::u16string_view(StationDateFormat::Sample()));
+    case kTime:
+        return StringBuffer(u"00:00:00.0");
+    case kLowLimit:
+    case kHighLimit:
+        // The longest of the usual limit texts.
+        return StringBuffer(u"HIGH HIGH");
+    case kStatus:
+        return StringBuffer(u"Running");
+    case kAcknowledge:
+        return CaptionText(19);
+    default:
+        return StringBuffer();
     }
 }
 
@@ -218,7 +243,7 @@ void ChannelXXXList::RemoveColumn(uint32_t columnId)
 void ChannelXXXList::OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode)
 {
     ListView::OnPropertyChanged(pd, mode);
-    if (pd == &VertScrollBarSizePD)
+    if (pd == &VertScrollBarSizePD || pd == &FontPD || pd == &HeaderFontPD || pd == &HeaderVisiblePD)
         LayoutColumns();
 }
 
@@ -235,6 +260,7 @@ void ChannelXXXList::OnLanguageChanged()
         column->SetHeaderText(CaptionText(kColumns[id].captionType));
     }
     ListView::OnLanguageChanged();
+    LayoutColumns();
 }
 
 void ChannelXXXList::AttachDataProvider(IDataProvider* provider)

@@ -128,6 +128,13 @@ protected:
     // page; empty: the property is left alone.
     virtual StringBuffer MenuPropertyText(const ValuePropertyDescriptor& pd, uint32_t channel,
                                           const _CHANUPDATERECORD& record) const;
+    // A cell text as long as the column's texts usually are: the columns are
+    // laid out no narrower than that and their headers, where the list has
+    // the room. Empty: the header alone.
+    virtual StringBuffer UsualCellText(uint32_t columnId) const;
+    // Dates and times: their usual text shows whole before other columns
+    // get room for theirs.
+    virtual bool IsWholeText(uint32_t columnId) const { return columnId == kDate || columnId == kTime; }
     // The row of a channel list: its configuration and state as text, the
     // status coloured and flashing until every state is acknowledged; only
     // the index when the channel is 0.

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/OperatorLogList.h"
 
 #include "Mimics/DrawingD2D/WindowsElements/OperatorLogListContextMenu.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
@@ -358,7 +359,10 @@ std::unique_ptr<ListViewItem> OperatorLogList::BuildRow(uint32_t index)
             AddCell(*item, RecordText(record, kUserNameOffset, kUserNameUnits), false);
             break;
         case kDate:
-            AddCell(*item, RecordText(record, kDateOffset, kDateUnits));
+            // The server writes year-month-day; the list shows the station's format.
+            AddCell(*item,
+                    StringBuffer(std::u16string_view(
+                        StationDateFormat::FromYearMonthDay(RecordText(record, kDateOffset, kDateUnits).View()))));
             break;
         case kTime:
             AddCell(*item, RecordText(record, kTimeOffset, kTimeUnits));
@@ -375,6 +379,20 @@ std::unique_ptr<ListViewItem> OperatorLogList::BuildRow(uint32_t index)
         }
     }
     return item;
+}
+
+StringBuffer OperatorLogList::UsualCellText(uint32_t columnId) const
+{
+    switch (columnId) {
+    case kDate:
+        return StringBuffer(std::u16string_view(StationDateFormat::Sample()));
+    case kTime:
+        return StringBuffer(u"00:00:00");
+    case kClientId:
+        return FormatSourceCode(101);
+    default:
+        return StringBuffer();
+    }
 }
 
 void OperatorLogList::OnMouseUp(IPlayWindow* window, bool playMode, float x, float y)

@@ -81,6 +81,8 @@ protected:
     bool MustQuery() const override { return _filterChanged; }
     void Query(uint32_t first, uint32_t count) override;
     void OnPlayStarted() override;
+    StringBuffer UsualCellText(uint32_t columnId) const override;
+    bool IsWholeText(uint32_t columnId) const override { return columnId == kDate || columnId == kTime; }
 
 private:
     // Answers the day's total.

@@ -44,4 +44,38 @@ std::u16string StationDateFormat::Format(const std::tm& calendar)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(length)).toStdU16String();
 }
 
+std::u16string StationDateFormat::Sample()
+{
+    std::tm calendar{};
+    calendar.tm_year = 2026 - 1900;
+    calendar.tm_mon = 11;
+    calendar.tm_mday = 28;
+    return Format(calendar);
+}
+
+std::u16string StationDateFormat::FromYearMonthDay(std::u16string_view text)
+{
+    // Digits only, in their places: "yyyy-mm-dd".
+    const auto digits = [text](std::size_t at, std::size_t count, int& value) {
+        value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (text[i] < u'0' || text[i] > u'9')
+                return false;
+            value = value * 10 + (text[i] - u'0');
+        }
+        return true;
+    };
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-' || !digits(0, 4, year) || !digits(5, 2, month)
+        || !digits(8, 2, day) || month < 1 || month > 12 || day < 1 || day > 31)
+        return std::u16string(text);
+    std::tm calendar{};
+    calendar.tm_year = year - 1900;
+    calendar.tm_mon = month - 1;
+    calendar.tm_mday = day;
+    return Format(calendar);
+}
+
 } // namespace Drawing::Windows

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace Drawing::Windows {
 
@@ -16,6 +17,11 @@ public:
     // ("dd.MM.yy").
     static std::string PatternOf(const std::u16string& localeShortDate);
     static std::u16string Format(const std::tm& calendar);
+    // A date as long as any: the 28th of December 2026.
+    static std::u16string Sample();
+    // A server's date text, year-month-day ("2026-12-15"), in the station's
+    // format; any other text as it is.
+    static std::u16string FromYearMonthDay(std::u16string_view text);
 };
 
 } // namespace Drawing::Windows

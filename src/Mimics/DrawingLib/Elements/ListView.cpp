@@ -197,6 +197,103 @@ StringBuffer ListView::OneLine(const StringBuffer& text)
     return StringBuffer(std::u16string_view(line));
 }
 
+std::vector<float> ListView::ShareColumnWidths(float room, const std::vector<float>& weights,
+                                               const std::vector<float>& least)
+{
+    const std::size_t n = weights.size();
+    std::vector<float> widths(n, 0.0f);
+    float totalWeight = 0.0f;
+    for (const float weight : weights)
+        totalWeight += std::max(weight, 0.0f);
+    if (n == 0 || !(totalWeight > 0.0f))
+        return widths;
+    float totalLeast = 0.0f;
+    for (std::size_t i = 0; i < n && i < least.size(); ++i)
+        totalLeast += std::max(least[i], 0.0f);
+    std::vector<bool> pinned(n, false);
+    if (totalLeast <= room) {
+        // A column whose share falls short of its least width keeps that
+        // width; the others share what is left, until no share falls short.
+        for (bool changed = true; changed;) {
+            changed = false;
+            float left = room;
+            float weight = 0.0f;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (pinned[i])
+                    left -= least[i];
+                else
+                    weight += std::max(weights[i], 0.0f);
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                if (pinned[i])
+                    continue;
+                const float share = weight > 0.0f ? left * std::max(weights[i], 0.0f) / weight : 0.0f;
+                if (i < least.size() && share < least[i]) {
+                    pinned[i] = true;
+                    changed = true;
+                }
+            }
+        }
+    }
+    float left = room;
+    float weight = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (pinned[i])
+            left -= least[i];
+        else
+            weight += std::max(weights[i], 0.0f);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (pinned[i])
+            widths[i] = least[i];
+        else
+            widths[i] = weight > 0.0f ? left * std::max(weights[i], 0.0f) / weight : 0.0f;
+    }
+    return widths;
+}
+
+float ListView::LeastColumnWidth(const ListViewColumn& column, const StringBuffer& sample) const
+{
+    float width = 0.0f;
+    if (ITextLayout* header = column.GetHeaderLayout(); header != nullptr && _headerVisible)
+        width = header->GetWidth();
+    if (!sample.IsEmpty() && Application != nullptr) {
+        if (ObjectRef<ITextLayout> layout = CreateLayout(sample, _font, 0.0f, false))
+            width = std::max(width, layout->GetWidth());
+    }
+    // One unit more than the text: a width rounded on the screen still holds it.
+    return width > 0.0f ? std::ceil(width) + 2.0f * kTextPaddingX + 1.0f : 0.0f;
+}
+
+std::vector<float> ListView::FitColumnWidths(float room, const std::vector<ColumnNeeds>& columns)
+{
+    std::vector<float> weights;
+    for (const ColumnNeeds& column : columns)
+        weights.push_back(column.weight);
+    const auto least = [&columns](int stage) {
+        std::vector<float> widths;
+        for (const ColumnNeeds& c : columns) {
+            const float both = std::max(c.header, c.usual);
+            if (stage == 0)
+                widths.push_back(both);
+            else if (stage == 1)
+                widths.push_back(c.whole ? both : c.header);
+            else
+                widths.push_back(c.whole ? c.usual : 0.0f);
+        }
+        return widths;
+    };
+    for (int stage = 0; stage < 3; ++stage) {
+        const std::vector<float> widths = least(stage);
+        float sum = 0.0f;
+        for (const float width : widths)
+            sum += width;
+        if (sum <= room)
+            return ShareColumnWidths(room, weights, widths);
+    }
+    return ShareColumnWidths(room, weights, std::vector<float>(columns.size(), 0.0f));
+}
+
 ObjectRef<ITextLayout> ListView::FitLayout(const ObjectRef<ITextLayout>& full, float room)
 {
     if (!full || full->GetWidth() <= room)

@@ -116,6 +116,29 @@ public:
     static ObjectRef<ITextLayout> FitLayout(const ObjectRef<ITextLayout>& full, float room);
     // The text of a cell on one line: line breaks become blanks.
     static StringBuffer OneLine(const StringBuffer& text);
+    // The widths of columns that share room by their weights, none narrower
+    // than its least width while the least widths fit together; when they do
+    // not, by weight alone. The widths add up to room.
+    static std::vector<float> ShareColumnWidths(float room, const std::vector<float>& weights,
+                                                const std::vector<float>& least);
+    // The least width a column reads well in: its header, and sample (a cell
+    // text of the length the column usually shows, or empty) in the list's
+    // font, each on one line with its padding. 0 without a host.
+    float LeastColumnWidth(const ListViewColumn& column, const StringBuffer& sample) const;
+    // What a column needs to read well: its share, the least widths of its
+    // header and of its usual text (LeastColumnWidth), and whether that
+    // text must show whole (a date, a time) before the other columns get
+    // room for theirs.
+    struct ColumnNeeds {
+        float weight = 0.0f;
+        float header = 0.0f;
+        float usual = 0.0f;
+        bool whole = false;
+    };
+    // The widths for the columns: every header and usual text where they
+    // fit together; else the whole texts and every header; else the whole
+    // texts alone; else by weight alone (ShareColumnWidths).
+    static std::vector<float> FitColumnWidths(float room, const std::vector<ColumnNeeds>& columns);
     static constexpr float kTextPaddingX = 4.0f;
     // The colour in the context's table and theme, dimmed as the context says.
     static uint32_t LookUpColor(const DrawContext& context, Color color);

@@ -1,4 +1,5 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmHistoryList.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 
 #include "Mimics/DrawingD2D/WindowsElements/ScriptedAlarmHost.h"
 #include "Mimics/DrawingLib/Elements/ShapeTestSupport.h"
@@ -6,6 +7,8 @@
 #include "TestSupport/ManualScheduler.h"
 
 #include <gtest/gtest.h>
+
+#include <QLocale>
 
 #include <ctime>
 #include <map>
@@ -173,7 +176,6 @@ TEST_F(AlarmHistoryListTest, CellsAreTheHostsTexts)
     FillSummary(3);
     List().StartPlaying();
     EXPECT_EQ(Cell(1, Column(ChannelXXXList::kChannel)), u"01001");
-    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kDate)), u"2024-03-01");
     EXPECT_EQ(Cell(1, Column(ChannelXXXList::kValue)), u"1.5");
     EXPECT_EQ(Cell(1, Column(ChannelXXXList::kDelay)), u"5s");
     EXPECT_EQ(Cell(1, Column(ChannelXXXList::kAcknowledge)), u"UnA");
@@ -183,6 +185,50 @@ TEST_F(AlarmHistoryListTest, CellsAreTheHostsTexts)
     EXPECT_EQ(Cell(0, Column(ChannelXXXList::kAcknowledge)), u"");
     // Rows past the history are not built.
     EXPECT_FALSE(List().GetItems()[3]);
+}
+
+// The server dates its lines year-month-day; the list shows them as the
+// status bar writes dates.
+TEST_F(AlarmHistoryListTest, DatesFollowTheStationsDateFormat)
+{
+    FillSummary(2);
+    struct Case {
+        QLocale locale;
+        const char16_t* date;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), u"01.03.2024"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), u"03/01/2024"},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), u"2024-03-01"},
+    };
+    const QLocale previous;
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        SCOPED_TRACE(c.locale.name().toStdString());
+        List().StopPlaying();
+        List().StartPlaying();
+        EXPECT_EQ(Cell(1, Column(ChannelXXXList::kDate)), c.date);
+    }
+    QLocale::setDefault(previous);
+}
+
+// A narrow list still shows whole dates and times: those columns keep the
+// width a date and a time need, the others share the rest.
+TEST_F(AlarmHistoryListTest, DateAndTimeColumnsHoldAWholeDateAndTime)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    List().SetBounds({0.0f, 0.0f, 700.0f, 200.0f}, true);
+    for (const uint32_t id : {ChannelXXXList::kDate, ChannelXXXList::kTime}) {
+        const ListViewColumn& column = *List().GetColumns()[Column(id)];
+        const StringBuffer usual(id == ChannelXXXList::kDate ? u"28.12.2026" : u"00:00:00.0");
+        EXPECT_GE(column.GetWidth(), List().LeastColumnWidth(column, usual)) << "column " << id;
+    }
+    float sum = 0.0f;
+    for (const auto& column : List().GetColumns())
+        sum += column->GetWidth();
+    EXPECT_NEAR(sum, List().GetWidth() - 2.0f * List().GetBorderWidth() - List().GetVertScrollBarSize(), 0.01f);
+    QLocale::setDefault(previous);
 }
 
 TEST_F(AlarmHistoryListTest, ClickAcknowledgesTheRowsChannelWithFreshRecords)
@@ -311,7 +357,8 @@ TEST_F(AlarmHistoryListTest, PreviousDaySkipsEmptyDaysAndPassesTheFilters)
     EXPECT_EQ(last.rangeCount, 1);
     EXPECT_TRUE(last.ranges.empty());
     EXPECT_EQ(List().GetScrollBar().GetMaximum(), 25);
-    EXPECT_EQ(Cell(0, Column(ChannelXXXList::kDate)), DateText((today - 3) * kDaySeconds));
+    EXPECT_EQ(Cell(0, Column(ChannelXXXList::kDate)),
+              StationDateFormat::FromYearMonthDay(DateText((today - 3) * kDaySeconds)));
 
     // Day mode pages through the day as the summary does.
     List().GetScrollBar().SetValues(0, 25, 15, 1, 10, false);

@@ -202,6 +202,30 @@ TEST(StationDateFormatTest, PatternOfTheShortDate)
     EXPECT_EQ(StationDateFormat::PatternOf(u"d%M%y"), "%d%%%m%%%Y");
 }
 
+TEST(StationDateFormatTest, ServerDatesInTheStationsFormat)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char16_t* text;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"2026-12-15", u"15.12.2026"},
+        {u"2024-01-02", u"02.01.2024"},
+        // Anything else is shown as it came.
+        {u"", u""},
+        {u"15.12.2026", u"15.12.2026"},
+        {u"2026-13-01", u"2026-13-01"},
+        {u"2026-1-15", u"2026-1-15"},
+        {u"2026-12-15x", u"2026-12-15x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StationDateFormat::FromYearMonthDay(c.text), c.shown);
+    EXPECT_EQ(StationDateFormat::Sample(), u"28.12.2026");
+    QLocale::setDefault(previous);
+}
+
 class ChannelXXXListColumnsTest : public ShapeTests::ShownShapeTest<AlarmList> {
 protected:
     std::vector<uint32_t> ShownIds()

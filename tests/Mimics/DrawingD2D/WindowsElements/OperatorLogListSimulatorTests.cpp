@@ -1,4 +1,5 @@
 #include "Mimics/DrawingD2D/WindowsElements/OperatorLogList.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
@@ -157,7 +158,7 @@ TEST_F(OperatorLogListSimulatorTest, ShowsAnEntryTheClientJustWrote)
     ASSERT_EQ(rows[0].size(), 6u);
     EXPECT_EQ(rows[0][0], u"0");
     EXPECT_EQ(rows[0][1], u"Chief");
-    EXPECT_EQ(rows[0][2], Today());
+    EXPECT_EQ(rows[0][2], StationDateFormat::FromYearMonthDay(Today()));
     EXPECT_EQ(rows[0][3].size(), 8u);
     EXPECT_EQ(rows[0][4], u"CLIENT_1");
     EXPECT_EQ(rows[0][5], u"Pump 1 started");

@@ -2,6 +2,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/GroupOverviewList.h"
 #include "Mimics/DrawingD2D/WindowsElements/MimicOverviewList.h"
 #include "Mimics/DrawingD2D/WindowsElements/OperatorLogList.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
@@ -14,6 +15,8 @@
 #include "TestSupport/FakeProjectOrFrame.h"
 
 #include <gtest/gtest.h>
+
+#include <QLocale>
 
 #include <algorithm>
 #include <cstdio>
@@ -264,8 +267,35 @@ TEST_F(OperatorLogListTest, ColumnsFollowTheirShowProperties)
     EXPECT_EQ(headers,
               (std::vector<std::u16string>{u"#", u"Operator", u"Time", u"Client ID", u"Level", u"Description"}));
     EXPECT_NEAR(width, list->GetWidth() - 2.0f * list->GetBorderWidth() - list->GetVertScrollBarSize(), 0.01f);
-    // Widths by weight: Description (300) twenty times Level (15).
-    EXPECT_NEAR(list->GetColumns()[5]->GetWidth(), 20.0f * list->GetColumns()[4]->GetWidth(), 0.01f);
+    // Widths by weight: Description (300) six times Operator (50); Level
+    // (15) keeps the width its header needs.
+    EXPECT_NEAR(list->GetColumns()[5]->GetWidth(), 6.0f * list->GetColumns()[1]->GetWidth(), 0.01f);
+    EXPECT_NEAR(list->GetColumns()[4]->GetWidth(), list->LeastColumnWidth(*list->GetColumns()[4], StringBuffer()),
+                0.01f);
+}
+
+// The server dates its entries year-month-day; the list shows them as the
+// status bar writes dates, in a column that holds the whole date and time.
+TEST_F(OperatorLogListTest, DatesFollowTheStationsDateFormatAndFitTheirColumn)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    page.list->SetBounds({0.0f, 0.0f, 420.0f, 2.0f + kRowHeight + kVisibleRows * kRowHeight}, true);
+    page.list->StartPlaying();
+    const auto rows = page.Rows();
+    ASSERT_FALSE(rows.empty());
+    std::tm today{};
+    const std::time_t now = std::time(nullptr);
+    gmtime_r(&now, &today);
+    char expected[48];
+    const int length = std::snprintf(expected, sizeof expected, "%02d.%02d.%04d", today.tm_mday, today.tm_mon + 1,
+                                     today.tm_year + 1900);
+    EXPECT_EQ(rows[0][2], std::u16string(expected, expected + length));
+    const auto& columns = page.list->GetColumns();
+    EXPECT_GE(columns[2]->GetWidth(), page.list->LeastColumnWidth(*columns[2], StringBuffer(u"28.12.2026")));
+    EXPECT_GE(columns[3]->GetWidth(), page.list->LeastColumnWidth(*columns[3], StringBuffer(u"00:00:00")));
+    EXPECT_GE(columns[4]->GetWidth(), page.list->LeastColumnWidth(*columns[4], StringBuffer(u"SERVER_1")));
+    QLocale::setDefault(previous);
 }
 
 TEST_F(OperatorLogListTest, NextDayOnTodayDoesNothing)
@@ -286,7 +316,7 @@ TEST_F(OperatorLogListTest, DaySteppingFindsDaysWithEntriesAndComesBack)
     page.list->PreviousDay();
     EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(today - 3 * 86400)));
     ASSERT_FALSE(page.Rows().empty());
-    EXPECT_EQ(page.Rows()[0][2], DateText(DayOf(today - 3 * 86400)));
+    EXPECT_EQ(page.Rows()[0][2], StationDateFormat::FromYearMonthDay(DateText(DayOf(today - 3 * 86400))));
 
     // Nothing further back within a year: the day with entries stays.
     log.days.clear();

@@ -644,8 +644,8 @@ TEST_F(AcknowledgeActionsTest, TheChannelActionPassesItsChannelAndShowsARefusal)
     }
 }
 
-// The demo's "Commands" page: its acknowledge controls in the top left
-// quarter, beside what they acknowledge.
+// The demo's "Commands" page: its acknowledge controls in the top rows,
+// beside what they acknowledge.
 TEST_F(AcknowledgeActionsTest, TheDemoPagesAcknowledgeControlsAcknowledgeTheirChannelAndLists)
 {
     std::string error;
@@ -676,7 +676,7 @@ TEST_F(AcknowledgeActionsTest, TheDemoPagesAcknowledgeControlsAcknowledgeTheirCh
         for (const ObjectRef<Element>& child : root->GetChildren()) {
             auto* button = dynamic_cast<Button*>(child.Get());
             const Rect rect = button != nullptr ? button->GetRect() : Rect{};
-            if (button != nullptr && rect.x + rect.width <= 500.0f && rect.y + rect.height <= 300.0f)
+            if (button != nullptr && rect.y + rect.height <= 300.0f)
                 buttons.push_back(button);
         }
         ASSERT_EQ(buttons.size(), std::size(cases));

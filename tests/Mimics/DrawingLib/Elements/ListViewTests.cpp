@@ -496,4 +496,80 @@ TEST_F(ListViewTest, FontSetsTheBoldHeaderFontAndTheRowHeight)
     EXPECT_EQ(List().GetScrollBar().GetBounds().y, 20.0f + 1.0f + 12.0f);
 }
 
+// Columns share the room by weight, but none is laid out narrower than the
+// least width it reads well in while the least widths fit together.
+TEST(ListViewColumnWidths, ShareByWeightAboveTheLeastWidths)
+{
+    struct Case {
+        const char* name;
+        float room;
+        std::vector<float> weights;
+        std::vector<float> least;
+        std::vector<float> widths;
+    };
+    const Case cases[] = {
+        {"every share above its least: by weight", 400.0f, {50, 150, 200}, {20, 20, 20}, {50, 150, 200}},
+        {"no least widths: by weight", 300.0f, {1, 2}, {0, 0}, {100, 200}},
+        {"a short column keeps its least, the others share the rest",
+         400.0f,
+         {50, 150, 200},
+         {90, 0, 0},
+         {90, 310.0f * 150 / 350, 310.0f * 200 / 350}},
+        {"pinning one makes another short", 300.0f, {10, 10, 100}, {60, 40, 0}, {60, 40, 200}},
+        {"least widths that do not fit together: by weight", 100.0f, {1, 1, 2}, {60, 60, 0}, {25, 25, 50}},
+        {"least widths that just fit", 120.0f, {1, 1, 2}, {60, 60, 0}, {60, 60, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> widths = ListView::ShareColumnWidths(c.room, c.weights, c.least);
+        ASSERT_EQ(widths.size(), c.widths.size());
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            EXPECT_NEAR(widths[i], c.widths[i], 0.01f) << "column " << i;
+            sum += widths[i];
+        }
+        EXPECT_NEAR(sum, c.room, 0.01f);
+    }
+}
+
+// Where not every header and usual text fits, dates and times still show
+// whole: first the other columns' usual texts give way, then their headers.
+TEST(ListViewColumnWidths, DatesAndTimesGiveWayLast)
+{
+    // A date column (header 40, date 80, whole) and a name column (header
+    // 50, usual 100), weights 1 and 3.
+    const std::vector<ListView::ColumnNeeds> columns = {{1.0f, 40.0f, 80.0f, true}, {3.0f, 50.0f, 100.0f, false}};
+    struct Case {
+        float room;
+        std::vector<float> widths;
+    };
+    const Case cases[] = {
+        {400.0f, {100.0f, 300.0f}}, // by weight, both above their needs
+        {200.0f, {80.0f, 120.0f}},  // every need fits: the date keeps 80
+        {150.0f, {80.0f, 70.0f}},   // the name's usual text gives way, its header stays
+        {100.0f, {80.0f, 20.0f}},   // the name's header gives way too
+        {60.0f, {15.0f, 45.0f}},    // not even the date fits: by weight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        const std::vector<float> widths = ListView::FitColumnWidths(c.room, columns);
+        ASSERT_EQ(widths.size(), 2u);
+        EXPECT_NEAR(widths[0], c.widths[0], 0.01f);
+        EXPECT_NEAR(widths[1], c.widths[1], 0.01f);
+    }
+}
+
+TEST_F(ListViewTest, TheLeastWidthHoldsTheHeaderAndTheUsualCellText)
+{
+    // Fixed layouts: 7 units a character; 4 units of padding on each side
+    // and one more for the rounding of the screen.
+    const ListViewColumn& name = *List().GetColumns()[0];
+    EXPECT_FLOAT_EQ(List().LeastColumnWidth(name, StringBuffer()), 4.0f * 7.0f + 9.0f);
+    EXPECT_FLOAT_EQ(List().LeastColumnWidth(name, StringBuffer(u"28.12.2026")), 10.0f * 7.0f + 9.0f);
+    EXPECT_FLOAT_EQ(List().LeastColumnWidth(name, StringBuffer(u"12")), 4.0f * 7.0f + 9.0f);
+    List().SetHeaderVisible(false);
+    EXPECT_FLOAT_EQ(List().LeastColumnWidth(name, StringBuffer(u"12")), 2.0f * 7.0f + 9.0f);
+    EXPECT_FLOAT_EQ(List().LeastColumnWidth(name, StringBuffer()), 0.0f);
+}
+
 } // namespace
