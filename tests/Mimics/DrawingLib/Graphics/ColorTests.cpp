@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
@@ -197,6 +199,44 @@ TEST(ColorTableTest, PredefinedColoursResolvePerTheme)
     for (uint16_t i = 0; i < Color::kPredefinedCount; ++i) {
         for (int32_t theme = kDay; theme <= kNight; ++theme)
             EXPECT_EQ(table->GetArgb(Color(i + 1), theme), predefined[i].argb[theme - 1]);
+    }
+}
+
+double Linear(uint32_t argb, int shift)
+{
+    const double c = static_cast<double>((argb >> shift) & 0xFFu) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Contrast(uint32_t first, uint32_t second)
+{
+    const auto luminance
+        = [](uint32_t argb) { return 0.2126 * Linear(argb, 16) + 0.7152 * Linear(argb, 8) + 0.0722 * Linear(argb, 0); };
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+TEST(ColorTableTest, ForegroundReadsOnEveryPredefinedFaceInEveryTheme)
+{
+    // The faces that elements draw their Foreground text on by default:
+    // pages, panels, button faces and list headers, alternate list rows,
+    // running actions, selected text and keyboard input.
+    const Color faces[] = {Color::Background,
+                           Color::PanelFace,
+                           Color::ButtonFill,
+                           Color::ButtonFillActionRunning,
+                           Color::InactivePanelFace,
+                           Color::SelectedTextBackground,
+                           Color::KeyboardInputBackground,
+                           Color::FloatingFrameBackground,
+                           Color::AlarmRed};
+    auto table = MakeTable(false);
+    for (int32_t theme = kDay; theme <= kNight; ++theme) {
+        const uint32_t text = table->GetArgb(Color::Foreground, theme);
+        for (const Color face : faces)
+            EXPECT_GE(Contrast(text, table->GetArgb(face, theme)), 4.5)
+                << Narrow(Color::GetName(face).View()) << " in theme " << theme;
     }
 }
 
