@@ -14,19 +14,20 @@ namespace Drawing {
 namespace {
 
 // Foreground reads at 4.5:1 or more on the faces and fills it is drawn on
-// in every theme (backgrounds, panels, buttons, selections, input).
+// in every theme (backgrounds, panels, buttons, selections, input), also
+// where a button's lighting is brightest.
 constexpr Color::PredefinedColor kPredefinedColors[Color::kPredefinedCount] = {
     {1, u"Background", {0xFFFFFFFF, 0xFF606060, 0xFF202020, 0xFF000000}},
     {2, u"Foreground", {0xFF000000, 0xFFFFFFFF, 0xFFC0C0C0, 0xFFC0C0C0}},
     {3, u"Grid", {0x20000000, 0x20555555, 0x20AAAAAA, 0x20FFFFFF}},
     {4, u"AlarmRed", {0xFFFF0000, 0xFFC00000, 0xFF800000, 0xFF330000}},
     {5, u"PanelFace", {0xFFE8E8E8, 0xFF686868, 0xFF282828, 0xFF171717}},
-    {6, u"ButtonFill", {0xFFC4D4F4, 0xFF546B82, 0xFF3A434D, 0xFF141414}},
+    {6, u"ButtonFill", {0xFFC4D4F4, 0xFF45576A, 0xFF2A3138, 0xFF141414}},
     {7, u"ButtonFillActionRunning", {0xFF009100, 0xFF006000, 0xFF004000, 0xFF002000}},
     {8, u"ButtonOutline", {0xFF808C98, 0xFF818181, 0xFF818181, 0xFF1A1A1A}},
     {9, u"Comment", {0xFF008000, 0xFF008000, 0xFF008000, 0xFF008000}},
     {10, u"PanelFaceBorder", {0xFFE7E7E7, 0xFF808080, 0xFF1A1A1A, 0xFF000B00}},
-    {11, u"Intensity3DEffect", {0xFFFFFFFF, 0xFF666666, 0xFF999999, 0xFF1A1A1A}},
+    {11, u"Intensity3DEffect", {0xFFFFFFFF, 0xFF666666, 0xFF4C4C4C, 0xFF1A1A1A}},
     {12, u"Transparent", {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF}},
     {13, u"SelectedTextBackground", {0xFF8DC6FF, 0xFF4571A6, 0xFF344A63, 0xFF202040}},
     {14, u"MissingColor", {0xFFFF00FF, 0xFFFF00FF, 0xFFFF00FF, 0xFF1A001A}},

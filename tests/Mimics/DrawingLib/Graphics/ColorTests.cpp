@@ -237,6 +237,16 @@ TEST(ColorTableTest, ForegroundReadsOnEveryPredefinedFaceInEveryTheme)
         for (const Color face : faces)
             EXPECT_GE(Contrast(text, table->GetArgb(face, theme)), 4.5)
                 << Narrow(Color::GetName(face).View()) << " in theme " << theme;
+        // A lit button face is brightest where the renderer's gloss lays
+        // white at 45 % of the theme's 3D intensity over it.
+        const double gloss = 0.45 * table->GetLuminance(Color::Intensity3DEffect, theme) / 255.0;
+        const uint32_t face = table->GetArgb(Color::ButtonFill, theme);
+        uint32_t lit = 0xFF000000u;
+        for (const int shift : {0, 8, 16}) {
+            const double channel = static_cast<double>((face >> shift) & 0xFFu);
+            lit |= static_cast<uint32_t>(std::lround(channel + gloss * (255.0 - channel))) << shift;
+        }
+        EXPECT_GE(Contrast(text, lit), 4.5) << "lit ButtonFill in theme " << theme;
     }
 }
 
@@ -264,7 +274,7 @@ TEST(ColorTableTest, UnknownColourMissingThemeDimmingAndLuminance)
     EXPECT_EQ(application->GetArgbDimmed(Color::AlarmRed, false, kDay), 0xFFFF0000u);
     EXPECT_EQ(application->GetArgbDimmed(Color::Grid, true, kDay), 0x08000000u);
     EXPECT_EQ(application->GetLuminance(Color::Intensity3DEffect, kDay), 255u);
-    EXPECT_EQ(application->GetLuminance(Color::Intensity3DEffect, kDusk), 153u);
+    EXPECT_EQ(application->GetLuminance(Color::Intensity3DEffect, kDusk), 76u);
     EXPECT_EQ(application->GetLuminance(Color::Black, kDay), 0u);
 
     auto file = MakeTable(true);
