@@ -333,15 +333,16 @@ int32_t CSystemInformationDlg::ColorType(int32_t id) const
 
 uint32_t CSystemInformationDlg::ColorOf(int32_t colorType) const
 {
-    // 0x00BBGGRR.
+    // 0x00BBGGRR. Green and red dark enough to read at 4.5:1 on the
+    // dialog's light face.
     switch (colorType) {
     case 0:
         return _services.DimColor(0x000000);
     case 1:
-        return _services.DimColor(0x009B00);
+        return _services.DimColor(0x007800);
     case 2:
     case 5:
-        return _services.DimColor(0x0000FF);
+        return _services.DimColor(0x0000CC);
     case 3:
     case 4:
         return _services.DimColor(0x646464);

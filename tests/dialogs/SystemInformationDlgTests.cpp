@@ -14,13 +14,18 @@
 #include "dialogs/ISystemInformationServices.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPalette>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,8 +44,8 @@ public:
         return slot >= 1 && slot <= 3 ? computers[static_cast<std::size_t>(slot - 1)].get() : nullptr;
     }
     bool IndependentServers() const override { return independent; }
-    // A darker scheme halves every component.
-    uint32_t DimColor(uint32_t color) const override { return (color >> 1) & 0x007F7F7Fu; }
+    // A darker scheme halves every component; the day scheme keeps them.
+    uint32_t DimColor(uint32_t color) const override { return dimmed ? (color >> 1) & 0x007F7F7Fu : color; }
     void ReadDeskKeyboardSection(int32_t server) override { keyboardSections.push_back(server); }
     bool IsAutoLoginMarked() const override { return false; }
     int32_t RefreshTimeMs() const override { return 500; }
@@ -50,6 +55,7 @@ public:
 
     std::array<std::unique_ptr<CComputer>, 3> computers;
     bool independent = false;
+    bool dimmed = true;
     std::vector<int32_t> keyboardSections;
 
 private:
@@ -221,11 +227,50 @@ TEST_F(SystemInformationDlgTest, DetailsShowNamesHealthAndDimmedColours)
     EXPECT_EQ(dialog->ColorType(Dlg::kActivity[0]), 1);
     EXPECT_EQ(Text(Dlg::kNotAvailableBoards[0]), QStringLiteral(" 0"));
     EXPECT_EQ(dialog->ColorType(Dlg::kNotAvailableBoards[0]), 0);
-    // Green (0, 155, 0) through the scheme's dimming.
-    EXPECT_EQ(dialog->Control(Dlg::kServerStatus[0])->palette().color(QPalette::WindowText), QColor(0, 77, 0));
+    // Green (0, 120, 0) through the scheme's dimming.
+    EXPECT_EQ(dialog->Control(Dlg::kServerStatus[0])->palette().color(QPalette::WindowText), QColor(0, 60, 0));
     // The fieldbus field's tooltip is the server's text.
     EXPECT_EQ(dialog->Control(Dlg::kFieldbusStatus[0])->toolTip(), QStringLiteral("NOT in Set-up"));
     EXPECT_EQ(dialog->Control(Dlg::kRemoteDataStatus[0])->toolTip(), QStringLiteral("Server_1: All RD's Healthy"));
+}
+
+double Luminance(const QColor& color)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double Contrast(const QColor& first, const QColor& second)
+{
+    const double a = Luminance(first);
+    const double b = Luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+TEST_F(SystemInformationDlgTest, StatusColoursReadOnTheDialogInTheDayScheme)
+{
+    services->dimmed = false;
+    services->computers[2].reset();
+    // Server_1 active (green), Server_2 without its status items (red),
+    // Server_L not set up (grey).
+    Roles(3, 4);
+    dialog->ShowSystemInformationDialog(nullptr);
+    std::set<int32_t> types;
+    for (const auto& ids :
+         {Dlg::kActivity, Dlg::kName, Dlg::kServerStatus, Dlg::kFieldbusStatus, Dlg::kRemoteDataStatus,
+          Dlg::kNotAvailableBoards, Dlg::kNotAvailablePanels, Dlg::kNotHealthyRds}) {
+        for (const int32_t id : ids) {
+            QWidget* control = dialog->Control(id);
+            ASSERT_NE(control, nullptr) << id;
+            const bool edit = qobject_cast<QLineEdit*>(control) != nullptr;
+            const QPalette palette = control->palette();
+            const QColor text = palette.color(edit ? QPalette::Text : QPalette::WindowText);
+            const QColor background = palette.color(edit ? QPalette::Base : QPalette::Window);
+            EXPECT_GE(Contrast(text, background), 4.5) << id << " " << Text(id).toStdString();
+            types.insert(dialog->ColorType(id));
+        }
+    }
+    EXPECT_EQ(types, (std::set<int32_t>{0, 1, 2, 3}));
 }
 
 TEST_F(SystemInformationDlgTest, SwitchesSendTheirServerActionsInOrder)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -212,15 +213,19 @@ TEST(ChannelFileTest, ColourNumbersOfTheStates)
     EXPECT_FALSE(ChannelFile::Parse("[channel 9]\ncolors = 4 1 2 256\n", setup, error));
 }
 
-// The demo's alarm channels carry colour numbers for their states.
-TEST(ChannelFileTest, DemoAlarmChannelsCarryColourNumbers)
+// The demo's channels name no colour numbers for their states: the client
+// shows them in the colour scheme's own alarm colours, which read in every
+// scheme, where a configured red or blue would not read on the alarm line.
+TEST(ChannelFileTest, DemoChannelsNameNoColourNumbers)
 {
     SimulatorSetup setup;
     std::string error;
     ASSERT_TRUE(ChannelFile::Load(ZV_DEMO_CHANNEL_FILE, setup, error)) << error;
-    for (const int32_t channel : {1001, 2001, 4001}) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&setup.channels.at(channel).configuration);
-        EXPECT_NE(bytes[307], 0) << channel;
+    ASSERT_FALSE(setup.channels.empty());
+    for (const auto& [channel, simulated] : setup.channels) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&simulated.configuration);
+        for (std::size_t offset = 306; offset <= 309; ++offset)
+            EXPECT_EQ(bytes[offset], 0) << channel << " byte " << offset;
     }
 }
 

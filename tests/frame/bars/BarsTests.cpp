@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -183,6 +184,39 @@ TEST_F(BarsTest, RaisedAlarmShowsInTheAlarmLineAndFlashesUntilAcknowledged)
     ClearCallLogs();
     frame->HandleAckButton();
     EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeBlChnn), 0);
+}
+
+// A channel that names no colour numbers (as the demo's) shows its state in
+// the line's own text colour: it reads in every scheme and both phases.
+TEST_F(BarsTest, StatusOfAChannelWithoutColourNumbersReadsInEverySchemeAndPhase)
+{
+    LoadTintedColorSchemes([](std::string_view key) -> std::string {
+        if (key == "DAWNRGB" || key == "DUSKINVRGB")
+            return "-60,-60,-60,0";
+        if (key == "DUSKRGB")
+            return "-40,-40,-40,0";
+        if (key == "NIGHTRGB" || key == "NIGHTINVRGB")
+            return "-80,-90,-90,0";
+        return "0,0,0,0";
+    });
+    std::vector<std::u16string> names;
+    GetColorSchemeNames(names, false);
+    ASSERT_EQ(names.size(), 7u);
+    RaiseAlarm();
+    for (int32_t scheme = 0; scheme < static_cast<int32_t>(names.size()); ++scheme) {
+        SCOPED_TRACE(std::string(names[static_cast<std::size_t>(scheme)].begin(),
+                                 names[static_cast<std::size_t>(scheme)].end()));
+        ASSERT_TRUE(SelectColorScheme(scheme));
+        Line().RedrawAll();
+        for (const int32_t phase : {0, 1}) {
+            FlashUntil(phase);
+            frame->HandleTimerPart2();
+            const CChanLines::PaintedCell status = Cell(CChanLines::kStatus);
+            ASSERT_EQ(status.text, u"Alarm");
+            EXPECT_GE(ColorContrast::Ratio(status.textColor, status.background), ColorContrast::kMinTextRatio)
+                << "phase " << phase;
+        }
+    }
 }
 
 TEST_F(BarsTest, FailedValueReadKeepsTheLineAndReadsEverythingNextTime)

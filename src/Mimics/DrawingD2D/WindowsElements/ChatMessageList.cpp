@@ -12,6 +12,8 @@
 #include "platform/FatalErrorReporter.h"
 #include "platform/ProgramInfo.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <string_view>
 
@@ -27,6 +29,51 @@ constexpr CatalogueColumnSpec kColumns[ChatMessageList::kColumnCount] = {
 
 constexpr char16_t kNoticeText[] = u"No connection to messaging server, reconnecting ...";
 constexpr float kNoticeFontSize = 18.0f;
+constexpr double kReadableContrast = 4.5;
+
+double LinearChannel(uint32_t argb, int shift)
+{
+    const double c = static_cast<double>((argb >> shift) & 0xFFu) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Contrast(uint32_t first, uint32_t second)
+{
+    const auto luminance = [](uint32_t argb) {
+        return 0.2126 * LinearChannel(argb, 16) + 0.7152 * LinearChannel(argb, 8) + 0.0722 * LinearChannel(argb, 0);
+    };
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// argb mixed towards white or black, its hue kept, just enough to read on
+// fill; the end that reads better when neither mix reaches the ratio.
+uint32_t ReadableOn(uint32_t argb, uint32_t fill)
+{
+    if (Contrast(argb, fill) >= kReadableContrast)
+        return argb;
+    const auto mixed = [argb](uint32_t end, int step) {
+        uint32_t result = 0xFF000000u;
+        for (const int shift : {0, 8, 16}) {
+            const uint32_t from = (argb >> shift) & 0xFFu;
+            const uint32_t to = (end >> shift) & 0xFFu;
+            const int value = static_cast<int>(from) + (static_cast<int>(to) - static_cast<int>(from)) * step / 32;
+            result |= static_cast<uint32_t>(value) << shift;
+        }
+        return result;
+    };
+    const uint32_t ends[] = {Contrast(0xFFFFFFFFu, fill) >= Contrast(0xFF000000u, fill) ? 0xFFFFFFFFu : 0xFF000000u,
+                             0xFFFFFFFFu, 0xFF000000u};
+    for (const uint32_t end : ends) {
+        for (int step = 1; step <= 32; ++step) {
+            const uint32_t candidate = mixed(end, step);
+            if (Contrast(candidate, fill) >= kReadableContrast)
+                return candidate;
+        }
+    }
+    return ends[0];
+}
 
 template <uint32_t Kind>
 ValueAccessors<BoolPDTraits> ShowAccessors()
@@ -247,8 +294,9 @@ void ChatMessageList::DrawNotice(IRenderer& renderer, const DrawContext& context
     // 2.5 rather than 2: the text sits slightly below the centre.
     const float x = r.x + r.width * 0.5f - layout->GetWidth() * 0.5f;
     const float y = r.y + r.height * 0.5f - layout->GetHeight() / 2.5f;
-    renderer.DrawTextLayout(layout.Get(), x, y, LookUpColor(context, Color::Red), Matrix::Identity(), nullptr,
-                            HorzAlignment::Left);
+    // Red on the list's own fill, kept readable in every theme.
+    const uint32_t red = ReadableOn(LookUpColor(context, Color::Red), LookUpColor(context, GetFillColor()));
+    renderer.DrawTextLayout(layout.Get(), x, y, red, Matrix::Identity(), nullptr, HorzAlignment::Left);
 }
 
 const std::shared_ptr<ChatMessage>& ChatMessageList::GetMessageForRow(std::size_t row) const

@@ -13,25 +13,28 @@ namespace Drawing {
 
 namespace {
 
+// Foreground reads at 4.5:1 or more on the faces and fills it is drawn on
+// in every theme (backgrounds, panels, buttons, selections, input), also
+// where a button's lighting is brightest.
 constexpr Color::PredefinedColor kPredefinedColors[Color::kPredefinedCount] = {
     {1, u"Background", {0xFFFFFFFF, 0xFF606060, 0xFF202020, 0xFF000000}},
-    {2, u"Foreground", {0xFF000000, 0xFFC0C0C0, 0xFFC0C0C0, 0xFFC0C0C0}},
+    {2, u"Foreground", {0xFF000000, 0xFFFFFFFF, 0xFFC0C0C0, 0xFFC0C0C0}},
     {3, u"Grid", {0x20000000, 0x20555555, 0x20AAAAAA, 0x20FFFFFF}},
     {4, u"AlarmRed", {0xFFFF0000, 0xFFC00000, 0xFF800000, 0xFF330000}},
     {5, u"PanelFace", {0xFFE8E8E8, 0xFF686868, 0xFF282828, 0xFF171717}},
-    {6, u"ButtonFill", {0xFFC4D4F4, 0xFFA4B4C4, 0xFF647484, 0xFF141414}},
-    {7, u"ButtonFillActionRunning", {0xFF008000, 0xFF006000, 0xFF004000, 0xFF002000}},
+    {6, u"ButtonFill", {0xFFC4D4F4, 0xFF45576A, 0xFF2A3138, 0xFF141414}},
+    {7, u"ButtonFillActionRunning", {0xFF009100, 0xFF006000, 0xFF004000, 0xFF002000}},
     {8, u"ButtonOutline", {0xFF808C98, 0xFF818181, 0xFF818181, 0xFF1A1A1A}},
     {9, u"Comment", {0xFF008000, 0xFF008000, 0xFF008000, 0xFF008000}},
     {10, u"PanelFaceBorder", {0xFFE7E7E7, 0xFF808080, 0xFF1A1A1A, 0xFF000B00}},
-    {11, u"Intensity3DEffect", {0xFFFFFFFF, 0xFF666666, 0xFF999999, 0xFF1A1A1A}},
+    {11, u"Intensity3DEffect", {0xFFFFFFFF, 0xFF666666, 0xFF4C4C4C, 0xFF1A1A1A}},
     {12, u"Transparent", {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF}},
-    {13, u"SelectedTextBackground", {0xFF8DC6FF, 0xFF6890C0, 0xFF446080, 0xFF202040}},
+    {13, u"SelectedTextBackground", {0xFF8DC6FF, 0xFF4571A6, 0xFF344A63, 0xFF202040}},
     {14, u"MissingColor", {0xFFFF00FF, 0xFFFF00FF, 0xFFFF00FF, 0xFF1A001A}},
     {15, u"InactivePanelFace", {0xFFC0C0C0, 0xFF4C4C4C, 0xFF141414, 0xFF000000}},
     {16, u"NoAlarmGreen", {0xFF008000, 0xFF006000, 0xFF004000, 0xFF002000}},
     {17, u"OldAlarm", {0xFFFFFF00, 0xFFD5D500, 0xFFAAAA00, 0xFF1A1A00}},
-    {18, u"KeyboardInputBackground", {0xFFFF8000, 0xFFD66A00, 0xFFAA5500, 0xFF804000}},
+    {18, u"KeyboardInputBackground", {0xFFFF8000, 0xFFAF5700, 0xFF723900, 0xFF603000}},
     {19, u"Red", {0xFFFF0000, 0xFFD50000, 0xFFAA0000, 0xFF1A0000}},
     {20, u"Green", {0xFF00FF00, 0xFF00D500, 0xFF00AA00, 0xFF001A00}},
     {21, u"Blue", {0xFF0000FF, 0xFF0000D5, 0xFF0000AA, 0xFF00001A}},

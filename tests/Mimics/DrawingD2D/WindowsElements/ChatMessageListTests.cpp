@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -241,6 +243,31 @@ TEST_F(ChatMessageListTest, TheNoticeShowsWhileTheServerIsGoneAndTheRowsStay)
     ASSERT_TRUE(RefreshUntil([&] { return list->IsNoticeShown(); }));
     EXPECT_TRUE(noticeDrawn());
     EXPECT_EQ(Rows().size(), 2u);
+
+    // Its red reads on the list's fill in every theme.
+    const auto luminance = [](uint32_t argb) {
+        const auto linear = [argb](int shift) {
+            const double c = static_cast<double>((argb >> shift) & 0xFFu) / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(16) + 0.7152 * linear(8) + 0.0722 * linear(0);
+    };
+    for (int32_t theme = ColorTable::kThemeDay; theme <= ColorTable::kThemeNight; ++theme) {
+        application.selectedTheme = theme;
+        TestSupport::RecordingRenderer renderer;
+        list->Draw(renderer, context);
+        const auto notice = std::find_if(renderer.calls.begin(), renderer.calls.end(), [](const auto& call) {
+            return call.name == "DrawTextLayout"
+                && call.string == u"No connection to messaging server, reconnecting ...";
+        });
+        ASSERT_NE(notice, renderer.calls.end());
+        const double text = luminance(notice->argb);
+        const double fill = luminance(table->GetArgb(list->GetFillColor(), theme));
+        EXPECT_GE((std::max(text, fill) + 0.05) / (std::min(text, fill) + 0.05), 4.5) << "theme " << theme;
+        // Still a red.
+        EXPECT_GT((notice->argb >> 16) & 0xFFu, (notice->argb >> 8) & 0xFFu) << "theme " << theme;
+    }
+    application.selectedTheme = ColorTable::kThemeDay;
 }
 
 TEST_F(ChatMessageListTest, AfterADroppedStreamTheRowsFollowTheReplayedMessages)

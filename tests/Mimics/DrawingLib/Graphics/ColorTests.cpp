@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
@@ -200,6 +202,54 @@ TEST(ColorTableTest, PredefinedColoursResolvePerTheme)
     }
 }
 
+double Linear(uint32_t argb, int shift)
+{
+    const double c = static_cast<double>((argb >> shift) & 0xFFu) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Contrast(uint32_t first, uint32_t second)
+{
+    const auto luminance
+        = [](uint32_t argb) { return 0.2126 * Linear(argb, 16) + 0.7152 * Linear(argb, 8) + 0.0722 * Linear(argb, 0); };
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+TEST(ColorTableTest, ForegroundReadsOnEveryPredefinedFaceInEveryTheme)
+{
+    // The faces that elements draw their Foreground text on by default:
+    // pages, panels, button faces and list headers, alternate list rows,
+    // running actions, selected text and keyboard input.
+    const Color faces[] = {Color::Background,
+                           Color::PanelFace,
+                           Color::ButtonFill,
+                           Color::ButtonFillActionRunning,
+                           Color::InactivePanelFace,
+                           Color::SelectedTextBackground,
+                           Color::KeyboardInputBackground,
+                           Color::FloatingFrameBackground,
+                           Color::AlarmRed};
+    auto table = MakeTable(false);
+    for (int32_t theme = kDay; theme <= kNight; ++theme) {
+        const uint32_t text = table->GetArgb(Color::Foreground, theme);
+        for (const Color face : faces)
+            EXPECT_GE(Contrast(text, table->GetArgb(face, theme)), 4.5)
+                << Narrow(Color::GetName(face).View()) << " in theme " << theme;
+        // A lit button face is brightest where the renderer's gloss lays
+        // white at 45 % of the theme's 3D intensity over it.
+        const double gloss = 0.45 * table->GetLuminance(Color::Intensity3DEffect, theme) / 255.0;
+        const uint32_t face = table->GetArgb(Color::ButtonFill, theme);
+        uint32_t lit = 0xFF000000u;
+        for (const int shift : {0, 8, 16}) {
+            const double channel = static_cast<double>((face >> shift) & 0xFFu);
+            lit |= static_cast<uint32_t>(std::lround(channel + gloss * (255.0 - channel))) << shift;
+        }
+        EXPECT_GE(Contrast(text, lit), 4.5) << "lit ButtonFill in theme " << theme;
+    }
+}
+
 TEST(ColorTableTest, DefaultEntryOrder)
 {
     auto table = MakeTable(false);
@@ -224,7 +274,7 @@ TEST(ColorTableTest, UnknownColourMissingThemeDimmingAndLuminance)
     EXPECT_EQ(application->GetArgbDimmed(Color::AlarmRed, false, kDay), 0xFFFF0000u);
     EXPECT_EQ(application->GetArgbDimmed(Color::Grid, true, kDay), 0x08000000u);
     EXPECT_EQ(application->GetLuminance(Color::Intensity3DEffect, kDay), 255u);
-    EXPECT_EQ(application->GetLuminance(Color::Intensity3DEffect, kDusk), 153u);
+    EXPECT_EQ(application->GetLuminance(Color::Intensity3DEffect, kDusk), 76u);
     EXPECT_EQ(application->GetLuminance(Color::Black, kDay), 0u);
 
     auto file = MakeTable(true);
