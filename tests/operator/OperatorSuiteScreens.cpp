@@ -37,6 +37,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,15 +76,8 @@ public:
             return;
         }
         Settle(300);
-        std::vector<ShownText> texts = ScreenChecks::WidgetTexts(*frame);
         if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
-            Drawing::Windows::PlayArea& area = *view->GetPlayArea();
-            if (QWidget* widget = area.GetHwnd()) {
-                const std::vector<ShownText> page
-                    = ScreenChecks::PageTexts(ActivePageRoot(), area.GetZoomTransform(), *widget, *frame);
-                texts.insert(texts.end(), page.begin(), page.end());
-            }
-            Drawing::IProjectOrFrame* project = area.GetProject();
+            Drawing::IProjectOrFrame* project = view->GetPlayArea()->GetProject();
             if (project != nullptr && project->AsProject() != nullptr
                 && !project->AsProject()->GetUnresolvedNames().empty())
                 _findings.push_back({screen,
@@ -91,13 +85,26 @@ public:
                                      {},
                                      QStringLiteral("the page shows the unresolved-bindings overlay")});
         }
-        if (CMimicView* older = ActiveOlderPageView(); older != nullptr && older->isVisible()
-            && older->Document() != nullptr && older->Document()->GetGraph() != nullptr) {
-            const std::vector<ShownText> page
-                = ScreenChecks::OlderPageTexts(*older->Document()->GetGraph(), *older, *frame);
-            texts.insert(texts.end(), page.begin(), page.end());
-        }
-        std::vector<Shown> windows{{screen, frame, std::move(texts)}};
+        // The main window's texts, its page's among them, as shown now.
+        const auto frameTexts = [frame] {
+            std::vector<ShownText> texts = ScreenChecks::WidgetTexts(*frame);
+            if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
+                Drawing::Windows::PlayArea& area = *view->GetPlayArea();
+                if (QWidget* widget = area.GetHwnd()) {
+                    const std::vector<ShownText> page
+                        = ScreenChecks::PageTexts(ActivePageRoot(), area.GetZoomTransform(), *widget, *frame);
+                    texts.insert(texts.end(), page.begin(), page.end());
+                }
+            }
+            if (CMimicView* older = ActiveOlderPageView(); older != nullptr && older->isVisible()
+                && older->Document() != nullptr && older->Document()->GetGraph() != nullptr) {
+                const std::vector<ShownText> page
+                    = ScreenChecks::OlderPageTexts(*older->Document()->GetGraph(), *older, *frame);
+                texts.insert(texts.end(), page.begin(), page.end());
+            }
+            return texts;
+        };
+        std::vector<Shown> windows{{screen, frame, frameTexts}};
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window == frame || !window->isVisible() || window->isMinimized()
                 || (window->windowFlags() & (Qt::Popup | Qt::ToolTip)) == Qt::Popup
@@ -106,7 +113,8 @@ public:
             const QString title = window->windowTitle().isEmpty()
                 ? QString::fromLatin1(window->metaObject()->className())
                 : window->windowTitle();
-            windows.push_back({screen + QStringLiteral(" / ") + title, window, ScreenChecks::WidgetTexts(*window)});
+            windows.push_back({screen + QStringLiteral(" / ") + title, window,
+                               [window] { return ScreenChecks::WidgetTexts(*window); }});
         }
         CheckWindows(windows);
         Keep(screen, *frame);
@@ -118,7 +126,7 @@ public:
         const QString title = dialog.windowTitle().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
                                                              : dialog.windowTitle();
         const QString screen = QStringLiteral("dialog %1-%2").arg(title, QString::fromLatin1(_scheme));
-        std::vector<Shown> windows{{screen, &dialog, ScreenChecks::WidgetTexts(dialog)}};
+        std::vector<Shown> windows{{screen, &dialog, [&dialog] { return ScreenChecks::WidgetTexts(dialog); }}};
         CheckWindows(windows);
         Keep(screen, dialog);
         ++_dialogsChecked;
@@ -131,8 +139,9 @@ public:
 private:
     struct Shown {
         QString screen;
-        QWidget* window;
-        std::vector<ShownText> texts;
+        QPointer<QWidget> window;
+        // What the window shows at the time of asking: live rows come and go.
+        std::function<std::vector<ShownText>()> texts;
     };
 
     // Each window is read in both flash phases: a text readable in one
@@ -144,13 +153,15 @@ private:
             const std::vector<Finding> placed = ScreenChecks::CheckWindow(shown.screen, *shown.window);
             found.insert(found.end(), placed.begin(), placed.end());
             const std::vector<Finding> first
-                = ScreenChecks::CheckTexts(shown.screen, shown.texts, shown.window->grab().toImage());
+                = ScreenChecks::CheckTexts(shown.screen, shown.texts(), shown.window->grab().toImage());
             found.insert(found.end(), first.begin(), first.end());
         }
         Settle(kOtherFlashPhaseMs);
         for (const Shown& shown : windows) {
+            if (shown.window.isNull() || !shown.window->isVisible())
+                continue;
             for (Finding& finding :
-                 ScreenChecks::CheckTexts(shown.screen, shown.texts, shown.window->grab().toImage())) {
+                 ScreenChecks::CheckTexts(shown.screen, shown.texts(), shown.window->grab().toImage())) {
                 if (finding.rule.startsWith(QStringLiteral("contrast"))) {
                     finding.rule += QStringLiteral(" (other flash phase)");
                     found.push_back(finding);

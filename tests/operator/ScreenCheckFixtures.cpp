@@ -92,6 +92,38 @@ TEST(ScreenChecks, TextBelowTheContrastRatioOfItsBackgroundFails)
     }
 }
 
+// A short text has few pixels of its own colour: "..." at a small size is
+// three dots of about a pixel each.
+TEST(ScreenChecks, AShortTextIsReadOnThePixelsItHas)
+{
+    struct Case {
+        const char* text;
+        const char* colour;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"...", "#c0c0c0", false},
+        {"-", "#c0c0c0", false},
+        {"...", "#282828", true},
+        {"-", "#202020", true},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(std::string(one.text) + " in " + one.colour);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(120, 40);
+        QLabel label(QString::fromLatin1(one.text), &window);
+        label.setGeometry(10, 10, 60, 20);
+        QFont font = label.font();
+        font.setPixelSize(8);
+        label.setFont(font);
+        label.setAutoFillBackground(true);
+        label.setStyleSheet(QStringLiteral("color: %1; background: #202020;").arg(QString::fromLatin1(one.colour)));
+        const std::vector<Finding> findings = CheckShown(window);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("contrast")), one.fails) << Describe(findings).toStdString();
+    }
+}
+
 TEST(ScreenChecks, TwoTextsDrawnOverEachOtherOverlap)
 {
     QWidget window;

@@ -48,6 +48,7 @@ constexpr double kMinimumContrast = 4.5;
 // A text's colour shows in a few pixels at least: one stray pixel of
 // another colour makes no readable text.
 constexpr int kMinimumTextPixels = 4;
+constexpr int kFewGlyphs = 3;
 
 double Linear(double channel)
 {
@@ -314,8 +315,9 @@ double ContrastRatio(QColor first, QColor second)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-double AreaContrast(const QImage& image, const QRect& area)
+double AreaContrast(const QImage& image, const QRect& area, int textPixels)
 {
+    textPixels = std::clamp(textPixels, 1, kMinimumTextPixels);
     const QRect inside = area.intersected(image.rect());
     if (inside.isEmpty())
         return 21.0;
@@ -332,12 +334,12 @@ double AreaContrast(const QImage& image, const QRect& area)
     std::vector<double> ratios;
     for (const auto& [colour, count] : counts) {
         const double ratio = ContrastRatio(background, QColor(colour));
-        ratios.insert(ratios.end(), static_cast<std::size_t>(std::min(count, kMinimumTextPixels)), ratio);
+        ratios.insert(ratios.end(), static_cast<std::size_t>(std::min(count, textPixels)), ratio);
     }
-    if (ratios.size() < static_cast<std::size_t>(kMinimumTextPixels))
+    if (ratios.size() < static_cast<std::size_t>(textPixels))
         return 1.0;
-    std::nth_element(ratios.begin(), ratios.begin() + (kMinimumTextPixels - 1), ratios.end(), std::greater<>());
-    return ratios[kMinimumTextPixels - 1];
+    std::nth_element(ratios.begin(), ratios.begin() + (textPixels - 1), ratios.end(), std::greater<>());
+    return ratios[textPixels - 1];
 }
 
 std::vector<ShownText> WidgetTexts(QWidget& window)
@@ -441,8 +443,13 @@ std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownTe
             // A drawer's own colours are exact; a picture shows whatever
             // lies behind the text too.
             const bool told = shown.foreground.isValid() && shown.background.isValid();
+            // A text of a few small glyphs ("-", "...") may have no pixel
+            // at full strength but its strongest.
+            const auto glyphs
+                = std::count_if(shown.text.begin(), shown.text.end(), [](QChar c) { return !c.isSpace(); });
             const double ratio = told ? ContrastRatio(shown.foreground, shown.background)
-                                      : AreaContrast(picture, shown.drawn.intersected(shown.box));
+                                      : AreaContrast(picture, shown.drawn.intersected(shown.box),
+                                                     glyphs <= kFewGlyphs ? 1 : kMinimumTextPixels);
             if (ratio < kMinimumContrast)
                 findings.push_back({screen, shown.owner, shown.text,
                                     QStringLiteral("contrast %1:1 below 4.5:1").arg(ratio, 0, 'f', 2)});

@@ -48,8 +48,9 @@ double ContrastRatio(QColor first, QColor second);
 // The contrast of whatever is drawn in area of image: the most common
 // colour is taken for the background and the colour that stands out most
 // from it, over a few pixels at least, for the text. 1 when nothing stands
-// out (a text drawn in its background's colour).
-double AreaContrast(const QImage& image, const QRect& area);
+// out (a text drawn in its background's colour). textPixels: how many
+// pixels at least show the text's colour.
+double AreaContrast(const QImage& image, const QRect& area, int textPixels = 4);
 
 // The texts of a window's visible standard widgets (labels, buttons, check
 // boxes, group boxes, tab bars) and of any custom-drawn widget that lists
