@@ -8,7 +8,7 @@
 #include "platform/QtPlatform/QtStrings.h"
 
 #include <QByteArrayView>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,6 +31,8 @@ namespace {
 
 constexpr char kOpenSource[] = "CExcelRead_ADO::OpenFile";
 constexpr int kCountRow = 3;
+// A killed reader ends at once; this only bounds a wait on one that cannot.
+constexpr int kXlsReaderStopMs = 200;
 
 bool IsSeparator(QChar c) { return c == u'/' || c == u'\\'; }
 
@@ -300,7 +302,7 @@ int& XlsReaderTimeoutMs()
 void CExcelRead_ADO::SetXlsReaderPath(const QString& path, int timeoutMs)
 {
     XlsReaderOverride() = path;
-    XlsReaderTimeoutMs() = path.isEmpty() ? kXlsReaderTimeoutMs : timeoutMs;
+    XlsReaderTimeoutMs() = timeoutMs;
 }
 
 bool CExcelRead_ADO::ReadXls(const QString& path, QString& reason)
@@ -361,23 +363,23 @@ bool CExcelRead_ADO::RunXlsReader(const QString& helper, int timeoutMs, const QS
         if (::getppid() != parent)
             ::_exit(127);
     });
+    // One wall time for the start, the read and the stop.
+    const QDeadlineTimer deadline(timeoutMs);
     child.start(QIODevice::ReadOnly);
-    if (!child.waitForStarted(timeoutMs)) {
+    if (!child.waitForStarted(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
         reason = QStringLiteral("the workbook reader did not start (%1)").arg(child.errorString());
         return false;
     }
-    QElapsedTimer clock;
-    clock.start();
     const auto stop = [&](const QString& why) {
         child.kill();
-        child.waitForFinished(timeoutMs);
+        child.waitForFinished(kXlsReaderStopMs);
         reason = why;
         return false;
     };
     while (child.state() != QProcess::NotRunning) {
-        const qint64 left = timeoutMs - clock.elapsed();
+        const qint64 left = deadline.remainingTime();
         if (left <= 0)
-            return stop(QStringLiteral("the workbook reader took longer than %1 s").arg((timeoutMs + 999) / 1000));
+            return stop(QStringLiteral("the workbook reader took longer than %1 ms").arg(timeoutMs));
         child.waitForReadyRead(static_cast<int>(std::min<qint64>(left, 100)));
         output += child.readAllStandardOutput();
         if (static_cast<uint64_t>(output.size()) > kMaxXlsReaderOutputBytes)
