@@ -104,7 +104,7 @@ CReplayDialog::CReplayDialog(QWidget* parent, IReplayServer& server, IReplayStat
     layout->addLayout(controlRow);
     _slider->setObjectName(QStringLiteral("ReplayTimeLine"));
     _slider->setMinimumWidth(300);
-    const auto narrowButton = [this](QPushButton* button) {
+    const auto narrowButton = [](QPushButton* button) {
         // A button may narrow down to its caption, never below.
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
