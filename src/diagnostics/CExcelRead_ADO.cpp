@@ -34,6 +34,22 @@ constexpr int kCountRow = 3;
 // A killed reader ends at once; this only bounds a wait on one that cannot.
 constexpr int kXlsReaderStopMs = 200;
 
+// A sanitizer build's reader reserves terabytes of address space for its
+// shadow memory at start, so it runs without the address-space limit there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ZV_SANITIZER_SHADOW 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZV_SANITIZER_SHADOW 1
+#endif
+#ifdef ZV_SANITIZER_SHADOW
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
 bool IsSeparator(QChar c) { return c == u'/' || c == u'\\'; }
 
 // A workbook name from a page stays inside the folder: relative, no "..".
@@ -355,7 +371,8 @@ bool CExcelRead_ADO::RunXlsReader(const QString& helper, int timeoutMs, const QS
         const rlimit memory{kXlsReaderMemoryBytes, kXlsReaderMemoryBytes};
         const rlimit cpu{kXlsReaderCpuSeconds, kXlsReaderCpuSeconds + 1};
         const rlimit none{0, 0};
-        ::setrlimit(RLIMIT_AS, &memory);
+        if (kLimitAddressSpace)
+            ::setrlimit(RLIMIT_AS, &memory);
         ::setrlimit(RLIMIT_CPU, &cpu);
         ::setrlimit(RLIMIT_CORE, &none);
         ::setrlimit(RLIMIT_FSIZE, &none);
