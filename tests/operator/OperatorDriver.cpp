@@ -14,6 +14,7 @@
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "frame/CMainFrame.h"
+#include "frame/bars/CZEVButton.h"
 #include "frame/pages/PageDisplay.h"
 #include "operator/OperatorStation.h"
 
@@ -416,5 +417,17 @@ void AnswerMessage(const QString& part, int standardButton)
 bool MessageAnswered() { return g_messageAnswered; }
 
 void InspectDialogs(std::function<void(QWidget& dialog)> inspect) { g_inspect = std::move(inspect); }
+
+std::vector<CZEVButton*> ZevButtonsIn(const QWidget* parent)
+{
+    std::vector<CZEVButton*> buttons;
+    if (parent == nullptr)
+        return buttons;
+    for (QAbstractButton* child : parent->findChildren<QAbstractButton*>()) {
+        if (auto* button = dynamic_cast<CZEVButton*>(child))
+            buttons.push_back(button);
+    }
+    return buttons;
+}
 
 } // namespace OperatorDriver

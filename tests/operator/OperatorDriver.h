@@ -10,6 +10,7 @@
 #include <vector>
 
 class CMainFrame;
+class CZEVButton;
 class CMimicView;
 class CMimicViewNew;
 class QImage;
@@ -86,5 +87,9 @@ bool FileNameAnswered();
 // Every modal dialog and message box the watcher meets is handed to inspect
 // once, before it is answered or closed; an empty function stops it.
 void InspectDialogs(std::function<void(QWidget& dialog)> inspect);
+// The program's own buttons among parent's children: CZEVButton has no
+// meta-object of its own, so findChildren<CZEVButton*> also gives the plain
+// buttons beside them.
+std::vector<CZEVButton*> ZevButtonsIn(const QWidget* parent);
 
 } // namespace OperatorDriver
