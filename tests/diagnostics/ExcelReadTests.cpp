@@ -52,6 +52,16 @@ private:
     QTemporaryDir _dir;
 };
 
+// The .xls reader beside the binary with a wall limit wide enough for a
+// loaded machine while it lives, for tests of the reader's own refusals.
+class WideXlsReaderLimit {
+public:
+    WideXlsReaderLimit() { CExcelRead_ADO::SetXlsReaderPath({}, 120000); }
+    ~WideXlsReaderLimit() { CExcelRead_ADO::SetXlsReaderPath({}); }
+    WideXlsReaderLimit(const WideXlsReaderLimit&) = delete;
+    WideXlsReaderLimit& operator=(const WideXlsReaderLimit&) = delete;
+};
+
 class ExcelReadTest : public ::testing::TestWithParam<const char*> {
 protected:
     QString File(const char* name) const { return QString::fromLatin1(name) + QString::fromLatin1(GetParam()); }
@@ -185,18 +195,19 @@ TEST(ExcelReadLimitsTest, WorkbooksPastTheLimitsFailToOpen)
     // The library takes a second or more over the far cell's sheet before
     // the .xls reader can refuse it, past the program's wall limit: the
     // reader's own refusal is seen with a wide one.
-    CExcelRead_ADO::SetXlsReaderPath({}, 120000);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CExcelRead_ADO reader;
-        reader.SetFolder(kData);
-        EXPECT_FALSE(reader.OpenFile(QString::fromLatin1(c.name)));
-        EXPECT_FALSE(reader.IsOpen());
-        EXPECT_NE(reader.LastErrorText().toStdString().find(c.reason), std::string::npos)
-            << reader.LastErrorText().toStdString();
+    {
+        const WideXlsReaderLimit wide;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CExcelRead_ADO reader;
+            reader.SetFolder(kData);
+            EXPECT_FALSE(reader.OpenFile(QString::fromLatin1(c.name)));
+            EXPECT_FALSE(reader.IsOpen());
+            EXPECT_NE(reader.LastErrorText().toStdString().find(c.reason), std::string::npos)
+                << reader.LastErrorText().toStdString();
+        }
     }
     // With the program's own it is refused too, by whichever limit comes first.
-    CExcelRead_ADO::SetXlsReaderPath({});
     CExcelRead_ADO reader;
     reader.SetFolder(kData);
     EXPECT_FALSE(reader.OpenFile(QStringLiteral("far-cell.xls")));
@@ -417,6 +428,9 @@ private:
 // .xlsx of 100,000 empty sheets took minutes.
 TEST(ExcelReadLimitsTest, WorkbooksOfTooManySheetsAreRefusedBeforeAnySheetIsRead)
 {
+    // The reader's own refusal is what is looked at, with a wall limit wide
+    // enough for a loaded machine.
+    const WideXlsReaderLimit wide;
     MadeWorkbooks made;
     made.WriteXls(QStringLiteral("many.xls"), 65537);
     made.WriteXlsxSheets(
