@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include <QCoreApplication>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
