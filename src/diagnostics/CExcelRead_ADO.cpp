@@ -8,7 +8,7 @@
 #include "platform/QtPlatform/QtStrings.h"
 
 #include <QByteArrayView>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,6 +31,24 @@ namespace {
 
 constexpr char kOpenSource[] = "CExcelRead_ADO::OpenFile";
 constexpr int kCountRow = 3;
+// A killed reader ends at once; this only bounds a wait on one that cannot.
+constexpr int kXlsReaderStopMs = 200;
+
+// A sanitizer build's reader reserves terabytes of address space for its
+// shadow memory at start, so it runs without the address-space limit there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ZV_SANITIZER_SHADOW 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZV_SANITIZER_SHADOW 1
+#endif
+#ifdef ZV_SANITIZER_SHADOW
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
 
 bool IsSeparator(QChar c) { return c == u'/' || c == u'\\'; }
 
@@ -300,7 +318,7 @@ int& XlsReaderTimeoutMs()
 void CExcelRead_ADO::SetXlsReaderPath(const QString& path, int timeoutMs)
 {
     XlsReaderOverride() = path;
-    XlsReaderTimeoutMs() = path.isEmpty() ? kXlsReaderTimeoutMs : timeoutMs;
+    XlsReaderTimeoutMs() = timeoutMs;
 }
 
 bool CExcelRead_ADO::ReadXls(const QString& path, QString& reason)
@@ -353,7 +371,8 @@ bool CExcelRead_ADO::RunXlsReader(const QString& helper, int timeoutMs, const QS
         const rlimit memory{kXlsReaderMemoryBytes, kXlsReaderMemoryBytes};
         const rlimit cpu{kXlsReaderCpuSeconds, kXlsReaderCpuSeconds + 1};
         const rlimit none{0, 0};
-        ::setrlimit(RLIMIT_AS, &memory);
+        if (kLimitAddressSpace)
+            ::setrlimit(RLIMIT_AS, &memory);
         ::setrlimit(RLIMIT_CPU, &cpu);
         ::setrlimit(RLIMIT_CORE, &none);
         ::setrlimit(RLIMIT_FSIZE, &none);
@@ -361,23 +380,23 @@ bool CExcelRead_ADO::RunXlsReader(const QString& helper, int timeoutMs, const QS
         if (::getppid() != parent)
             ::_exit(127);
     });
+    // One wall time for the start, the read and the stop.
+    const QDeadlineTimer deadline(timeoutMs);
     child.start(QIODevice::ReadOnly);
-    if (!child.waitForStarted(timeoutMs)) {
+    if (!child.waitForStarted(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
         reason = QStringLiteral("the workbook reader did not start (%1)").arg(child.errorString());
         return false;
     }
-    QElapsedTimer clock;
-    clock.start();
     const auto stop = [&](const QString& why) {
         child.kill();
-        child.waitForFinished(timeoutMs);
+        child.waitForFinished(kXlsReaderStopMs);
         reason = why;
         return false;
     };
     while (child.state() != QProcess::NotRunning) {
-        const qint64 left = timeoutMs - clock.elapsed();
+        const qint64 left = deadline.remainingTime();
         if (left <= 0)
-            return stop(QStringLiteral("the workbook reader took longer than %1 s").arg((timeoutMs + 999) / 1000));
+            return stop(QStringLiteral("the workbook reader took longer than %1 ms").arg(timeoutMs));
         child.waitForReadyRead(static_cast<int>(std::min<qint64>(left, 100)));
         output += child.readAllStandardOutput();
         if (static_cast<uint64_t>(output.size()) > kMaxXlsReaderOutputBytes)

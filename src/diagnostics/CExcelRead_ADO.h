@@ -30,9 +30,12 @@ public:
     static constexpr char kXlsReaderName[] = "zentavial-xlsread";
     static constexpr rlim_t kXlsReaderMemoryBytes = rlim_t(1) << 30;
     static constexpr rlim_t kXlsReaderCpuSeconds = 4;
-    // Wide: the CPU limit ends a reader that spins; this one ends a reader
-    // that waits, on a machine however busy.
-    static constexpr int kXlsReaderTimeoutMs = 30000;
+    // The GUI thread waits for the reader, and the operator's input with it,
+    // so its wall time from start to end is kept well under a second: tank
+    // tables of some thousand cells read in some tens of milliseconds on a
+    // busy machine, and a workbook that takes longer is refused like one
+    // past the limits. The CPU limit stays as a second bound.
+    static constexpr int kXlsReaderTimeoutMs = 500;
     static constexpr uint64_t kMaxXlsReaderOutputBytes = uint64_t(128) << 20;
 
     CExcelRead_ADO();
@@ -67,9 +70,9 @@ public:
     int CountColumns(int limit);
 
     void SetLastErrorText(const QString& text) { _lastError = text; }
-    // Another .xls reader program than the one beside the binary, with
-    // another wall-time limit; empty goes back to that one. For tests of a
-    // reader that fails.
+    // Another .xls reader program than the one beside the binary (empty:
+    // that one), with another wall-time limit. For tests of a reader that
+    // fails and of the reader's own limits.
     static void SetXlsReaderPath(const QString& path, int timeoutMs = kXlsReaderTimeoutMs);
     const QString& LastErrorText() const { return _lastError; }
 

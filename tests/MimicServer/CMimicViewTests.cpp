@@ -94,8 +94,8 @@ protected:
         std::ofstream(path) << R"(<LooxPage format="1"><layer index="0" name="800x600"/>)" << layers << primitives
                             << "</LooxPage>\n";
         view.reset();
-        document = std::make_unique<CMimicDoc>();
-        view = std::make_unique<CMimicView>(document.get(), &shell);
+        view = std::make_unique<CMimicView>(std::make_unique<CMimicDoc>(), &shell);
+        document = view->Document();
         EXPECT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
         return view->OnInitialUpdate();
     }
@@ -116,7 +116,8 @@ protected:
 
     QTemporaryDir dir;
     RecordingShell shell;
-    std::unique_ptr<CMimicDoc> document;
+    // Owned by the view: its objects go while the view is still whole.
+    CMimicDoc* document = nullptr;
     std::unique_ptr<CMimicView> view;
 };
 
@@ -337,8 +338,8 @@ TEST_F(CMimicViewTest, TooltipsShowOverTheirRectangles)
     std::ofstream(path) << R"(<LooxPage format="1"><layer index="0" name="800x600"/>)" << kVer5
                         << R"(<primitive x="10" y="20"><dynamic kind="plain" dataSource="tip"/>)"
                         << R"(<rect name="MO:TT:0001" w="50" h="20"/></primitive></LooxPage>)";
-    document = std::make_unique<CMimicDoc>();
-    view = std::make_unique<CMimicView>(document.get(), &shell);
+    view = std::make_unique<CMimicView>(std::make_unique<CMimicDoc>(), &shell);
+    document = view->Document();
     ASSERT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
     new TipObject(&document->Mimic(), document->GetGraph()->nextPrimitive(nullptr));
     ASSERT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
@@ -399,8 +400,8 @@ protected:
                             << R"(<rect name="MO:TT:0002" w="300" h="200"/></primitive>)"
                             << R"(<primitive x="400" y="60"><dynamic kind="plain" dataSource="tip"/>)"
                             << R"(<rect name="MO:TT:0003" w="300" h="200"/></primitive></LooxPage>)";
-        document = std::make_unique<CMimicDoc>();
-        view = std::make_unique<CMimicView>(document.get(), &shell);
+        view = std::make_unique<CMimicView>(std::make_unique<CMimicDoc>(), &shell);
+        document = view->Document();
         ASSERT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
         LxPrimitive* primitive = document->GetGraph()->nextPrimitive(nullptr);
         recorder = new FlashRecorder(&document->Mimic(), primitive);
@@ -529,8 +530,8 @@ TEST_F(CMimicViewTest, DemoOlderPagesBuildTheirObjects)
     for (const char* page : {"Tank.lxp", "Locked.lxp", "FullScreen.lxp"}) {
         shell.messages.clear();
         view.reset();
-        document = std::make_unique<CMimicDoc>();
-        view = std::make_unique<CMimicView>(document.get(), &shell);
+        view = std::make_unique<CMimicView>(std::make_unique<CMimicDoc>(), &shell);
+        document = view->Document();
         ASSERT_TRUE(document->OnOpenDocument(std::filesystem::path(ZV_MIMICS_DIR) / page, view.get(), 0, shell,
                                              MimicFitSpace{800, 600}))
             << page;
@@ -685,8 +686,8 @@ TEST_F(CMimicViewCycleTest, ThePagesBackgroundIsPainted)
     const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "dark.lxp";
     std::ofstream(path) << R"(<LooxPage format="1" background="#203040"><layer index="0" name="800x600"/>)" << kVer5
                         << "</LooxPage>\n";
-    document = std::make_unique<CMimicDoc>();
-    view = std::make_unique<CMimicView>(document.get(), &shell);
+    view = std::make_unique<CMimicView>(std::make_unique<CMimicDoc>(), &shell);
+    document = view->Document();
     ASSERT_TRUE(document->OnOpenDocument(path, view.get(), 0, shell, MimicFitSpace{800, 600}));
     view->resize(40, 30);
     const QImage image = view->grab().toImage();
@@ -820,8 +821,8 @@ protected:
     {
         CMimicViewCycleTest::SetUp();
         Build(kTextPage);
-        other.document = std::make_unique<CMimicDoc>();
-        other.view = std::make_unique<CMimicView>(other.document.get(), &other.shell);
+        other.view = std::make_unique<CMimicView>(std::make_unique<CMimicDoc>(), &other.shell);
+        other.document = other.view->Document();
         const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "page.lxp";
         ASSERT_TRUE(other.document->OnOpenDocument(path, other.view.get(), 0, other.shell, MimicFitSpace{800, 600}));
         ASSERT_EQ(other.view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
@@ -853,7 +854,8 @@ protected:
     ScriptedPrompt promptB;
     struct Client {
         RecordingShell shell;
-        std::unique_ptr<CMimicDoc> document;
+        // Owned by the view: its objects go while the view is still whole.
+        CMimicDoc* document = nullptr;
         std::unique_ptr<CMimicView> view;
     } other;
 };

@@ -3,13 +3,17 @@
 // count of the third row.
 
 #include "SystemUtilities/CQORLog.h"
+#include "TestSupport/QtApplication.h"
 #include "diagnostics/CExcelRead_ADO.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <zip.h>
 
@@ -46,6 +50,16 @@ public:
 
 private:
     QTemporaryDir _dir;
+};
+
+// The .xls reader beside the binary with a wall limit wide enough for a
+// loaded machine while it lives, for tests of the reader's own refusals.
+class WideXlsReaderLimit {
+public:
+    WideXlsReaderLimit() { CExcelRead_ADO::SetXlsReaderPath({}, 120000); }
+    ~WideXlsReaderLimit() { CExcelRead_ADO::SetXlsReaderPath({}); }
+    WideXlsReaderLimit(const WideXlsReaderLimit&) = delete;
+    WideXlsReaderLimit& operator=(const WideXlsReaderLimit&) = delete;
 };
 
 class ExcelReadTest : public ::testing::TestWithParam<const char*> {
@@ -178,15 +192,29 @@ TEST(ExcelReadLimitsTest, WorkbooksPastTheLimitsFailToOpen)
         {"far-cell.xlsx", "sheet larger than 1000000 cells"},
         {"far-cell.xls", "sheet larger than 1000000 cells"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CExcelRead_ADO reader;
-        reader.SetFolder(kData);
-        EXPECT_FALSE(reader.OpenFile(QString::fromLatin1(c.name)));
-        EXPECT_FALSE(reader.IsOpen());
-        EXPECT_NE(reader.LastErrorText().toStdString().find(c.reason), std::string::npos)
-            << reader.LastErrorText().toStdString();
+    // The library takes a second or more over the far cell's sheet before
+    // the .xls reader can refuse it, past the program's wall limit: the
+    // reader's own refusal is seen with a wide one.
+    {
+        const WideXlsReaderLimit wide;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CExcelRead_ADO reader;
+            reader.SetFolder(kData);
+            EXPECT_FALSE(reader.OpenFile(QString::fromLatin1(c.name)));
+            EXPECT_FALSE(reader.IsOpen());
+            EXPECT_NE(reader.LastErrorText().toStdString().find(c.reason), std::string::npos)
+                << reader.LastErrorText().toStdString();
+        }
     }
+    // With the program's own it is refused too, by whichever limit comes first.
+    CExcelRead_ADO reader;
+    reader.SetFolder(kData);
+    EXPECT_FALSE(reader.OpenFile(QStringLiteral("far-cell.xls")));
+    const std::string reason = reader.LastErrorText().toStdString();
+    EXPECT_TRUE(reason.find("took longer than") != std::string::npos
+                || reason.find("sheet larger than 1000000 cells") != std::string::npos)
+        << reason;
 }
 
 // Workbooks made by the test, too large to keep beside the others.
@@ -400,6 +428,9 @@ private:
 // .xlsx of 100,000 empty sheets took minutes.
 TEST(ExcelReadLimitsTest, WorkbooksOfTooManySheetsAreRefusedBeforeAnySheetIsRead)
 {
+    // The reader's own refusal is what is looked at, with a wall limit wide
+    // enough for a loaded machine.
+    const WideXlsReaderLimit wide;
     MadeWorkbooks made;
     made.WriteXls(QStringLiteral("many.xls"), 65537);
     made.WriteXlsxSheets(
@@ -501,6 +532,44 @@ TEST(ExcelReadLimitsTest, AFailingXlsReaderCostsOnlyItsChild)
     CExcelRead_ADO reader;
     reader.SetFolder(dir.path());
     EXPECT_TRUE(reader.OpenFile(QStringLiteral("one-sheet.xls"))) << reader.LastErrorText().toStdString();
+}
+
+// The GUI thread waits for the .xls reader, so a reader that sleeps or spins
+// is stopped by its wall limit, well under a second, and the GUI's events
+// waiting meanwhile run right after: the workbook is refused, the program
+// goes on.
+TEST(ExcelReadLimitsTest, ASlowXlsReaderHoldsTheGuiThreadWellUnderASecond)
+{
+    EXPECT_LT(CExcelRead_ADO::kXlsReaderTimeoutMs, 1000);
+    TestSupport::EnsureQtApplication();
+    QTemporaryDir dir;
+    QFile::copy(kData + QStringLiteral("/one-sheet.xls"), dir.filePath(QStringLiteral("one-sheet.xls")));
+    const QString script = dir.filePath(QStringLiteral("reader.sh"));
+    for (const char* body : {"exec sleep 600\n", "while :; do :; done\n"}) {
+        SCOPED_TRACE(body);
+        {
+            std::ofstream out(script.toStdString());
+            out << "#!/bin/sh\n" << body;
+        }
+        std::filesystem::permissions(script.toStdString(), std::filesystem::perms::owner_all);
+        CExcelRead_ADO::SetXlsReaderPath(script); // the program's own wall limit
+        CExcelRead_ADO reader;
+        reader.SetFolder(dir.path());
+        bool ran = false;
+        QTimer::singleShot(0, [&ran] { ran = true; });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(reader.OpenFile(QStringLiteral("one-sheet.xls")));
+        for (int turn = 0; turn < 100 && !ran; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        // Wide, for a loaded machine: the limit before was 30 s.
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_TRUE(ran);
+        EXPECT_NE(reader.LastErrorText().toStdString().find("took longer than 500 ms"), std::string::npos)
+            << reader.LastErrorText().toStdString();
+        EXPECT_FALSE(reader.IsOpen());
+    }
+    CExcelRead_ADO::SetXlsReaderPath({});
 }
 
 } // namespace

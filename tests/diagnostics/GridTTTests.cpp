@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QSignalSpy>
@@ -140,6 +141,29 @@ TEST_F(GridTTTest, FailedLoadsShowAndLogTheirMessage)
         grid->HighlightCurrentValue(1.0, 1.0);
         EXPECT_TRUE(changes.isEmpty()) << "a failed load is never highlighted";
     }
+}
+
+// A workbook whose reader does not finish within its wall limit is refused:
+// the grid shows why and the GUI thread goes on.
+TEST_F(GridTTTest, AWorkbookReadTooSlowlyShowsItsError)
+{
+    QTemporaryDir dir;
+    QFile::copy(kFolder + QStringLiteral("/one-sheet.xls"), dir.filePath(QStringLiteral("one-sheet.xls")));
+    const QString script = dir.filePath(QStringLiteral("reader.sh"));
+    {
+        std::ofstream out(script.toStdString());
+        out << "#!/bin/sh\nexec sleep 600\n";
+    }
+    std::filesystem::permissions(script.toStdString(), std::filesystem::perms::owner_all);
+    CExcelRead_ADO::SetXlsReaderPath(script);
+    grid->SetFolder(dir.path() + QStringLiteral("/"));
+    EXPECT_EQ(Fill(QStringLiteral("one-sheet.xls")), 0);
+    CExcelRead_ADO::SetXlsReaderPath({});
+    const std::string shown = Text(0, 0).toStdString();
+    EXPECT_EQ(shown.rfind("RD : Could not open File '[", 0), 0u) << shown;
+    EXPECT_NE(shown.find("(the workbook reader took longer than 500 ms)"), std::string::npos) << shown;
+    EXPECT_EQ(grid->TableCount(), 0);
+    EXPECT_FALSE(reader.IsOpen());
 }
 
 TEST_F(GridTTTest, TheLowestSheetNumberIsShown)

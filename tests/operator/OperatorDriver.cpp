@@ -15,6 +15,7 @@
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "frame/CMainFrame.h"
+#include "frame/bars/CZEVButton.h"
 #include "frame/pages/PageDisplay.h"
 #include "operator/OperatorStation.h"
 
@@ -462,6 +463,18 @@ std::string InputState()
                                                    window->isModal() ? QStringLiteral(" modal") : QString());
     }
     return state.toStdString();
+}
+
+std::vector<CZEVButton*> ZevButtonsIn(const QWidget* parent)
+{
+    std::vector<CZEVButton*> buttons;
+    if (parent == nullptr)
+        return buttons;
+    for (QAbstractButton* child : parent->findChildren<QAbstractButton*>()) {
+        if (auto* button = dynamic_cast<CZEVButton*>(child))
+            buttons.push_back(button);
+    }
+    return buttons;
 }
 
 } // namespace OperatorDriver

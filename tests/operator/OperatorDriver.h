@@ -10,6 +10,7 @@
 #include <vector>
 
 class CMainFrame;
+class CZEVButton;
 class CMimicView;
 class CMimicViewNew;
 class QImage;
@@ -95,5 +96,9 @@ double ChannelValue(int32_t channel);
 // Where input goes now (active, popup and modal windows, focus, shown
 // windows), for the message of a step whose input went nowhere.
 std::string InputState();
+// The program's own buttons among parent's children: CZEVButton has no
+// meta-object of its own, so findChildren<CZEVButton*> also gives the plain
+// buttons beside them.
+std::vector<CZEVButton*> ZevButtonsIn(const QWidget* parent);
 
 } // namespace OperatorDriver

@@ -176,7 +176,7 @@ std::vector<CZEVButton*> BottomButtons()
     CMainFrame* frame = MainFrame();
     if (frame == nullptr || frame->GetBottomBar() == nullptr)
         return buttons;
-    for (CZEVButton* button : frame->GetBottomBar()->findChildren<CZEVButton*>()) {
+    for (CZEVButton* button : ZevButtonsIn(frame->GetBottomBar())) {
         if (button->isVisible())
             buttons.push_back(button);
     }

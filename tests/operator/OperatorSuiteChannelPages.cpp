@@ -133,7 +133,7 @@ TEST(OperatorSuite, TheEngineGroupsChannelPageListsItsChannelsAndOffersChannelUt
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
     // By the bottom bar's button: an earlier step may have given F6 another
     // function.
-    for (CZEVButton* button : MainFrame()->GetBottomBar()->findChildren<CZEVButton*>()) {
+    for (CZEVButton* button : ZevButtonsIn(MainFrame()->GetBottomBar())) {
         if (button->isVisible() && button->GetButtonText() == u"Channels") {
             Click(button, button->rect().center());
             break;

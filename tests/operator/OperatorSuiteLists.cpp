@@ -274,7 +274,7 @@ CZEVButton* BottomButton(const std::string& caption)
     CMainFrame* frame = MainFrame();
     if (frame == nullptr || frame->GetBottomBar() == nullptr)
         return nullptr;
-    for (CZEVButton* button : frame->GetBottomBar()->findChildren<CZEVButton*>()) {
+    for (CZEVButton* button : ZevButtonsIn(frame->GetBottomBar())) {
         if (button->isVisible() && QString::fromStdU16String(button->GetButtonText()).toStdString() == caption)
             return button;
     }

@@ -204,7 +204,7 @@ bool WaitForShownPage(const std::set<std::string>& files)
 void ChooseScheme(const Scheme& scheme)
 {
     ChooseCommand(scheme.command);
-    for (CZEVButton* button : MainFrame()->findChildren<CZEVButton*>()) {
+    for (CZEVButton* button : ZevButtonsIn(MainFrame())) {
         if (button->isVisible() && button->GetButtonText() == u"General") {
             QTest::mouseClick(button, Qt::LeftButton);
             break;
@@ -244,7 +244,7 @@ void WalkProcessPages(ScreenWalk& walk)
 void WalkBuiltInPages(ScreenWalk& walk)
 {
     for (const char16_t* caption : {u"Alarms", u"Groups", u"Channels", u"Service", u"Overview"}) {
-        for (CZEVButton* button : MainFrame()->GetBottomBar()->findChildren<CZEVButton*>()) {
+        for (CZEVButton* button : ZevButtonsIn(MainFrame()->GetBottomBar())) {
             if (button->isVisible() && button->GetButtonText() == caption) {
                 QTest::mouseClick(button, Qt::LeftButton);
                 break;

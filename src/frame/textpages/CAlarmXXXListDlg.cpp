@@ -174,6 +174,16 @@ void CAlarmXXXListDlg::OnPickerChanged(int32_t id)
 }
 
 // Apply, once shown, stays until it is used.
+CAlarmXXXListDlg::~CAlarmXXXListDlg()
+{
+    // The dialog hides as it goes, which moves the focus: a field that had it
+    // would tell this panel, whose own part is gone by then, that its editing
+    // finished.
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{_beginDate, _beginTime, _endDate, _endTime, _highest, _lowest})
+        field->disconnect(this);
+}
+
 void CAlarmXXXListDlg::CheckTimes()
 {
     if (_editedBegin != _appliedBegin || _editedEnd != _appliedEnd)

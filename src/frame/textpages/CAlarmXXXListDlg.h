@@ -46,6 +46,7 @@ public:
 
     // services must outlive the panel.
     CAlarmXXXListDlg(const TextPageServices& services, QWidget* page);
+    ~CAlarmXXXListDlg() override;
 
     // The page's filters: loaded into the controls as the applied ones.
     void SetFilters(const TextPageFilter& filter);

@@ -30,7 +30,7 @@ private:
                     const std::u16string& text, int alignment, int right = -1);
 
     int _width;
-    int _height;
+    [[maybe_unused]] int _height;
     TextLookup _text;
     bool _preRelease;
     ColorItemHandle _textColor{u"Page.header.textcolor"};

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -547,22 +548,27 @@ TEST_F(ChannelCollectorTest, WorkerPauseStopsReadingUntilResumed)
 
 TEST_F(ChannelCollectorTest, BindingMovingAnotherDuringThePassNeitherDeadlocksNorMissesAnUpdate)
 {
+    // The worker waits for the lock the pass holds while the pass re-enters it.
+    // Every hook is in place before the worker thread can call it.
+    reader.duringValueRead = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     Make(ChannelCollector::Worker::Thread);
     reader.SetValue(1001, 1.0);
     reader.SetValue(1002, 2.0);
     reader.SetValue(1003, 3.0);
-    auto driver = Register(1001);
-    auto driven = Register(1002);
-    // The worker waits for the lock the pass holds while the pass re-enters it.
-    reader.duringValueRead = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
-    bool moved = false;
+    auto driver = MakeChannelBinding(1001);
+    auto driven = MakeChannelBinding(1002);
+    std::atomic<bool> armed = false;
+    std::atomic<bool> moved = false;
     driver->onUpdate = [&] {
-        if (!moved) {
-            moved = true;
+        if (armed && !moved.exchange(true))
             driven->SetChannelNumber(1003);
-        }
     };
-    ASSERT_TRUE(WaitFor([&] { return moved; }));
+    for (const auto& binding : {driver, driven}) {
+        collector->RegisterBinding(binding.Get(), binding.Get());
+        registered.push_back(binding);
+    }
+    armed = true;
+    ASSERT_TRUE(WaitFor([&] { return moved.load(); }));
     EXPECT_EQ(collector->GetUsageCounts(), (Usage{{1001, 1}, {1003, 1}}));
     ASSERT_TRUE(WaitFor([&] { return driven->LastValue() == 3.0; }));
     reader.SetValue(1003, 4.0);

@@ -111,9 +111,15 @@ TEST(ParserTest, InvalidUtf8RaisesLineOne)
         EXPECT_EQ(DecodeError(bytes), 1u) << testing::PrintToString(bytes);
 }
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZV_THREAD_SANITIZER 1
+#endif
+#endif
+
 TEST(ParserTest, TextTooLargeForMemoryRaisesLineOne)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(ZV_THREAD_SANITIZER)
     GTEST_SKIP() << "the sanitizer stops at an allocation this large";
 #else
     // No memory holds the text of this many bytes: the allocation fails

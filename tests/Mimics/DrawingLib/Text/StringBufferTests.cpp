@@ -13,10 +13,22 @@
 #include <vector>
 
 // Array allocations (the string's heap arrays) can be made to fail on demand.
+// ThreadSanitizer's runtime defines these operators itself and they cannot be
+// replaced there: its build leaves the failure cases out.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZV_NO_ARRAY_NEW_REPLACEMENT 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define ZV_NO_ARRAY_NEW_REPLACEMENT 1
+#endif
+
 namespace {
 thread_local bool failArrayNew = false;
 }
 
+#ifndef ZV_NO_ARRAY_NEW_REPLACEMENT
 void* operator new[](std::size_t size)
 {
     if (failArrayNew)
@@ -29,6 +41,7 @@ void* operator new[](std::size_t size)
 void operator delete[](void* memory) noexcept { std::free(memory); }
 
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 namespace Drawing {
 namespace {
@@ -454,6 +467,9 @@ TEST(StringBufferTest, MakeFormattedIgnoresTheProcessLocale)
 
 TEST(StringBufferTest, FailedAllocationLeavesTheStringAsItWas)
 {
+#ifdef ZV_NO_ARRAY_NEW_REPLACEMENT
+    GTEST_SKIP() << "array allocations cannot be made to fail in this build";
+#endif
     struct Case {
         const char* name;
         std::function<void(StringBuffer&)> grow;
