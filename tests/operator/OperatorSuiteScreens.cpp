@@ -386,25 +386,17 @@ TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
     WaitForShownPage({"Overview.vemx"});
     TakeMet();
     WriteReport(findings);
-    // Windows and overlays are the same on every run and fail the suite
-    // unless known. The texts' findings follow live values and alarms (the
-    // alarm line shows the newest alarm), so they are reported and kept with
-    // the pictures until the demo's screens pass them all.
+    // Every finding fails the suite unless the known list names it.
     const std::set<QString> known = KnownFindings();
     std::vector<Finding> unknown;
-    std::size_t texts = 0;
     for (const Finding& finding : findings) {
-        const bool window = finding.rule.startsWith(QStringLiteral("window"))
-            || finding.rule.startsWith(QStringLiteral("the page shows"));
-        if (!window)
-            ++texts;
-        else if (known.count(ScreenChecks::StableKey(finding)) == 0)
+        if (known.count(ScreenChecks::StableKey(finding)) == 0)
             unknown.push_back(finding);
     }
-    std::printf("screen checks: %zu findings, %zu of them of texts (reported), all in %s\n", findings.size(), texts,
+    std::printf("screen checks: %zu findings, %zu not known, all in %s\n", findings.size(), unknown.size(),
                 (OperatorStation::ArtefactFolder() / "screen-findings.txt").c_str());
     const std::size_t shown = std::min<std::size_t>(unknown.size(), 80);
-    EXPECT_TRUE(unknown.empty()) << unknown.size() << " new findings:\n"
+    EXPECT_TRUE(unknown.empty()) << unknown.size() << " findings:\n"
                                  << ScreenChecks::Describe(
                                         std::vector<Finding>(unknown.begin(),
                                                              unknown.begin() + static_cast<std::ptrdiff_t>(shown)))
