@@ -346,7 +346,7 @@ void CMOAlarmArea::WriteText(const std::string& name, const std::u16string& text
     const std::string narrow = ToLooxText(text);
     if (!changed && std::string(element->string()).compare(0, compared, narrow, 0, compared) == 0)
         return;
-    element->string(FitCellText(*element, narrow, element->maxWidth() / _zoom).c_str());
+    element->string(FitCellText(*element, narrow, CellWidth(*element)).c_str());
 }
 
 void CMOAlarmArea::WriteHeader()
@@ -354,9 +354,16 @@ void CMOAlarmArea::WriteHeader()
     for (int32_t c = 0; c < kColumns; ++c) {
         if (LxElement* element = Element(kColumnNames[c]))
             element->string(
-                FitCellText(*element, ToLooxText(_facade.GetCaption(kCaptions[c])), element->maxWidth() / _zoom)
-                    .c_str());
+                FitCellText(*element, ToLooxText(_facade.GetCaption(kCaptions[c])), CellWidth(*element)).c_str());
     }
+}
+
+double CMOAlarmArea::CellWidth(const LxElement& cell)
+{
+    // As the painter clips it: the most width over the graph's zoom.
+    const LxPrimitive* primitive = cell.primitive();
+    const double zoom = primitive != nullptr && primitive->graph() != nullptr ? primitive->graph()->zoom() : 0;
+    return zoom > 0 ? cell.maxWidth() / zoom : 0;
 }
 
 std::string CMOAlarmArea::FitCellText(const LxElement& cell, const std::string& text, double width)

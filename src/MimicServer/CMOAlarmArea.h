@@ -21,6 +21,8 @@ public:
     // text as a cell of the given width (page units) shows it: whole when it
     // fits, else cut and ended with "...".
     static std::string FitCellText(const LxElement& cell, const std::string& text, double width);
+    // The width a cell's text is drawn in, page units; 0 for no limit.
+    static double CellWidth(const LxElement& cell);
     static constexpr double kScrollWidth = 18;
 
     CMOAlarmArea();

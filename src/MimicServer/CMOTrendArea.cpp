@@ -16,10 +16,11 @@
 
 namespace {
 
-// Each reads at 4.5:1 or more on a legend as dark as #202020: the legend
-// writes a pen's texts in its colour.
-constexpr std::array<uint32_t, 12> kDefaultPenColors = {0x4141FB, 0x00FF00, 0x00FFFF, 0xFF7878, 0x9673B9, 0xFFFF00,
-                                                        0x9225FF, 0xDD61BE, 0x549754, 0x969631, 0x00B4B4, 0xFFFFFF};
+// The legend writes a pen's texts in its colour: each reads at 4.5:1 or
+// more on a legend as dark as #202020, with room for the blended edges of
+// small glyphs.
+constexpr std::array<uint32_t, 12> kDefaultPenColors = {0x6666FC, 0x00FF00, 0x00FFFF, 0xFF8B8B, 0xA486C2, 0xFFFF00,
+                                                        0xAC58FF, 0xE278C8, 0x6BA56B, 0xA5A54D, 0x00B4B4, 0xFFFFFF};
 constexpr const char* kRegularFont = "-*-Arial-regular-r-normal-*-%d-*-*-*-p-*-iso8859-1";
 constexpr const char* kBoldFont = "-*-Arial-bold-r-normal-*-%d-*-*-*-p-*-iso8859-1";
 constexpr std::size_t kFontNameLength = 50;

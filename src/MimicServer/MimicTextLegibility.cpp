@@ -85,11 +85,11 @@ uint32_t MimicTextLegibility::LegibleOn(uint32_t text, uint32_t background)
 {
     text &= 0xFFFFFFu;
     background &= 0xFFFFFFu;
-    if (Ratio(text, background) >= kMinTextRatio)
+    if (Ratio(text, background) >= kMendedTextRatio)
         return text;
     const double behind = Luminance(background);
-    const bool lighterReaches = 1.05 / (behind + 0.05) >= kMinTextRatio;
-    const bool darkerReaches = (behind + 0.05) / 0.05 >= kMinTextRatio;
+    const bool lighterReaches = 1.05 / (behind + 0.05) >= kMendedTextRatio;
+    const bool darkerReaches = (behind + 0.05) / 0.05 >= kMendedTextRatio;
     bool lighter = Luminance(text) >= behind ? lighterReaches || !darkerReaches : !darkerReaches;
     if (!lighterReaches && !darkerReaches)
         lighter = 1.05 / (behind + 0.05) >= (behind + 0.05) / 0.05;
@@ -98,7 +98,7 @@ uint32_t MimicTextLegibility::LegibleOn(uint32_t text, uint32_t background)
     double reached = 1.0;
     for (int i = 0; i < 24; ++i) {
         const double middle = (missed + reached) / 2;
-        if (Ratio(Mix(text, end, middle), background) >= kMinTextRatio)
+        if (Ratio(Mix(text, end, middle), background) >= kMendedTextRatio)
             reached = middle;
         else
             missed = middle;
