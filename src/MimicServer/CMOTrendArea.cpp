@@ -18,9 +18,9 @@ namespace {
 
 // The legend writes a pen's texts in its colour: each reads at 4.5:1 or
 // more on a legend as dark as #202020, with room for the blended edges of
-// small glyphs.
-constexpr std::array<uint32_t, 12> kDefaultPenColors = {0x6666FC, 0x00FF00, 0x00FFFF, 0xFF8B8B, 0xA486C2, 0xFFFF00,
-                                                        0xAC58FF, 0xE278C8, 0x6BA56B, 0xA5A54D, 0x00B4B4, 0xFFFFFF};
+// small glyphs on a small screen.
+constexpr std::array<uint32_t, 12> kDefaultPenColors = {0x8888FD, 0x00FF00, 0x00FFFF, 0xFFA1A1, 0xB59CCE, 0xFFFF00,
+                                                        0xBF7FFF, 0xE893D2, 0x86B686, 0xB6B66F, 0x00B4B4, 0xFFFFFF};
 constexpr const char* kRegularFont = "-*-Arial-regular-r-normal-*-%d-*-*-*-p-*-iso8859-1";
 constexpr const char* kBoldFont = "-*-Arial-bold-r-normal-*-%d-*-*-*-p-*-iso8859-1";
 constexpr std::size_t kFontNameLength = 50;

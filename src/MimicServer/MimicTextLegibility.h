@@ -14,7 +14,7 @@ public:
     static constexpr double kMinTextRatio = 4.5;
     // What a mended text is given: the blended edges of small glyphs read a
     // little below their colour.
-    static constexpr double kMendedTextRatio = 5.2;
+    static constexpr double kMendedTextRatio = 7.0;
 
     // 1 .. 21, the same either way round.
     static double Ratio(uint32_t first, uint32_t second);

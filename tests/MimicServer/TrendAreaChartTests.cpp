@@ -422,7 +422,7 @@ TEST_F(TrendAreaPageTest, AFileAreaDrawsTheGroupsPensOverItsWindow)
     EXPECT_EQ(area->TimeAxis()->Start(), end - 3600);
     EXPECT_STREQ(area->TimeAxis()->title(), "t (hh:mm)");
     EXPECT_EQ(area->Grapher()->Curve(11)->data()->points().size(), 361u);
-    EXPECT_EQ(area->Grapher()->Curve(0)->foreground(), 0x6666FCu);
+    EXPECT_EQ(area->Grapher()->Curve(0)->foreground(), 0x8888FDu);
     LxPrimitive* dateRight = page->Graph()->getPrimitiveFromName("DATER");
     ASSERT_NE(dateRight, nullptr);
     EXPECT_EQ(std::string(dateRight->firstElement()->string()),
