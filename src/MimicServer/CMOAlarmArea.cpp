@@ -4,9 +4,13 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "Loox/LxQtTextMetrics.h"
 #include "MimicServer/CMOBarGraph.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/MimicDataSource.h"
+
+#include <QFontMetricsF>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -342,7 +346,42 @@ void CMOAlarmArea::WriteText(const std::string& name, const std::u16string& text
     const std::string narrow = ToLooxText(text);
     if (!changed && std::string(element->string()).compare(0, compared, narrow, 0, compared) == 0)
         return;
-    element->string(narrow.c_str());
+    element->string(FitCellText(*element, narrow, CellWidth(*element)).c_str());
+}
+
+void CMOAlarmArea::WriteHeader()
+{
+    for (int32_t c = 0; c < kColumns; ++c) {
+        if (LxElement* element = Element(kColumnNames[c]))
+            element->string(
+                FitCellText(*element, ToLooxText(_facade.GetCaption(kCaptions[c])), CellWidth(*element)).c_str());
+    }
+}
+
+double CMOAlarmArea::CellWidth(const LxElement& cell)
+{
+    // As the painter clips it: the most width over the graph's zoom.
+    const LxPrimitive* primitive = cell.primitive();
+    const double zoom = primitive != nullptr && primitive->graph() != nullptr ? primitive->graph()->zoom() : 0;
+    return zoom > 0 ? cell.maxWidth() / zoom : 0;
+}
+
+std::string CMOAlarmArea::FitCellText(const LxElement& cell, const std::string& text, double width)
+{
+    if (width <= 0)
+        return text;
+    const QFontMetricsF metrics(LxMakeFont(cell.font()));
+    QString shown = QString::fromUtf8(text);
+    if (metrics.horizontalAdvance(shown) <= width)
+        return text;
+    const QString sign = QStringLiteral("...");
+    while (!shown.isEmpty()) {
+        shown.chop(1);
+        const QString trimmed = shown.trimmed();
+        if (metrics.horizontalAdvance(trimmed + sign) <= width || trimmed.isEmpty())
+            return (trimmed + sign).toStdString();
+    }
+    return sign.toStdString();
 }
 
 void CMOAlarmArea::PlaceText(const std::string& name, int32_t alignment)
@@ -381,9 +420,10 @@ void CMOAlarmArea::WriteRow(int32_t row, bool changed)
     CMOAlarm::LimitText high;
     _source.Limits(low, high);
     for (auto [name, limit] : {std::pair{"LIMITSLOW", &low}, std::pair{"LIMITSHIGH", &high}}) {
-        WriteText(RowName(name, row), limit->shown ? limit->text : std::u16string(), 11, rewrite);
+        // The font first: a bold limit is fitted as it is drawn.
         if (LxElement* element = Element(RowName(name, row)))
             element->fontName(limit->bold ? _boldFontName.c_str() : _fontName.c_str());
+        WriteText(RowName(name, row), limit->shown ? limit->text : std::u16string(), 11, rewrite);
     }
     uint32_t background = RowBackground(row);
     uint32_t text = RowText(row);
@@ -417,10 +457,7 @@ bool CMOAlarmArea::Refresh(MimicRefreshContext* context, bool force)
     const bool changed = _source.Fetch(force, now);
     UpdateScrollBar(force);
     if (_header) {
-        for (int32_t c = 0; c < kColumns; ++c) {
-            if (LxElement* element = Element(kColumnNames[c]))
-                element->string(ToLooxText(_facade.GetCaption(kCaptions[c])).c_str());
-        }
+        WriteHeader();
     }
     if (!changed && _source.Count() == 0)
         return true;

@@ -18,6 +18,11 @@ class LxSimpleContainer;
 // acknowledge. GUI thread.
 class CMOAlarmArea : public CMimicObject {
 public:
+    // text as a cell of the given width (page units) shows it: whole when it
+    // fits, else cut and ended with "...".
+    static std::string FitCellText(const LxElement& cell, const std::string& text, double width);
+    // The width a cell's text is drawn in, page units; 0 for no limit.
+    static double CellWidth(const LxElement& cell);
     static constexpr double kScrollWidth = 18;
 
     CMOAlarmArea();
@@ -54,6 +59,8 @@ private:
     void UpdateScrollBar(bool force);
     void WriteRow(int32_t row, bool changed);
     void WriteText(const std::string& name, const std::u16string& text, std::size_t compared, bool changed);
+    // The header's column titles, fitted to their cells.
+    void WriteHeader();
     void PlaceText(const std::string& name, int32_t alignment);
     LxElement* Element(const std::string& name) const;
     uint32_t RowBackground(int32_t row) const;

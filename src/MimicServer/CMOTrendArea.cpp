@@ -16,8 +16,11 @@
 
 namespace {
 
-constexpr std::array<uint32_t, 12> kDefaultPenColors = {0x0000FA, 0x00FF00, 0x00FFFF, 0xFF0000, 0x400080, 0xFFFF00,
-                                                        0x8000FF, 0xC80096, 0x006400, 0x7D7D00, 0x00B4B4, 0xFFFFFF};
+// The legend writes a pen's texts in its colour: each reads at 4.5:1 or
+// more on a legend as dark as #202020, with room for the blended edges of
+// small glyphs on a small screen.
+constexpr std::array<uint32_t, 12> kDefaultPenColors = {0x8888FD, 0x00FF00, 0x00FFFF, 0xFFA1A1, 0xB59CCE, 0xFFFF00,
+                                                        0xBF7FFF, 0xE893D2, 0x86B686, 0xB6B66F, 0x00B4B4, 0xFFFFFF};
 constexpr const char* kRegularFont = "-*-Arial-regular-r-normal-*-%d-*-*-*-p-*-iso8859-1";
 constexpr const char* kBoldFont = "-*-Arial-bold-r-normal-*-%d-*-*-*-p-*-iso8859-1";
 constexpr std::size_t kFontNameLength = 50;

@@ -1,5 +1,7 @@
 #include "MimicServer/CMimicView.h"
 
+#include "MimicServer/MimicTextLegibility.h"
+
 #include "Loox/LxDynamic.h"
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
@@ -13,6 +15,7 @@
 #include "MimicServer/MimicDataSource.h"
 #include "MimicServer/MimicImageVariants.h"
 #include "MimicServer/MimicPageScripts.h"
+#include "MimicServer/MimicTextLegibility.h"
 
 #include "Loox/LxElementPainter.h"
 #include "SystemUtilities/ThreadActivityScope.h"
@@ -562,6 +565,7 @@ void CMimicView::RefreshPass()
     }
     ApplyColorSchemeImages(false);
     DropSelectionWithoutLock();
+    KeepTextsLegible();
     update();
 }
 
@@ -575,9 +579,19 @@ void CMimicView::Blink(int32_t phase)
         graph->setBlinkState(phase, 1);
     mimic.SetFlashStateAll(phase);
     mimic.BlinkAll(phase);
+    KeepTextsLegible();
     if (graph != nullptr)
         graph->refresh();
     update();
+}
+
+void CMimicView::KeepTextsLegible()
+{
+    // A dimmed scheme darkens a text and what lies behind it alike, until
+    // neither reads; the objects set their colours again on every pass.
+    LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
+    if (graph != nullptr && _host->IsDimmingSchemeBeyondDefault())
+        MimicTextLegibility::KeepTextsLegible(*graph);
 }
 
 MimicRect CMimicView::GetAvailableArea(bool byZoom)

@@ -341,6 +341,8 @@ private:
     void PollMimicLock();
     void RefreshCabinTexts();
     void RecolorForScheme();
+    // On a dimmed scheme: every shown text legible on what lies behind it.
+    void KeepTextsLegible();
     void ReplaceShadows();
     void AddShadowLines(LxPrimitive* primitive, LxElement* rect, double x, double y);
     std::vector<LxPrimitive*> MakeShadowLines(LxElement* rect, double x, double y, bool shown);

@@ -2,9 +2,11 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOAlarmArea.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOSlider.h"
 #include "MimicServer/CMOXYPlot.h"
+#include "MimicServer/MimicTextLegibility.h"
 #include "OlderPageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -514,6 +516,25 @@ TEST(OlderSlidersPage, TheVerticalBarShowsItsValueAndItsLimitColours)
         if (c.height < 150) {
             EXPECT_EQ(QColor(image.pixel(60, top - 3)), QColor(0x20, 0x20, 0x20));
         }
+    }
+}
+
+TEST(OlderSlidersPage, TheAlarmAreaRowsLetTheirTextAndTheAlarmRedRead)
+{
+    Page page;
+    page.LoadFile(ZV_MIMICS_DIR "/Sliders.lxp");
+    auto* area = page.Object<CMOAlarmArea>(u"MO:AA:0001");
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->Cells(), nullptr);
+    // A status shows in the channel's red on its row, or flashes the row's
+    // colour on red.
+    constexpr uint32_t kRed = 0x0000FF;
+    for (const char* name : {"STATUSRECT:00", "STATUSRECT:01"}) {
+        SCOPED_TRACE(name);
+        LxElement* rect = area->Cells()->elementNamed(name);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_GE(MimicTextLegibility::Ratio(kRed, rect->background()), 4.5);
+        EXPECT_GE(MimicTextLegibility::Ratio(0xFFFFFF, rect->background()), 4.5);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "MimicServer/CMOTrendDlg.h"
 #include "MimicServer/CMOTrendTime.h"
 #include "MimicServer/CMimic.h"
+#include "MimicServer/MimicTextLegibility.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "TestSupport/QtApplication.h"
 
@@ -393,6 +394,20 @@ void WriteGroupLog(const std::filesystem::path& folder, int group, int columns)
     TrendTests::WriteFile(folder / name, OlderLog(group, columns, kLogStart, 10, 720));
 }
 
+TEST_F(TrendAreaPageTest, TheDefaultPenColoursReadOnADarkLegendAndStayApart)
+{
+    WriteGroupLog(folder.Path(), 1, 15);
+    Load("1@60@0@100@0@3@1");
+    ASSERT_NE(area, nullptr);
+    for (int32_t i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(MimicTextLegibility::Ratio(area->PenColor(i), 0x202020), 4.5);
+        EXPECT_GE(MimicTextLegibility::Ratio(area->PenColor(i), 0x000000), 4.5);
+        for (int32_t j = 0; j < i; ++j)
+            EXPECT_NE(area->PenColor(i), area->PenColor(j));
+    }
+}
+
 TEST_F(TrendAreaPageTest, AFileAreaDrawsTheGroupsPensOverItsWindow)
 {
     WriteGroupLog(folder.Path(), 1, 15);
@@ -407,7 +422,7 @@ TEST_F(TrendAreaPageTest, AFileAreaDrawsTheGroupsPensOverItsWindow)
     EXPECT_EQ(area->TimeAxis()->Start(), end - 3600);
     EXPECT_STREQ(area->TimeAxis()->title(), "t (hh:mm)");
     EXPECT_EQ(area->Grapher()->Curve(11)->data()->points().size(), 361u);
-    EXPECT_EQ(area->Grapher()->Curve(0)->foreground(), 0x0000FAu);
+    EXPECT_EQ(area->Grapher()->Curve(0)->foreground(), 0x8888FDu);
     LxPrimitive* dateRight = page->Graph()->getPrimitiveFromName("DATER");
     ASSERT_NE(dateRight, nullptr);
     EXPECT_EQ(std::string(dateRight->firstElement()->string()),

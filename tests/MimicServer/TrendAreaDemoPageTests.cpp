@@ -196,7 +196,7 @@ TEST(TrendAreaDemoPage, BothAreasDrawTheirCurvesAndLegends)
         image.save(shot);
         std::printf("screenshot: %s\n", shot.toUtf8().constData());
         // The first pen's colour in both trend boxes.
-        const QRgb firstPen = qRgb(250, 0, 0);
+        const QRgb firstPen = qRgb(0xFD, 0x88, 0x88);
         EXPECT_GT(CountColour(image, firstPen, 80, 80, 500, 220), 50);
         EXPECT_GT(CountColour(image, firstPen, 80, 410, 500, 220), 50);
     }

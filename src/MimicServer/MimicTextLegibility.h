@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+class LxElement;
+class LxGraph;
+
+// Keeps an older page's texts legible on what is drawn behind them once a
+// dimmed scheme has darkened text and background alike: a text that would
+// read below 4.5:1 is made lighter or darker, its hue kept.
+// Colours are COLORREF values (0x00BBGGRR).
+class MimicTextLegibility {
+public:
+    static constexpr double kMinTextRatio = 4.5;
+    // What a mended text is given: the blended edges of small glyphs read a
+    // little below their colour.
+    static constexpr double kMendedTextRatio = 7.0;
+
+    // 1 .. 21, the same either way round.
+    static double Ratio(uint32_t first, uint32_t second);
+    // text itself when it reaches the mended ratio on background; otherwise
+    // text mixed with white or black (its hue kept) just enough.
+    static uint32_t LegibleOn(uint32_t text, uint32_t background);
+    // The colour the page paints behind a text element: the last filled
+    // element drawn before it that holds the text's middle, the text's own
+    // fill, or the canvas.
+    static uint32_t BehindColor(const LxGraph& graph, const LxElement& text);
+    // Every shown text and paragraph made legible; answers how many changed.
+    static int KeepTextsLegible(LxGraph& graph);
+};

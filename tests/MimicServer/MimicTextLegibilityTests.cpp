@@ -1,0 +1,91 @@
+#include "Loox/LxElement.h"
+#include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
+#include "MimicServer/MimicTextLegibility.h"
+#include "TestSupport/QtApplication.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// COLORREF 0x00BBGGRR.
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
+
+// The night scheme's dimming (-80 %, -90 %, -90 %) of a colour.
+uint32_t Night(uint32_t color)
+{
+    const auto dim = [](uint32_t x, double f) { return static_cast<uint32_t>(x + x * f + (x * f > 0 ? 0.5 : -0.5)); };
+    return dim(color & 0xFF, -0.8) | dim((color >> 8) & 0xFF, -0.9) << 8 | dim((color >> 16) & 0xFF, -0.9) << 16;
+}
+
+struct Case {
+    const char* what;
+    uint32_t text;
+    uint32_t background;
+};
+
+TEST(MimicTextLegibility, DimmedTextsReachTheRatioKeepingTheirHue)
+{
+    const Case cases[] = {
+        {"black on a dimmed white page", Night(0x000000), Night(0xFFFFFF)},
+        {"white on a dimmed dark cell", Night(0xFFFFFF), Night(0x303030)},
+        {"a dimmed green value on a dimmed page", Night(Rgb(0, 160, 0)), Night(0xFFFFFF)},
+        {"dark blue pen on a dark legend", Rgb(0, 0, 160), Rgb(32, 32, 32)},
+        {"red on mid grey", Rgb(255, 0, 0), Rgb(128, 128, 128)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(MimicTextLegibility::Ratio(c.text, c.background), 4.5);
+        const uint32_t mended = MimicTextLegibility::LegibleOn(c.text, c.background);
+        EXPECT_GE(MimicTextLegibility::Ratio(mended, c.background), 4.5);
+        // The strongest channel of a coloured text stays the strongest.
+        const uint32_t r = c.text & 0xFF, g = (c.text >> 8) & 0xFF, b = (c.text >> 16) & 0xFF;
+        const uint32_t mr = mended & 0xFF, mg = (mended >> 8) & 0xFF, mb = (mended >> 16) & 0xFF;
+        if (g > r && g > b) {
+            EXPECT_TRUE(mg >= mr && mg >= mb);
+        }
+        if (b > r && b > g) {
+            EXPECT_TRUE(mb >= mr && mb >= mg);
+        }
+        if (r > g && r > b) {
+            EXPECT_TRUE(mr >= mg && mr >= mb);
+        }
+    }
+}
+
+TEST(MimicTextLegibility, LegibleTextIsLeftAsItIs)
+{
+    EXPECT_EQ(MimicTextLegibility::LegibleOn(0x000000, 0xFFFFFF), 0x000000u);
+    EXPECT_EQ(MimicTextLegibility::LegibleOn(Rgb(255, 255, 0), Rgb(32, 32, 32)), Rgb(255, 255, 0));
+}
+
+TEST(MimicTextLegibility, TextsAreMendedOnWhatIsDrawnBehindThem)
+{
+    TestSupport::EnsureQtApplication();
+    LxGraph graph(nullptr, 1);
+    graph.canvasBackground(Night(0xFFFFFF));
+    LxRect* cell = LxRect::create(&graph, "CELL", 100, 100, 200, 40);
+    cell->element()->fillStyle(2);
+    cell->element()->background(Night(0x303030));
+    LxText* onCell
+        = LxText::create(&graph, "ONCELL", 110, 110, "Open", "-*-Arial-regular-r-normal-*-12-*-*-*-p-*-iso8859-1");
+    onCell->element()->foreground(Night(0xFFFFFF));
+    LxText* onPage
+        = LxText::create(&graph, "ONPAGE", 400, 400, "Day tank", "-*-Arial-regular-r-normal-*-12-*-*-*-p-*-iso8859-1");
+    onPage->element()->foreground(Night(0x000000));
+    LxText* hidden
+        = LxText::create(&graph, "HIDDEN", 400, 500, "Gone", "-*-Arial-regular-r-normal-*-12-*-*-*-p-*-iso8859-1");
+    hidden->element()->foreground(Night(0x000000));
+    hidden->element()->show(0);
+
+    EXPECT_EQ(MimicTextLegibility::BehindColor(graph, *onCell->element()), Night(0x303030));
+    EXPECT_EQ(MimicTextLegibility::BehindColor(graph, *onPage->element()), Night(0xFFFFFF));
+    EXPECT_EQ(MimicTextLegibility::KeepTextsLegible(graph), 2);
+    EXPECT_GE(MimicTextLegibility::Ratio(onCell->element()->foreground(), Night(0x303030)), 4.5);
+    EXPECT_GE(MimicTextLegibility::Ratio(onPage->element()->foreground(), Night(0xFFFFFF)), 4.5);
+    EXPECT_EQ(hidden->element()->foreground(), Night(0x000000));
+    // A second pass finds nothing more to do.
+    EXPECT_EQ(MimicTextLegibility::KeepTextsLegible(graph), 0);
+}
+
+} // namespace
