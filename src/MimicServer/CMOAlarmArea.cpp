@@ -8,6 +8,7 @@
 #include "MimicServer/CMOBarGraph.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/MimicDataSource.h"
+#include "MimicServer/MimicTextLegibility.h"
 
 #include <QFontMetricsF>
 #include <QString>
@@ -437,8 +438,15 @@ void CMOAlarmArea::WriteRow(int32_t row, bool changed)
     }
     WriteText(RowName("STATUS", row), status, 11, rewrite);
     PlaceText(RowName("STATUS", row), 0);
-    if (LxElement* cell = Element(RowName("STATUS", row)))
-        cell->foreground(_transparent ? background : text);
+    if (LxElement* cell = Element(RowName("STATUS", row))) {
+        // A channel that names no colour number gives black: its status
+        // still reads on what lies behind it.
+        uint32_t shown = _transparent ? background : text;
+        const uint32_t behind = _transparent ? RowBackground(row) : background;
+        if (MimicTextLegibility::Ratio(shown, behind) < MimicTextLegibility::kMinTextRatio)
+            shown = MimicTextLegibility::LegibleOn(shown, behind);
+        cell->foreground(shown);
+    }
     if (LxElement* rect = Element(RowName("STATUSRECT", row))) {
         if (rect->background() != background)
             rect->background(background);
