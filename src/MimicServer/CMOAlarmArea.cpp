@@ -303,16 +303,10 @@ void CMOAlarmArea::SetFlashState(int32_t state)
     _source.SetFlashState(state);
     if (_primitive == nullptr || !_source.ResetCursor())
         return;
+    // The status cell drawn as a refresh draws it: the same colours and the
+    // same legibility in either phase.
     for (int32_t row = 0; row < _rows; ++row) {
-        uint32_t background = RowBackground(row);
-        uint32_t text = RowText(row);
-        const std::u16string status = _source.Status(background, text);
-        if (LxElement* cell = Element(RowName("STATUS", row))) {
-            cell->string(ToLooxText(status).c_str());
-            cell->foreground(text);
-        }
-        if (LxElement* rect = Element(RowName("STATUSRECT", row)))
-            rect->background(background);
+        WriteStatus(row, false, true);
         if (!_source.NextRow())
             break;
     }
@@ -426,6 +420,11 @@ void CMOAlarmArea::WriteRow(int32_t row, bool changed)
             element->fontName(limit->bold ? _boldFontName.c_str() : _fontName.c_str());
         WriteText(RowName(name, row), limit->shown ? limit->text : std::u16string(), 11, rewrite);
     }
+    WriteStatus(row, past, rewrite);
+}
+
+void CMOAlarmArea::WriteStatus(int32_t row, bool past, bool rewrite)
+{
     uint32_t background = RowBackground(row);
     uint32_t text = RowText(row);
     const std::u16string status = _source.Status(background, text);

@@ -62,6 +62,8 @@ private:
     // The header's column titles, fitted to their cells.
     void WriteHeader();
     void PlaceText(const std::string& name, int32_t alignment);
+    // The status cell of the row at the source's cursor: text, colours, box.
+    void WriteStatus(int32_t row, bool past, bool rewrite);
     LxElement* Element(const std::string& name) const;
     uint32_t RowBackground(int32_t row) const;
     uint32_t RowText(int32_t row) const;

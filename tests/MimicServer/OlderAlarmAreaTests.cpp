@@ -3,6 +3,7 @@
 #include "MimicServer/CMOAlarmArea.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOSlider.h"
+#include "MimicServer/MimicTextLegibility.h"
 #include "OlderPageTestSupport.h"
 #include "app/CZentavialApp.h"
 #include "app/FakeMainFrame.h"
@@ -208,6 +209,32 @@ TEST_F(OlderLiveTest, DelayTimesCarryTheirUnitMarkAndStatusTextsTheClientsCaptio
     EXPECT_EQ(Cell(area, "DT:02"), "5.0 ") << "no unit byte: a blank";
     ASSERT_EQ(Cell(area, "TAG:01"), "AL2002");
     EXPECT_EQ(Cell(area, "STATUS:01"), "Overgeslagen");
+}
+
+TEST_F(OlderLiveTest, AStatusReadsOnItsCellInBothFlashPhases)
+{
+    Begin(3, true);
+    mainFrame.captions[10706] = u"Skipped";
+    CMOAlarmArea* area = LoadArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(Refresh(area));
+    ASSERT_EQ(Cell(area, "STATUS:01"), "Skipped");
+    // The flash redraw colours the cell as a refresh does.
+    for (const int32_t phase : {1, 0, 1, 0}) {
+        SCOPED_TRACE(phase);
+        area->SetFlashState(phase);
+        for (const char* row : {"00", "01", "02"}) {
+            SCOPED_TRACE(row);
+            const LxElement* text = area->Cells()->elementNamed((std::string("STATUS:") + row).c_str());
+            const LxElement* box = area->Cells()->elementNamed((std::string("STATUSRECT:") + row).c_str());
+            ASSERT_NE(text, nullptr);
+            ASSERT_NE(box, nullptr);
+            if (text->string()[0] != '\0') {
+                EXPECT_GE(MimicTextLegibility::Ratio(text->foreground(), box->background()),
+                          MimicTextLegibility::kMinTextRatio);
+            }
+        }
+    }
 }
 
 TEST_F(OlderLiveTest, AClickAcknowledgesItsRowAndOnAnAcknowledgedRowAll)

@@ -15,9 +15,11 @@
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "frame/CMainFrame.h"
+#include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/pages/PageDisplay.h"
 #include "operator/OperatorStation.h"
+#include "operator/X11Focus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,6 +37,8 @@
 #include <QTimer>
 
 #include <QPointer>
+
+#include <iostream>
 
 #include <map>
 #include <optional>
@@ -334,6 +338,9 @@ void TypeKey(int key, Qt::KeyboardModifiers modifiers)
         target = QApplication::activeModalWidget();
     if (target == nullptr) {
         if (CMainFrame* frame = MainFrame()) {
+            // Keys reach no page of an inactive window: the operator's click
+            // on it comes first.
+            ActivateMainWindow();
             QWidget* focus = QApplication::focusWidget();
             target = focus != nullptr && focus->window() == frame ? focus : frame;
         }
@@ -394,6 +401,47 @@ void ChooseCommand(int32_t commandId)
 
 bool CommandChosen() { return g_commandChosen; }
 
+bool ChooseMenuCommand(int32_t commandId, const std::function<void()>& open)
+{
+    constexpr int kTries = 3;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        // What is still open from before would take the input.
+        WaitFor(
+            [] { return QApplication::activePopupWidget() == nullptr && QApplication::activeModalWidget() == nullptr; },
+            5000);
+        ChooseCommand(commandId);
+        open();
+        if (WaitFor([] { return CommandChosen(); }, 15000))
+            return true;
+        ChooseCommand(0);
+        std::cerr << "menu command " << commandId << " not chosen, try " << attempt << " of " << kTries << ": "
+                  << InputState() << std::endl;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+    }
+    return false;
+}
+
+CZEVButton* BottomBarButton(const std::string& caption)
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->GetBottomBar() == nullptr)
+        return nullptr;
+    for (CZEVButton* button : ZevButtonsIn(frame->GetBottomBar())) {
+        if (button->isVisible() && QString::fromStdU16String(button->GetButtonText()).toStdString() == caption)
+            return button;
+    }
+    return nullptr;
+}
+
+bool ChooseGeneralMenuCommand(int32_t commandId)
+{
+    return ChooseMenuCommand(commandId, [] {
+        if (CZEVButton* general = BottomBarButton("General"))
+            Click(general, general->rect().center());
+    });
+}
+
 void AnswerCredentials(const QString& userName, const QString& password)
 {
     g_credentials = std::make_pair(userName, password);
@@ -433,11 +481,17 @@ bool ActivateMainWindow()
     CMainFrame* frame = MainFrame();
     if (frame == nullptr)
         return false;
-    if (!frame->isActiveWindow()) {
-        frame->raise();
-        frame->activateWindow();
-    }
-    return WaitFor([frame] { return frame->isActiveWindow(); }, 5000);
+    if (frame->isActiveWindow())
+        return true;
+    frame->raise();
+    frame->activateWindow();
+    if (WaitFor([frame] { return frame->isActiveWindow(); }, 1000))
+        return true;
+    FocusX11Window(*frame);
+    if (WaitFor([frame] { return frame->isActiveWindow(); }, 5000))
+        return true;
+    std::cerr << "the main window stays inactive: " << InputState() << std::endl;
+    return false;
 }
 
 double ChannelValue(int32_t channel)

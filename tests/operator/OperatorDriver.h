@@ -69,6 +69,15 @@ std::vector<Met> TakeMet();
 // clicked, through its sub-menus when it lies in one.
 void ChooseCommand(int32_t commandId);
 bool CommandChosen();
+// open (a click or key that pops up a menu) and the command chosen in the
+// menu. Under load a window manager-less display now and then loses the
+// opening input, or a late message box takes it: the menu is opened again,
+// up to three times, each miss told on the error output. True once chosen.
+bool ChooseMenuCommand(int32_t commandId, const std::function<void()>& open);
+// The same through the bottom bar's General button.
+bool ChooseGeneralMenuCommand(int32_t commandId);
+// A visible button of the bottom bar by its caption; null for none.
+CZEVButton* BottomBarButton(const std::string& caption);
 // The next dialog that asks for a user name and a password gets these typed
 // into its two fields and Enter, instead of being closed.
 void AnswerCredentials(const QString& userName, const QString& password);

@@ -185,15 +185,6 @@ std::vector<CZEVButton*> BottomButtons()
     return buttons;
 }
 
-CZEVButton* BottomButton(const std::string& caption)
-{
-    for (CZEVButton* button : BottomButtons()) {
-        if (platform::ToUtf8(button->GetButtonText()) == caption)
-            return button;
-    }
-    return nullptr;
-}
-
 void ClickButton(CZEVButton* button)
 {
     ASSERT_NE(button, nullptr);
@@ -377,7 +368,7 @@ TEST(OperatorSuite, BottomBarButtonsDoWhatTheirCaptionsSay)
     std::vector<Met> met;
     for (const Case& one : cases) {
         SCOPED_TRACE(one.caption);
-        ClickButton(BottomButton(one.caption));
+        ClickButton(BottomBarButton(one.caption));
         if (!one.pages.empty()) {
             EXPECT_TRUE(WaitForPage(one.pages)) << "shown: " << ActivePageFile();
             Settle();
@@ -400,10 +391,10 @@ TEST(OperatorSuite, AcknowledgeAndStopHornReachTheServer)
     // The demo's standing alarms are there to acknowledge.
     Settle(1000);
     ASSERT_TRUE(control.ClearCallLog());
-    ClickButton(BottomButton("Acknowledge"));
+    ClickButton(BottomBarButton("Acknowledge"));
     EXPECT_TRUE(WaitForCall(control, {kAcknowledgeBlockPosition, kAcknowledgeChannelPosition}));
     ASSERT_TRUE(control.ClearCallLog());
-    ClickButton(BottomButton("Stop horn"));
+    ClickButton(BottomBarButton("Stop horn"));
     EXPECT_TRUE(WaitForCall(control, {kStopHornPosition}));
     // The keys do the same.
     ASSERT_TRUE(control.ClearCallLog());
@@ -653,16 +644,12 @@ TEST(OperatorSuite, ColourSchemeChangesThePixels)
     Settle(1000);
     const QImage before = Screenshot("scheme-before");
     TakeMet();
-    ChooseCommand(kFirstColourScheme + 3);
-    ClickButton(BottomButton("General"));
-    ASSERT_TRUE(WaitFor([] { return CommandChosen(); })) << Texts(TakeMet());
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kFirstColourScheme + 3)) << Texts(TakeMet());
     Settle(1500);
     const QImage after = Screenshot("scheme-after");
     ASSERT_EQ(before.size(), after.size());
     EXPECT_NE(before, after);
-    ChooseCommand(kFirstColourScheme);
-    ClickButton(BottomButton("General"));
-    EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
+    EXPECT_TRUE(ChooseGeneralMenuCommand(kFirstColourScheme));
     TakeMet();
 }
 
@@ -1406,10 +1393,11 @@ TEST(OperatorSuite, TheOlderTrendPageDrawsItsTrendAreas)
     CMimicView* view = ShownOlderView();
     ASSERT_NE(view, nullptr);
     // Curves left, legend values right, in the upper (trend logs) and the
-    // lower (trend memory, filling since the simulator started) area.
+    // lower (trend memory, filling since the simulator started) area, within
+    // the 1000 x 700 units the areas take of the page.
     std::array<int, 4> counts{};
     const auto drawn = [view, &counts] {
-        const QImage image = view->grab().toImage();
+        const QImage image = view->grab(QRect(QPoint(0, 0), OlderPagePoint(*view, 1000, 700))).toImage();
         counts = {PenPixels(image, 0.05, 0.1, 0.6, 0.5), PenPixels(image, 0.6, 0.1, 1.0, 0.5),
                   PenPixels(image, 0.05, 0.55, 0.6, 0.95), PenPixels(image, 0.6, 0.55, 1.0, 0.95)};
         return counts[0] > 50 && counts[1] > 20 && counts[2] > 10 && counts[3] > 20;
@@ -1437,9 +1425,7 @@ constexpr SchemeItem kNightItem{kFirstColourScheme + 3, 4};
 QImage ValveUnderScheme(SchemeItem item, const fs::path& variant)
 {
     const int32_t scheme = item.scheme;
-    ChooseCommand(item.command);
-    ClickButton(BottomButton("General"));
-    EXPECT_TRUE(WaitFor([] { return CommandChosen(); })) << Texts(TakeMet()) << InputState();
+    EXPECT_TRUE(ChooseGeneralMenuCommand(item.command)) << Texts(TakeMet());
     EXPECT_TRUE(WaitFor([&] { return fs::exists(variant); }, kPageWaitMs)) << variant;
     CMimicView* view = nullptr;
     const auto shown = [&] {
@@ -1484,9 +1470,7 @@ TEST(OperatorSuite, TheOlderMiscPageShowsItsObjectsAndTheImageVariantsOfTheSchem
     Screenshot("page-older-misc-night");
     EXPECT_FALSE(night.isNull());
     // Back to day, the scheme the other steps expect.
-    ChooseCommand(kDayItem.command);
-    ClickButton(BottomButton("General"));
-    EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
+    EXPECT_TRUE(ChooseGeneralMenuCommand(kDayItem.command));
     ASSERT_TRUE(OpenProcessPage("Overview.vemx"));
     ExpectNothingMissing(TakeMet());
 }

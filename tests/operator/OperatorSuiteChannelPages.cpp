@@ -196,9 +196,7 @@ TEST(OperatorSuite, TheSkipInhibitAndUnavailablePagesListTheServersChannels)
     for (const Case& one : cases) {
         SCOPED_TRACE(one.file);
         TakeMet();
-        ChooseCommand(one.command);
-        TypeKey(Qt::Key_F7);
-        ASSERT_TRUE(WaitFor([] { return CommandChosen(); })) << Texts(TakeMet());
+        ASSERT_TRUE(ChooseMenuCommand(one.command, [] { TypeKey(Qt::Key_F7); })) << Texts(TakeMet());
         ASSERT_TRUE(WaitFor([&] { return ActivePageFile() == one.file; }, kPageWaitMs)) << ActivePageFile();
         EXPECT_EQ(PageTitle(), one.title);
         auto* list = FindOnPage<Drawing::Windows::AlarmList>();

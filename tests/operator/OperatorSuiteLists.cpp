@@ -16,7 +16,6 @@
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "frame/CMainFrame.h"
-#include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
@@ -187,13 +186,42 @@ std::pair<QRgb, double> AreaColours(const QImage& picture, const QRect& area)
 
 bool FlashPhaseOn() { return Drawing::Application != nullptr && (Drawing::Application->GetFlashState() & 2) == 0; }
 
-// The play area's picture taken while the flash phase is on (or off).
-QImage PictureInPhase(bool on)
+// The play area's picture taken while the flash phase is on (or off), with
+// where it shows a tag's cell: the place is taken with the picture, as new
+// alarms move the rows between two pictures.
+struct CellPicture {
+    QImage picture;
+    QRect cell;
+    std::size_t row = 0;
+};
+
+std::optional<CellPicture> CellInPhase(bool on, const ListView& list, const std::u16string& tag, uint32_t column)
 {
-    if (!WaitFor([on] { return FlashPhaseOn() == on; }, 10000))
-        return {};
     QWidget* widget = PlayWidget();
-    return widget != nullptr ? widget->grab().toImage() : QImage();
+    if (widget == nullptr || !WaitFor([on] { return FlashPhaseOn() == on; }, 10000))
+        return std::nullopt;
+    QImage picture = widget->grab().toImage();
+    const std::optional<std::size_t> row = RowOfTag(list, tag);
+    if (!row)
+        return std::nullopt;
+    return CellPicture{std::move(picture), OnPicture(CellRect(list, *row, column)).adjusted(1, 1, -1, -1), *row};
+}
+
+// The cell in the phase on and then off, on the same row both times: rows
+// take their stripe's colour, and an alarm that comes between the pictures
+// moves the tag to the other stripe.
+std::optional<std::pair<CellPicture, CellPicture>> CellInBothPhases(const ListView& list, const std::u16string& tag,
+                                                                    uint32_t column)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::optional<CellPicture> on = CellInPhase(true, list, tag, column);
+        std::optional<CellPicture> off = CellInPhase(false, list, tag, column);
+        if (!on || !off)
+            return std::nullopt;
+        if (on->row == off->row)
+            return std::make_pair(std::move(*on), std::move(*off));
+    }
+    return std::nullopt;
 }
 
 Drawing::Windows::AlarmList* ShownAlarmList()
@@ -269,18 +297,6 @@ bool ShowAProcessPage()
     return WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs);
 }
 
-CZEVButton* BottomButton(const std::string& caption)
-{
-    CMainFrame* frame = MainFrame();
-    if (frame == nullptr || frame->GetBottomBar() == nullptr)
-        return nullptr;
-    for (CZEVButton* button : ZevButtonsIn(frame->GetBottomBar())) {
-        if (button->isVisible() && QString::fromStdU16String(button->GetButtonText()).toStdString() == caption)
-            return button;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(OperatorSuite, AnUnacknowledgedAlarmRowFlashesReadablyUntilAcknowledged)
@@ -303,17 +319,13 @@ TEST(OperatorSuite, AnUnacknowledgedAlarmRowFlashesReadablyUntilAcknowledged)
 
     // Successive phases: the cell alternates between its two colours, and
     // its text reads in both.
-    const QImage on = PictureInPhase(true);
-    const QImage off = PictureInPhase(false);
-    ASSERT_FALSE(on.isNull());
-    ASSERT_FALSE(off.isNull());
-    on.save(QString::fromStdString((OperatorStation::ArtefactFolder() / "lists-flash-on.png").string()));
-    off.save(QString::fromStdString((OperatorStation::ArtefactFolder() / "lists-flash-off.png").string()));
-    row = RowOfTag(*list, u"TT1001");
-    ASSERT_TRUE(row.has_value());
-    const QRect cell = OnPicture(CellRect(*list, *row, *tag)).adjusted(1, 1, -1, -1);
-    const auto [onBackground, onContrast] = AreaColours(on, cell);
-    const auto [offBackground, offContrast] = AreaColours(off, cell);
+    const auto flashing = CellInBothPhases(*list, u"TT1001", *tag);
+    ASSERT_TRUE(flashing.has_value());
+    const auto& [on, off] = *flashing;
+    on.picture.save(QString::fromStdString((OperatorStation::ArtefactFolder() / "lists-flash-on.png").string()));
+    off.picture.save(QString::fromStdString((OperatorStation::ArtefactFolder() / "lists-flash-off.png").string()));
+    const auto [onBackground, onContrast] = AreaColours(on.picture, on.cell);
+    const auto [offBackground, offContrast] = AreaColours(off.picture, off.cell);
     EXPECT_NE(onBackground, offBackground) << "the row does not flash";
     EXPECT_GE(onContrast, kReadableContrast) << "flash phase on";
     EXPECT_GE(offContrast, kReadableContrast) << "flash phase off";
@@ -324,13 +336,11 @@ TEST(OperatorSuite, AnUnacknowledgedAlarmRowFlashesReadablyUntilAcknowledged)
         row = RowOfTag(*list, u"TT1001");
         return row && !CellFlashes(*list, *row, *tag);
     })) << "TT1001 still flashes after F1";
-    const QImage ackOn = PictureInPhase(true);
-    const QImage ackOff = PictureInPhase(false);
-    row = RowOfTag(*list, u"TT1001");
-    ASSERT_TRUE(row.has_value());
-    const QRect acknowledged = OnPicture(CellRect(*list, *row, *tag)).adjusted(1, 1, -1, -1);
-    EXPECT_EQ(AreaColours(ackOn, acknowledged).first, AreaColours(ackOff, acknowledged).first);
-    EXPECT_GE(AreaColours(ackOn, acknowledged).second, kReadableContrast);
+    const auto acknowledged = CellInBothPhases(*list, u"TT1001", *tag);
+    ASSERT_TRUE(acknowledged.has_value());
+    const auto& [ackOn, ackOff] = *acknowledged;
+    EXPECT_EQ(AreaColours(ackOn.picture, ackOn.cell).first, AreaColours(ackOff.picture, ackOff.cell).first);
+    EXPECT_GE(AreaColours(ackOn.picture, ackOn.cell).second, kReadableContrast);
     EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
 }
 
@@ -443,9 +453,7 @@ TEST(OperatorSuite, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
 TEST(OperatorSuite, TheLogFilePagesHeaderIsReadable)
 {
     TakeMet();
-    ChooseCommand(FrameCommands::kLogFileChooser);
-    TypeKey(Qt::Key_F7);
-    ASSERT_TRUE(WaitFor([] { return CommandChosen(); }));
+    ASSERT_TRUE(ChooseMenuCommand(FrameCommands::kLogFileChooser, [] { TypeKey(Qt::Key_F7); }));
     CMainFrame* frame = MainFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(WaitFor([&] {
@@ -491,11 +499,7 @@ TEST(OperatorSuite, APagesOwnPixelsChangeWithTheColourScheme)
     ASSERT_NE(widget, nullptr);
     const QImage day = widget->grab().toImage();
     TakeMet();
-    ChooseCommand(kDuskScheme);
-    CZEVButton* general = BottomButton("General");
-    ASSERT_NE(general, nullptr);
-    Click(general, general->rect().center());
-    ASSERT_TRUE(WaitFor([] { return CommandChosen(); })) << InputState();
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kDuskScheme));
     // The page takes the scheme's theme at its next dimming tick: its own
     // background, the colour most of it shows, changes (its live values
     // change anyway).
@@ -513,9 +517,7 @@ TEST(OperatorSuite, APagesOwnPixelsChangeWithTheColourScheme)
         10000);
     Screenshot("lists-page-dusk");
     EXPECT_TRUE(changed) << "the page kept its day colours under the dusk scheme";
-    ChooseCommand(kDayScheme);
-    Click(general, general->rect().center());
-    EXPECT_TRUE(WaitFor([] { return CommandChosen(); }));
+    EXPECT_TRUE(ChooseGeneralMenuCommand(kDayScheme));
     TakeMet();
 }
 

@@ -203,14 +203,7 @@ bool WaitForShownPage(const std::set<std::string>& files)
 
 void ChooseScheme(const Scheme& scheme)
 {
-    ChooseCommand(scheme.command);
-    for (CZEVButton* button : ZevButtonsIn(MainFrame())) {
-        if (button->isVisible() && button->GetButtonText() == u"General") {
-            QTest::mouseClick(button, Qt::LeftButton);
-            break;
-        }
-    }
-    WaitFor([] { return CommandChosen(); }, 10000);
+    EXPECT_TRUE(ChooseGeneralMenuCommand(scheme.command)) << scheme.name;
     Settle(1500);
 }
 
@@ -349,15 +342,17 @@ void WriteReport(const std::vector<Finding>& findings)
         keyed << key.toStdString() << '\n';
 }
 
-// The windows the screens are still known to misplace or misname, one
-// stable key a line: a finding listed there is reported, any other fails.
+// What the screens are still known to show amiss on this run, one stable key
+// a line after the run's name ("offscreen: ..."): a finding listed there is
+// reported, any other fails.
 std::set<QString> KnownFindings()
 {
+    const std::string run = OperatorStation::ArtefactFolder().filename().string() + ": ";
     std::set<QString> known;
     std::ifstream in(ZV_KNOWN_SCREEN_FINDINGS);
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.front() != '#')
-            known.insert(QString::fromStdString(line));
+        if (line.rfind(run, 0) == 0)
+            known.insert(QString::fromStdString(line.substr(run.size())));
     }
     return known;
 }
@@ -386,13 +381,11 @@ TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
     WaitForShownPage({"Overview.vemx"});
     TakeMet();
     WriteReport(findings);
-    // Every finding fails the suite unless the known list names it; the
-    // older pages' texts are only reported until they pass on every screen
-    // (small glyphs offscreen, the trend legend under the bars at 1920x1080).
+    // Every finding fails the suite unless the known list names it.
     const std::set<QString> known = KnownFindings();
     std::vector<Finding> unknown;
     for (const Finding& finding : findings) {
-        if (known.count(ScreenChecks::StableKey(finding)) == 0 && !finding.owner.contains(QStringLiteral("LxText")))
+        if (known.count(ScreenChecks::StableKey(finding)) == 0)
             unknown.push_back(finding);
     }
     std::printf("screen checks: %zu findings, %zu not known, all in %s\n", findings.size(), unknown.size(),
