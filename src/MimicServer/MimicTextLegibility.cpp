@@ -3,23 +3,14 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-double Linear(uint32_t byte)
-{
-    const double c = static_cast<double>(byte) / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(uint32_t color)
-{
-    return 0.2126 * Linear(color & 0xFFu) + 0.7152 * Linear((color >> 8) & 0xFFu)
-        + 0.0722 * Linear((color >> 16) & 0xFFu);
-}
+double Luminance(uint32_t color) { return Drawing::TextContrast::LuminanceOfColorRef(color); }
 
 // t = 0 keeps color, t = 1 gives end; each channel moves by the same share,
 // so the hue stays.
@@ -76,9 +67,7 @@ bool IsText(const LxElement& element)
 
 double MimicTextLegibility::Ratio(uint32_t first, uint32_t second)
 {
-    const double a = Luminance(first);
-    const double b = Luminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return Drawing::TextContrast::Ratio(Luminance(first), Luminance(second));
 }
 
 uint32_t MimicTextLegibility::LegibleOn(uint32_t text, uint32_t background)

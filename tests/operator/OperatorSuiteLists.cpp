@@ -14,6 +14,7 @@
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CRebarCtrl.h"
@@ -147,19 +148,10 @@ Drawing::Rect CellRect(const ListView& list, std::size_t row, uint32_t cell)
     return Drawing::ListViewItem::GetCellRect(list.GetColumns(), line, cell).value_or(Drawing::Rect{});
 }
 
-double Linear(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
 double Contrast(QRgb a, QRgb b)
 {
-    const auto luminance
-        = [](QRgb c) { return 0.2126 * Linear(qRed(c)) + 0.7152 * Linear(qGreen(c)) + 0.0722 * Linear(qBlue(c)); };
-    const double x = luminance(a);
-    const double y = luminance(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+    return Drawing::TextContrast::Ratio(Drawing::TextContrast::LuminanceOfArgb(a),
+                                        Drawing::TextContrast::LuminanceOfArgb(b));
 }
 
 // The most common colour of the area and its contrast with the colour that

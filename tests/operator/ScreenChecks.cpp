@@ -11,6 +11,7 @@
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "platform/QtPlatform/QtStrings.h"
 
 #include <QAbstractButton>
@@ -50,15 +51,10 @@ constexpr double kMinimumContrast = 4.5;
 constexpr int kMinimumTextPixels = 4;
 constexpr int kFewGlyphs = 3;
 
-double Linear(double channel)
-{
-    channel /= 255.0;
-    return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-}
-
 double Luminance(QColor colour)
 {
-    return 0.2126 * Linear(colour.red()) + 0.7152 * Linear(colour.green()) + 0.0722 * Linear(colour.blue());
+    return Drawing::TextContrast::Luminance(static_cast<uint32_t>(colour.red()), static_cast<uint32_t>(colour.green()),
+                                            static_cast<uint32_t>(colour.blue()));
 }
 
 bool Shortened(const QString& text) { return text.endsWith(QStringLiteral("...")) || text.endsWith(QChar(0x2026)); }
@@ -310,9 +306,7 @@ void CollectPage(Drawing::Element* element, const Drawing::Matrix& zoom, const Q
 
 double ContrastRatio(QColor first, QColor second)
 {
-    const double a = Luminance(first);
-    const double b = Luminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return Drawing::TextContrast::Ratio(Luminance(first), Luminance(second));
 }
 
 double AreaContrast(const QImage& image, const QRect& area, int textPixels)

@@ -1,5 +1,6 @@
 #include "frame/colors/ColorContrast.h"
 
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "frame/colors/CColorScheme.h"
 
 #include <QColor>
@@ -9,12 +10,6 @@
 #include <cmath>
 
 namespace {
-
-double Linear(uint32_t byte)
-{
-    const double c = static_cast<double>(byte) / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
 
 QColor ToQ(uint32_t color)
 {
@@ -87,17 +82,11 @@ constexpr std::array<ColorContrast::TextPair, 30> kPairs{{
 
 } // namespace
 
-double ColorContrast::RelativeLuminance(uint32_t color)
-{
-    return 0.2126 * Linear(color & 0xFFu) + 0.7152 * Linear((color >> 8) & 0xFFu)
-        + 0.0722 * Linear((color >> 16) & 0xFFu);
-}
+double ColorContrast::RelativeLuminance(uint32_t color) { return Drawing::TextContrast::LuminanceOfColorRef(color); }
 
 double ColorContrast::Ratio(uint32_t first, uint32_t second)
 {
-    const double a = RelativeLuminance(first);
-    const double b = RelativeLuminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return Drawing::TextContrast::Ratio(RelativeLuminance(first), RelativeLuminance(second));
 }
 
 uint32_t ColorContrast::LegibleOn(uint32_t text, uint32_t background, double minRatio)

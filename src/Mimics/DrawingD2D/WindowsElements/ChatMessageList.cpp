@@ -5,6 +5,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageListContextMenu.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Graphics/Font.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
@@ -31,20 +32,9 @@ constexpr char16_t kNoticeText[] = u"No connection to messaging server, reconnec
 constexpr float kNoticeFontSize = 18.0f;
 constexpr double kReadableContrast = 4.5;
 
-double LinearChannel(uint32_t argb, int shift)
-{
-    const double c = static_cast<double>((argb >> shift) & 0xFFu) / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
 double Contrast(uint32_t first, uint32_t second)
 {
-    const auto luminance = [](uint32_t argb) {
-        return 0.2126 * LinearChannel(argb, 16) + 0.7152 * LinearChannel(argb, 8) + 0.0722 * LinearChannel(argb, 0);
-    };
-    const double a = luminance(first);
-    const double b = luminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return TextContrast::Ratio(TextContrast::LuminanceOfArgb(first), TextContrast::LuminanceOfArgb(second));
 }
 
 // argb mixed towards white or black, its hue kept, just enough to read on

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Graphics/VertAlignment.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 
@@ -22,22 +23,9 @@ constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 bool IsTransparent(uint32_t argb) { return (argb & 0xFF000000u) == 0; }
 
-double LinearChannel(uint32_t value)
-{
-    const double c = static_cast<double>(value & 0xFFu) / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double RelativeLuminance(uint32_t argb)
-{
-    return 0.2126 * LinearChannel(argb >> 16) + 0.7152 * LinearChannel(argb >> 8) + 0.0722 * LinearChannel(argb);
-}
-
 double ContrastRatio(uint32_t first, uint32_t second)
 {
-    const double a = RelativeLuminance(first);
-    const double b = RelativeLuminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return TextContrast::Ratio(TextContrast::LuminanceOfArgb(first), TextContrast::LuminanceOfArgb(second));
 }
 
 // The text colour, or the first of the others that reads on fill; black or

@@ -1,5 +1,6 @@
 #include "Mimics/DrawingLib/Graphics/Color.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using Drawing::Color;
 using Drawing::ColorTable;
+using Drawing::TextContrast;
 using Drawing::ObjectRef;
 using Drawing::SerializedColorInfo;
 using Drawing::StringBuffer;
@@ -202,19 +204,33 @@ TEST(ColorTableTest, PredefinedColoursResolvePerTheme)
     }
 }
 
-double Linear(uint32_t argb, int shift)
-{
-    const double c = static_cast<double>((argb >> shift) & 0xFFu) / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
 double Contrast(uint32_t first, uint32_t second)
 {
-    const auto luminance
-        = [](uint32_t argb) { return 0.2126 * Linear(argb, 16) + 0.7152 * Linear(argb, 8) + 0.0722 * Linear(argb, 0); };
-    const double a = luminance(first);
-    const double b = luminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return TextContrast::Ratio(TextContrast::LuminanceOfArgb(first), TextContrast::LuminanceOfArgb(second));
+}
+
+TEST(TextContrastTest, RatiosOfKnownPairsInBothByteOrders)
+{
+    struct Case {
+        uint32_t argb;
+        uint32_t otherArgb;
+        double ratio;
+    };
+    // Black on white, the same colour, the alpha ignored, and pure red on
+    // white (luminance 0.2126) and on black.
+    for (const Case& c :
+         {Case{0xFF000000u, 0xFFFFFFFFu, 21.0}, Case{0xFF808080u, 0x00808080u, 1.0},
+          Case{0xFFFF0000u, 0xFFFFFFFFu, 1.05 / 0.2626}, Case{0xFFFF0000u, 0xFF000000u, 0.2626 / 0.05}}) {
+        SCOPED_TRACE(c.argb);
+        EXPECT_NEAR(Contrast(c.argb, c.otherArgb), c.ratio, 1e-3);
+        EXPECT_NEAR(Contrast(c.otherArgb, c.argb), c.ratio, 1e-3);
+        // The same colours as COLORREF values, red in the low byte.
+        const auto colorRef
+            = [](uint32_t argb) { return ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16); };
+        EXPECT_NEAR(TextContrast::Ratio(TextContrast::LuminanceOfColorRef(colorRef(c.argb)),
+                                        TextContrast::LuminanceOfColorRef(colorRef(c.otherArgb))),
+                    c.ratio, 1e-3);
+    }
 }
 
 TEST(ColorTableTest, ForegroundReadsOnEveryPredefinedFaceInEveryTheme)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Drawing {
+
+// How well a text colour reads on its background: the ratio of the two
+// colours' relative luminances, (lighter + 0.05) / (darker + 0.05), from 1
+// (the same) to 21 (black on white). 4.5 is the least a text needs.
+class TextContrast {
+public:
+    static constexpr double kMinTextRatio = 4.5;
+
+    // 0 for black .. 1 for white, of 8-bit sRGB channels.
+    static double Luminance(uint32_t red, uint32_t green, uint32_t blue);
+    // The ratio of two luminances, either way round.
+    static double Ratio(double firstLuminance, double secondLuminance);
+    // Of 0x..RRGGBB colours (ARGB, the alpha ignored) and of 0x..BBGGRR ones.
+    static double LuminanceOfArgb(uint32_t argb);
+    static double LuminanceOfColorRef(uint32_t colorRef);
+};
+
+} // namespace Drawing
