@@ -521,14 +521,7 @@ std::string InputState()
 
 std::vector<CZEVButton*> ZevButtonsIn(const QWidget* parent)
 {
-    std::vector<CZEVButton*> buttons;
-    if (parent == nullptr)
-        return buttons;
-    for (QAbstractButton* child : parent->findChildren<QAbstractButton*>()) {
-        if (auto* button = dynamic_cast<CZEVButton*>(child))
-            buttons.push_back(button);
-    }
-    return buttons;
+    return parent != nullptr ? ChildrenOfType<CZEVButton>(*parent) : std::vector<CZEVButton*>();
 }
 
 } // namespace OperatorDriver

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 #include <QString>
 
@@ -105,9 +106,20 @@ double ChannelValue(int32_t channel);
 // Where input goes now (active, popup and modal windows, focus, shown
 // windows), for the message of a step whose input went nowhere.
 std::string InputState();
-// The program's own buttons among parent's children: CZEVButton has no
-// meta-object of its own, so findChildren<CZEVButton*> also gives the plain
-// buttons beside them.
+// parent's children of class T by their C++ type: the program's own widgets
+// mostly have no meta-object of their own, and findChildren<T*> would give
+// any widget of the nearest Qt class.
+template <typename T>
+std::vector<T*> ChildrenOfType(const QObject& parent)
+{
+    std::vector<T*> found;
+    for (QObject* child : parent.findChildren<QObject*>()) {
+        if (auto* typed = dynamic_cast<T*>(child))
+            found.push_back(typed);
+    }
+    return found;
+}
+// The program's own buttons among parent's children.
 std::vector<CZEVButton*> ZevButtonsIn(const QWidget* parent);
 
 } // namespace OperatorDriver

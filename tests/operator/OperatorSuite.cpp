@@ -1350,7 +1350,7 @@ CMimicView* ShownOlderView()
     CMainFrame* frame = MainFrame();
     if (frame == nullptr)
         return nullptr;
-    for (CMimicView* view : frame->findChildren<CMimicView*>()) {
+    for (CMimicView* view : ChildrenOfType<CMimicView>(*frame)) {
         if (view->isVisible())
             return view;
     }
@@ -1460,8 +1460,9 @@ TEST(OperatorSuite, TheOlderMiscPageShowsItsObjectsAndTheImageVariantsOfTheSchem
     std::u16string tip;
     EXPECT_TRUE(view->Document()->Mimic().GetToolTipOf(u"MO:TT:0001", tipRect, tip));
     EXPECT_EQ(tip, u"Fuel valve\nopens above 20 % day tank level");
-    const auto* grid = view->findChild<CGridTT*>();
-    ASSERT_NE(grid, nullptr);
+    const std::vector<CGridTT*> grids = ChildrenOfType<CGridTT>(*view);
+    ASSERT_EQ(grids.size(), 1u);
+    const CGridTT* grid = grids.front();
     EXPECT_EQ(grid->TableCount(), 1) << grid->GetCell(0, 0)->text.toStdString();
     Screenshot("page-older-misc");
 

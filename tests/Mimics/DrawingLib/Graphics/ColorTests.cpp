@@ -22,10 +22,10 @@ namespace {
 
 using Drawing::Color;
 using Drawing::ColorTable;
-using Drawing::TextContrast;
 using Drawing::ObjectRef;
 using Drawing::SerializedColorInfo;
 using Drawing::StringBuffer;
+using Drawing::TextContrast;
 
 constexpr int32_t kDay = ColorTable::kThemeDay;
 constexpr int32_t kDawn = ColorTable::kThemeDawn;
