@@ -50,6 +50,9 @@ constexpr const char16_t* kColorItems[]
        u"Page.InfoLineShaded.background", u"Page.InfoLineShaded.textcolor"};
 constexpr std::array<uint32_t, 5> kFallbackColors = {0xFFFFFF, 0x303030, 0xFFFFFF, 0x404040, 0xFFFFFF};
 constexpr double kMinRowHeight = 14;
+constexpr int32_t kMinFontSize = 6;
+constexpr int32_t kDateColumn = 2;
+constexpr int32_t kTimeColumn = 3;
 
 std::string RowName(const char* column, int32_t row)
 {
@@ -161,6 +164,27 @@ double CMOAlarmArea::RowHeight() const
     return std::trunc((_bottom - _top - 5) / rows);
 }
 
+int32_t CMOAlarmArea::RowFontSize(double rowHeight) const
+{
+    // Half the row, made smaller (down to 6) until a whole date and time
+    // fit their columns: shortened, they tell the operator nothing.
+    int32_t size = std::max(kMinFontSize, static_cast<int32_t>(rowHeight / 2));
+    const std::pair<int32_t, const char*> samples[] = {{kDateColumn, "00-00-0000"}, {kTimeColumn, "00:00:00.0"}};
+    for (const auto& [column, sample] : samples) {
+        if (!_columns[column])
+            continue;
+        const double room = kBaseWidths[column] / _widthScale - 2;
+        const auto width = [this, sample](int32_t fontSize) {
+            std::string name = _fontName;
+            name.replace(name.find("%d"), 2, std::to_string(fontSize));
+            return QFontMetricsF(LxMakeFont(LxParseFontName(name))).horizontalAdvance(QString::fromLatin1(sample));
+        };
+        while (size > kMinFontSize && width(size) > room)
+            --size;
+    }
+    return size;
+}
+
 double CMOAlarmArea::RowTop() const
 {
     const double h = RowHeight();
@@ -184,10 +208,9 @@ bool CMOAlarmArea::CreateDefaultPrimitive()
     _rows = std::min(_rows, CMOAlarm::kMaxRows);
     _source.SetPageSize(_rows);
     const double h = RowHeight();
-    const int32_t fontSize = std::max(6, static_cast<int32_t>(h / 2));
     // The page's own font name is taken as it stands.
     if (const auto at = _fontName.find("%d"); at != std::string::npos)
-        _fontName.replace(at, 2, std::to_string(fontSize));
+        _fontName.replace(at, 2, std::to_string(RowFontSize(h)));
     _boldFontName = _fontName;
     if (const auto at = _boldFontName.find("-regular-"); at != std::string::npos)
         _boldFontName.replace(at, 9, "-bold-");

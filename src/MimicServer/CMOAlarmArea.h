@@ -45,6 +45,8 @@ public:
     int32_t Rows() const { return _rows; }
     CMOAlarm& Source() { return _source; }
     // Where the rows start and their height, page units.
+    // The row font size in page units, from the row height.
+    int32_t RowFontSize(double rowHeight) const;
     double RowTop() const;
     double RowHeight() const;
     double ScrollTop() const { return _scrollTop; }

@@ -538,4 +538,21 @@ TEST(OlderSlidersPage, TheAlarmAreaRowsLetTheirTextAndTheAlarmRedRead)
     }
 }
 
+TEST(OlderSlidersPage, TheAlarmAreaShowsWholeDatesAndTimes)
+{
+    Page page;
+    page.LoadFile(ZV_MIMICS_DIR "/Sliders.lxp");
+    auto* area = page.Object<CMOAlarmArea>(u"MO:AA:0001");
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->Cells(), nullptr);
+    // The row font is chosen for them: a date and a time are never cut.
+    for (const auto& [name, text] : {std::pair{"DATE:00", "15 12 2026"}, std::pair{"TIME:00", "11:03:14.0"},
+                                     std::pair{"DATE:07", "28 02 2027"}, std::pair{"TIME:07", "23:59:59.9"}}) {
+        SCOPED_TRACE(name);
+        const LxElement* cell = area->Cells()->elementNamed(name);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(CMOAlarmArea::FitCellText(*cell, text, CMOAlarmArea::CellWidth(*cell)), text);
+    }
+}
+
 } // namespace

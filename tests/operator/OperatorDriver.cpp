@@ -393,6 +393,9 @@ void WatchDialogs()
 
 std::vector<Met> TakeMet() { return std::exchange(g_met, {}); }
 
+namespace {
+
+// The next pop-up menu that offers the command gets it clicked.
 void ChooseCommand(int32_t commandId)
 {
     g_wantedCommand = commandId;
@@ -400,6 +403,8 @@ void ChooseCommand(int32_t commandId)
 }
 
 bool CommandChosen() { return g_commandChosen; }
+
+} // namespace
 
 bool ChooseMenuCommand(int32_t commandId, const std::function<void()>& open)
 {

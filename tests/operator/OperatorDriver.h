@@ -63,17 +63,13 @@ struct Met {
     QString text;
 };
 // Starts the watcher: every modal dialog or pop-up menu that opens is noted
-// and closed with Escape, unless a menu command was asked for (ChooseCommand).
+// and closed with Escape, unless a menu command was asked for (ChooseMenuCommand).
 void WatchDialogs();
 std::vector<Met> TakeMet();
-// The next pop-up menu that offers the command (its action data) gets it
-// clicked, through its sub-menus when it lies in one.
-void ChooseCommand(int32_t commandId);
-bool CommandChosen();
-// open (a click or key that pops up a menu) and the command chosen in the
-// menu. Under load a window manager-less display now and then loses the
-// opening input, or a late message box takes it: the menu is opened again,
-// up to three times, each miss told on the error output. True once chosen.
+// open (a click or key that pops up a menu) and the command (its action
+// data) clicked in the menu, through its sub-menus when it lies in one. Under load a window manager-less display now
+// and then loses the opening input, or a late message box takes it: the menu is opened again, up to three times, each
+// miss told on the error output. True once chosen.
 bool ChooseMenuCommand(int32_t commandId, const std::function<void()>& open);
 // The same through the bottom bar's General button.
 bool ChooseGeneralMenuCommand(int32_t commandId);
