@@ -51,6 +51,8 @@ constexpr const char16_t* kColorItems[]
 constexpr std::array<uint32_t, 5> kFallbackColors = {0xFFFFFF, 0x303030, 0xFFFFFF, 0x404040, 0xFFFFFF};
 constexpr double kMinRowHeight = 14;
 constexpr int32_t kMinFontSize = 6;
+// 7 points at 96 pixels an inch.
+constexpr double kLeastTextPixels = 7.0 * 96.0 / 72.0;
 constexpr int32_t kDateColumn = 2;
 constexpr int32_t kTimeColumn = 3;
 
@@ -166,9 +168,13 @@ double CMOAlarmArea::RowHeight() const
 
 int32_t CMOAlarmArea::RowFontSize(double rowHeight) const
 {
-    // Half the row, made smaller (down to 6) until a whole date and time
-    // fit their columns: shortened, they tell the operator nothing.
+    // Half the row, made smaller until a whole date and time fit their
+    // columns (shortened, they tell the operator nothing), but not below 7
+    // points on the screen: a date that would need less is shortened, in the
+    // row's own size.
     int32_t size = std::max(kMinFontSize, static_cast<int32_t>(rowHeight / 2));
+    const int32_t least
+        = _zoom > 0 ? std::max(kMinFontSize, static_cast<int32_t>(std::ceil(kLeastTextPixels / _zoom))) : kMinFontSize;
     const std::pair<int32_t, const char*> samples[] = {{kDateColumn, "00-00-0000"}, {kTimeColumn, "00:00:00.0"}};
     for (const auto& [column, sample] : samples) {
         if (!_columns[column])
@@ -179,8 +185,11 @@ int32_t CMOAlarmArea::RowFontSize(double rowHeight) const
             name.replace(name.find("%d"), 2, std::to_string(fontSize));
             return QFontMetricsF(LxMakeFont(LxParseFontName(name))).horizontalAdvance(QString::fromLatin1(sample));
         };
-        while (size > kMinFontSize && width(size) > room)
-            --size;
+        int32_t fitted = size;
+        while (fitted > least && width(fitted) > room)
+            --fitted;
+        if (width(fitted) <= room)
+            size = fitted;
     }
     return size;
 }

@@ -538,20 +538,34 @@ TEST(OlderSlidersPage, TheAlarmAreaRowsLetTheirTextAndTheAlarmRedRead)
     }
 }
 
-TEST(OlderSlidersPage, TheAlarmAreaShowsWholeDatesAndTimes)
+TEST(OlderSlidersPage, TheAlarmAreaShowsWholeDatesAndTimesWhereTheyReadAtSevenPoints)
 {
-    Page page;
-    page.LoadFile(ZV_MIMICS_DIR "/Sliders.lxp");
-    auto* area = page.Object<CMOAlarmArea>(u"MO:AA:0001");
-    ASSERT_NE(area, nullptr);
-    ASSERT_NE(area->Cells(), nullptr);
-    // The row font is chosen for them: a date and a time are never cut.
-    for (const auto& [name, text] : {std::pair{"DATE:00", "15 12 2026"}, std::pair{"TIME:00", "11:03:14.0"},
-                                     std::pair{"DATE:07", "28 02 2027"}, std::pair{"TIME:07", "23:59:59.9"}}) {
-        SCOPED_TRACE(name);
-        const LxElement* cell = area->Cells()->elementNamed(name);
-        ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(CMOAlarmArea::FitCellText(*cell, text, CMOAlarmArea::CellWidth(*cell)), text);
+    // The page fitted between the bars (106 pixels) of a 1280x1024 screen
+    // (zoom 1.6): the row font is made smaller for a whole date and time.
+    // On an 800x800 screen (zoom 1) a whole date would take it below 7
+    // points (9.3 pixels): what does not fit there is shortened.
+    struct Screen {
+        double width;
+        double height;
+        bool whole;
+    };
+    for (const Screen& screen : {Screen{1280, 1024, true}, Screen{800, 800, false}}) {
+        SCOPED_TRACE(screen.width);
+        Page page;
+        page.LoadFile(ZV_MIMICS_DIR "/Sliders.lxp", screen.width - 4, screen.height - 110, 110);
+        auto* area = page.Object<CMOAlarmArea>(u"MO:AA:0001");
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(area->Cells(), nullptr);
+        for (const auto& [name, text] : {std::pair{"DATE:00", "15 12 2026"}, std::pair{"TIME:00", "11:03:14.0"},
+                                         std::pair{"DATE:07", "28 02 2027"}, std::pair{"TIME:07", "23:59:59.9"}}) {
+            SCOPED_TRACE(name);
+            const LxElement* cell = area->Cells()->elementNamed(name);
+            ASSERT_NE(cell, nullptr);
+            if (screen.whole) {
+                EXPECT_EQ(CMOAlarmArea::FitCellText(*cell, text, CMOAlarmArea::CellWidth(*cell)), text);
+            }
+            EXPECT_GE(cell->font().pixelSize * page.Graph()->zoom(), 9.3);
+        }
     }
 }
 

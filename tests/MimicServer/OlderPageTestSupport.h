@@ -135,10 +135,14 @@ public:
         }
         LoadFile(path.string());
     }
-    void LoadFile(const std::string& path)
+    // With a width, the page is first fitted into that space as the frame
+    // fits it between its bars (reserved: the bars' heights and 4).
+    void LoadFile(const std::string& path, double width = 0, double height = 0, double reserved = 0)
     {
         mimic = std::make_unique<CMimic>();
         ASSERT_TRUE(mimic->Load(path, window.get(), 0));
+        if (width > 0)
+            mimic->FitZoom(width, height, &reserved);
         LxPrimitive** primitives = nullptr;
         int32_t count = 0;
         mimic->GetPrimitiveArray(primitives, count);
