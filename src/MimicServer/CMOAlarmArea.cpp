@@ -51,8 +51,9 @@ constexpr const char16_t* kColorItems[]
 constexpr std::array<uint32_t, 5> kFallbackColors = {0xFFFFFF, 0x303030, 0xFFFFFF, 0x404040, 0xFFFFFF};
 constexpr double kMinRowHeight = 14;
 constexpr int32_t kMinFontSize = 6;
-// 7 points at 96 pixels an inch.
-constexpr double kLeastTextPixels = 7.0 * 96.0 / 72.0;
+// 8 points at 96 pixels an inch: smaller, the dimmed schemes' small glyphs
+// ("%") no longer read.
+constexpr double kLeastTextPixels = 8.0 * 96.0 / 72.0;
 constexpr int32_t kDateColumn = 2;
 constexpr int32_t kTimeColumn = 3;
 
@@ -169,7 +170,7 @@ double CMOAlarmArea::RowHeight() const
 int32_t CMOAlarmArea::RowFontSize(double rowHeight) const
 {
     // Half the row, made smaller until a whole date and time fit their
-    // columns (shortened, they tell the operator nothing), but not below 7
+    // columns (shortened, they tell the operator nothing), but not below 8
     // points on the screen: a date that would need less is shortened, in the
     // row's own size.
     int32_t size = std::max(kMinFontSize, static_cast<int32_t>(rowHeight / 2));

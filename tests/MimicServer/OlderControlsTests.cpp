@@ -538,12 +538,12 @@ TEST(OlderSlidersPage, TheAlarmAreaRowsLetTheirTextAndTheAlarmRedRead)
     }
 }
 
-TEST(OlderSlidersPage, TheAlarmAreaShowsWholeDatesAndTimesWhereTheyReadAtSevenPoints)
+TEST(OlderSlidersPage, TheAlarmAreaShowsWholeDatesAndTimesWhereTheyReadAtEightPoints)
 {
     // The page fitted between the bars (106 pixels) of a 1280x1024 screen
     // (zoom 1.6): the row font is made smaller for a whole date and time.
-    // On an 800x800 screen (zoom 1) a whole date would take it below 7
-    // points (9.3 pixels): what does not fit there is shortened.
+    // On an 800x800 screen (zoom 1) a whole date would take it below 8
+    // points (10.7 pixels): what does not fit there is shortened.
     struct Screen {
         double width;
         double height;
@@ -564,7 +564,7 @@ TEST(OlderSlidersPage, TheAlarmAreaShowsWholeDatesAndTimesWhereTheyReadAtSevenPo
             if (screen.whole) {
                 EXPECT_EQ(CMOAlarmArea::FitCellText(*cell, text, CMOAlarmArea::CellWidth(*cell)), text);
             }
-            EXPECT_GE(cell->font().pixelSize * page.Graph()->zoom(), 9.3);
+            EXPECT_GE(cell->font().pixelSize * page.Graph()->zoom(), 10.6);
         }
     }
 }
