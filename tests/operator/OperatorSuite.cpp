@@ -368,15 +368,17 @@ TEST(OperatorSuite, BottomBarButtonsDoWhatTheirCaptionsSay)
     std::vector<Met> met;
     for (const Case& one : cases) {
         SCOPED_TRACE(one.caption);
-        ClickButton(BottomBarButton(one.caption));
-        if (!one.pages.empty()) {
-            EXPECT_TRUE(WaitForPage(one.pages)) << "shown: " << ActivePageFile();
-            Settle();
-            Screenshot("bottom-" + Slug(ActivePageFile()));
-        }
         if (one.menu) {
-            EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("menu")); }));
+            // The menu offers the schemes; the day scheme, chosen, changes nothing.
+            EXPECT_TRUE(ChooseMenuCommand(kFirstColourScheme, [&] { ClickButton(BottomBarButton(one.caption)); }));
+            TakeInto(met);
+            EXPECT_TRUE(AnyMet(met, QStringLiteral("menu")));
+            continue;
         }
+        ClickButton(BottomBarButton(one.caption));
+        EXPECT_TRUE(WaitForPage(one.pages)) << "shown: " << ActivePageFile();
+        Settle();
+        Screenshot("bottom-" + Slug(ActivePageFile()));
     }
     TakeInto(met);
     ExpectNothingMissing(met);

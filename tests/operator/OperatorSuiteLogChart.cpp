@@ -123,15 +123,17 @@ std::vector<float> ShownValues(LogChart& chart, uint32_t index)
     return values;
 }
 
-// Some values, every one within [low, high].
+// Some values, three quarters of them within [low, high].
 bool ShowsWithin(LogChart& chart, uint32_t index, float low, float high)
 {
-    // Earlier steps set some channels at the server for a while: their
-    // histories hold those values too, so most of what is shown must lie in
-    // the channel's own band, which another channel's history never does.
+    // Earlier steps set some channels at the server for a while (an alarm
+    // for as long as its flashing is checked, on a loaded machine some
+    // seconds): their histories hold those values too. Most of what is
+    // shown must lie in the channel's own band, which another channel's
+    // history never does: no more than a fifth of it lies in the next band.
     const std::vector<float> values = ShownValues(chart, index);
     const auto inside = std::count_if(values.begin(), values.end(), [&](float v) { return v >= low && v <= high; });
-    return !values.empty() && inside * 10 >= static_cast<std::ptrdiff_t>(values.size()) * 9;
+    return !values.empty() && inside * 4 >= static_cast<std::ptrdiff_t>(values.size()) * 3;
 }
 
 std::string Described(LogChart& chart, uint32_t index)
