@@ -76,12 +76,7 @@ uint32_t MimicTextLegibility::LegibleOn(uint32_t text, uint32_t background)
     background &= 0xFFFFFFu;
     if (Ratio(text, background) >= kMendedTextRatio)
         return text;
-    const double behind = Luminance(background);
-    const bool lighterReaches = 1.05 / (behind + 0.05) >= kMendedTextRatio;
-    const bool darkerReaches = (behind + 0.05) / 0.05 >= kMendedTextRatio;
-    bool lighter = Luminance(text) >= behind ? lighterReaches || !darkerReaches : !darkerReaches;
-    if (!lighterReaches && !darkerReaches)
-        lighter = 1.05 / (behind + 0.05) >= (behind + 0.05) / 0.05;
+    const bool lighter = Drawing::TextContrast::MendsLighter(Luminance(text), Luminance(background), kMendedTextRatio);
     const uint32_t end = lighter ? 0xFFFFFFu : 0x000000u;
     double missed = 0.0;
     double reached = 1.0;

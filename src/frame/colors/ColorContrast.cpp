@@ -94,18 +94,12 @@ uint32_t ColorContrast::LegibleOn(uint32_t text, uint32_t background, double min
     text &= 0xFFFFFFu;
     if (Ratio(text, background) >= minRatio)
         return text;
-    const double backgroundLuminance = RelativeLuminance(background);
-    const bool lighterReaches = 1.05 / (backgroundLuminance + 0.05) >= minRatio;
-    const bool darkerReaches = (backgroundLuminance + 0.05) / 0.05 >= minRatio;
-    const bool lighterFirst = RelativeLuminance(text) >= backgroundLuminance;
+    const bool lighter
+        = Drawing::TextContrast::MendsLighter(RelativeLuminance(text), RelativeLuminance(background), minRatio);
     const QColor hsl = ToQ(text).toHsl();
     const double hue = std::max(0.0, static_cast<double>(hsl.hslHueF()));
     const double saturation = static_cast<double>(hsl.hslSaturationF());
     const double lightness = static_cast<double>(hsl.lightnessF());
-    bool lighter = lighterFirst ? lighterReaches || !darkerReaches : !darkerReaches && lighterReaches;
-    if (!lighterReaches && !darkerReaches)
-        // Neither end reaches the ratio: the end that comes nearest.
-        lighter = 1.05 / (backgroundLuminance + 0.05) >= (backgroundLuminance + 0.05) / 0.05;
     uint32_t mended = Search(hue, saturation, lightness, lighter ? 1.0 : 0.0, background, minRatio);
     // A saturated hue may stop short of the ratio at its lightest or darkest
     // rounding: plain white or black then.

@@ -27,6 +27,17 @@ double TextContrast::Ratio(double firstLuminance, double secondLuminance)
 
 double TextContrast::LuminanceOfArgb(uint32_t argb) { return Luminance(argb >> 16, argb >> 8, argb); }
 
+bool TextContrast::MendsLighter(double textLuminance, double backgroundLuminance, double minRatio)
+{
+    const double towardsWhite = Ratio(1.0, backgroundLuminance);
+    const double towardsBlack = Ratio(0.0, backgroundLuminance);
+    const bool lighterReaches = towardsWhite >= minRatio;
+    const bool darkerReaches = towardsBlack >= minRatio;
+    if (!lighterReaches && !darkerReaches)
+        return towardsWhite >= towardsBlack;
+    return textLuminance >= backgroundLuminance ? lighterReaches || !darkerReaches : !darkerReaches;
+}
+
 double TextContrast::LuminanceOfColorRef(uint32_t colorRef)
 {
     return Luminance(colorRef, colorRef >> 8, colorRef >> 16);

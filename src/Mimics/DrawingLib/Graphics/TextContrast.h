@@ -18,6 +18,10 @@ public:
     // Of 0x..RRGGBB colours (ARGB, the alpha ignored) and of 0x..BBGGRR ones.
     static double LuminanceOfArgb(uint32_t argb);
     static double LuminanceOfColorRef(uint32_t colorRef);
+    // Whether a text below minRatio on its background is mended towards
+    // white (else black): the way it already differs when that end reaches
+    // the ratio, else the end that does, else the end that comes nearest.
+    static bool MendsLighter(double textLuminance, double backgroundLuminance, double minRatio);
 };
 
 } // namespace Drawing
