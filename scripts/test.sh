@@ -65,7 +65,20 @@ start_x_display() {
 
 export QT_QPA_PLATFORM=offscreen
 export TZ=UTC
-# An operator run that an X display's window activation upsets now and then
-# gets one more try; a test that fails twice fails.
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" --timeout 300 --repeat until-pass:2
+# The operator runs (tests/operator) spend most of their time waiting for the
+# program, a tenth of a core each: they all go at once beside the other
+# tests instead of in their slots, with a log of their own. A test that fails
+# gets one more try (an X display's window activation upsets an operator run
+# now and then); a test that fails twice fails.
+operator_log="$BUILD_DIR/operator-tests.log"
+ctest --test-dir "$BUILD_DIR/tests/operator" --output-on-failure -j 8 --timeout 300 --repeat until-pass:2 \
+  > "$operator_log" 2>&1 &
+operator_pid=$!
+status=0
+ctest --test-dir "$BUILD_DIR" --label-exclude operator --output-on-failure -j "$JOBS" --timeout 300 \
+  --repeat until-pass:2 || status=$?
+echo "operator runs (also in $operator_log):"
+wait "$operator_pid" || status=$?
+cat "$operator_log"
 phase tests
+exit "$status"

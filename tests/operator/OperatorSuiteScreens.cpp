@@ -66,7 +66,8 @@ public:
         : _scheme(scheme)
     {}
 
-    // The main window and every other window shown, with the page in view.
+    // The main window and every other window shown, with the page in view;
+    // the caller has let the screen settle.
     void Check(const std::string& name)
     {
         const QString screen = QString::fromStdString(name + "-" + _scheme);
@@ -75,7 +76,6 @@ public:
             _findings.push_back({screen, QStringLiteral("program"), {}, QStringLiteral("the main window is gone")});
             return;
         }
-        Settle(300);
         if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
             Drawing::IProjectOrFrame* project = view->GetPlayArea()->GetProject();
             if (project != nullptr && project->AsProject() != nullptr
