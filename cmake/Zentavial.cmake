@@ -79,6 +79,10 @@ function(zv_unity_build target)
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(batch_size ${target} ZV_UNITY_BATCH_SIZE)
+  if(NOT batch_size)
+    set(batch_size ${ZV_UNITY_BATCH_SIZE})
+  endif()
   set(batch "")
   set(index 0)
   foreach(source IN LISTS sources)
@@ -99,7 +103,7 @@ function(zv_unity_build target)
     endif()
     list(APPEND batch "${file}")
     list(LENGTH batch length)
-    if(length EQUAL ZV_UNITY_BATCH_SIZE)
+    if(length EQUAL batch_size)
       _zv_unity_batch(${target} ${index} ${batch})
       math(EXPR index "${index} + 1")
       set(batch "")
@@ -192,7 +196,7 @@ function(zv_precompile_headers target)
     if(test)
       target_link_libraries(${donor} PRIVATE GTest::gtest)
       # The same optimisation as the test drivers that use it.
-      target_compile_options(${donor} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+      zv_test_driver_options(${donor})
     endif()
     target_precompile_headers(${donor} PRIVATE ${headers})
   endif()
@@ -333,6 +337,17 @@ function(zv_link target scope)
   endforeach()
 endfunction()
 
+# zv_test_driver_options(<target>)
+# Test drivers are not optimised: most of their compile time was the
+# optimiser working through assertion macros, while the code under test keeps
+# the build's own optimisation in its libraries. Their batches are larger:
+# a batch of test sources spends most of its time on the test framework's and
+# Qt's templates, which a batch instantiates once.
+function(zv_test_driver_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  set_property(TARGET ${target} PROPERTY ZV_UNITY_BATCH_SIZE ${ZV_TEST_UNITY_BATCH_SIZE})
+endfunction()
+
 # zv_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # A GoogleTest binary registered with CTest, a test per suite.
 function(zv_add_test name)
@@ -347,10 +362,7 @@ function(zv_add_test name)
   zv_link(${name} PRIVATE ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE ZV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  # Test drivers optimised lightly: most of their compile time is the
-  # optimiser working through assertion macros, while the code under test
-  # keeps the build's own optimisation in its libraries.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  zv_test_driver_options(${name})
   _zv_finish_later(${name})
   # One CTest test per suite, listed when CTest runs (see ZvTestSuites.cmake).
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")

@@ -44,7 +44,7 @@ TEST(MapPageFileTest, ReadsCameraAndChildrenAndWritesThePageBackUnchanged)
     EXPECT_EQ(map->GetBorderWidth(), 3.0f);
     EXPECT_TRUE(map->GetBackgroundProcessing());
     ASSERT_EQ(map->GetChildren().size(), 2u);
-    auto* vessel = dynamic_cast<Panel*>(map->GetChildren()[0].Get());
+    auto* vessel = dynamic_cast<Drawing::Panel*>(map->GetChildren()[0].Get());
     ASSERT_NE(vessel, nullptr);
     EXPECT_EQ(vessel->GetTrailType(), TrailType::LinesWithDot);
     EXPECT_EQ(vessel->GetTrailLength(), 60u);
@@ -59,10 +59,10 @@ TEST(MapPageFileTest, ReadsCameraAndChildrenAndWritesThePageBackUnchanged)
 TEST(MapPageFileTest, OlderOutlineNamesSetTheBorder)
 {
     TestSupport::FakeDrawingApplication application;
-    const ObjectRef<ProjectRootElement> root
-        = ShapeTests::LoadPage(Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement><Children>"
-                                     "<Map OutlineColor=\"AlarmRed\" OutlineWidth=\"5\" OutlineStyle=\"Dashed\"/>"
-                                     "</Children></ProjectRootElement>"));
+    const ObjectRef<ProjectRootElement> root = ShapeTests::LoadPage(
+        XmlTests::Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement><Children>"
+                        "<Map OutlineColor=\"AlarmRed\" OutlineWidth=\"5\" OutlineStyle=\"Dashed\"/>"
+                        "</Children></ProjectRootElement>"));
     auto* map = dynamic_cast<Map*>(root->GetChildren().at(0).Get());
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetBorderColor(), Color::AlarmRed);
@@ -75,12 +75,12 @@ TEST(MapPageFileTest, BackgroundMapIsReadOnceAndSharedByLaterLoadsOfItsPage)
     BackgroundElements shared;
     TestSupport::FakeDrawingApplication application;
     application.backgroundElements = &shared;
-    const std::vector<uint8_t> bytes
-        = Bytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement><Children>"
-                "<Map backgroundprocessing=\"true\" Identifier=\"2\"><Children><Rectangle X=\"5\"/></Children></Map>"
-                "<Map BackgroundProcessing=\"True\"/>"
-                "<Map Identifier=\"2\"/>"
-                "</Children></ProjectRootElement>");
+    const std::vector<uint8_t> bytes = XmlTests::Bytes(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement><Children>"
+        "<Map backgroundprocessing=\"true\" Identifier=\"2\"><Children><Rectangle X=\"5\"/></Children></Map>"
+        "<Map BackgroundProcessing=\"True\"/>"
+        "<Map Identifier=\"2\"/>"
+        "</Children></ProjectRootElement>");
     const ObjectRef<ProjectRootElement> first = ShapeTests::LoadPage(bytes);
     ASSERT_EQ(first->GetChildren().size(), 3u);
     auto* shown = dynamic_cast<Map*>(first->GetChildren()[0].Get());
@@ -363,7 +363,7 @@ protected:
     }
 
     MapTests::ManualClock clock;
-    ObjectRef<Panel> vessel = MakeObject<Panel>();
+    ObjectRef<Drawing::Panel> vessel = MakeObject<Drawing::Panel>();
 };
 
 TEST_F(MapTrailTest, PairsOfPositionUpdatesBecomeSamples)
@@ -402,7 +402,7 @@ TEST_F(MapTrailTest, EveryMoveBecomesASample)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         shape->RemoveChild(vessel.Get());
-        vessel = MakeObject<Panel>();
+        vessel = MakeObject<Drawing::Panel>();
         vessel->SetBounds({-5, -5, 10, 10}, false);
         vessel->SetTrailPeriod(1);
         vessel->SetTrailLength(10);

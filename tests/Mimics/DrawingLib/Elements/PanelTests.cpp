@@ -44,7 +44,7 @@ protected:
 
     TestSupport::FakeDrawingApplication application;
     ObjectRef<ColorTable> table = MakeObject<ColorTable>();
-    ObjectRef<Panel> panel = MakeObject<Panel>();
+    ObjectRef<Drawing::Panel> panel = MakeObject<Drawing::Panel>();
     DrawContext context;
 };
 
@@ -52,7 +52,7 @@ TEST_F(PanelTest, RegisteredWithContainerAndOwnProperties)
 {
     const char16_t name[] = u"Panel";
     const TypeDescriptor* type = TypeDescriptor::FindTypeDescriptorByName(name, name + 5);
-    ASSERT_EQ(type, &Panel::StaticType);
+    ASSERT_EQ(type, &Drawing::Panel::StaticType);
     EXPECT_EQ(type->GetBase(), &RotatableRectangularElement::StaticType);
     std::vector<std::u16string> names;
     for (PropertyDescriptor* pd : type->GetDescriptors())
@@ -63,11 +63,11 @@ TEST_F(PanelTest, RegisteredWithContainerAndOwnProperties)
                                            u"FillPatternColor", u"LightingStyle", u"PermissionLevelRequested",
                                            u"UserActionPasswordTimeout", u"CornerRoundRadius"}));
     const ObjectRef<Object> created = type->CreateInstance();
-    auto* fresh = dynamic_cast<Panel*>(created.Get());
+    auto* fresh = dynamic_cast<Drawing::Panel*>(created.Get());
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->AsContainer(), static_cast<IContainer*>(fresh));
     EXPECT_EQ(XmlTests::WriteDocument(created.Get()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Panel/>\r\n");
-    EXPECT_EQ(panel->GetLineWidthPD(), &Panel::BorderWidthPD);
+    EXPECT_EQ(panel->GetLineWidthPD(), &Drawing::Panel::BorderWidthPD);
     EXPECT_EQ(panel->GetLinePositionPD(), nullptr);
 }
 
@@ -181,7 +181,7 @@ TEST_F(PanelTest, PageWithOlderRotationNameSetsRotation)
     XmlProjectReader reader(XmlTests::Bytes(page), StringBuffer(u"/p.vemx"), root.Get());
     reader.ReadProject(StringBuffer(u"/p.vemx"));
     ASSERT_EQ(root->GetChildren().size(), 1u);
-    auto* read = dynamic_cast<Panel*>(root->GetChildren()[0].Get());
+    auto* read = dynamic_cast<Drawing::Panel*>(root->GetChildren()[0].Get());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetRotation(), 30.0f);
     EXPECT_EQ(read->GetBorderWidth(), 2.0f);
