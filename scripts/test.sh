@@ -17,8 +17,10 @@ phase() {
   phase_start=$SECONDS
 }
 xvfb_pid=""
+operator_pid=""
 report() {
   local status=$?
+  [ -z "$operator_pid" ] || kill "$operator_pid" 2> /dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
   [ ${#phases[@]} -eq 0 ] || { echo "test.sh phases:"; printf '  %s\n' "${phases[@]}"; }
   exit $status
@@ -66,10 +68,11 @@ start_x_display() {
 export QT_QPA_PLATFORM=offscreen
 export TZ=UTC
 # The operator runs (tests/operator) spend most of their time waiting for the
-# program, a tenth of a core each: they all go at once beside the other
-# tests instead of in their slots, with a log of their own. A test that fails
-# gets one more try (an X display's window activation upsets an operator run
-# now and then); a test that fails twice fails.
+# program (under half a core each, the X runs' pictures included): they all go
+# at once beside the other tests instead of in their slots, with a log of
+# their own. A test that fails gets one more try (an X display's window
+# activation upsets an operator run now and then); a test that fails twice
+# fails.
 operator_log="$BUILD_DIR/operator-tests.log"
 ctest --test-dir "$BUILD_DIR/tests/operator" --output-on-failure -j 8 --timeout 300 --repeat until-pass:2 \
   > "$operator_log" 2>&1 &
@@ -79,6 +82,7 @@ ctest --test-dir "$BUILD_DIR" --label-exclude operator --output-on-failure -j "$
   --repeat until-pass:2 || status=$?
 echo "operator runs (also in $operator_log):"
 wait "$operator_pid" || status=$?
+operator_pid=""
 cat "$operator_log"
 phase tests
 exit "$status"
