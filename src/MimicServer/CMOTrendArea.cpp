@@ -152,7 +152,8 @@ void CMOTrendArea::SetDefaultColors()
 {
     _penColors = kDefaultPenColors;
     _pagePenColors = kDefaultPenColors;
-    _timeLabelColor = 0xF720A5;
+    // The usual violet, lightened to read on the dark grapher and page.
+    _timeLabelColor = 0xFA84CF;
     _grapherBackground = 0x000000;
     _grapherForeground = 0x373737;
     _legendBackground = 0;

@@ -5,6 +5,7 @@
 #include "MimicServer/CMimic.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 #include "TestSupport/QtApplication.h"
 #include "connection/ChannelRecords.h"
@@ -190,7 +191,12 @@ TEST(TrendAreaDemoPage, BothAreasDrawTheirCurvesAndLegends)
         EXPECT_EQ(live->PenCount(), 12);
         EXPECT_STREQ(files->Legend()->Cell(CMOTrendLxLegend::Tag, 0)->element()->string(), "TT1001");
         EXPECT_STREQ(live->Legend()->Cell(CMOTrendLxLegend::Tag, 1)->element()->string(), "MB");
-        EXPECT_EQ(page.Graph()->getPrimitiveFromName("TIMEL") != nullptr, true);
+        ASSERT_NE(page.Graph()->getPrimitiveFromName("TIMEL"), nullptr);
+        // The span's "BEGIN" and "END" read on the page below the grapher.
+        const double label = Drawing::TextContrast::LuminanceOfColorRef(
+            page.Graph()->getPrimitiveFromName("TIMEL")->firstElement()->foreground());
+        const double behind = Drawing::TextContrast::LuminanceOfColorRef(page.Graph()->canvasBackground());
+        EXPECT_GE(Drawing::TextContrast::Ratio(label, behind), Drawing::TextContrast::kMinTextRatio);
         const QImage image = page.Graph()->renderImage(QSize(1000, 700));
         const QString shot = QString::fromStdString(::testing::TempDir()) + QStringLiteral("/OlderTrend.png");
         image.save(shot);

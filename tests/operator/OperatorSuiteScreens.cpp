@@ -134,6 +134,15 @@ public:
 
     int DialogsChecked() const { return _dialogsChecked; }
 
+    // A window the walk asked for and never saw is a screen left unread.
+    void NotShown(const std::string& name)
+    {
+        _findings.push_back({QString::fromStdString(name + "-" + _scheme),
+                             QStringLiteral("walk"),
+                             {},
+                             QStringLiteral("the window did not open")});
+    }
+
     const std::vector<Finding>& Findings() const { return _findings; }
 
 private:
@@ -289,8 +298,8 @@ void WalkDialogs(ScreenWalk& walk)
         bool password;
     };
     const Dialog dialogs[] = {
-        {Qt::Key_M, "page-chooser", false},
-        {Qt::Key_G, "group-chooser", false},
+        {Qt::Key_M, "page-chooser", true},
+        {Qt::Key_G, "group-chooser", true},
         {Qt::Key_K, "function-keys", true},
         {Qt::Key_B, "button-bar", true},
         {Qt::Key_A, "client-properties", true},
@@ -314,7 +323,8 @@ void WalkDialogs(ScreenWalk& walk)
         TypeKey(one.key, Qt::ControlModifier);
         // A modeless window shows, or the watcher met, read and closed a
         // modal one.
-        WaitFor([&] { return modelessShown() || walk.DialogsChecked() > checked; }, 5000);
+        if (!WaitFor([&] { return modelessShown() || walk.DialogsChecked() > checked; }, 5000))
+            walk.NotShown(std::string("dialog-") + one.name);
         if (modelessShown()) {
             Settle(500);
             walk.Check(std::string("dialog-") + one.name);

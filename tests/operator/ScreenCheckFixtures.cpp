@@ -297,3 +297,27 @@ TEST(ScreenChecks, AnOlderPagesTextIsReadAsItsPageDrawsIt)
 }
 
 } // namespace
+
+// The known list names a finding by a key that a live value's digits and
+// padding do not change, while another text, place or rule does.
+TEST(ScreenChecks, AFindingsKeyKeepsItsTextsShapeNotItsDigitsOrPadding)
+{
+    const auto key = [](const char* text, const char* rule) {
+        return ScreenChecks::StableKey({QStringLiteral("page-day"), QStringLiteral("LxText VAL"),
+                                        QString::fromUtf8(text), QString::fromUtf8(rule)})
+            .toStdString();
+    };
+    struct Case {
+        const char* text;
+        const char* rule;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"72.9", "contrast 4.46:1 below 4.5:1", "page-day | LxText VAL | #.# | contrast"},
+        {"       7", "contrast 4.38:1 below 4.5:1", "page-day | LxText VAL | # | contrast"},
+        {"1001", "contrast 4.1:1 below 4.5:1 (other flash phase)", "page-day | LxText VAL | # | contrast"},
+        {"Open", "cut by its box", "page-day | LxText VAL | Open | cut by its box"},
+    };
+    for (const Case& one : cases)
+        EXPECT_EQ(key(one.text, one.rule), one.expected) << one.text;
+}

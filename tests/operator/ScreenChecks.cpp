@@ -502,7 +502,8 @@ QString StableKey(const Finding& finding)
 {
     static const QRegularExpression digits(QStringLiteral("[0-9]+"));
     static const QRegularExpression ruleEnd(QStringLiteral("[0-9(]"));
-    QString text = finding.text;
+    // A live value comes padded to its field's width: the padding is not its text.
+    QString text = finding.text.trimmed();
     text.replace(digits, QStringLiteral("#"));
     const qsizetype end = finding.rule.indexOf(ruleEnd);
     const QString rule = (end < 0 ? finding.rule : finding.rule.left(end)).trimmed();
