@@ -177,15 +177,15 @@ int32_t CMOAlarmArea::RowFontSize(double rowHeight) const
     const int32_t least
         = _zoom > 0 ? std::max(kMinFontSize, static_cast<int32_t>(std::ceil(kLeastTextPixels / _zoom))) : kMinFontSize;
     const std::pair<int32_t, const char*> samples[] = {{kDateColumn, "00-00-0000"}, {kTimeColumn, "00:00:00.0"}};
-    for (const auto& [column, text] : samples) {
+    for (const auto& [column, sample] : samples) {
         if (!_columns[column])
             continue;
         const double room = kBaseWidths[column] / _widthScale - 2;
-        const char* const sample = text; // a structured binding is not captured by every compiler
-        const auto width = [this, sample](int32_t fontSize) {
+        // Copied in: clang 14 cannot capture a structured binding itself.
+        const auto width = [this, text = sample](int32_t fontSize) {
             std::string name = _fontName;
             name.replace(name.find("%d"), 2, std::to_string(fontSize));
-            return QFontMetricsF(LxMakeFont(LxParseFontName(name))).horizontalAdvance(QString::fromLatin1(sample));
+            return QFontMetricsF(LxMakeFont(LxParseFontName(name))).horizontalAdvance(QString::fromLatin1(text));
         };
         int32_t fitted = size;
         while (fitted > least && width(fitted) > room)
