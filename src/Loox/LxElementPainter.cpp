@@ -110,6 +110,15 @@ QPolygonF Points(const LxElement& element)
     return polygon;
 }
 
+// A short line as the screen shows it: plain pixels draw it as well.
+bool WithinPixels(const QPainter& painter, const QPolygonF& points, const LxSmoothing& smoothing)
+{
+    if (smoothing.minimumPixels <= 0 || points.isEmpty())
+        return false;
+    const QRectF extent = painter.transform().map(points).boundingRect();
+    return extent.width() <= smoothing.minimumPixels && extent.height() <= smoothing.minimumPixels;
+}
+
 void PaintText(QPainter& painter, LxElement& element, const QRectF& box, double zoom)
 {
     painter.setFont(LxMakeFont(element.font()));
@@ -148,7 +157,7 @@ void PaintPixmap(QPainter& painter, LxElement& element, const QRectF& box)
 
 QColor LxQColor(uint32_t color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
-void LxPaintElement(QPainter& painter, LxElement& element, double zoom, int blinkPhase)
+void LxPaintElement(QPainter& painter, LxElement& element, double zoom, int blinkPhase, const LxSmoothing& smoothing)
 {
     if (element.show() == 0 || (blinkPhase == 1 && element.blink() != 0) || zoom <= 0)
         return;
@@ -176,11 +185,13 @@ void LxPaintElement(QPainter& painter, LxElement& element, double zoom, int blin
         PaintShadow(painter, box, element, zoom);
         break;
     case LxElement::kPolygon:
+        painter.setRenderHint(QPainter::Antialiasing, smoothing.on);
         painter.setBrush(FillBrush(element));
         painter.setPen(OutlinePen(element, true));
         painter.drawPolygon(Points(element));
         break;
     case LxElement::kArc:
+        painter.setRenderHint(QPainter::Antialiasing, smoothing.on);
         painter.setPen(OutlinePen(element, true));
         if (element.fillStyle() != 0) {
             painter.setBrush(FillBrush(element));
@@ -191,6 +202,7 @@ void LxPaintElement(QPainter& painter, LxElement& element, double zoom, int blin
         break;
     case LxElement::kLine: {
         const QPolygonF points = Points(element);
+        painter.setRenderHint(QPainter::Antialiasing, smoothing.on && !WithinPixels(painter, points, smoothing));
         painter.setPen(OutlinePen(element, false));
         painter.drawPolyline(points);
         const QColor color = LxQColor(element.foreground());

@@ -261,7 +261,7 @@ void LxGraph::render(QPainter& painter)
         LxPrimitive* primitive = _primitives[i];
         for (LxElement* element = primitive->firstElement(); element != nullptr;
              element = primitive->nextElement(element))
-            LxPaintElement(painter, *element, _zoom, _blinkPhase);
+            LxPaintElement(painter, *element, _zoom, _blinkPhase, _smoothing);
     }
     if (!_containers.empty() && _zoom > 0) {
         painter.save();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Loox/LxElementPainter.h"
 #include "Loox/LxTypes.h"
 
 #include <array>
@@ -78,9 +79,14 @@ public:
     void OnButtonDown(QWidget* window, double x, double y, int, int keys);
     void OnButtonUp(QWidget* window, double x, double y, int, int keys);
     void OnMotion(QWidget* window, double x, double y, int, int keys);
+    // The interactor that took the press until its release; null for none.
+    LxSimpleInteractor* grabbed() const { return _grabbed; }
 
     // Draws the page at the zoom, the painter in client pixels.
     void render(QPainter& painter);
+    // How render draws curves and lines; plain unless set.
+    void smoothing(const LxSmoothing& smoothing) { _smoothing = smoothing; }
+    const LxSmoothing& smoothing() const { return _smoothing; }
     QImage renderImage(const QSize& size);
 
     double zoom() const { return _zoom; }
@@ -131,6 +137,7 @@ private:
     std::vector<LxSimpleContainer*> _containers;
     std::vector<LxSimpleInteractor*> _interactors;
     LxSimpleInteractor* _grabbed = nullptr;
+    LxSmoothing _smoothing;
     double _zoom = 1;
     uint32_t _background = 0xFFFFFF;
     uint32_t _foreground = 0;

@@ -8,6 +8,7 @@
 #include "app/station/StationSettings.h"
 #include "app/system/SystemTickSource.h"
 #include "connection/PageCycleEntry.h"
+#include "dialogs/CDlgMsgBox.h"
 #include "dialogs/IDlgMsgBoxScreen.h"
 
 #include <QGuiApplication>
@@ -44,7 +45,8 @@ const CZentavialAppServices* Started()
 struct AppMimicInputHost::Parts {
     SystemTickSource ticks;
     PickActionChoosers choosers;
-    PrimaryScreen screen;
+    PrimaryScreen primary;
+    const IDlgMsgBoxScreen* screen = &primary;
     std::unique_ptr<PickTemplates> templates;
     CServerConnection* connection = nullptr;
 };
@@ -101,7 +103,12 @@ PickTemplates* AppMimicInputHost::GetPickTemplates()
 
 IPickActionChoosers& AppMimicInputHost::GetPickActionChoosers() { return _parts->choosers; }
 
-const IDlgMsgBoxScreen& AppMimicInputHost::GetDialogScreen() const { return _parts->screen; }
+void AppMimicInputHost::SetDialogScreen(const IDlgMsgBoxScreen* screen)
+{
+    _parts->screen = screen != nullptr ? screen : &_parts->primary;
+}
+
+const IDlgMsgBoxScreen& AppMimicInputHost::GetDialogScreen() const { return *_parts->screen; }
 
 void AppMimicInputHost::ShowOrReloadMimic(int32_t number)
 {
@@ -115,6 +122,11 @@ void AppMimicInputHost::ShowMessage(const std::u16string& text)
 {
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdU16String(text), QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->adjustSize();
+    int x = 0;
+    int y = 0;
+    CDlgMsgBox::Place(*_parts->screen, false, 0, 0, box->width(), box->height(), x, y);
+    box->move(x, y);
     box->open();
 }
 

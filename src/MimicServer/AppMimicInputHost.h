@@ -21,6 +21,9 @@ public:
     std::function<void(int32_t page)> showPage;
     std::function<void(int32_t number)> reloadMimic;
     std::function<int32_t()> pagePosition;
+    // The station's screen for the dialogs and messages; null: the primary
+    // display. Must outlive this host.
+    void SetDialogScreen(const IDlgMsgBoxScreen* screen);
 
     uint32_t GetTickCount() const override;
     MimicInputSettings GetInputSettings() const override;

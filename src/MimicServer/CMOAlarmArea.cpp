@@ -125,11 +125,12 @@ void CMOAlarmArea::ReadDataSource()
         _focusVisible = ReadNextInt(source) != 0;
         _focusArea = ReadNextInt(source) != 0;
         _ownColors = ReadNextInt(source) != 0;
-        _ownHeaderColor = ReadNextInt(source) != 0;
+        const int32_t header = ReadNextInt(source);
         std::array<int32_t, 5> own{};
         for (int32_t& color : own)
             color = ReadNextInt(source);
         if (_ownColors) {
+            _headerColor = _facade.GetSchemeColor(static_cast<uint32_t>(header));
             // Header text, then even and odd rows in the variant in use.
             _colors[0] = _facade.GetSchemeColor(static_cast<uint32_t>(own[2]));
             _colors[1] = _facade.GetSchemeColor(static_cast<uint32_t>(own[0]));
@@ -260,9 +261,12 @@ bool CMOAlarmArea::CreateDefaultPrimitive()
             if (!_columns[c])
                 continue;
             const double w = kBaseWidths[c] / _widthScale;
-            addRect(std::string(kColumnNames[c]) + "RECT", x, top + 3, w, h, RowBackground(1));
+            // The named items' header is the shaded row's, which their header
+            // text is chosen to read on; own colours bring their own pair.
+            addRect(std::string(kColumnNames[c]) + "RECT", x, top + 3, w, h,
+                    _ownColors ? _headerColor : RowBackground(1));
             LxElement* text = addText(kColumnNames[c], x, top + 2, w);
-            text->foreground(_ownColors || _ownHeaderColor ? _colors[0] : RowText(-1));
+            text->foreground(RowText(-1));
             x += w;
         }
     }

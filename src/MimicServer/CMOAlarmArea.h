@@ -78,7 +78,8 @@ private:
     bool _focusVisible = false;
     bool _focusArea = true;
     bool _ownColors = false;
-    bool _ownHeaderColor = false;
+    // The header rectangles' own colour (field 15), with own colours only.
+    uint32_t _headerColor = 0;
     std::array<uint32_t, 5> _colors{};
     int32_t _group = 0;
     std::string _fontName;

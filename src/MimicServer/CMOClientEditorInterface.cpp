@@ -3,6 +3,7 @@
 #include "MimicServer/CMimicView.h"
 
 #include "app/CZentavialApp.h"
+#include "app/GdiHooks.h"
 #include "app/ShellLifecycle.h"
 #include "app/desktop/IMainFrame.h"
 #include "app/host/CZentavialAppServices.h"
@@ -46,6 +47,12 @@ std::u16string FrameCaption(int32_t textId, std::u16string_view builtIn)
     const CZentavialAppServices* started = StartedServices();
     std::u16string text = started != nullptr ? started->mainFrame.GetCaption(textId) : std::u16string();
     return text.empty() ? std::u16string(builtIn) : text;
+}
+
+GdiHooks* AppDrawingHooks()
+{
+    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
+    return lifecycle != nullptr ? lifecycle->DrawingHooks() : nullptr;
 }
 
 const ColorDimming* AppDimming()
@@ -732,4 +739,23 @@ bool CMOClientEditorInterface::GetChannelDataTest(int32_t channel, ChannelStatus
 {
     const CZentavialAppServices* started = StartedServices();
     return started != nullptr && started->connection.GetChannelDataTest(channel, answer);
+}
+
+void CMOClientEditorInterface::StartDrawingEnhancement() const
+{
+    if (GdiHooks* hooks = AppDrawingHooks())
+        hooks->StartEnhancement();
+}
+
+void CMOClientEditorInterface::EndDrawingEnhancement() const
+{
+    if (GdiHooks* hooks = AppDrawingHooks())
+        hooks->EndEnhancement();
+}
+
+bool CMOClientEditorInterface::GetDrawingEnhancement(int32_t& minimumPixels) const
+{
+    const GdiHooks* hooks = AppDrawingHooks();
+    minimumPixels = hooks != nullptr ? hooks->MinimumEnhancePixels() : 0;
+    return hooks != nullptr && hooks->IsEnhancementActive();
 }

@@ -175,6 +175,13 @@ public:
     bool OpenDateTimeApplet() const;
     // The main frame's system information command.
     void ShowSystemInformation(int32_t reserved) const;
+    // The station's enhanced drawing of older pages (ENHANCEMIMICVIEW):
+    // started by a page restarting its updates, ended by the frame leaving
+    // older pages. True while it is on, with the size of the short lines
+    // that stay plain (MININMUMENHANCEPIXELS).
+    void StartDrawingEnhancement() const;
+    void EndDrawingEnhancement() const;
+    bool GetDrawingEnhancement(int32_t& minimumPixels) const;
 
     // --- page locks and control access ---
     // owner is text[40]; false (empty owner, not locked) when no server answered.

@@ -172,8 +172,23 @@ CMimicView::~CMimicView()
         StopUpdates(false);
     ReleaseMimicLock();
     DeleteChannels();
+    AttachGraph(nullptr);
     // The objects may still refer to the view's children.
     _ownedDocument.reset();
+}
+
+void CMimicView::AttachGraph(LxGraph* graph)
+{
+    if (graph != nullptr) {
+        graph->setRepaintHandler([this](int x, int y, int width, int height) {
+            if (width < 0 || height < 0)
+                update();
+            else
+                update(x, y, width, height);
+        });
+    } else if (LxGraph* own = _document != nullptr ? _document->GetGraph() : nullptr) {
+        own->setRepaintHandler({});
+    }
 }
 
 void CMimicView::SetLockServer(IMimicLockServer* server)
@@ -253,6 +268,7 @@ bool CMimicView::RestartUpdates()
         _updating = true;
         _document->Mimic().SetRunning(1);
         _document->Mimic().SetupBlinking();
+        _host->StartDrawingEnhancement();
         if (LxGraph* graph = _document->GetGraph(); graph != nullptr) {
             if (_hasAnimation)
                 graph->activateAnimation(_animationInterval);
@@ -953,6 +969,7 @@ CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
     if (graph == nullptr)
         return InitialUpdate::NoGraph;
+    AttachGraph(graph);
     _cabinElements.clear();
     _altTexts.clear();
     _pixmapChannels.clear();
@@ -1110,5 +1127,6 @@ void CMimicView::paintEvent(QPaintEvent*)
         return;
     }
     painter.fillRect(rect(), LxQColor(graph->canvasBackground()));
+    graph->smoothing(_host->GetDrawingEnhancement());
     graph->render(painter);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Loox/LxElementPainter.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/IPickActionView.h"
 #include "MimicServer/MimicRefreshContext.h"
@@ -25,6 +26,7 @@ class IMimicInputHost;
 class IPageViewShell;
 class IPasswordPrompt;
 class LxElement;
+class LxGraph;
 class LxLine;
 class LxPrimitive;
 class QContextMenuEvent;
@@ -95,6 +97,11 @@ public:
     virtual int32_t GetColorSchemeIndex() const;
     virtual uint32_t DimColorRef(uint32_t color) const;
     virtual int32_t GetScreenInstance() const;
+    // The station's enhanced drawing: started each time a page restarts its
+    // updates; asked at every paint, since the station may switch it off
+    // meanwhile. Plain drawing by default.
+    virtual void StartDrawingEnhancement() {}
+    virtual LxSmoothing GetDrawingEnhancement() const { return {}; }
 };
 
 // The IO server's page locks and what control access needs of this client.
@@ -323,6 +330,8 @@ protected:
 
 private:
     void Reject(const std::u16string& text);
+    // The graph's redraws become the window's; off before the view goes.
+    void AttachGraph(LxGraph* graph);
     void RefreshPass();
     void DeleteChannels();
     void ClearChannels(bool rebuildIdle);

@@ -97,6 +97,10 @@ void CMimicView::OnLButtonDown(QPoint point, int keys)
         // The graph's interactors (sliders, trend axes) see the press before
         // any object does.
         graph->OnButtonDown(this, point.x(), point.y(), 1, keys);
+        // A press an interactor took is its object's already: a second one
+        // would ask for access again, after a password dialog that kept the
+        // release.
+        const bool taken = graph->grabbed() != nullptr;
         CMimic& mimic = _document->Mimic();
         LxPrimitive* pressed = mimic.FindPrimitiveAt(u"MO:SB", point.x(), point.y());
         if (pressed == nullptr) {
@@ -118,7 +122,8 @@ void CMimicView::OnLButtonDown(QPoint point, int keys)
             SetFocusFrame(nullptr, false);
             if (pressed->firstElement() != nullptr) {
                 const std::u16string name = InputFirstName(pressed);
-                mimic.DispatchMouse(true, 0, false, point.x(), point.y(), name);
+                if (!taken)
+                    mimic.DispatchMouse(true, 0, false, point.x(), point.y(), name);
                 _lastPress = point;
                 _lastPressName = name;
             }

@@ -20,3 +20,5 @@ void GdiHooks::RemoveGdiHooks() { _enhancementActive = false; }
 void GdiHooks::StartEnhancement() { _enhancementActive = _settings.enhanceMimicView != 0; }
 
 void GdiHooks::EndEnhancement() { _enhancementActive = false; }
+
+int GdiHooks::MinimumEnhancePixels() const { return _settings.minimumEnhancePixels; }

@@ -5,16 +5,15 @@
 
 struct StationSettings;
 
-// The anti-aliased redraw of the older renderer's line and curve drawing.
-// It works by patching the process's own drawing calls through a hook
-// library, which this system has no counterpart of: installing hooks here
-// installs nothing and says so in the log once, and the switches only keep
-// their state. ENHANCEMIMICVIEW and MININMUMENHANCEPIXELS stay in the station
-// INI as before. GUI thread.
+// The anti-aliased drawing of the older pages' curves and lines. There are
+// no drawing calls to patch on this system: installing hooks installs
+// nothing and says so in the log once, and the older pages' own painter
+// smooths while the switch is on (ENHANCEMIMICVIEW), leaving lines of
+// MININMUMENHANCEPIXELS or less either way plain. GUI thread.
 class GdiHooks {
 public:
     static constexpr std::string_view kNotAvailableMessage
-        = "Enhanced drawing is not available on this system; pages are drawn unchanged";
+        = "No drawing calls are hooked on this system; older pages smooth their own curves and lines";
 
     explicit GdiHooks(const StationSettings& settings);
 
@@ -24,12 +23,14 @@ public:
     // Always false: there is nothing to hook.
     bool AreHooksInstalled() const { return false; }
 
-    // The older renderer's view restarting its updates: the switch is set
-    // only while ENHANCEMIMICVIEW is on.
+    // An older page restarting its updates: the switch is set only while
+    // ENHANCEMIMICVIEW is on.
     void StartEnhancement();
     // Leaving an older-renderer page, or the setting switched off.
     void EndEnhancement();
     bool IsEnhancementActive() const { return _enhancementActive; }
+    // MININMUMENHANCEPIXELS: a line no larger either way stays plain.
+    int MinimumEnhancePixels() const;
 
 private:
     const StationSettings& _settings;

@@ -232,6 +232,7 @@ std::unique_ptr<MimicPageWindows> Program::WirePages(CMainFrame& frame)
         lifecycle->Folders()->Mimics(),
         _pageDisplayServices.Services(*_framePageCycle, *windows, *_framePageDisplayFrame), &frame);
     windows->SetNavigation(display.get());
+    windows->SetDialogScreen(&_olderPageScreen);
     // Older pages stay hidden among the frame's kept windows.
     windows->SetChildStack(&frame.ChildStack());
     windows->SetSchemeIndexSource([] { return GetCurrentColorSchemeIndex(); });

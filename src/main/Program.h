@@ -16,6 +16,7 @@
 #include "main/wiring/AppClientProperties.h"
 #include "main/wiring/AppColorItemSource.h"
 #include "main/wiring/AppDebugConsoleServices.h"
+#include "main/wiring/AppDlgMsgBoxScreen.h"
 #include "main/wiring/AppFrameCommandServices.h"
 #include "main/wiring/AppFrameTimerServices.h"
 #include "main/wiring/AppLogFileServices.h"
@@ -100,6 +101,8 @@ private:
     // The pages' login session, the application's from here to the end.
     AppLoginSession _loginSession;
     AppMessageBoxes _messageBoxes;
+    // The older pages' boxes go on this client's screen, as the others do.
+    AppDlgMsgBoxScreen _olderPageScreen{_app};
 
     // What the frame's text pages, log files, page display and page cycle
     // read; they end with the frame, in the application's exit.

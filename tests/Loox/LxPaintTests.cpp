@@ -288,3 +288,45 @@ TEST_F(LxPaint, PixmapsGreyBoxAndAnimation)
 }
 
 } // namespace
+
+// Smoothing blends the edges of arcs and slanted lines with what lies
+// behind; rectangles stay sharp, and so does a line no larger than the
+// plain size either way.
+TEST_F(LxPaint, SmoothingBlendsCurvesAndLinesButNotRectanglesOrShortLines)
+{
+    LxElement* arc = LxRect::create(&Graph(), "a", 0, 0, 0, 0)->addElement(LxElement::kArc);
+    arc->relativePosition(10, 10, 40, 40);
+    arc->angle1(0);
+    arc->angle2(360 * 64);
+    arc->foreground(kLxBlue);
+    arc->lineWidth(1);
+    LxLine* slant = LxLine::create(&Graph(), "l", 60, 10, 100, 40);
+    slant->element()->foreground(kLxBlue);
+    LxLine* shortSlant = LxLine::create(&Graph(), "s", 110, 10, 112, 13);
+    shortSlant->element()->foreground(kLxBlue);
+    LxElement* rect = Rect(60, 60, 40, 20);
+    rect->foreground(kLxBlue);
+    rect->lineWidth(1);
+    const auto blended = [](QRgb pixel) { return pixel != kWhite && pixel != kBlue; };
+    const QRect arcBox(8, 8, 44, 44);
+    const QRect slantBox(58, 8, 44, 34);
+    const QRect shortBox(108, 8, 6, 7);
+    const QRect rectBox(58, 58, 44, 24);
+
+    const QImage plain = Render(1.0);
+    EXPECT_FALSE(AnyIn(plain, arcBox, blended));
+    EXPECT_FALSE(AnyIn(plain, slantBox, blended));
+
+    Graph().smoothing(LxSmoothing{true, 0});
+    const QImage smooth = Render(1.0);
+    EXPECT_TRUE(AnyIn(smooth, arcBox, blended));
+    EXPECT_TRUE(AnyIn(smooth, slantBox, blended));
+    EXPECT_TRUE(AnyIn(smooth, shortBox, blended));
+    EXPECT_FALSE(AnyIn(smooth, rectBox, blended));
+
+    Graph().smoothing(LxSmoothing{true, 3});
+    const QImage shortPlain = Render(1.0);
+    EXPECT_FALSE(AnyIn(shortPlain, shortBox, blended));
+    EXPECT_TRUE(AnyIn(shortPlain, slantBox, blended));
+    EXPECT_TRUE(AnyIn(shortPlain, arcBox, blended));
+}

@@ -19,7 +19,6 @@
 #include "frame/pages/PageDisplay.h"
 #include "frame/windows/CChildD2DFrame.h"
 #include "frame/windows/CMDIChildStack.h"
-#include "frame/windows/CMultiLingText.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -37,13 +36,8 @@ public:
     explicit OlderPageHost(QWidget* parent)
         : _parent(parent)
     {}
-    std::u16string GetTextItem(int32_t id) const override
-    {
-        std::u16string english;
-        std::u16string dutch;
-        CMultiLingText::GetBuiltInText(id, english, dutch);
-        return english;
-    }
+    // The server's text table, in the language the station shows.
+    std::u16string GetTextItem(int32_t id) const override { return _client.GetText(id); }
     void ShowMessage(const std::u16string& text, bool) override { ShowMessage(text); }
     void ShowMessage(const std::u16string& text) override
     {
@@ -82,6 +76,14 @@ public:
     std::filesystem::path MimicFolder() const override { return _client.GetMimicFolder(); }
     bool GetRemoteImageFolder(std::u16string& folder) const override { return _client.GetGroupLogPath(6, folder); }
     MimicFitSpace GetMainWindowSpace() const override { return _space ? _space() : MimicFitSpace{}; }
+    void StartDrawingEnhancement() override { _client.StartDrawingEnhancement(); }
+    LxSmoothing GetDrawingEnhancement() const override
+    {
+        LxSmoothing smoothing;
+        smoothing.on = _client.GetDrawingEnhancement(smoothing.minimumPixels);
+        return smoothing;
+    }
+    void EndDrawingEnhancement() { _client.EndDrawingEnhancement(); }
 
     std::function<MimicFitSpace()> _space;
     std::function<void()> _mimicCommand;
@@ -165,7 +167,10 @@ void MimicPageWindows::OnFrameHidden(QMdiSubWindow* frame)
         return;
     _current->left = true;
     _current->olderView->StopUpdates(true);
+    _olderHost->EndDrawingEnhancement();
 }
+
+void MimicPageWindows::SetDialogScreen(const IDlgMsgBoxScreen* screen) { _inputHost->SetDialogScreen(screen); }
 
 void MimicPageWindows::SetWindowSpaceSource(std::function<MimicFitSpace()> source)
 {
@@ -190,6 +195,7 @@ bool MimicPageWindows::Open(const std::filesystem::path& path, const PageOpenSet
     page->view->OnActivateView(true);
     std::unique_ptr<Page> previous = std::exchange(_current, std::move(page));
     Close(previous);
+    _olderHost->EndDrawingEnhancement();
     return true;
 }
 

@@ -19,6 +19,7 @@ struct MimicFitSpace;
 class CMimicDocNew;
 class CMimicView;
 class CMimicViewNew;
+class IDlgMsgBoxScreen;
 class IPageNavigation;
 class IPageSettings;
 class IPageViewShell;
@@ -54,6 +55,9 @@ public:
     // The main window's space an older page is fitted to; unset: the MDI
     // area's size.
     void SetWindowSpaceSource(std::function<MimicFitSpace()> source);
+    // The screen the older pages' message boxes are placed on; null: the
+    // primary display. Must outlive this object.
+    void SetDialogScreen(const IDlgMsgBoxScreen* screen);
     bool Open(const std::filesystem::path& path, const PageOpenSettings& settings) override;
     // Null while no page is open.
     CMimicViewNew* GetActiveView() const;
