@@ -27,8 +27,9 @@ TEST(OlderAlarmAreaHeader, TheHeaderRectanglesTakeTheirOwnColourWithTheOwnColour
     const HeaderCase cases[] = {
         {"named items, a header colour given", "3@1@1@0@0@0@0@0@0@0@0@0@0@0@65535@0@0@0@0@0@0@@1@0@0@0@0@0@0@0@0@0",
          0x404040, 0xFFFFFF},
-        {"own colours", "3@1@1@0@0@0@0@0@0@0@0@0@0@1@8388608@3158064@4210752@16777215@65280@65280@0@@1@0@0@0@0@0@0@0@0@0",
-         0x800000, 0xFFFFFF},
+        {"own colours",
+         "3@1@1@0@0@0@0@0@0@0@0@0@0@1@8388608@3158064@4210752@16777215@65280@65280@0@@1@0@0@0@0@0@0@0@0@0", 0x800000,
+         0xFFFFFF},
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);

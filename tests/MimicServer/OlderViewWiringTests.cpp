@@ -168,8 +168,11 @@ protected:
     }
     void TearDown() override { view.reset(); }
 
+    // Refresh ticks far apart: what shows before the next one was drawn for
+    // itself.
     void Start(int32_t level)
     {
+        view->SetRefreshPeriod(30000);
         view->SetPageSettings(MimicPageSettings{19, true, level, 0});
         view->RestartUpdates();
         view->OnTimer();
@@ -190,7 +193,10 @@ protected:
         view->installEventFilter(&watch);
         watch.painted = false;
     }
-    bool PaintsAgain() { return QTest::qWaitFor([this] { return watch.painted; }, 2000); }
+    bool PaintsAgain()
+    {
+        return QTest::qWaitFor([this] { return watch.painted; }, 2000);
+    }
 
     QTemporaryDir dir;
     Host host;
@@ -209,15 +215,15 @@ TEST_F(OlderViewWiringTest, ASliderDragShowsAtOnce)
     ASSERT_NE(Slider(), nullptr);
     ASSERT_NEAR(BarLength(), 50, 1e-6);
     Show();
-    view->OnLButtonDown(Pixel(120, 150));
+    view->OnLButtonDown(Pixel(120, 180));
     ASSERT_TRUE(Slider()->IsDragging());
     QCoreApplication::processEvents();
     watch.painted = false;
     input.now += 1000;
-    view->OnMouseMove(Pixel(120, 130));
+    view->OnMouseMove(Pixel(120, 160));
     EXPECT_GT(BarLength(), 50);
     EXPECT_TRUE(PaintsAgain());
-    view->OnLButtonUp(Pixel(120, 130));
+    view->OnLButtonUp(Pixel(120, 160));
 }
 
 TEST_F(OlderViewWiringTest, TheGraphsBlinkShowsAtOnce)
@@ -234,7 +240,7 @@ TEST_F(OlderViewWiringTest, APasswordAskedOnASliderPressLeavesTheBarFollowingIts
 {
     Start(2);
     ASSERT_NE(Slider(), nullptr);
-    view->OnLButtonDown(Pixel(120, 150));
+    view->OnLButtonDown(Pixel(120, 180));
     EXPECT_TRUE(prompt.asked);
     EXPECT_FALSE(Slider()->IsDragging());
     reader.values[500] = 70;
@@ -242,10 +248,10 @@ TEST_F(OlderViewWiringTest, APasswordAskedOnASliderPressLeavesTheBarFollowingIts
     EXPECT_NEAR(BarLength(), 70, 1e-6);
 
     // With the password taken, the next press drags.
-    view->OnLButtonUp(Pixel(120, 150));
-    view->OnLButtonDown(Pixel(120, 150));
+    view->OnLButtonUp(Pixel(120, 180));
+    view->OnLButtonDown(Pixel(120, 180));
     EXPECT_TRUE(Slider()->IsDragging());
-    view->OnLButtonUp(Pixel(120, 150));
+    view->OnLButtonUp(Pixel(120, 180));
     EXPECT_FALSE(Slider()->IsDragging());
 }
 
@@ -264,6 +270,10 @@ TEST_F(OlderViewWiringTest, TheEnhancedDrawingStartsWithTheUpdatesAndSmoothsTheC
         }
         return false;
     };
+    // The page was started as it opened; it starts again as it is shown
+    // again.
+    view->StopUpdates(true);
+    host.started = false;
     EXPECT_FALSE(blended(view->grab().toImage()));
     Start(100);
     EXPECT_TRUE(host.started);

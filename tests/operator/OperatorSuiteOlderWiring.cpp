@@ -129,8 +129,8 @@ TEST(OperatorSuite, AnOlderPagesMessageTakesTheServersTextInTheLanguageChosen)
     ASSERT_TRUE(WaitFor([] { return CMOClientEditorInterface().GetUseAltLanguage() == 1; }));
     ASSERT_TRUE(ShowPage(24));
     std::vector<Met> met;
-    EXPECT_TRUE(WaitFor([&] { return MetText(met, QStringLiteral("Onverenigbaar mimic bestandsformaat")); },
-                        kOlderWaitMs));
+    EXPECT_TRUE(
+        WaitFor([&] { return MetText(met, QStringLiteral("Onverenigbaar mimic bestandsformaat")); }, kOlderWaitMs));
     Screenshot("older-incompatible-alternative-language");
     WaitFor([] { return FrontView() == nullptr; }, kOlderWaitMs);
     TakeMet();
