@@ -125,12 +125,12 @@ void CMOAlarmArea::ReadDataSource()
         _focusVisible = ReadNextInt(source) != 0;
         _focusArea = ReadNextInt(source) != 0;
         _ownColors = ReadNextInt(source) != 0;
-        const int32_t header = ReadNextInt(source);
+        const int32_t headerColor = ReadNextInt(source);
         std::array<int32_t, 5> own{};
         for (int32_t& color : own)
             color = ReadNextInt(source);
         if (_ownColors) {
-            _headerColor = _facade.GetSchemeColor(static_cast<uint32_t>(header));
+            _headerColor = _facade.GetSchemeColor(static_cast<uint32_t>(headerColor));
             // Header text, then even and odd rows in the variant in use.
             _colors[0] = _facade.GetSchemeColor(static_cast<uint32_t>(own[2]));
             _colors[1] = _facade.GetSchemeColor(static_cast<uint32_t>(own[0]));

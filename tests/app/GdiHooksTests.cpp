@@ -23,6 +23,9 @@ TEST(GdiHooks, InstallsNothingAndTheSwitchFollowsTheSetting)
     hooks.StartEnhancement();
     EXPECT_FALSE(hooks.IsEnhancementActive());
 
+    settings.minimumEnhancePixels = 3;
+    EXPECT_EQ(hooks.MinimumEnhancePixels(), 3);
+
     settings.enhanceMimicView = 1;
     hooks.StartEnhancement();
     hooks.RemoveGdiHooks();

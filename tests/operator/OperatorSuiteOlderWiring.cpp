@@ -16,6 +16,7 @@
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
 #include "frame/CMainFrame.h"
+#include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
 #include "main/wiring/AppDlgMsgBoxScreen.h"
 #include "operator/OperatorDriver.h"
@@ -89,6 +90,7 @@ bool MetText(std::vector<Met>& met, const QString& part)
 TEST(OperatorSuite, AnOlderPagesDialIsDrawnSmooth)
 {
     ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
     ASSERT_TRUE(ShowPage(22));
     ASSERT_TRUE(WaitFor([] { return ShowsElement("DIAL"); }, kOlderWaitMs)) << "shown: " << ActivePageFile();
     Settle(600);
@@ -120,6 +122,7 @@ TEST(OperatorSuite, AnOlderPagesDialIsDrawnSmooth)
 TEST(OperatorSuite, AnOlderPagesMessageTakesTheServersTextInTheLanguageChosen)
 {
     ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
     ASSERT_TRUE(ShowPage(22));
     ASSERT_TRUE(WaitFor([] { return ShowsElement("DIAL"); }, kOlderWaitMs));
     EXPECT_NE(dynamic_cast<const AppDlgMsgBoxScreen*>(&FrontView()->InputHost().GetDialogScreen()), nullptr);
@@ -135,7 +138,11 @@ TEST(OperatorSuite, AnOlderPagesMessageTakesTheServersTextInTheLanguageChosen)
     WaitFor([] { return FrontView() == nullptr; }, kOlderWaitMs);
     TakeMet();
 
-    EXPECT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kAlternativeLanguage));
+    // Back through the same button, now in Dutch.
+    EXPECT_TRUE(ChooseMenuCommand(FrameCommands::kAlternativeLanguage, [] {
+        if (CZEVButton* general = BottomBarButton("Algemeen"))
+            Click(general, general->rect().center());
+    })) << InputState();
     EXPECT_TRUE(WaitFor([] { return CMOClientEditorInterface().GetUseAltLanguage() == 0; }));
     TakeMet();
 }
