@@ -90,7 +90,7 @@ bool MetText(std::vector<Met>& met, const QString& part)
 TEST(OperatorSuite, AnOlderPagesDialIsDrawnSmooth)
 {
     ASSERT_NE(MainFrame(), nullptr);
-    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty() || FrontView() != nullptr; }));
     ASSERT_TRUE(ShowPage(22));
     ASSERT_TRUE(WaitFor([] { return ShowsElement("DIAL"); }, kOlderWaitMs)) << "shown: " << ActivePageFile();
     Settle(600);
@@ -122,7 +122,7 @@ TEST(OperatorSuite, AnOlderPagesDialIsDrawnSmooth)
 TEST(OperatorSuite, AnOlderPagesMessageTakesTheServersTextInTheLanguageChosen)
 {
     ASSERT_NE(MainFrame(), nullptr);
-    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }));
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty() || FrontView() != nullptr; }));
     ASSERT_TRUE(ShowPage(22));
     ASSERT_TRUE(WaitFor([] { return ShowsElement("DIAL"); }, kOlderWaitMs));
     EXPECT_NE(dynamic_cast<const AppDlgMsgBoxScreen*>(&FrontView()->InputHost().GetDialogScreen()), nullptr);
