@@ -110,10 +110,11 @@ QPolygonF Points(const LxElement& element)
     return polygon;
 }
 
-// A short line as the screen shows it: plain pixels draw it as well.
+// A short straight line as the screen shows it: plain pixels draw it as
+// well. A line of more points is smoothed whatever its size.
 bool WithinPixels(const QPainter& painter, const QPolygonF& points, const LxSmoothing& smoothing)
 {
-    if (smoothing.minimumPixels <= 0 || points.isEmpty())
+    if (smoothing.minimumPixels <= 0 || points.size() != 2)
         return false;
     const QRectF extent = painter.transform().map(points).boundingRect();
     return extent.width() <= smoothing.minimumPixels && extent.height() <= smoothing.minimumPixels;

@@ -10,8 +10,8 @@ class QPainter;
 QColor LxQColor(uint32_t color);
 
 // Anti-aliased curves and lines (arcs, polygons, lines) on the station's
-// enhanced drawing; a line no more than minimumPixels wide and high stays
-// plain (0: none does). Rectangles and texts are never smoothed.
+// enhanced drawing; a straight line no more than minimumPixels wide and
+// high stays plain (0: none does). Rectangles and texts are never smoothed.
 struct LxSmoothing {
     bool on = false;
     int minimumPixels = 0;
