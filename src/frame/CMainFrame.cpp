@@ -42,6 +42,7 @@
 #include "frame/services/ILocalTimeDisplay.h"
 #include "frame/services/IServerCommands.h"
 #include "frame/services/IShellState.h"
+#include "frame/services/IStationChannels.h"
 #include "frame/services/IStationSettingsSource.h"
 #include "frame/services/TimerActivity.h"
 #include "frame/windows/CMonitors.h"
@@ -263,6 +264,8 @@ int CMainFrame::RefreshTimeMs() const
 
 void CMainFrame::StartTimers()
 {
+    _services.reloads.CheckLanguageAtStart();
+    _services.reloads.FollowEasPanelSetting();
     if (_services.reloads.LoadTextTablesFromServer() == 0)
         _saveChangesSnapshot[0] = ~_saveChangesSnapshot[0];
     const int refresh = RefreshTimeMs();
@@ -274,6 +277,7 @@ void CMainFrame::StartTimers()
     if (Settings().useJoystick != 0)
         _timers[5]->start(kJoystickIntervalMs);
     RestartKeyboardTimer();
+    _services.server.StartAutoReplay();
 }
 
 void CMainFrame::StartOperation()
@@ -315,6 +319,8 @@ void CMainFrame::OnTimer(int timerId)
             DisplayPage(choosePage(), false);
         CarouselStep();
         EditedPageTouchTick();
+        _services.stationChannels.WatchShutdownChannel(_shutdownState);
+        _services.stationChannels.UpdateMouseMoveChannel();
         HandleIndependentServerChannels();
         HandleActivateMimicChannel();
         HandlePanelPcDevice();

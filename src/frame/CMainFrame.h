@@ -67,6 +67,7 @@ class ITopButtonConfigServices;
 class IMouseMoveState;
 class IServerCommands;
 class IServerPreference;
+class IStationChannels;
 class IShellState;
 class IStationSettingsSource;
 class CBottomBarDlg;
@@ -132,6 +133,8 @@ public:
         IColorSchemes& schemes;
         ILocalTimeDisplay& localTime;
         IServerCommands& server;
+        // The shutdown and mouse-activity channels (timer 1).
+        IStationChannels& stationChannels;
         // The start and settings work's own.
         IServerPreference& servers;
         IConfigToolLink& configTool;
@@ -463,6 +466,8 @@ private:
     int32_t _alarmLineCount = 1;
     std::array<int32_t, 3> _barVisibility{};
     std::array<int32_t, 6> _saveChangesSnapshot{};
+    // The system-shutdown channel's state between timer-1 ticks.
+    int32_t _shutdownState = 0;
     int32_t _currentGroup = 0;
     int32_t _selectedChannel = 0;
     std::pair<uint32_t, int32_t> _lastServerStatus{0, 0};
