@@ -264,10 +264,21 @@ int CMainFrame::RefreshTimeMs() const
 
 void CMainFrame::StartTimers()
 {
+    RunServerStartChecks();
+    StartTimerClocks();
+    _services.server.StartAutoReplay();
+}
+
+void CMainFrame::RunServerStartChecks()
+{
     _services.reloads.CheckLanguageAtStart();
     _services.reloads.FollowEasPanelSetting();
     if (_services.reloads.LoadTextTablesFromServer() == 0)
         _saveChangesSnapshot[0] = ~_saveChangesSnapshot[0];
+}
+
+void CMainFrame::StartTimerClocks()
+{
     const int refresh = RefreshTimeMs();
     _timers[0]->start(kFlashIntervalMs);
     _timers[1]->start(2 * refresh);
@@ -277,14 +288,18 @@ void CMainFrame::StartTimers()
     if (Settings().useJoystick != 0)
         _timers[5]->start(kJoystickIntervalMs);
     RestartKeyboardTimer();
-    _services.server.StartAutoReplay();
 }
 
 void CMainFrame::StartOperation()
 {
-    // The splash page starts them too when it is shown first.
-    if (!_timers[0]->isActive())
+    if (!_timers[0]->isActive()) {
         StartTimers();
+        return;
+    }
+    // The splash page started the timers before any server answered: what
+    // asks the servers comes now that one does.
+    RunServerStartChecks();
+    _services.server.StartAutoReplay();
 }
 
 void CMainFrame::RestartKeyboardTimer()

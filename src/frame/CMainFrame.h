@@ -407,7 +407,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void OpenStartupDialog() override { StartTimers(); }
+    // The splash page runs the timers while the servers are still sought.
+    void OpenStartupDialog() override { StartTimerClocks(); }
+    void StartTimerClocks();
+    // The start hook's checks that ask the servers: the language and the
+    // alternative font, the EAS panel, the text tables.
+    void RunServerStartChecks();
     // The page shown gives way to the log file page: a kept page is hidden
     // (and stops), any other goes.
     void OnLogFilePageOpening() override;

@@ -41,8 +41,9 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
-// The station's shutdown request and its operator-activity channel. The
-// activity channel has no limits, so whatever is written there raises no alarm.
+// The station's shutdown request and its operator-activity channel; both
+// digital, so the activity channel is written only when the operator starts
+// or stops, and in no group the station shows, so neither reaches its lists.
 constexpr const char* kStationChannels = R"(
 [channel 4108]
 tag = SD4108
@@ -60,9 +61,12 @@ profile = constant 0
 tag = OA4109
 shortname = OpActive
 description = Operator active at the station
+colors = 0 0 0 0
 format = %4.0f
-kind = 1
-range = 0 1
+kind = 3
+digital = 1
+statetext1 = Away
+statetext2 = Active
 profile = constant 0
 )";
 

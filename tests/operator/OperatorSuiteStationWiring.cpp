@@ -258,11 +258,14 @@ TEST(OperatorSuite, TheOperatorsMouseReachesTheActivityChannel)
         QTest::mouseMove(frame, point);
         Settle(50);
     }
-    EXPECT_TRUE(WaitFor([&] {
+    const auto written = [&](uint16_t state) {
         const std::vector<uint16_t> states = WrittenStates(control, OperatorStation::kMouseMoveChannel);
-        return std::find(states.begin(), states.end(), uint16_t{1}) != states.end();
-    })) << "the moving mouse was not written to channel "
-        << OperatorStation::kMouseMoveChannel;
+        return std::find(states.begin(), states.end(), state) != states.end();
+    };
+    EXPECT_TRUE(WaitFor([&] { return written(1); }))
+        << "the moving mouse was not written to channel " << OperatorStation::kMouseMoveChannel;
+    // Left alone, the operator is away again.
+    EXPECT_TRUE(WaitFor([&] { return written(0); }));
 }
 
 TEST(OperatorSuite, APageLoginGetsTheStationsIdleTime)
