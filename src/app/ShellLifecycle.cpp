@@ -6,6 +6,7 @@
 #include "Mimics/DrawingLib/Host/BackgroundElements.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/CTimeZone.h"
@@ -222,6 +223,7 @@ bool ShellLifecycle::InitInstance()
     }
     // The shutdown channel powers the machine off only where the station
     // allows machine changes.
+    _registry = std::make_unique<IniRegistry>();
     _loginManager = std::make_unique<QtLoginManager>();
     _machinePower = std::make_unique<LogindMachinePower>(
         _ini->GetProfileIntNoWrite("Settings", kAllowMachineChangesKey) != 0, *_loginManager);
@@ -231,10 +233,11 @@ bool ShellLifecycle::InitInstance()
                                                                                     .adapters = *_adapters,
                                                                                     .desktop = *_screenSaverDesktop,
                                                                                     .power = _machinePower.get(),
-                                                                                    .registry = nullptr,
+                                                                                    .registry = _registry.get(),
                                                                                     .processAffinity = nullptr,
                                                                                     .sleep = nullptr});
     _machineServices->ApplyCoreAffinity(_settings.coreAffinity);
+    _machineServices->SaveScreenSaverName();
 
     int32_t pingTries = _settings.pingTries;
     if (!_connection->SetPingCount(pingTries))
@@ -300,6 +303,8 @@ bool ShellLifecycle::InitInstance()
     _app.StartTickEvents();
     _channelCollector = CreateChannelCollector();
     _app.SetChannelCollector(_channelCollector.get());
+    if (Drawing::ILoginSession* session = _app.Host().GetLoginSession())
+        session->SetIdleLogoutSeconds(_settings.maxSessionIdleTimeout);
 
     _mainFrame->ShowMaximized();
     if (!_mainFrame->OpenSplashPage())
@@ -598,7 +603,8 @@ void ShellLifecycle::PublishServices()
                                              .schemes = _colorSchemes,
                                              .removableDrives = _removableDrives.get(),
                                              .screenNumber = _screen.ScreenNumber(),
-                                             .colorItems = _env.colorItems});
+                                             .colorItems = _env.colorItems,
+                                             .machineServices = _machineServices.get()});
     PublishAccessorContext();
     _app.SetTextTable(_textTable.get());
 }
@@ -984,6 +990,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _machineServices.reset();
     _machinePower.reset();
     _loginManager.reset();
+    _registry.reset();
     _adapters.reset();
     _removableDrives.reset();
     _easPanel.reset();

@@ -44,6 +44,7 @@ class CZentavialMimicSync;
 class CZentavialServerSetUpCheck;
 class ConfigToolHolder;
 class ILoginManager;
+class IniRegistry;
 class IMachinePower;
 class DpKeyboardPlugin;
 class GdiHooks;
@@ -318,6 +319,8 @@ private:
     std::unique_ptr<PrintTexts> _printTexts;
     std::unique_ptr<ServerReplayInputFactory> _replayInputs;
     std::unique_ptr<StationServices> _stationServices;
+    // The registry stand-in the saved screen saver is read from and written to.
+    std::unique_ptr<IniRegistry> _registry;
     std::unique_ptr<ILoginManager> _loginManager;
     std::unique_ptr<IMachinePower> _machinePower;
     std::unique_ptr<StationMachineServices> _machineServices;

@@ -42,6 +42,7 @@
 #include "frame/services/ILocalTimeDisplay.h"
 #include "frame/services/IServerCommands.h"
 #include "frame/services/IShellState.h"
+#include "frame/services/IStationChannels.h"
 #include "frame/services/IStationSettingsSource.h"
 #include "frame/services/TimerActivity.h"
 #include "frame/windows/CMonitors.h"
@@ -263,8 +264,21 @@ int CMainFrame::RefreshTimeMs() const
 
 void CMainFrame::StartTimers()
 {
+    RunServerStartChecks();
+    StartTimerClocks();
+    _services.server.StartAutoReplay();
+}
+
+void CMainFrame::RunServerStartChecks()
+{
+    _services.reloads.CheckLanguageAtStart();
+    _services.reloads.FollowEasPanelSetting();
     if (_services.reloads.LoadTextTablesFromServer() == 0)
         _saveChangesSnapshot[0] = ~_saveChangesSnapshot[0];
+}
+
+void CMainFrame::StartTimerClocks()
+{
     const int refresh = RefreshTimeMs();
     _timers[0]->start(kFlashIntervalMs);
     _timers[1]->start(2 * refresh);
@@ -278,9 +292,14 @@ void CMainFrame::StartTimers()
 
 void CMainFrame::StartOperation()
 {
-    // The splash page starts them too when it is shown first.
-    if (!_timers[0]->isActive())
+    if (!_timers[0]->isActive()) {
         StartTimers();
+        return;
+    }
+    // The splash page started the timers before any server answered: what
+    // asks the servers comes now that one does.
+    RunServerStartChecks();
+    _services.server.StartAutoReplay();
 }
 
 void CMainFrame::RestartKeyboardTimer()
@@ -315,6 +334,8 @@ void CMainFrame::OnTimer(int timerId)
             DisplayPage(choosePage(), false);
         CarouselStep();
         EditedPageTouchTick();
+        _services.stationChannels.WatchShutdownChannel(_shutdownState);
+        _services.stationChannels.UpdateMouseMoveChannel();
         HandleIndependentServerChannels();
         HandleActivateMimicChannel();
         HandlePanelPcDevice();

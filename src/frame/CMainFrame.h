@@ -67,6 +67,7 @@ class ITopButtonConfigServices;
 class IMouseMoveState;
 class IServerCommands;
 class IServerPreference;
+class IStationChannels;
 class IShellState;
 class IStationSettingsSource;
 class CBottomBarDlg;
@@ -132,6 +133,8 @@ public:
         IColorSchemes& schemes;
         ILocalTimeDisplay& localTime;
         IServerCommands& server;
+        // The shutdown and mouse-activity channels (timer 1).
+        IStationChannels& stationChannels;
         // The start and settings work's own.
         IServerPreference& servers;
         IConfigToolLink& configTool;
@@ -404,7 +407,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void OpenStartupDialog() override { StartTimers(); }
+    // The splash page runs the timers while the servers are still sought.
+    void OpenStartupDialog() override { StartTimerClocks(); }
+    void StartTimerClocks();
+    // The start hook's checks that ask the servers: the language and the
+    // alternative font, the EAS panel, the text tables.
+    void RunServerStartChecks();
     // The page shown gives way to the log file page: a kept page is hidden
     // (and stops), any other goes.
     void OnLogFilePageOpening() override;
@@ -463,6 +471,8 @@ private:
     int32_t _alarmLineCount = 1;
     std::array<int32_t, 3> _barVisibility{};
     std::array<int32_t, 6> _saveChangesSnapshot{};
+    // The system-shutdown channel's state between timer-1 ticks.
+    int32_t _shutdownState = 0;
     int32_t _currentGroup = 0;
     int32_t _selectedChannel = 0;
     std::pair<uint32_t, int32_t> _lastServerStatus{0, 0};

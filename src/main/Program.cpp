@@ -115,6 +115,7 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
                                   .schemes = _frameTimerServices,
                                   .localTime = _frameTimerServices,
                                   .server = _frameTimerServices,
+                                  .stationChannels = _frameTimerServices,
                                   .servers = _startCommandServices,
                                   .configTool = _startCommandServices,
                                   .mouse = _startCommandServices,

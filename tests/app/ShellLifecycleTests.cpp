@@ -12,6 +12,7 @@
 #include "SystemUtilities/ThreadActivityOptions.h"
 #include "SystemUtilities/ThreadActivityTable.h"
 #include "TestSupport/FakeDrawingApplication.h"
+#include "TestSupport/FakeLoginSession.h"
 #include "TestSupport/ManualScheduler.h"
 #include "app/ClientTables.h"
 #include "app/IColorSchemeLoader.h"
@@ -19,6 +20,7 @@
 #include "app/desktop/IScreenSaverDesktop.h"
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/StationIni.h"
+#include "app/station/StationMachineServices.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"
 #include "connection/FakePinger.h"
@@ -665,6 +667,40 @@ TEST_F(ShellLifecycleTest, ScreenSaverIsSwitchedOffThroughTheDesktop)
     app.GetLifecycle()->SwitchScreenSaverOff();
     app.GetLifecycle()->SwitchScreenSaverOff();
     EXPECT_EQ(desktop.calls, (std::vector<std::string>{"off broadcast", "off broadcast", "off broadcast"}));
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+TEST_F(ShellLifecycleTest, StartUpGivesTheLoginSessionTheStationsIdleTime)
+{
+    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[Settings]\nMAXSESSIONIDLETIMEOUT=45\n");
+    TestSupport::FakeLoginSession session;
+    CZentavialApp app;
+    app.SetLoginSession(&session);
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    EXPECT_EQ(session.idleLogoutSeconds, 45);
+    EXPECT_EQ(app.ExitInstance(0), 0);
+    app.SetLoginSession(nullptr);
+}
+
+TEST_F(ShellLifecycleTest, TheScreenSaverSavedAtStartIsRestoredFromTheRegistry)
+{
+    IniFile(_dir / "registry.ini").WriteString("Control Panel\\Desktop", "SCRNSAVE.EXE", "/usr/bin/station-saver");
+    RecordingScreenSaverDesktop desktop;
+    ShellEnvironment environment = QuietEnvironment();
+    environment.screenSaverDesktop = &desktop;
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    StationMachineServices* machine = app.GetLifecycle()->MachineServices();
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->SavedScreenSaverName(), "/usr/bin/station-saver");
+
+    // Changed meanwhile: the Show page's save puts the saved one back.
+    IniFile(_dir / "registry.ini").WriteString("Control Panel\\Desktop", "SCRNSAVE.EXE", "other");
+    desktop.calls.clear();
+    EXPECT_TRUE(machine->RestoreScreenSaver());
+    EXPECT_EQ(IniFile(_dir / "registry.ini").GetString("Control Panel\\Desktop", "SCRNSAVE.EXE", ""),
+              "/usr/bin/station-saver");
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{"on broadcast"});
     EXPECT_EQ(app.ExitInstance(0), 0);
 }
 

@@ -18,6 +18,7 @@
 #include "frame/services/ILocalTimeDisplay.h"
 #include "frame/services/IServerCommands.h"
 #include "frame/services/IShellState.h"
+#include "frame/services/IStationChannels.h"
 #include "frame/services/IStationSettingsSource.h"
 #include "frame/start/IConfigToolLink.h"
 #include "frame/start/ILanguageChoice.h"
@@ -146,6 +147,7 @@ public:
 class ConfigurationReloads : public IConfigurationReloads {
 public:
     void CheckJobAndRoleMessages() override {}
+    void CheckLanguageAtStart() override { asked.emplace_back("language at start"); }
     bool GetSaveChangesStatus(SaveChangesStatus& status) override
     {
         return getSaveChangesStatus && getSaveChangesStatus(status);
@@ -160,7 +162,7 @@ public:
         Note("configuration");
         return configurationLoads;
     }
-    void FollowEasPanelSetting() override {}
+    void FollowEasPanelSetting() override { asked.emplace_back("EAS panel"); }
     void RunStationIniUpload() override {}
 
     std::function<bool(SaveChangesStatus&)> getSaveChangesStatus;
@@ -168,6 +170,8 @@ public:
     std::function<int32_t()> loadTextTablesFromServer;
     bool configurationLoads = false;
     std::vector<std::string>* done = nullptr;
+    // The start and EAS checks asked for, in order.
+    std::vector<std::string> asked;
 
 private:
     void Note(const char* what)
@@ -251,14 +255,25 @@ public:
     }
     void ToggleInverseMode() override { ++inverseToggles; }
     bool IsServerMachine() const override { return serverMachine; }
+    void StartAutoReplay() override { ++autoReplayStarts; }
 
     bool activeServer = false;
+    int autoReplayStarts = 0;
     bool serverMachine = false;
     bool refuse = false;
     std::vector<std::pair<int32_t, int32_t>> forced;
     bool loggingKnown = false;
     bool loggingOn = false;
     int inverseToggles = 0;
+};
+
+class StationChannels : public IStationChannels {
+public:
+    void WatchShutdownChannel(int32_t& state) override { shutdownStates.push_back(state); }
+    void UpdateMouseMoveChannel() override { ++mouseUpdates; }
+
+    std::vector<int32_t> shutdownStates;
+    int mouseUpdates = 0;
 };
 
 class LanguageChoice : public ILanguageChoice {
@@ -451,6 +466,7 @@ struct Services {
                                     .schemes = schemes,
                                     .localTime = localTime,
                                     .server = server,
+                                    .stationChannels = stationChannels,
                                     .servers = servers,
                                     .configTool = configTool,
                                     .mouse = mouse,
@@ -476,6 +492,7 @@ struct Services {
     ColorSchemes schemes;
     LocalTimeDisplay localTime;
     ServerCommands server;
+    StationChannels stationChannels;
     LanguageChoice language;
     ServerPreference servers;
     ConfigToolLink configTool;

@@ -358,4 +358,52 @@ TEST_F(MainFrameTimerTest, DimmingAndLoggingChannelsAndTheLocalTimeFlag)
     EXPECT_TRUE(writes.empty());
 }
 
+TEST_F(MainFrameTimerTest, StartingTheTimersChecksTheLanguageFirstAndStartsTheAutomaticReplayLast)
+{
+    std::vector<std::string>& asked = fakes.reloads.asked;
+    fakes.reloads.loadTextTablesFromServer = [&] {
+        asked.emplace_back("texts");
+        return 1;
+    };
+    auto frame = MakeFrame();
+    fakes.reloads.asked.clear();
+
+    frame->StartTimers();
+
+    EXPECT_EQ(asked, (std::vector<std::string>{"language at start", "EAS panel", "texts"}));
+    EXPECT_EQ(fakes.server.autoReplayStarts, 1);
+    EXPECT_GT(frame->TimerIntervalMs(1), 0);
+}
+
+TEST_F(MainFrameTimerTest, TheSplashPageRunsTheTimersAndTheServerChecksWaitForTheFirstServer)
+{
+    std::vector<std::string>& asked = fakes.reloads.asked;
+    fakes.reloads.loadTextTablesFromServer = [&] {
+        asked.emplace_back("texts");
+        return 1;
+    };
+    CSplashView::SetStartupDialogPending(true);
+    auto frame = MakeFrame();
+    asked.clear();
+
+    ASSERT_TRUE(frame->OpenSplashPage());
+    EXPECT_GT(frame->TimerIntervalMs(1), 0);
+    EXPECT_TRUE(asked.empty()) << "no server answers yet";
+    EXPECT_EQ(fakes.server.autoReplayStarts, 0);
+
+    frame->StartOperation();
+    EXPECT_EQ(asked, (std::vector<std::string>{"language at start", "EAS panel", "texts"}));
+    EXPECT_EQ(fakes.server.autoReplayStarts, 1);
+}
+
+TEST_F(MainFrameTimerTest, TheStationChannelsAreServicedOnEveryTimerOneTickWithTheStateKept)
+{
+    auto frame = MakeFrame();
+    frame->OnTimer(1);
+    frame->OnTimer(2);
+    frame->OnTimer(1);
+    EXPECT_EQ(fakes.stationChannels.shutdownStates.size(), 2u);
+    EXPECT_EQ(fakes.stationChannels.mouseUpdates, 2);
+}
+
 } // namespace

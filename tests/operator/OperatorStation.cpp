@@ -41,6 +41,35 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
+// The station's shutdown request and its operator-activity channel; both
+// digital, so the activity channel is written only when the operator starts
+// or stops, and in no group the station shows, so neither reaches its lists.
+constexpr const char* kStationChannels = R"(
+[channel 4108]
+tag = SD4108
+shortname = Shutdown
+description = Station shutdown request
+colors = 0 0 0 0
+format = %4.0f
+kind = 3
+digital = 1
+statetext1 = Normal
+statetext2 = Shut down
+profile = constant 0
+
+[channel 4109]
+tag = OA4109
+shortname = OpActive
+description = Operator active at the station
+colors = 0 0 0 0
+format = %4.0f
+kind = 3
+digital = 1
+statetext1 = Away
+statetext2 = Active
+profile = constant 0
+)";
+
 // What a server printed once it says it listens, or empty when it ended
 // first. Its output goes to a file, so a talkative server never blocks on a
 // full pipe.
@@ -66,6 +95,10 @@ OperatorStation::OperatorStation() = default;
 OperatorStation::~OperatorStation()
 {
     StopIoServer();
+    if (_systemBus != nullptr) {
+        _systemBus->kill();
+        _systemBus->waitForFinished(kStartWaitMs);
+    }
     if (_backupServer != nullptr) {
         _backupServer->terminate();
         if (!_backupServer->waitForFinished(kStartWaitMs)) {
@@ -109,6 +142,7 @@ bool OperatorStation::Prepare(std::string& error, bool withoutServers)
     fs::create_directories(_work / "config", code);
     fs::create_directories(_work / "run", code);
     fs::permissions(_work / "run", fs::perms::owner_all, code);
+    StartSystemBus();
     if (!StartIoServer(error) || (withoutServers && !StartBackupServer(error)) || !StartChatServer(error)
         || !CopyStation(error) || !WriteConfigDatabase(error))
         return false;
@@ -141,6 +175,14 @@ bool OperatorStation::CopyStation(std::string& error)
         ReplaceAll(ini, "MAINSERVER_IP=127.0.0.1\n", "");
         ReplaceAll(ini, "MAINSERVER_NAME=DEMO\n", "");
     }
+    // The station's own channels; the machine may be powered off only where
+    // the power-off reaches the suite's stand-in, never the real machine.
+    std::string stationSettings = "[Settings]\nSYSTEMSHUTDOWNCHANNEL=" + std::to_string(kShutdownChannel)
+        + "\nCHECKMOUSEMOVECHANNEL=" + std::to_string(kMouseMoveChannel)
+        + "\nUSERACTIONZENTAVIALONLY=1\nMAXSESSIONIDLETIMEOUT=" + std::to_string(kIdleLogoutSeconds) + "\n";
+    if (!_systemBusAddress.isEmpty())
+        stationSettings += "ALLOWMACHINECHANGES=1\n";
+    ReplaceAll(ini, "[Settings]\n", stationSettings);
     ReplaceAll(ini, "MAINSERVER_NAME=DEMO", "MAINSERVER_NAME=" + computer);
     ReplaceAll(ini, "MAINSERVER_IP=127.0.0.1", "MAINSERVER_IP=127.0.0.1:" + std::to_string(_ioPort));
     // The page names a local file by the station root, wherever it lies.
@@ -193,7 +235,7 @@ bool OperatorStation::StartIoServer(std::string& error)
     _ioServer->start(QStringLiteral(ZV_IOSERVER_SIM),
                      {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                       QString::number(_ioPort), QStringLiteral("--test-controls"), QStringLiteral("--channels"),
-                      QStringLiteral(ZV_DEMO_DIR "/channels.txt"), QStringLiteral("--configuration"),
+                      QString::fromStdString(ChannelFile().string()), QStringLiteral("--configuration"),
                       QStringLiteral(ZV_DEMO_DIR "/configuration.txt"), QStringLiteral("--group-log-folder"),
                       QString::fromStdString((_work / "grouplog").string()), QStringLiteral("--group-log-days"),
                       QStringLiteral("3"), QStringLiteral("--group-log-interval"), QStringLiteral("60"),
@@ -220,7 +262,7 @@ bool OperatorStation::StartBackupServer(std::string& error)
     _backupServer->start(QStringLiteral(ZV_IOSERVER_SIM),
                          {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                           QStringLiteral("0"), QStringLiteral("--test-controls"), QStringLiteral("--channels"),
-                          QStringLiteral(ZV_DEMO_DIR "/channels.txt"), QStringLiteral("--configuration"),
+                          QString::fromStdString(ChannelFile().string()), QStringLiteral("--configuration"),
                           QStringLiteral(ZV_DEMO_DIR "/configuration.txt"), QStringLiteral("--standby-of"),
                           QStringLiteral("127.0.0.1:%1").arg(_ioPort)});
     QRegularExpressionMatch match;
@@ -232,6 +274,33 @@ bool OperatorStation::StartBackupServer(std::string& error)
     }
     _backupPort = static_cast<uint16_t>(match.captured(1).toUInt());
     return true;
+}
+
+fs::path OperatorStation::ChannelFile()
+{
+    const fs::path file = _work / "channels.txt";
+    if (!fs::exists(file))
+        WriteFile(file, ReadFile(ZV_DEMO_DIR "/channels.txt") + kStationChannels);
+    return file;
+}
+
+void OperatorStation::StartSystemBus()
+{
+    _systemBus = std::make_unique<QProcess>();
+    const fs::path output = _work / "system-bus.out";
+    _systemBus->setStandardOutputFile(QString::fromStdString(output.string()), QIODevice::Truncate);
+    _systemBus->start(QStringLiteral("dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    QRegularExpressionMatch match;
+    const QString seen = WaitForLine(*_systemBus, output, QRegularExpression(QStringLiteral("^(\\S+)\n")), match);
+    if (seen.isEmpty()) {
+        _systemBus->kill();
+        _systemBus->waitForFinished(kStartWaitMs);
+        _systemBus.reset();
+        return;
+    }
+    _systemBusAddress = match.captured(1);
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", _systemBusAddress.toUtf8().constData(), 1);
 }
 
 fs::path OperatorStation::StationIniPath() const

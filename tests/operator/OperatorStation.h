@@ -13,6 +13,13 @@
 // environment the program reads. One per process, before the QApplication.
 class OperatorStation {
 public:
+    // The station's own channels: a shutdown request and the operator's
+    // activity, on the suite's copy of the demo channels.
+    static constexpr int32_t kShutdownChannel = 4108;
+    static constexpr int32_t kMouseMoveChannel = 4109;
+    // The seconds a page login may stay idle on the suite's station.
+    static constexpr int32_t kIdleLogoutSeconds = 1800;
+
     OperatorStation();
     ~OperatorStation();
     OperatorStation(const OperatorStation&) = delete;
@@ -39,6 +46,11 @@ public:
     // The station's settings file.
     std::filesystem::path StationIniPath() const;
     std::string ChatAddress() const { return _chatAddress; }
+    // The bus of the suite's own that the program takes for the system bus,
+    // where a stand-in for the session manager may answer its power-off;
+    // empty when none could be started, and the station then allows no
+    // machine changes.
+    const QString& SystemBusAddress() const { return _systemBusAddress; }
     // Where the screenshots go: kept after the run.
     static std::filesystem::path ArtefactFolder();
 
@@ -47,6 +59,9 @@ private:
     bool WriteConfigDatabase(std::string& error);
     bool StartChatServer(std::string& error);
     bool StartBackupServer(std::string& error);
+    void StartSystemBus();
+    // The demo channels with the station's own.
+    std::filesystem::path ChannelFile();
 
     std::filesystem::path _work;
     std::filesystem::path _root;
@@ -57,4 +72,6 @@ private:
     std::unique_ptr<QProcess> _ioServer;
     std::unique_ptr<QProcess> _chatServer;
     std::unique_ptr<QProcess> _backupServer;
+    std::unique_ptr<QProcess> _systemBus;
+    QString _systemBusAddress;
 };

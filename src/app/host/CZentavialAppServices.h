@@ -16,6 +16,7 @@ class LanguageSettings;
 class PrintTexts;
 class ServerCallWrappers;
 class StationPermissions;
+class StationMachineServices;
 class StationServices;
 struct StationSettings;
 
@@ -43,4 +44,7 @@ struct CZentavialAppServices {
     int32_t screenNumber = 1;
     // Optional: the colour items older pages name.
     IColorItemSource* colorItems = nullptr;
+    // Optional: the shutdown channel and the screen saver; without them the
+    // shutdown channel is not watched.
+    StationMachineServices* machineServices = nullptr;
 };

@@ -10,6 +10,10 @@ class IConfigurationReloads {
 public:
     virtual ~IConfigurationReloads() = default;
     virtual void CheckJobAndRoleMessages() = 0;
+    // Once when the timers start: the job message's language and the
+    // alternative-language font checked as if they had changed, so that a
+    // station left in a language the server no longer offers leaves it.
+    virtual void CheckLanguageAtStart() = 0;
     virtual bool GetSaveChangesStatus(SaveChangesStatus& status) = 0;
     // The text tables from the server: 0 when they could not be loaded.
     virtual int32_t LoadTextTablesFromServer() = 0;

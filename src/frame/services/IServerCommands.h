@@ -15,4 +15,6 @@ public:
     virtual void ToggleInverseMode() = 0;
     // This station is a server machine.
     virtual bool IsServerMachine() const = 0;
+    // The replay the /AUTOREPLAY switch asks for, once when the timers start.
+    virtual void StartAutoReplay() = 0;
 };

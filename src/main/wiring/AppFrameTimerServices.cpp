@@ -11,6 +11,7 @@
 #include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/LanguageSettings.h"
+#include "app/station/StationMachineServices.h"
 #include "app/station/StationServices.h"
 #include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
@@ -20,6 +21,7 @@
 #include "frame/colors/CZentavialColorSchemes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -76,6 +78,15 @@ void AppFrameTimerServices::StoreAlarmCounts(const AlarmCountRecord& counts)
 {
     if (const CZentavialAppServices* started = _app.Started())
         started->eas.SetAlarmCounts(counts);
+    // The record carries the timer value only; the status and the other two
+    // values stay as the application has them.
+    int32_t status = 0;
+    _app.GetPatrolTimerStatus(status);
+    std::array<int32_t, CZentavialApp::kPatrolTimerValues> values{};
+    for (std::size_t kind = 0; kind < values.size(); ++kind)
+        _app.GetPatrolTimerValue(static_cast<int32_t>(kind), values[kind]);
+    values[0] = static_cast<int32_t>(static_cast<uint32_t>(counts.entries[2].unacknowledged) & 0xFFFFu);
+    _app.SetPatrolTimer(status, values);
 }
 
 bool AppFrameTimerServices::GetLastAlarms(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
@@ -110,6 +121,15 @@ void AppFrameTimerServices::CheckJobAndRoleMessages()
         language->LoadAltLanguageFont(false);
     }
     _app.SendServerRoleMessages();
+}
+
+void AppFrameTimerServices::CheckLanguageAtStart()
+{
+    LanguageSettings* language = _app.GetLifecycle() != nullptr ? _app.GetLifecycle()->Language() : nullptr;
+    if (language != nullptr) {
+        language->CheckLanguageJobMessage(true);
+        language->LoadAltLanguageFont(true);
+    }
 }
 
 bool AppFrameTimerServices::GetSaveChangesStatus(SaveChangesStatus& status)
@@ -271,4 +291,23 @@ bool AppFrameTimerServices::IsServerMachine() const
 {
     const CZentavialAppServices* started = _app.Started();
     return started != nullptr && started->stationServices.IsServerMachine();
+}
+
+void AppFrameTimerServices::StartAutoReplay()
+{
+    if (ServerCallWrappers* calls = ServerCalls())
+        calls->StartAutoReplay();
+}
+
+void AppFrameTimerServices::WatchShutdownChannel(int32_t& state)
+{
+    const CZentavialAppServices* started = _app.Started();
+    if (started != nullptr && started->machineServices != nullptr)
+        started->machineServices->WatchShutdownChannel(state);
+}
+
+void AppFrameTimerServices::UpdateMouseMoveChannel()
+{
+    if (const CZentavialAppServices* started = _app.Started())
+        started->stationServices.UpdateMouseMoveChannel();
 }

@@ -6,6 +6,7 @@
 #include "frame/services/IConfigurationReloads.h"
 #include "frame/services/ILocalTimeDisplay.h"
 #include "frame/services/IServerCommands.h"
+#include "frame/services/IStationChannels.h"
 
 class CServerConnection;
 class CZentavialApp;
@@ -21,7 +22,8 @@ class AppFrameTimerServices : public IAlarmState,
                               public IChannelValues,
                               public IColorSchemes,
                               public ILocalTimeDisplay,
-                              public IServerCommands {
+                              public IServerCommands,
+                              public IStationChannels {
 public:
     explicit AppFrameTimerServices(CZentavialApp& app);
 
@@ -38,6 +40,7 @@ public:
 
     // Timer 4.
     void CheckJobAndRoleMessages() override;
+    void CheckLanguageAtStart() override;
     bool GetSaveChangesStatus(SaveChangesStatus& status) override;
     int32_t LoadTextTablesFromServer() override;
     void RebuildTextTables() override;
@@ -68,6 +71,11 @@ public:
     bool ReadLoggingState(bool& replay, bool& logging) override;
     void ToggleInverseMode() override;
     bool IsServerMachine() const override;
+    void StartAutoReplay() override;
+
+    // Timer 1.
+    void WatchShutdownChannel(int32_t& state) override;
+    void UpdateMouseMoveChannel() override;
 
 private:
     CServerConnection* Connection() const;

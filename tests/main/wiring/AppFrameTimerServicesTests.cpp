@@ -5,20 +5,27 @@
 
 #include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
+#include "app/FakeTextItems.h"
 #include "app/ServerCallFakes.h"
 #include "app/TestAppServices.h"
+#include "app/desktop/IScreenSaverDesktop.h"
 #include "app/servers/EasState.h"
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/IColorSchemeStore.h"
+#include "app/station/StationMachineServices.h"
 #include "app/station/StationPermissions.h"
+#include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
+#include "app/system/IAdapterAddressList.h"
+#include "app/system/IMachinePower.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeFrameServices.h"
 #include "frame/windows/CSplashView.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -31,6 +38,25 @@ public:
     int32_t GetCurrentColorSchemeIndex() const override { return current; }
 
     int32_t current = 0;
+};
+
+// The machine as far as the shutdown channel reaches it: no adapters, no
+// screen saver, a power switch that only counts.
+class CountingMachine : public IAdapterAddressList, public IScreenSaverDesktop, public IMachinePower {
+public:
+    bool ListAddresses(std::vector<AdapterAddress>&) override { return false; }
+    bool IsScreenSaverRunning() override { return false; }
+    void CloseForegroundWindow() override {}
+    bool GetScreenSaverActive(bool&) override { return false; }
+    bool SetScreenSaverActive(bool, bool) override { return false; }
+    bool EnableShutdownPrivilege() override { return true; }
+    bool ShutdownForced() override
+    {
+        ++shutdowns;
+        return true;
+    }
+
+    int shutdowns = 0;
 };
 
 // The main window's timers wired to the application object over one
@@ -81,6 +107,7 @@ protected:
                                                                   .schemes = *timerServices,
                                                                   .localTime = *timerServices,
                                                                   .server = *timerServices,
+                                                                  .stationChannels = *timerServices,
                                                                   .servers = fakes.servers,
                                                                   .configTool = fakes.configTool,
                                                                   .mouse = fakes.mouse,
@@ -104,6 +131,23 @@ protected:
         RoleMethodsFixture::TearDown();
         CSplashView::SetStartupDialogPending(true);
     }
+
+    // The forced commands server 1 was sent, each as command and two arguments.
+    std::vector<std::array<int32_t, 3>> ForcedCommands()
+    {
+        std::vector<std::array<int32_t, 3>> commands;
+        for (const auto& call : Server(1).CallLog()) {
+            std::array<int32_t, 3> sent{};
+            if (call.position == IoPosition::ForceCommand && call.request.size() == sizeof(sent)) {
+                std::memcpy(sent.data(), call.request.data(), sizeof(sent));
+                commands.push_back(sent);
+            }
+        }
+        return commands;
+    }
+
+    // The application started again with what the case changed.
+    void Restart() { app->StartServices(startedServices->Started()); }
 
     double ChannelValue(int32_t channel)
     {
@@ -172,6 +216,81 @@ TEST_F(AppFrameTimerServicesTest, LocalTimeLoggingAndDimmingReachTheApplicationA
     ClearCallLogs();
     frame->HandleTimerPart3();
     EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 0);
+}
+
+TEST_F(AppFrameTimerServicesTest, TheAlarmCountsPatrolFieldIsThePatrolTimerValue)
+{
+    AlarmCountRecord counts{};
+    counts.entries[2].unacknowledged = 0x00071234; // the high half is no part of it
+    std::vector<uint8_t> reply(sizeof(counts));
+    std::memcpy(reply.data(), &counts, sizeof(counts));
+    Server(1).SetScriptedReply(IoPosition::CountAlarms, reply);
+
+    frame->HandleTimerPart2();
+
+    int32_t value = -1;
+    EXPECT_EQ(app->GetPatrolTimerValue(0, value), S_OK);
+    EXPECT_EQ(value, 0x1234);
+    int32_t status = -1;
+    EXPECT_EQ(app->GetPatrolTimerStatus(status), S_OK);
+    EXPECT_EQ(status, 0) << "the record carries no status";
+}
+
+TEST_F(AppFrameTimerServicesTest, AShutdownChannelSendsCommand26AndThenPowersOff)
+{
+    CountingMachine machine;
+    StationMachineServices machineServices(
+        settings,
+        StationMachineServices::Services{
+            .connection = *connection, .adapters = machine, .desktop = machine, .power = &machine});
+    startedServices->machineServices = &machineServices;
+    Restart();
+    settings.systemShutdownChannel = 1003;
+    // The command goes to the station's own server.
+    connection->SetTimeZoneCheckSlot(1);
+    ASSERT_TRUE(Server(1).SetChannelValue(1003, 0));
+    ClearCallLogs();
+
+    frame->OnTimer(1);
+    EXPECT_TRUE(ForcedCommands().empty()) << "the channel does not ask for it";
+
+    ASSERT_TRUE(Server(1).SetChannelValue(1003, 1));
+    frame->OnTimer(1);
+    EXPECT_TRUE(machineServices.IsShutdownRequested());
+    EXPECT_TRUE(ForcedCommands().empty()) << "the command goes on the next tick";
+    frame->OnTimer(1);
+    EXPECT_EQ(ForcedCommands(),
+              (std::vector<std::array<int32_t, 3>>{{StationMachineServices::kShutdownCommand, 0, 0}}));
+    EXPECT_EQ(machine.shutdowns, 0);
+    frame->OnTimer(1);
+    EXPECT_EQ(machine.shutdowns, 1);
+}
+
+TEST_F(AppFrameTimerServicesTest, TheMouseActivityChannelFollowsTheOperator)
+{
+    settings.checkMouseMoveChannel = 1003;
+    ASSERT_TRUE(Server(1).SetChannelValue(1003, 0));
+    FakeTextItems texts;
+    StationServices stationServices(settings, texts, StationServices::Services{.connection = connection.get()});
+    startedServices->stationServices = &stationServices;
+    Restart();
+
+    stationServices.OnUserActivity(true);
+    frame->OnTimer(1);
+    EXPECT_DOUBLE_EQ(ChannelValue(1003), 1.0) << "the moving mouse was not written to its channel";
+    stationServices.OnUserActivity(false);
+    frame->OnTimer(1);
+    EXPECT_DOUBLE_EQ(ChannelValue(1003), 0.0);
+}
+
+TEST_F(AppFrameTimerServicesTest, TheTimersStartTheAutomaticReplay)
+{
+    serverCalls->SetAutoReplay(true);
+    ClearCallLogs();
+
+    frame->StartTimers();
+
+    EXPECT_EQ(ForcedCommands(), (std::vector<std::array<int32_t, 3>>{{28, 0, 0}, {30, 0, 0}, {32, 1, 0}, {28, 1, 0}}));
 }
 
 TEST_F(AppFrameTimerServicesTest, UsableConnectionAndSaveChangesStatusComeFromTheServer)
