@@ -23,6 +23,7 @@
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/desktop/MessagePreFilter.h"
+#include "app/desktop/QtPaletteSystemColors.h"
 #include "app/desktop/QtShellFonts.h"
 #include "app/desktop/SystemScreenSaverDesktop.h"
 #include "app/desktop/UserActivity.h"
@@ -506,16 +507,23 @@ void ShellLifecycle::CreateServices()
     if (_env.colorSchemes != nullptr)
         _colorSchemes = _env.colorSchemes->LoadColorSchemes(*_ini, _settings.defaultColorSchema);
     _colorTable = std::make_unique<ConfigColorTable>(*_configDatabase);
+    ISystemColors* systemColors = _env.systemColors;
+    if (systemColors == nullptr) {
+        _ownSystemColors = std::make_unique<QtPaletteSystemColors>();
+        systemColors = _ownSystemColors.get();
+    }
     _colorDimming = std::make_unique<ColorDimming>(_settings,
                                                    ColorDimming::Services{.ini = *_ini,
                                                                           .language = *_language,
                                                                           .mainFrame = *frame,
                                                                           .colorTable = *_colorTable,
                                                                           .schemes = _colorSchemes,
-                                                                          .systemColors = nullptr,
-                                                                          .sound = nullptr,
+                                                                          .systemColors = systemColors,
+                                                                          .sound = _env.sound,
                                                                           .registry = IniRegistry()});
     _colorDimming->BuildSchemeFactors();
+    // The user's own colours, before any scheme dims them.
+    _colorDimming->ReadSystemColors();
 
     _activity = std::make_unique<UserActivity>(
         UserActivity::Switches{.tracking
@@ -1054,6 +1062,12 @@ void ShellLifecycle::ApplyDimmedSystemColors()
 {
     if (_colorDimming != nullptr)
         _colorDimming->ApplyDimmedSystemColors();
+}
+
+void ShellLifecycle::PlaySchemeChangeSound()
+{
+    if (_colorDimming != nullptr)
+        _colorDimming->PlaySchemeChangeSound();
 }
 
 void ShellLifecycle::ReloadColorTables()

@@ -37,6 +37,8 @@ class IColorItemSource;
 class IColorSchemeLoader;
 class IColorSchemeStore;
 class IShellApplication;
+class ISoundPlayer;
+class ISystemColors;
 class CServerConnection;
 class CSplashDlg;
 class ServerConnectionInitTarget;
@@ -116,6 +118,11 @@ struct ShellEnvironment {
     IColorSchemeLoader* colorSchemes = nullptr;
     // The schemes' live colour items older pages name; without it they get none.
     IColorItemSource* colorItems = nullptr;
+    // The display colours the schemes dim; null takes this program's own palette.
+    ISystemColors* systemColors = nullptr;
+    // Where the backlight sounds of a scheme change play, the horn's player;
+    // without it they are not played.
+    ISoundPlayer* sound = nullptr;
     // The GUI thread's short waits of start-up completion; empty, the thread
     // sleeps (tests wait no time).
     std::function<void(std::chrono::milliseconds)> sleep;
@@ -229,6 +236,8 @@ public:
     void WriteReplaySettings(int32_t startStopLogChannel, int32_t nmeaComPort);
     void ApplyDimmedSystemColors();
     void ReloadColorTables();
+    // After a scheme change: the backlight sound when the backlight switched.
+    void PlaySchemeChangeSound();
     bool LockServerConfig();
     bool UnlockServerConfig();
     // The bars: the colour scheme's dimming and the station's screen saver;
@@ -327,6 +336,7 @@ private:
     const IColorSchemeStore* _colorSchemes = nullptr;
     std::unique_ptr<SystemRemovableDrives> _removableDrives;
     std::unique_ptr<ConfigColorTable> _colorTable;
+    std::unique_ptr<ISystemColors> _ownSystemColors;
     std::unique_ptr<ColorDimming> _colorDimming;
     std::unique_ptr<Drawing::Windows::ChannelCollector> _channelCollector;
 

@@ -850,7 +850,7 @@ void CMainFrame::DimmingSync()
         return;
     }
     const StationSettings& settings = Settings();
-    int32_t wanted = settings.dimming - 1;
+    int32_t wanted = _services.schemes.ReadDimming() - 1;
     int32_t current = _services.schemes.CurrentIndex();
     if (settings.defaultColorSchema != 0 && current > 1)
         --current;

@@ -8,6 +8,7 @@
 #include "app/servers/EasState.h"
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/ColorDimming.h"
 #include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/LanguageSettings.h"
@@ -197,8 +198,19 @@ void AppFrameTimerServices::Select(int32_t index)
     if (!SelectColorScheme(index))
         CQORLog::AddLog("No colour scheme with this index", CQORLog::kReportError, "CMainFrame::OnSelectColorScheme",
                         index);
-    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle()) {
         lifecycle->ReloadColorTables();
+        lifecycle->PlaySchemeChangeSound();
+    }
+}
+
+int32_t AppFrameTimerServices::ReadDimming() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (const ColorDimming* dimming = lifecycle != nullptr ? lifecycle->Dimming() : nullptr)
+        return dimming->ReadDimmingSetting();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? started->settings.dimming : 0;
 }
 
 void AppFrameTimerServices::WriteDimming(int32_t value)
