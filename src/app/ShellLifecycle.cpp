@@ -54,6 +54,7 @@
 #include "app/station/KeyAssignment.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/NamedSettingsFolderRegistry.h"
+#include "app/station/PickTemplates.h"
 #include "app/station/ServerReplayInputFactory.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationMachineServices.h"
@@ -478,6 +479,7 @@ void ShellLifecycle::CreateServices()
                                                                     .fonts = *_fonts,
                                                                     .serverDetails = *_serverCalls,
                                                                     .clock = nullptr});
+    _pickTemplates = std::make_unique<PickTemplates>(connection);
     _configDatabase
         = std::make_unique<ConfigDatabaseAccess>(ConfigDatabaseAccess::Station{.computerName = _computerName,
                                                                                .clientName = _ini->ClientName(),
@@ -606,7 +608,8 @@ void ShellLifecycle::PublishServices()
                                              .schemes = _colorSchemes,
                                              .removableDrives = _removableDrives.get(),
                                              .screenNumber = _screen.ScreenNumber(),
-                                             .colorItems = _env.colorItems});
+                                             .colorItems = _env.colorItems,
+                                             .pickTemplates = _pickTemplates.get()});
     PublishAccessorContext();
     _app.SetTextTable(_textTable.get());
 }
@@ -965,6 +968,8 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     if (_childPrograms != nullptr)
         _childPrograms->TerminateChildren();
 
+    if (_pickTemplates != nullptr)
+        _pickTemplates->ReloadPickTemplates(false);
     // Any exit route: the monitors stop and the servers hear of it before
     // the client goes.
     if (_connection != nullptr)
@@ -979,6 +984,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _keyAssignDlg.reset();
     _configDatabase.reset();
     _printTexts.reset();
+    _pickTemplates.reset();
     _acknowledge.reset();
     _stationServices.reset();
     _replayInputs.reset();

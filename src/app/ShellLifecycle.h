@@ -64,6 +64,7 @@ class LanguageSettings;
 class MessagePreFilter;
 class MimicSyncStation;
 class NamedSettingsFolderRegistry;
+class PickTemplates;
 class PrintTexts;
 class QtShellFonts;
 class ServerCallWrappers;
@@ -325,6 +326,7 @@ private:
     std::unique_ptr<EasState> _eas;
     std::unique_ptr<AcknowledgeRequests> _acknowledge;
     std::unique_ptr<PrintTexts> _printTexts;
+    std::unique_ptr<PickTemplates> _pickTemplates;
     std::unique_ptr<ServerReplayInputFactory> _replayInputs;
     std::unique_ptr<StationServices> _stationServices;
     std::unique_ptr<ILoginManager> _loginManager;

@@ -70,7 +70,8 @@ public:
                                      .stationAddress = *stationAddress,
                                      .schemes = schemes,
                                      .removableDrives = removableDrives,
-                                     .screenNumber = screenNumber};
+                                     .screenNumber = screenNumber,
+                                     .pickTemplates = pickTemplates};
     }
 
 private:
@@ -120,4 +121,5 @@ public:
     const IColorSchemeStore* schemes = nullptr;
     const IRemovableDrives* removableDrives = nullptr;
     int32_t screenNumber = 1;
+    PickTemplates* pickTemplates = nullptr;
 };

@@ -13,6 +13,7 @@ class IMainFrame;
 class IRemovableDrives;
 class IStationAddress;
 class LanguageSettings;
+class PickTemplates;
 class PrintTexts;
 class ServerCallWrappers;
 class StationPermissions;
@@ -43,4 +44,7 @@ struct CZentavialAppServices {
     int32_t screenNumber = 1;
     // Optional: the colour items older pages name.
     IColorItemSource* colorItems = nullptr;
+    // The older pages' pick templates as the server delivered them; without
+    // them each page input keeps its own.
+    PickTemplates* pickTemplates = nullptr;
 };

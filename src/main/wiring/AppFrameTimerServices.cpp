@@ -12,6 +12,7 @@
 #include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/LanguageSettings.h"
+#include "app/station/PickTemplates.h"
 #include "app/station/StationServices.h"
 #include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
@@ -110,6 +111,10 @@ void AppFrameTimerServices::CheckJobAndRoleMessages()
         language->CheckLanguageJobMessage(false);
         language->LoadAltLanguageFont(false);
     }
+    // The server may have changed the templates the pages have met.
+    const CZentavialAppServices* started = _app.Started();
+    if (started != nullptr && started->pickTemplates != nullptr)
+        started->pickTemplates->ReloadPickTemplates(true);
     _app.SendServerRoleMessages();
 }
 

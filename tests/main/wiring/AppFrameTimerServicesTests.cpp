@@ -11,6 +11,7 @@
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/IColorSchemeStore.h"
+#include "app/station/PickTemplates.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "frame/CMainFrame.h"
@@ -66,6 +67,8 @@ protected:
         startedServices->eas = eas.get();
         startedServices->printTexts = printTexts.get();
         startedServices->schemes = &schemes;
+        pickTemplates = std::make_unique<PickTemplates>(connection.get());
+        startedServices->pickTemplates = pickTemplates.get();
         app = std::make_unique<CZentavialApp>(startedServices->Started());
         timerServices = std::make_unique<AppFrameTimerServices>(*app);
         fakes.settings.value = &settings;
@@ -98,6 +101,7 @@ protected:
     {
         frame.reset();
         app.reset();
+        pickTemplates.reset();
         printTexts.reset();
         eas.reset();
         serverCalls.reset();
@@ -119,6 +123,7 @@ protected:
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<EasState> eas;
     std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<PickTemplates> pickTemplates;
     std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
     FrameFakes::Services fakes;
@@ -172,6 +177,35 @@ TEST_F(AppFrameTimerServicesTest, LocalTimeLoggingAndDimmingReachTheApplicationA
     ClearCallLogs();
     frame->HandleTimerPart3();
     EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 0);
+}
+
+std::u16string PickTitle(const PickTemplates& templates, std::u16string_view name)
+{
+    PickTemplateDialogRecord record{};
+    if (!templates.FindPickDialogTemplate(name, 0, record))
+        return u"<none>";
+    return std::u16string(record.title);
+}
+
+TEST_F(AppFrameTimerServicesTest, TheLanguageTimerLoadsThePickTemplatesThePagesMetAgain)
+{
+    std::string error;
+    ASSERT_TRUE(Server(1).LoadConfigurationText("[pick template 1]\nname = ALARM\ntitle = Alarm\n"
+                                                "[pick template 2]\nname = PUMPS\ntitle = Pumps\n",
+                                                error))
+        << error;
+    pickTemplates->LoadPickDialogTemplate(u"ALARM", 0);
+    ASSERT_EQ(PickTitle(*pickTemplates, u"ALARM"), u"Alarm");
+
+    ASSERT_TRUE(Server(1).LoadConfigurationText("[pick template 1]\nname = ALARM\ntitle = Alarm list\n"
+                                                "[pick template 2]\nname = PUMPS\ntitle = Pumps\n",
+                                                error))
+        << error;
+    frame->HandleTimerPart4();
+
+    EXPECT_EQ(PickTitle(*pickTemplates, u"ALARM"), u"Alarm list");
+    // Only the templates the pages met come back.
+    EXPECT_EQ(PickTitle(*pickTemplates, u"PUMPS"), u"<none>");
 }
 
 TEST_F(AppFrameTimerServicesTest, UsableConnectionAndSaveChangesStatusComeFromTheServer)
