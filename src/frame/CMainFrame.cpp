@@ -1132,6 +1132,7 @@ CChanLines::Settings CMainFrame::AlarmLineSettings()
     CChanLines::Settings lines;
     lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
     lines.format = &_ownBarServices;
+    lines.fonts = _services.bars.listFonts;
     lines.status.dimColor = [this](uint32_t color) { return _services.bars.display.DimColor(color); };
     return lines;
 }
