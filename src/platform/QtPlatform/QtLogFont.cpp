@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace platform {
 
@@ -19,6 +18,8 @@ constexpr uint8_t kFamilyMask = 0xF0;
 constexpr uint8_t kFamilyRoman = 0x10;
 constexpr uint8_t kFamilySwiss = 0x20;
 constexpr uint8_t kFamilyModern = 0x30;
+// Beyond any device's text: a description's extremes stay drawable numbers.
+constexpr double kMaxPixels = 10000.0;
 
 QFont::StyleHint StyleHintOf(uint8_t pitchAndFamily)
 {
@@ -47,19 +48,21 @@ QFont ToQFont(const LogFont& font)
     made.setItalic(font.italic != 0);
     made.setUnderline(font.underline != 0);
     made.setStrikeOut(font.strikeOut != 0);
+    const double height = std::min(std::abs(static_cast<double>(font.height)), kMaxPixels);
     if (font.height < 0) {
-        made.setPixelSize(std::max(1, std::abs(font.height)));
+        made.setPixelSize(std::max(1, static_cast<int>(height)));
     } else if (font.height > 0) {
         // The cell holds the internal leading too: the face's own share of it.
-        made.setPixelSize(font.height);
+        made.setPixelSize(static_cast<int>(height));
         const double cell = QFontMetricsF(made).height();
         if (cell > 0)
-            made.setPixelSize(std::max(1, static_cast<int>(std::lround(font.height * font.height / cell))));
+            made.setPixelSize(std::max(1, static_cast<int>(std::lround(height * height / cell))));
     }
     if (font.width > 0) {
         const double natural = QFontMetricsF(made).averageCharWidth();
+        const double width = std::min(static_cast<double>(font.width), kMaxPixels);
         if (natural > 0)
-            made.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * font.width / natural)), 1, 4000));
+            made.setStretch(static_cast<int>(std::clamp(std::round(100.0 * width / natural), 1.0, 4000.0)));
     }
     return made;
 }
