@@ -93,6 +93,9 @@ PickTemplates* AppMimicInputHost::GetPickTemplates()
     const CZentavialAppServices* started = Started();
     if (started == nullptr)
         return nullptr;
+    // The application's, which its language timer refreshes and its exit drops.
+    if (started->pickTemplates != nullptr)
+        return started->pickTemplates;
     // Made again when the application's client changed (tests start anew).
     if (_parts->templates == nullptr || _parts->connection != &started->connection) {
         _parts->connection = &started->connection;

@@ -39,6 +39,8 @@ bool s_mimicFocusRequested = false;
 // The older view whose refresh cycle runs.
 CMimicView* s_activeMimicView = nullptr;
 
+constexpr int32_t kLogPixelsBeforeStart = 96;
+
 const CZentavialAppServices* StartedServices() { return s_facadeApp != nullptr ? s_facadeApp->Started() : nullptr; }
 
 // The main frame's caption of a text ID, else the built-in text.
@@ -159,6 +161,18 @@ std::u16string CMOClientEditorInterface::GetText(int32_t textId) const
     const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
     const TextTable* texts = lifecycle != nullptr ? lifecycle->Texts() : nullptr;
     return texts != nullptr ? texts->GetTextItem(textId) : TextTable::NotFoundText(textId);
+}
+
+int32_t CMOClientEditorInterface::GetLogPixels() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr ? started->printTexts.LogPixels() : kLogPixelsBeforeStart;
+}
+
+bool CMOClientEditorInterface::CreateDialogFont(platform::LogFont& font, int32_t pointSizeTenths) const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr && started->printTexts.CreateDialogFont(font, pointSizeTenths, false, false);
 }
 
 std::u16string CMOClientEditorInterface::FormatTimeStamp(int32_t kind, int32_t option) const

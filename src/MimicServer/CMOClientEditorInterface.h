@@ -15,6 +15,9 @@ class CZentavialApp;
 struct ChannelStatusContext;
 struct DynamicTextRecord;
 struct GroupListEntry;
+namespace platform {
+struct LogFont;
+}
 
 // The one door through which older-page code reaches the application, its
 // IO-server client and the main frame. It keeps no rule of its own: every
@@ -49,6 +52,11 @@ public:
     // server is active, 0 with none (slot 1, "X").
     int32_t GetActiveServerName(int32_t& slot, std::u16string& name, int32_t& inverse) const;
     int32_t GetUseAltLanguage() const;
+    // The display's logical pixels per inch read at start-up; 96 before.
+    int32_t GetLogPixels() const;
+    // The dialog font of the point size in tenths: the alternative
+    // language's face while it is in use; false when none was made.
+    bool CreateDialogFont(platform::LogFont& font, int32_t pointSizeTenths) const;
     // Replaces every '.' by the decimal separator unless that is the point;
     // false (text unchanged) then or without a '.'.
     bool ApplyDecimalSeparator(std::u16string& text) const;

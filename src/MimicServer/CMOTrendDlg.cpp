@@ -3,6 +3,8 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOTrendTime.h"
 #include "MimicServer/MimicTrendTypes.h"
+#include "platform/LogFont.h"
+#include "platform/QtPlatform/QtLogFont.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -80,9 +82,16 @@ CMOTrendDlg::CMOTrendDlg(const TrendWindowRequest& request, QWidget* parent)
     , _chosen(request.proposed)
 {
     setWindowTitle(CaptionFor(request.mode));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(FontSizeFor(logicalDpiX()) / 10.0);
-    setFont(font);
+    CMOClientEditorInterface facade;
+    const int32_t size = FontSizeFor(facade.GetLogPixels());
+    platform::LogFont made{};
+    if (facade.CreateDialogFont(made, size)) {
+        setFont(platform::ToQFont(made));
+    } else {
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPointSizeF(size / 10.0);
+        setFont(font);
+    }
 
     auto* layout = new QGridLayout(this);
     auto* available = new QLabel(Text(request.labelText), this);

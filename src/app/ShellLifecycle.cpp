@@ -24,6 +24,7 @@
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/desktop/MessagePreFilter.h"
+#include "app/desktop/QtPaletteSystemColors.h"
 #include "app/desktop/QtShellFonts.h"
 #include "app/desktop/SystemScreenSaverDesktop.h"
 #include "app/desktop/UserActivity.h"
@@ -54,6 +55,7 @@
 #include "app/station/KeyAssignment.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/NamedSettingsFolderRegistry.h"
+#include "app/station/PickTemplates.h"
 #include "app/station/ServerReplayInputFactory.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationMachineServices.h"
@@ -482,6 +484,7 @@ void ShellLifecycle::CreateServices()
                                                                     .fonts = *_fonts,
                                                                     .serverDetails = *_serverCalls,
                                                                     .clock = nullptr});
+    _pickTemplates = std::make_unique<PickTemplates>(connection);
     _configDatabase
         = std::make_unique<ConfigDatabaseAccess>(ConfigDatabaseAccess::Station{.computerName = _computerName,
                                                                                .clientName = _ini->ClientName(),
@@ -511,16 +514,23 @@ void ShellLifecycle::CreateServices()
     if (_env.colorSchemes != nullptr)
         _colorSchemes = _env.colorSchemes->LoadColorSchemes(*_ini, _settings.defaultColorSchema);
     _colorTable = std::make_unique<ConfigColorTable>(*_configDatabase);
+    ISystemColors* systemColors = _env.systemColors;
+    if (systemColors == nullptr) {
+        _ownSystemColors = std::make_unique<QtPaletteSystemColors>();
+        systemColors = _ownSystemColors.get();
+    }
     _colorDimming = std::make_unique<ColorDimming>(_settings,
                                                    ColorDimming::Services{.ini = *_ini,
                                                                           .language = *_language,
                                                                           .mainFrame = *frame,
                                                                           .colorTable = *_colorTable,
                                                                           .schemes = _colorSchemes,
-                                                                          .systemColors = nullptr,
-                                                                          .sound = nullptr,
+                                                                          .systemColors = systemColors,
+                                                                          .sound = _env.sound,
                                                                           .registry = IniRegistry()});
     _colorDimming->BuildSchemeFactors();
+    // The user's own colours, before any scheme dims them.
+    _colorDimming->ReadSystemColors();
 
     _activity = std::make_unique<UserActivity>(
         UserActivity::Switches{.tracking
@@ -604,7 +614,8 @@ void ShellLifecycle::PublishServices()
                                              .removableDrives = _removableDrives.get(),
                                              .screenNumber = _screen.ScreenNumber(),
                                              .colorItems = _env.colorItems,
-                                             .machineServices = _machineServices.get()});
+                                             .machineServices = _machineServices.get(),
+                                             .pickTemplates = _pickTemplates.get()});
     PublishAccessorContext();
     _app.SetTextTable(_textTable.get());
 }
@@ -963,6 +974,8 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     if (_childPrograms != nullptr)
         _childPrograms->TerminateChildren();
 
+    if (_pickTemplates != nullptr)
+        _pickTemplates->ReloadPickTemplates(false);
     // Any exit route: the monitors stop and the servers hear of it before
     // the client goes.
     if (_connection != nullptr)
@@ -977,6 +990,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _keyAssignDlg.reset();
     _configDatabase.reset();
     _printTexts.reset();
+    _pickTemplates.reset();
     _acknowledge.reset();
     _stationServices.reset();
     _replayInputs.reset();
@@ -1061,6 +1075,12 @@ void ShellLifecycle::ApplyDimmedSystemColors()
 {
     if (_colorDimming != nullptr)
         _colorDimming->ApplyDimmedSystemColors();
+}
+
+void ShellLifecycle::PlaySchemeChangeSound()
+{
+    if (_colorDimming != nullptr)
+        _colorDimming->PlaySchemeChangeSound();
 }
 
 void ShellLifecycle::ReloadColorTables()

@@ -37,6 +37,8 @@ class IColorItemSource;
 class IColorSchemeLoader;
 class IColorSchemeStore;
 class IShellApplication;
+class ISoundPlayer;
+class ISystemColors;
 class CServerConnection;
 class CSplashDlg;
 class ServerConnectionInitTarget;
@@ -63,6 +65,7 @@ class LanguageSettings;
 class MessagePreFilter;
 class MimicSyncStation;
 class NamedSettingsFolderRegistry;
+class PickTemplates;
 class PrintTexts;
 class QtShellFonts;
 class ServerCallWrappers;
@@ -117,6 +120,11 @@ struct ShellEnvironment {
     IColorSchemeLoader* colorSchemes = nullptr;
     // The schemes' live colour items older pages name; without it they get none.
     IColorItemSource* colorItems = nullptr;
+    // The display colours the schemes dim; null takes this program's own palette.
+    ISystemColors* systemColors = nullptr;
+    // Where the backlight sounds of a scheme change play, the horn's player;
+    // without it they are not played.
+    ISoundPlayer* sound = nullptr;
     // The GUI thread's short waits of start-up completion; empty, the thread
     // sleeps (tests wait no time).
     std::function<void(std::chrono::milliseconds)> sleep;
@@ -230,6 +238,8 @@ public:
     void WriteReplaySettings(int32_t startStopLogChannel, int32_t nmeaComPort);
     void ApplyDimmedSystemColors();
     void ReloadColorTables();
+    // After a scheme change: the backlight sound when the backlight switched.
+    void PlaySchemeChangeSound();
     bool LockServerConfig();
     bool UnlockServerConfig();
     // The bars: the colour scheme's dimming and the station's screen saver;
@@ -317,6 +327,7 @@ private:
     std::unique_ptr<EasState> _eas;
     std::unique_ptr<AcknowledgeRequests> _acknowledge;
     std::unique_ptr<PrintTexts> _printTexts;
+    std::unique_ptr<PickTemplates> _pickTemplates;
     std::unique_ptr<ServerReplayInputFactory> _replayInputs;
     std::unique_ptr<StationServices> _stationServices;
     // The registry stand-in the saved screen saver is read from and written to.
@@ -330,6 +341,7 @@ private:
     const IColorSchemeStore* _colorSchemes = nullptr;
     std::unique_ptr<SystemRemovableDrives> _removableDrives;
     std::unique_ptr<ConfigColorTable> _colorTable;
+    std::unique_ptr<ISystemColors> _ownSystemColors;
     std::unique_ptr<ColorDimming> _colorDimming;
     std::unique_ptr<Drawing::Windows::ChannelCollector> _channelCollector;
 

@@ -871,7 +871,7 @@ void CMainFrame::DimmingSync()
         return;
     }
     const StationSettings& settings = Settings();
-    int32_t wanted = settings.dimming - 1;
+    int32_t wanted = _services.schemes.ReadDimming() - 1;
     int32_t current = _services.schemes.CurrentIndex();
     if (settings.defaultColorSchema != 0 && current > 1)
         --current;
@@ -1153,6 +1153,7 @@ CChanLines::Settings CMainFrame::AlarmLineSettings()
     CChanLines::Settings lines;
     lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
     lines.format = &_ownBarServices;
+    lines.fonts = _services.bars.listFonts;
     lines.status.dimColor = [this](uint32_t color) { return _services.bars.display.DimColor(color); };
     return lines;
 }

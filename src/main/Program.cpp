@@ -94,6 +94,8 @@ bool Program::Start()
     environment.mainFrameFactory = this;
     environment.colorSchemes = this;
     environment.colorItems = &_colorItems;
+    environment.systemColors = &_systemColors;
+    environment.sound = &_soundPlayer;
     environment.quitRequest = this;
     environment.connectDialog = [this](ServerList::Entries& entries) { return AskForServers(entries); };
     _app.SetGeneralCommandHooks(HostCommands::Hooks{.aboutBox = [this] { ShowAboutBox(); }, .dateTimePanel = {}});

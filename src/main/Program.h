@@ -6,6 +6,7 @@
 #include "app/IColorSchemeLoader.h"
 #include "app/IMainFrameFactory.h"
 #include "app/IQuitRequest.h"
+#include "app/desktop/QtPaletteSystemColors.h"
 #include "app/desktop/QtSoundPlayer.h"
 #include "app/servers/ServerList.h"
 #include "frame/IDialogParent.h"
@@ -86,6 +87,8 @@ private:
 
     platform::QtMessageBox _messageBox;
     QtSoundPlayer _soundPlayer;
+    // The display colours the colour schemes dim: this program's palette.
+    QtPaletteSystemColors _systemColors;
     // What the main frame's bars read of the application from their start;
     // it outlives the frame, which the application object holds.
     AppBarServices _barServices;

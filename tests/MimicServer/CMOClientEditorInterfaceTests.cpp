@@ -1,5 +1,13 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 
+#include "MimicServer/CMOTrendDlg.h"
+#include "MimicServer/MimicTrendTypes.h"
+#include "Mimics/DrawingLib/Text/Dictionary.h"
+#include "TestSupport/QtApplication.h"
+#include "app/desktop/QtShellFonts.h"
+#include "app/station/LanguageSettings.h"
+#include "app/station/StationIni.h"
+
 #include "TestSupport/TimeZoneGuard.h"
 #include "app/CZentavialApp.h"
 #include "app/FakeMainFrame.h"
@@ -16,10 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QLocale>
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +210,37 @@ TEST_F(CMOClientEditorInterfaceTest, TheLocalTimeDisplayFollowsTheApplication)
     services->printTexts->SetLocalTime(false);
     EXPECT_FALSE(facade.IsLocalTimeDisplay());
     EXPECT_EQ(facade.ToDisplayTime(summerNoon), summerNoon);
+}
+
+// The older trend area's dialog in the application's dialog font: the
+// alternative language's face from the server while that language is in use.
+TEST_F(CMOClientEditorInterfaceTest, TheTrendWindowDialogTakesTheApplicationsDialogFont)
+{
+    TestSupport::EnsureQtApplication();
+    std::string error;
+    ASSERT_TRUE(Server(1).LoadConfigurationText("[font]\nface = DejaVu Serif\nheight = 100\nweight = 400\n", error))
+        << error;
+    QtShellFonts fonts;
+    Drawing::Dictionary dictionary;
+    StationIni ini{std::filesystem::path("trend-dialog-ini-folder"), "PC1", 1};
+    LanguageSettings language(LanguageSettings::Services{ini, *connection, mainFrame, fonts, dictionary});
+    language.SetUseAltLanguage(1);
+    language.LoadAltLanguageFont(false);
+    ASSERT_EQ(language.AltFaceName(), u"DejaVu Serif");
+    servercalls_test::UnwatchedServices unwatched;
+    PrintTexts printTexts(settings, PrintTexts::Services{language, mainFrame, fonts, unwatched.serverDetails});
+    services->language = &language;
+    services->printTexts = &printTexts;
+    app->StartServices(services->Started());
+
+    TrendWindowRequest request;
+    request.mode = 1;
+    request.dateFormat = "%d-%m-%Y";
+    request.timeFormat = "%H:%M:%S";
+    const CMOTrendDlg dialog(request);
+    EXPECT_EQ(QFontInfo(dialog.font()).family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(facade.GetLogPixels(), 96);
+    app->StopServices();
 }
 
 TEST_F(CMOClientEditorInterfaceTest, CaptionsByItemType)

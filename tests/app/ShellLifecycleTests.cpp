@@ -9,6 +9,7 @@
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
 #include "SystemUtilities/IniFile.h"
+#include "SystemUtilities/IniRegistry.h"
 #include "SystemUtilities/ThreadActivityOptions.h"
 #include "SystemUtilities/ThreadActivityTable.h"
 #include "TestSupport/FakeDrawingApplication.h"
@@ -18,6 +19,8 @@
 #include "app/IColorSchemeLoader.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/desktop/IScreenSaverDesktop.h"
+#include "app/desktop/ISoundPlayer.h"
+#include "app/desktop/ISystemColors.h"
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationMachineServices.h"
@@ -42,6 +45,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -451,6 +455,70 @@ TEST_F(ShellLifecycleTest, StartupBuildsTheColourSchemesFromTheStationIni)
         EXPECT_EQ(app.GetDimmingThemeIndex(), c.themeIndex);
         EXPECT_EQ(app.ExitInstance(0), 0);
     }
+}
+
+// Two schemes: the first keeps every colour with the backlight on, the
+// second halves them with the backlight off.
+class BacklightSchemes : public IColorSchemeStore, public IColorSchemeLoader {
+public:
+    std::vector<Scheme> GetColorSchemes() const override { return {{0x808080, 0}, {0x404040, 1}}; }
+    int32_t GetCurrentColorSchemeIndex() const override { return current; }
+    const IColorSchemeStore* LoadColorSchemes(StationIni&, int32_t) override { return this; }
+    int32_t current = 0;
+};
+
+class RecordingSystemColors : public ISystemColors {
+public:
+    void SetSysColors(std::span<const int32_t> elements, std::span<const uint32_t> colors) override
+    {
+        for (std::size_t i = 0; i < elements.size() && i < colors.size(); ++i)
+            set[elements[i]] = colors[i];
+    }
+    std::map<int32_t, uint32_t> set;
+};
+
+class RecordingSound : public ISoundPlayer {
+public:
+    void Play(const std::string& file) override { played.push_back(file); }
+    void PlayLooping(const std::string& file) override { played.push_back("looping " + file); }
+    void PlayToEnd(const std::string& file, std::stop_token) override { played.push_back("to the end " + file); }
+    std::vector<std::string> played;
+};
+
+TEST_F(ShellLifecycleTest, TheSchemesDimTheUsersColoursAndPlayTheBacklightSoundsThroughTheEnvironment)
+{
+    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[Settings]\nCHANGESYSCOLORS=1\n");
+    IniFile ini(StationIniPath("TESTPC_ZENTAVIAL.INI"));
+    ASSERT_TRUE(ini.WriteString("Permissions", "WAVEFILEBACKLIGHTOFF", "off.wav"));
+    ASSERT_TRUE(ini.WriteString("Permissions", "WAVEFILEBACKLIGHTON", "on.wav"));
+    ASSERT_TRUE(
+        IniRegistry().WriteString(IniRegistry::Root::kCurrentUser, "Control Panel\\Colors", "Window", "128 64 32"));
+    BacklightSchemes schemes;
+    RecordingSystemColors colors;
+    RecordingSound sound;
+    ShellEnvironment environment = QuietEnvironment();
+    environment.colorSchemes = &schemes;
+    environment.systemColors = &colors;
+    environment.sound = &sound;
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    ShellLifecycle* lifecycle = app.GetLifecycle();
+    ASSERT_NE(lifecycle, nullptr);
+
+    // The window colour read at start-up, halved by the second scheme.
+    schemes.current = 1;
+    lifecycle->ApplyDimmedSystemColors();
+    EXPECT_EQ(colors.set, (std::map<int32_t, uint32_t>{{5, 0x102040}}));
+    lifecycle->PlaySchemeChangeSound();
+    lifecycle->PlaySchemeChangeSound();
+    EXPECT_EQ(sound.played, std::vector<std::string>{"off.wav"});
+
+    schemes.current = 0;
+    lifecycle->ApplyDimmedSystemColors();
+    EXPECT_EQ(colors.set, (std::map<int32_t, uint32_t>{{5, 0x204080}}));
+    lifecycle->PlaySchemeChangeSound();
+    EXPECT_EQ(sound.played, (std::vector<std::string>{"off.wav", "on.wav"}));
+    EXPECT_EQ(app.ExitInstance(0), 0);
 }
 
 // Both start-up phases against two simulated IO servers, then the guarded

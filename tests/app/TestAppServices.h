@@ -71,7 +71,8 @@ public:
                                      .schemes = schemes,
                                      .removableDrives = removableDrives,
                                      .screenNumber = screenNumber,
-                                     .machineServices = machineServices};
+                                     .machineServices = machineServices,
+                                     .pickTemplates = pickTemplates};
     }
 
 private:
@@ -122,4 +123,5 @@ public:
     const IRemovableDrives* removableDrives = nullptr;
     int32_t screenNumber = 1;
     StationMachineServices* machineServices = nullptr;
+    PickTemplates* pickTemplates = nullptr;
 };

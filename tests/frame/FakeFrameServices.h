@@ -202,6 +202,7 @@ public:
     int32_t Count() const override { return count; }
     std::vector<std::u16string> Names() const override { return names; }
     void Select(int32_t chosen) override { Note("scheme " + std::to_string(chosen)); }
+    int32_t ReadDimming() const override { return dimming; }
     void WriteDimming(int32_t value) override { Note("DIMMING=" + std::to_string(value)); }
     void ReapplySystemColors() override { Note("system colours"); }
     void Note(std::string what)
@@ -212,6 +213,8 @@ public:
     std::vector<std::string>* calls = nullptr;
     int32_t index = 0;
     int32_t count = 0;
+    // DIMMING as the station INI holds it.
+    int32_t dimming = 1;
     std::vector<std::u16string> names;
 };
 

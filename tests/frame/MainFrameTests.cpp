@@ -7,7 +7,9 @@
 #include "connection/ServerRecords.h"
 #include "frame/OlderPageRecorder.h"
 #include "frame/PageDisplayFake.h"
+#include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/IListFonts.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/start/StartCommands.h"
@@ -151,6 +153,40 @@ TEST_F(MainFrameTest, AlarmLineHeightFollowsItsLineCount)
     EXPECT_EQ(frame->BottomAlarmLine()->minimumHeight(), 10);
     frame->SetLastAlarmLines(5, true);
     EXPECT_EQ(frame->BottomAlarmLine()->minimumHeight(), 112);
+}
+
+// Gives every line font in one face, noting the heights asked for.
+class OneFaceListFonts : public IListFonts {
+public:
+    bool CreateListFont(platform::LogFont& font, int32_t size, bool bold, bool) override
+    {
+        font = platform::LogFont{};
+        font.height = -std::max(1, size * 3 / 4);
+        font.weight = bold ? platform::kFontWeightHeavy : platform::kFontWeightNormal;
+        std::copy_n(u"DejaVu Serif", 12, font.faceName);
+        sizes.push_back(size);
+        return true;
+    }
+    int32_t UseAltLanguage() const override { return 1; }
+    std::vector<int32_t> sizes;
+};
+
+TEST_F(MainFrameTest, TheAlarmLinePaintsInTheApplicationsListFonts)
+{
+    OneFaceListFonts fonts;
+    BarServices bars = _fakes.noBars.Services();
+    bars.listFonts = &fonts;
+    _fakes.texts.texts = &_texts;
+    CMainFrame frame(_fakes.Frame(bars));
+    frame.resize(1280, 1024);
+    frame.show();
+    frame.SetLastAlarmLines(2, true);
+    CBottomAlarmLine* line = frame.GetBottomAlarmLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetPainter().GetSettings().fonts, &fonts) << "the text pages copy the line's settings";
+    const QImage drawn = line->grab().toImage();
+    EXPECT_FALSE(drawn.isNull());
+    EXPECT_FALSE(fonts.sizes.empty()) << "the line made its fonts elsewhere";
 }
 
 TEST_F(MainFrameTest, TimersRunAtMultiplesOfTheRefreshTime)

@@ -311,7 +311,7 @@ TEST_F(MainFrameTimerTest, SaveChangesWordsReloadWhatChangedAndRetryFailures)
 TEST_F(MainFrameTimerTest, DimmingAndLoggingChannelsAndTheLocalTimeFlag)
 {
     settings.useScreenSaver = 0;
-    settings.dimming = 2; // scheme 1 wanted
+    fakes.schemes.dimming = 2; // scheme 1 wanted
     settings.dimmingChannel = 501;
     settings.startStopLogChannel = 502;
     std::map<int32_t, int32_t> channels{{501, 1}, {502, 1}};

@@ -13,6 +13,7 @@ class IMainFrame;
 class IRemovableDrives;
 class IStationAddress;
 class LanguageSettings;
+class PickTemplates;
 class PrintTexts;
 class ServerCallWrappers;
 class StationPermissions;
@@ -47,4 +48,7 @@ struct CZentavialAppServices {
     // Optional: the shutdown channel and the screen saver; without them the
     // shutdown channel is not watched.
     StationMachineServices* machineServices = nullptr;
+    // The older pages' pick templates as the server delivered them; without
+    // them each page input keeps its own.
+    PickTemplates* pickTemplates = nullptr;
 };

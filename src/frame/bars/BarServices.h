@@ -9,6 +9,7 @@ class IChannelAcknowledger;
 class IChannelRecordSource;
 class IEasDisplay;
 class IFullScreenBars;
+class IListFonts;
 class IServerState;
 class IStationInformation;
 class IStationSettingsSource;
@@ -28,4 +29,7 @@ struct BarServices {
     IEasDisplay& eas;
     IFullScreenBars* fullScreen = nullptr;
     IBarCommands* commands = nullptr;
+    // The channel lines' fonts, which the text pages take over; null: a
+    // fixed face.
+    IListFonts* listFonts = nullptr;
 };

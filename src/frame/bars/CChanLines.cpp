@@ -7,6 +7,8 @@
 
 #include "connection/ChannelState.h"
 #include "frame/bars/IChannelLineFormat.h"
+#include "frame/bars/IListFonts.h"
+#include "platform/QtPlatform/QtLogFont.h"
 #include "platform/Utf.h"
 
 #include <QFontMetrics>
@@ -133,13 +135,23 @@ std::u16string CChanLines::TimeText(uint64_t ms) const
 
 void CChanLines::SetColorSets(const ColorSet& even, const ColorSet& odd) { _sets = {even, odd}; }
 
+QFont CChanLines::LineFont(int pixels, bool bold) const
+{
+    platform::LogFont made{};
+    if (_settings.fonts != nullptr && _settings.fonts->CreateListFont(made, pixels, bold, false))
+        return platform::ToQFont(made);
+    QFont font(ToQString(_settings.fontFamily));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
 void CChanLines::MakeFonts()
 {
     const int pixels = _fontHeight > 0 ? _fontHeight : 12;
-    _normalFont = QFont(ToQString(_settings.fontFamily));
-    _normalFont.setPixelSize(pixels);
-    _boldFont = _normalFont;
-    _boldFont.setBold(true);
+    _fontLanguage = _settings.fonts != nullptr ? _settings.fonts->UseAltLanguage() : 0;
+    _normalFont = LineFont(pixels, false);
+    _boldFont = LineFont(pixels, true);
 }
 
 void CChanLines::Layout(int width, int height, int lineCount, bool paged, bool margin, bool compact)
@@ -172,10 +184,7 @@ void CChanLines::Layout(int width, int height, int lineCount, bool paged, bool m
     // The font shrinks until the probe text fits a line.
     const QString probe = ToQString(kProbeText);
     while (_fontHeight > 0) {
-        QFont bold(ToQString(_settings.fontFamily));
-        bold.setPixelSize(_fontHeight);
-        bold.setBold(true);
-        const QFontMetrics metrics(bold);
+        const QFontMetrics metrics(LineFont(_fontHeight, true));
         if (metrics.horizontalAdvance(probe) < _width && metrics.height() < _lineHeight)
             break;
         --_fontHeight;
@@ -244,6 +253,9 @@ QRect CChanLines::CellRect(int line, int column, bool dateAndTime) const
 
 void CChanLines::DrawBackground(QPainter& painter)
 {
+    // The language switched since: its face, measured as before.
+    if (_settings.fonts != nullptr && _settings.fonts->UseAltLanguage() != _fontLanguage)
+        MakeFonts();
     painter.fillRect(QRect(0, 0, _totalWidth, _totalHeight), ColorItemHandle::ToQColor(_sets[0].background));
     for (int i = 0; i < _lineCount; ++i)
         painter.fillRect(_lines[static_cast<std::size_t>(i)].rect, ColorItemHandle::ToQColor(SetOf(i).background));

@@ -18,6 +18,7 @@
 #include <vector>
 
 class IChannelLineFormat;
+class IListFonts;
 class QPainter;
 class QPoint;
 
@@ -55,7 +56,11 @@ public:
         std::u16string rocText = u"Roc";
         std::u16string averageText = u"Average:";
         std::u16string sensorFailText = u"Sensfail";
+        // The face without the application's fonts.
         std::u16string fontFamily = u"Liberation Sans";
+        // The application's list fonts; null: the face above. It outlives
+        // the lines.
+        IListFonts* fonts = nullptr;
         // The flash phase and the event times' texts; null: no flash phase
         // and no date and time texts. It outlives the lines.
         const IChannelLineFormat* format = nullptr;
@@ -171,6 +176,8 @@ private:
     std::u16string DateText(uint64_t ms) const;
     std::u16string TimeText(uint64_t ms) const;
     void MakeFonts();
+    // The normal or bold line font at a font height of pixels.
+    QFont LineFont(int pixels, bool bold) const;
     const ColorSet& SetOf(int line) const { return _sets[static_cast<std::size_t>(line & 1)]; }
     QRect CellRect(int line, int column, bool dateAndTime) const;
     void PaintCell(QPainter& painter, int line, int column, const QRect& cell, const std::u16string& text,
@@ -188,6 +195,8 @@ private:
     std::array<Line, kMaxLines> _lines{};
     QFont _normalFont;
     QFont _boldFont;
+    // USEALTLANGUAGE when the fonts were made.
+    int32_t _fontLanguage = 0;
     int _width = 0;
     int _totalWidth = 0;
     int _totalHeight = 0;

@@ -1,5 +1,7 @@
 #include "frame/logfiles/CLogFileView.h"
 
+#include "platform/LogFont.h"
+
 #include "app/station/StationSettings.h"
 #include "frame/logfiles/IGroupLogFolders.h"
 #include "frame/services/IAltLanguage.h"
@@ -758,6 +760,9 @@ void CLogFileView::OnFilePrint()
     };
     layout.footer = [this](int32_t page, int32_t pages) {
         return _services.printing.Footer(_title, page, pages, kPrintWidthChars);
+    };
+    layout.fonts = [this](platform::LogFont& normal, platform::LogFont& bold, int32_t horizontal, int32_t vertical) {
+        return _services.printing.PrintFonts(normal, bold, horizontal, vertical);
     };
     layout.lineStyle = [&body](std::size_t i) {
         return TextPrinter::LineStyle{body[i].bold, body[i].colored, body[i].color};

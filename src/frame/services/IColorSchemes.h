@@ -15,6 +15,9 @@ public:
     virtual std::vector<std::u16string> Names() const = 0;
     // Makes the index current and reloads the configuration tables.
     virtual void Select(int32_t index) = 0;
+    // DIMMING as the station INI holds it now: another screen instance may
+    // have written it since start-up.
+    virtual int32_t ReadDimming() const = 0;
     // DIMMING into this INI and the running screen instances' INIs.
     virtual void WriteDimming(int32_t value) = 0;
     virtual void ReapplySystemColors() = 0;

@@ -1,5 +1,7 @@
 #include "frame/textpages/CLastAlarmXXXView.h"
 
+#include "platform/LogFont.h"
+
 #include "SystemUtilities/CQORLog.h"
 #include "app/station/StationSettings.h"
 #include "connection/CChannelNum.h"
@@ -352,6 +354,9 @@ bool CLastAlarmXXXView::Print(bool wholeList)
     };
     layout.footer = [this, title, width](int32_t page, int32_t pages) {
         return _services.printing.Footer(title, page, pages, width);
+    };
+    layout.fonts = [this](platform::LogFont& normal, platform::LogFont& bold, int32_t horizontal, int32_t vertical) {
+        return _services.printing.PrintFonts(normal, bold, horizontal, vertical);
     };
     TextPrinter printer(this);
     const bool printed = printer.PrintFrom(

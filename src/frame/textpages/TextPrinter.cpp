@@ -1,5 +1,6 @@
 #include "frame/textpages/TextPrinter.h"
 
+#include "platform/QtPlatform/QtLogFont.h"
 #include "platform/QtPlatform/QtStrings.h"
 
 #include <QColor>
@@ -69,9 +70,20 @@ bool TextPrinter::PrintFrom(const LineSource& source, const Layout& layout)
         _lastError = "the printer could not be opened";
         return false;
     }
-    QFont font(QStringLiteral("Monospace"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(layout.pointSize);
+    QFont font;
+    QFont boldFont;
+    platform::LogFont normal{};
+    platform::LogFont bold{};
+    if (layout.fonts && layout.fonts(normal, bold, printer.logicalDpiX(), printer.logicalDpiY())) {
+        font = platform::ToQFont(normal);
+        boldFont = platform::ToQFont(bold);
+    } else {
+        font = QFont(QStringLiteral("Monospace"));
+        font.setStyleHint(QFont::TypeWriter);
+        font.setPointSize(layout.pointSize);
+        boldFont = font;
+        boldFont.setBold(true);
+    }
     painter.setFont(font);
     const QFontMetricsF metrics(font, &printer);
     const double lineHeight = metrics.lineSpacing();
@@ -108,9 +120,7 @@ bool TextPrinter::PrintFrom(const LineSource& source, const Layout& layout)
             }
             // The page's font and colour return after the line.
             painter.save();
-            QFont styled = painter.font();
-            styled.setBold(style.bold);
-            painter.setFont(styled);
+            painter.setFont(style.bold ? boldFont : font);
             if (style.colored)
                 painter.setPen(QColor(static_cast<int>(style.color & 0xFF), static_cast<int>((style.color >> 8) & 0xFF),
                                       static_cast<int>((style.color >> 16) & 0xFF)));

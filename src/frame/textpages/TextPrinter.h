@@ -9,6 +9,9 @@
 #include <vector>
 
 class QWidget;
+namespace platform {
+struct LogFont;
+}
 
 // Prints lines of text page by page in a fixed-pitch font: to the printer
 // the operator picks in the print dialog, or, when a PDF file is set, into
@@ -29,6 +32,11 @@ public:
         std::u16string documentName;
         PageLines header;
         PageLines footer;
+        // The normal and bold fonts at the printer's horizontal and vertical
+        // pixels per inch; without them, or when they give none, a
+        // fixed-pitch face of pointSize.
+        std::function<bool(platform::LogFont& normal, platform::LogFont& bold, int32_t horizontal, int32_t vertical)>
+            fonts;
         int32_t pointSize = 9;
         // The print dialog offers printing the selection; without a dialog
         // (a PDF file set) wholeList is the answer.

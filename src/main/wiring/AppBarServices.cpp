@@ -26,7 +26,7 @@
 
 namespace {
 
-int32_t UseAltLanguage(const CZentavialApp& app)
+int32_t AltLanguageOf(const CZentavialApp& app)
 {
     const CZentavialAppServices* started = app.Started();
     return started != nullptr ? started->language.UseAltLanguage() : 0;
@@ -69,7 +69,8 @@ BarServices AppBarServices::Services()
                        .station = *this,
                        .eas = *this,
                        .fullScreen = nullptr,
-                       .commands = nullptr};
+                       .commands = nullptr,
+                       .listFonts = this};
 }
 
 void AppBarServices::AcknowledgeAllOrPanel()
@@ -108,7 +109,7 @@ void AppBarServices::ClearInverseMode()
 bool AppBarServices::ReadBottomButtons(std::array<BottomButtonDescription, kBottomButtonCount>& buttons)
 {
     const CZentavialAppServices* started = _app.Started();
-    return started != nullptr && started->connection.GetBotButtonsDesc(UseAltLanguage(_app), buttons.data());
+    return started != nullptr && started->connection.GetBotButtonsDesc(AltLanguageOf(_app), buttons.data());
 }
 
 std::u16string AppBarServices::ButtonCaption(int32_t button) const
@@ -226,3 +227,11 @@ bool AppBarServices::EasButtonCaption(int32_t index, std::u16string& caption, in
     const CZentavialAppServices* started = _app.Started();
     return started != nullptr && started->eas.GetCabinTextRemote(index, caption, stateByte);
 }
+
+bool AppBarServices::CreateListFont(platform::LogFont& font, int32_t size, bool bold, bool large)
+{
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->printTexts.CreateListFont(font, size, bold, large);
+}
+
+int32_t AppBarServices::UseAltLanguage() const { return AltLanguageOf(_app); }

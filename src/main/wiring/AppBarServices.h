@@ -6,6 +6,7 @@
 #include "frame/bars/IBarActivity.h"
 #include "frame/bars/IBarDisplay.h"
 #include "frame/bars/IEasDisplay.h"
+#include "frame/bars/IListFonts.h"
 #include "frame/bars/IServerState.h"
 #include "frame/bars/IStationInformation.h"
 #include "frame/bars/QtAlarmPopupBox.h"
@@ -24,7 +25,8 @@ class AppBarServices : public IAcknowledgeAll,
                        public IBarActivity,
                        public IAlarmPopupHost,
                        public IStationInformation,
-                       public IEasDisplay {
+                       public IEasDisplay,
+                       public IListFonts {
 public:
     explicit AppBarServices(CZentavialApp& app);
     AppBarServices(const AppBarServices&) = delete;
@@ -56,6 +58,9 @@ public:
     bool EasRemainingTime(std::u16string& text) override;
     int32_t EasDeadManReset() const override;
     bool EasButtonCaption(int32_t index, std::u16string& caption, int32_t& stateByte) const override;
+    // Before start-up there are none: the lines keep their own face.
+    bool CreateListFont(platform::LogFont& font, int32_t size, bool bold, bool large) override;
+    int32_t UseAltLanguage() const override;
 
 private:
     CZentavialApp& _app;

@@ -8,9 +8,11 @@
 #include "app/servers/EasState.h"
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
+#include "app/station/ColorDimming.h"
 #include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/LanguageSettings.h"
+#include "app/station/PickTemplates.h"
 #include "app/station/StationMachineServices.h"
 #include "app/station/StationServices.h"
 #include "app/station/TextTable.h"
@@ -120,6 +122,10 @@ void AppFrameTimerServices::CheckJobAndRoleMessages()
         language->CheckLanguageJobMessage(false);
         language->LoadAltLanguageFont(false);
     }
+    // The server may have changed the templates the pages have met.
+    const CZentavialAppServices* started = _app.Started();
+    if (started != nullptr && started->pickTemplates != nullptr)
+        started->pickTemplates->ReloadPickTemplates(true);
     _app.SendServerRoleMessages();
 }
 
@@ -217,8 +223,19 @@ void AppFrameTimerServices::Select(int32_t index)
     if (!SelectColorScheme(index))
         CQORLog::AddLog("No colour scheme with this index", CQORLog::kReportError, "CMainFrame::OnSelectColorScheme",
                         index);
-    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle()) {
         lifecycle->ReloadColorTables();
+        lifecycle->PlaySchemeChangeSound();
+    }
+}
+
+int32_t AppFrameTimerServices::ReadDimming() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (const ColorDimming* dimming = lifecycle != nullptr ? lifecycle->Dimming() : nullptr)
+        return dimming->ReadDimmingSetting();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? started->settings.dimming : 0;
 }
 
 void AppFrameTimerServices::WriteDimming(int32_t value)

@@ -34,3 +34,13 @@ std::vector<std::u16string> AppPrintedPageLines::Footer(std::u16string_view titl
     started->printTexts.PrintPageFooter(title, page, pages, width, lines[0], lines[1], lines[2]);
     return lines;
 }
+
+bool AppPrintedPageLines::PrintFonts(platform::LogFont& normal, platform::LogFont& bold,
+                                     int32_t horizontalPixelsPerInch, int32_t verticalPixelsPerInch) const
+{
+    const CZentavialAppServices* started = _app.Started();
+    if (started == nullptr)
+        return false;
+    started->printTexts.CreatePrintFonts(normal, bold, horizontalPixelsPerInch, verticalPixelsPerInch, false);
+    return true;
+}

@@ -734,6 +734,19 @@ TEST_F(TextPagesTest, PrintsTheShownLinesOrTheWholeList)
     EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
+TEST_F(TextPagesTest, PrintsInTheStationsPrinterFace)
+{
+    LoadAlarms(2);
+    CLastAlarmView& view = Open<CLastAlarmView>();
+    view.OnRefreshTick();
+    ASSERT_TRUE(view.Print(true));
+    // Courier New, as this machine has it.
+    const std::string fonts = PdfFonts(pdf);
+    EXPECT_NE(fonts.find("LiberationMono"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("DejaVu"), std::string::npos) << fonts;
+    EXPECT_NE(PdfText(pdf).find("TAG1002"), std::string::npos);
+}
+
 TEST_F(TextPagesTest, PrintedLineIsTheSummaryLineText)
 {
     LoadAlarms(1);

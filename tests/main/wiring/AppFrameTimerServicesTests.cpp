@@ -13,6 +13,7 @@
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/IColorSchemeStore.h"
+#include "app/station/PickTemplates.h"
 #include "app/station/StationMachineServices.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
@@ -92,6 +93,8 @@ protected:
         startedServices->eas = eas.get();
         startedServices->printTexts = printTexts.get();
         startedServices->schemes = &schemes;
+        pickTemplates = std::make_unique<PickTemplates>(connection.get());
+        startedServices->pickTemplates = pickTemplates.get();
         app = std::make_unique<CZentavialApp>(startedServices->Started());
         timerServices = std::make_unique<AppFrameTimerServices>(*app);
         fakes.settings.value = &settings;
@@ -125,6 +128,7 @@ protected:
     {
         frame.reset();
         app.reset();
+        pickTemplates.reset();
         printTexts.reset();
         eas.reset();
         serverCalls.reset();
@@ -163,6 +167,7 @@ protected:
     std::unique_ptr<ServerCallWrappers> serverCalls;
     std::unique_ptr<EasState> eas;
     std::unique_ptr<PrintTexts> printTexts;
+    std::unique_ptr<PickTemplates> pickTemplates;
     std::unique_ptr<TestAppServices> startedServices;
     std::unique_ptr<CZentavialApp> app;
     FrameFakes::Services fakes;
@@ -291,20 +296,47 @@ TEST_F(AppFrameTimerServicesTest, TheTimersStartTheAutomaticReplay)
     frame->StartTimers();
 
     EXPECT_EQ(ForcedCommands(), (std::vector<std::array<int32_t, 3>>{{28, 0, 0}, {30, 0, 0}, {32, 1, 0}, {28, 1, 0}}));
-}
+    std::u16string PickTitle(const PickTemplates& templates, std::u16string_view name)
+    {
+        PickTemplateDialogRecord record{};
+        if (!templates.FindPickDialogTemplate(name, 0, record))
+            return u"<none>";
+        return std::u16string(record.title);
+    }
 
-TEST_F(AppFrameTimerServicesTest, UsableConnectionAndSaveChangesStatusComeFromTheServer)
-{
-    AppFrameTimerServices services(*app);
-    EXPECT_TRUE(services.HasActiveServer());
-    SaveChangesStatus sent{};
-    std::memset(&sent, 0x11, sizeof(sent));
-    Server(1).SetSaveChangesStatus(sent);
-    SaveChangesStatus read{};
-    ASSERT_TRUE(services.GetSaveChangesStatus(read));
-    EXPECT_EQ(std::memcmp(&read, &sent, sizeof(read)), 0);
-    // Without the lifecycle the reloads that need it refuse rather than fail.
-    EXPECT_FALSE(services.ReloadServerConfiguration());
-}
+    TEST_F(AppFrameTimerServicesTest, TheLanguageTimerLoadsThePickTemplatesThePagesMetAgain)
+    {
+        std::string error;
+        ASSERT_TRUE(Server(1).LoadConfigurationText("[pick template 1]\nname = ALARM\ntitle = Alarm\n"
+                                                    "[pick template 2]\nname = PUMPS\ntitle = Pumps\n",
+                                                    error))
+            << error;
+        pickTemplates->LoadPickDialogTemplate(u"ALARM", 0);
+        ASSERT_EQ(PickTitle(*pickTemplates, u"ALARM"), u"Alarm");
+
+        ASSERT_TRUE(Server(1).LoadConfigurationText("[pick template 1]\nname = ALARM\ntitle = Alarm list\n"
+                                                    "[pick template 2]\nname = PUMPS\ntitle = Pumps\n",
+                                                    error))
+            << error;
+        frame->HandleTimerPart4();
+
+        EXPECT_EQ(PickTitle(*pickTemplates, u"ALARM"), u"Alarm list");
+        // Only the templates the pages met come back.
+        EXPECT_EQ(PickTitle(*pickTemplates, u"PUMPS"), u"<none>");
+    }
+
+    TEST_F(AppFrameTimerServicesTest, UsableConnectionAndSaveChangesStatusComeFromTheServer)
+    {
+        AppFrameTimerServices services(*app);
+        EXPECT_TRUE(services.HasActiveServer());
+        SaveChangesStatus sent{};
+        std::memset(&sent, 0x11, sizeof(sent));
+        Server(1).SetSaveChangesStatus(sent);
+        SaveChangesStatus read{};
+        ASSERT_TRUE(services.GetSaveChangesStatus(read));
+        EXPECT_EQ(std::memcmp(&read, &sent, sizeof(read)), 0);
+        // Without the lifecycle the reloads that need it refuse rather than fail.
+        EXPECT_FALSE(services.ReloadServerConfiguration());
+    }
 
 } // namespace
