@@ -296,47 +296,49 @@ TEST_F(AppFrameTimerServicesTest, TheTimersStartTheAutomaticReplay)
     frame->StartTimers();
 
     EXPECT_EQ(ForcedCommands(), (std::vector<std::array<int32_t, 3>>{{28, 0, 0}, {30, 0, 0}, {32, 1, 0}, {28, 1, 0}}));
-    std::u16string PickTitle(const PickTemplates& templates, std::u16string_view name)
-    {
-        PickTemplateDialogRecord record{};
-        if (!templates.FindPickDialogTemplate(name, 0, record))
-            return u"<none>";
-        return std::u16string(record.title);
-    }
+}
 
-    TEST_F(AppFrameTimerServicesTest, TheLanguageTimerLoadsThePickTemplatesThePagesMetAgain)
-    {
-        std::string error;
-        ASSERT_TRUE(Server(1).LoadConfigurationText("[pick template 1]\nname = ALARM\ntitle = Alarm\n"
-                                                    "[pick template 2]\nname = PUMPS\ntitle = Pumps\n",
-                                                    error))
-            << error;
-        pickTemplates->LoadPickDialogTemplate(u"ALARM", 0);
-        ASSERT_EQ(PickTitle(*pickTemplates, u"ALARM"), u"Alarm");
+std::u16string PickTitle(const PickTemplates& templates, std::u16string_view name)
+{
+    PickTemplateDialogRecord record{};
+    if (!templates.FindPickDialogTemplate(name, 0, record))
+        return u"<none>";
+    return std::u16string(record.title);
+}
 
-        ASSERT_TRUE(Server(1).LoadConfigurationText("[pick template 1]\nname = ALARM\ntitle = Alarm list\n"
-                                                    "[pick template 2]\nname = PUMPS\ntitle = Pumps\n",
-                                                    error))
-            << error;
-        frame->HandleTimerPart4();
+TEST_F(AppFrameTimerServicesTest, TheLanguageTimerLoadsThePickTemplatesThePagesMetAgain)
+{
+    std::string error;
+    ASSERT_TRUE(Server(1).LoadConfigurationText("[pick template 1]\nname = ALARM\ntitle = Alarm\n"
+                                                "[pick template 2]\nname = PUMPS\ntitle = Pumps\n",
+                                                error))
+        << error;
+    pickTemplates->LoadPickDialogTemplate(u"ALARM", 0);
+    ASSERT_EQ(PickTitle(*pickTemplates, u"ALARM"), u"Alarm");
 
-        EXPECT_EQ(PickTitle(*pickTemplates, u"ALARM"), u"Alarm list");
-        // Only the templates the pages met come back.
-        EXPECT_EQ(PickTitle(*pickTemplates, u"PUMPS"), u"<none>");
-    }
+    ASSERT_TRUE(Server(1).LoadConfigurationText("[pick template 1]\nname = ALARM\ntitle = Alarm list\n"
+                                                "[pick template 2]\nname = PUMPS\ntitle = Pumps\n",
+                                                error))
+        << error;
+    frame->HandleTimerPart4();
 
-    TEST_F(AppFrameTimerServicesTest, UsableConnectionAndSaveChangesStatusComeFromTheServer)
-    {
-        AppFrameTimerServices services(*app);
-        EXPECT_TRUE(services.HasActiveServer());
-        SaveChangesStatus sent{};
-        std::memset(&sent, 0x11, sizeof(sent));
-        Server(1).SetSaveChangesStatus(sent);
-        SaveChangesStatus read{};
-        ASSERT_TRUE(services.GetSaveChangesStatus(read));
-        EXPECT_EQ(std::memcmp(&read, &sent, sizeof(read)), 0);
-        // Without the lifecycle the reloads that need it refuse rather than fail.
-        EXPECT_FALSE(services.ReloadServerConfiguration());
-    }
+    EXPECT_EQ(PickTitle(*pickTemplates, u"ALARM"), u"Alarm list");
+    // Only the templates the pages met come back.
+    EXPECT_EQ(PickTitle(*pickTemplates, u"PUMPS"), u"<none>");
+}
+
+TEST_F(AppFrameTimerServicesTest, UsableConnectionAndSaveChangesStatusComeFromTheServer)
+{
+    AppFrameTimerServices services(*app);
+    EXPECT_TRUE(services.HasActiveServer());
+    SaveChangesStatus sent{};
+    std::memset(&sent, 0x11, sizeof(sent));
+    Server(1).SetSaveChangesStatus(sent);
+    SaveChangesStatus read{};
+    ASSERT_TRUE(services.GetSaveChangesStatus(read));
+    EXPECT_EQ(std::memcmp(&read, &sent, sizeof(read)), 0);
+    // Without the lifecycle the reloads that need it refuse rather than fail.
+    EXPECT_FALSE(services.ReloadServerConfiguration());
+}
 
 } // namespace
