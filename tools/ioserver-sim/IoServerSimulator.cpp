@@ -78,11 +78,7 @@ int64_t MsOf(const IoSystemTime& time)
         + time.milliseconds;
 }
 
-// A skipped channel is not scanned, an inhibited one raises no alarm.
-bool InAlarm(uint16_t status)
-{
-    return (status & kAlarmBits) != 0 && (status & (kChannelStatusInhibited | kChannelStatusSkipped)) == 0;
-}
+bool InAlarm(uint16_t status) { return (status & kAlarmBits) != 0 && (status & kChannelStatusInhibited) == 0; }
 
 // Whether a channel of this status belongs on the inhibit, active inhibit,
 // skip or unavailable page; nothing for the other list kinds.
