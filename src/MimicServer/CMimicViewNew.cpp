@@ -6,6 +6,8 @@
 #include "MimicServer/IPageViewShell.h"
 #include "MimicServer/Project.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
+#include "Mimics/DrawingD2D/WindowsElements/GroupList.h"
 #include "Mimics/DrawingLib/Elements/FloatingFrame.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 
@@ -59,9 +61,16 @@ void CMimicViewNew::OnActivateView(bool activate)
 
 void CMimicViewNew::AcknowledgeShownAlarms()
 {
+    // Only the three list kinds themselves; a kind built on one of them
+    // acknowledges in its own way.
     const Drawing::IContainer::Visitor acknowledge = [](Drawing::Element* element, bool*) {
-        if (auto* list = dynamic_cast<Drawing::Windows::AlarmList*>(element))
-            list->AcknowledgeShownAlarms();
+        const Drawing::TypeDescriptor* type = element->GetType();
+        if (type == &Drawing::Windows::AlarmList::StaticType)
+            static_cast<Drawing::Windows::AlarmList*>(element)->AcknowledgeShownAlarms();
+        else if (type == &Drawing::Windows::ChannelList::StaticType)
+            static_cast<Drawing::Windows::ChannelList*>(element)->AcknowledgeShownChannels();
+        else if (type == &Drawing::Windows::GroupList::StaticType)
+            static_cast<Drawing::Windows::GroupList*>(element)->AcknowledgeShownChannels();
     };
     _document->GetProject()->GetProjectRootElement()->VisitElements(true, acknowledge);
     for (Drawing::FloatingFrame* frame : _playArea->GetFloatingFrames()) {

@@ -30,8 +30,8 @@ public:
     CMimicDocNew& GetDocument() const noexcept { return *_document; }
     CMimicViewNewArea* GetPlayArea() const noexcept { return _playArea; }
     void OnActivateView(bool activate);
-    // The main frame's acknowledge button: every alarm list of the page and
-    // of its floating frames acknowledges the alarms it shows.
+    // The main frame's acknowledge button: every alarm, channel and group
+    // list of the page and of its floating frames acknowledges what it shows.
     void AcknowledgeShownAlarms();
 
     // The right click's steps: true when a click at viewY brought a hidden

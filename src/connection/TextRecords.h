@@ -48,7 +48,9 @@ struct JobMessageList {
     uint8_t cabinTextsFromServer;
     uint8_t attendanceCountdownShown;
     uint8_t alternativeLanguage;
-    uint8_t carried3[3];
+    // The server keeps the last-alarm and report lists the text pages show.
+    uint8_t lastPagesAvailable;
+    uint8_t carried3[2];
 };
 static_assert(sizeof(JobMessageList) == 1584);
 static_assert(offsetof(JobMessageList, text) == 4);
@@ -57,6 +59,7 @@ static_assert(offsetof(JobMessageList, carried1) == 1242);
 static_assert(offsetof(JobMessageList, cabinTextsFromServer) == 1578);
 static_assert(offsetof(JobMessageList, attendanceCountdownShown) == 1579);
 static_assert(offsetof(JobMessageList, alternativeLanguage) == 1580);
+static_assert(offsetof(JobMessageList, lastPagesAvailable) == 1581);
 
 // The seven integers of _GetAltFontData, in the order the server sends them
 // (the LOGFONT fields they become).

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +186,49 @@ TEST_F(MimicViewTest, MenuCommandsReachTheShell)
 
     shell.rights = {};
     EXPECT_EQ(view->CreateChannelUtilMenu(), nullptr);
+}
+
+// The acknowledge button over a page: each channel and group list of the
+// page acknowledges the channels it holds; a hidden one does nothing.
+TEST(MimicViewAcknowledge, ReachesThePagesChannelAndGroupLists)
+{
+    TestSupport::EnsureQtApplication();
+    TestSupport::ManualScheduler scheduler;
+    TestSupport::FakeLoginSession login;
+    TestSupport::FakeDrawingApplication host;
+    host.scheduler = &scheduler;
+    host.loginSession = &login;
+    constexpr char16_t kListsPage[] = u"/pages/Lists.vemx";
+    const std::string page
+        = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"800\" Height=\"600\">\r\n"
+          "<Children>\r\n"
+          "<ChannelList X=\"0\" Y=\"0\" Width=\"400\" Height=\"100\"/>\r\n"
+          "<ChannelList X=\"0\" Y=\"300\" Width=\"400\" Height=\"100\" Visible=\"False\"/>\r\n"
+          "<GroupList X=\"0\" Y=\"150\" Width=\"400\" Height=\"100\" GroupNumber=\"3\"/>\r\n"
+          "</Children>\r\n</ProjectRootElement>\r\n";
+    host.files[kListsPage].assign(page.begin(), page.end());
+    // Keyed by each channel list's vertical centre.
+    host.channelListEntries[50.0f] = {2001, 2002};
+    host.channelListEntries[350.0f] = {2005};
+    host.getGroupChannels = [](int32_t, int32_t, int32_t, int32_t& total, std::vector<int32_t>& channels, auto&, auto&,
+                               Drawing::StringBuffer&) {
+        channels = {3001, 3002};
+        total = 2;
+        return S_OK;
+    };
+    std::vector<std::vector<int32_t>> acknowledged;
+    host.acknowledgeChannelList = [&](const std::vector<int32_t>& channels, const auto&) {
+        acknowledged.push_back(channels);
+        return S_OK;
+    };
+    CMimicDocNew document(&host, Drawing::ProjectServices{}, false);
+    ASSERT_TRUE(document.OnOpenDocument(Drawing::StringBuffer(kListsPage)));
+    CMimicViewNew view(document, &host, nullptr, nullptr, nullptr, nullptr);
+    view.resize(800, 600);
+
+    view.AcknowledgeShownAlarms();
+    std::sort(acknowledged.begin(), acknowledged.end());
+    EXPECT_EQ(acknowledged, (std::vector<std::vector<int32_t>>{{2001, 2002}, {3001, 3002}}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "connection/RoleMethodsFixture.h"
 
+#include "connection/ChannelLineRules.h"
 #include "connection/IoStatus.h"
 #include "connection/PasswordScrambler.h"
 
@@ -43,9 +44,9 @@ TEST_F(WritesAndOperatorLogTest, SkipDynamicTextAndReplayWrites)
 {
     Start({1, 2, 3});
     ASSERT_TRUE(connection->SetChannelSkip(1001, 1));
-    EXPECT_NE(Server(1).ChannelRecord(1001)->status & kChannelStatusInhibited, 0);
+    EXPECT_NE(Server(1).ChannelRecord(1001)->status & kChannelStatusSkipped, 0);
     ASSERT_TRUE(connection->SetChannelSkip(1001, 0));
-    EXPECT_EQ(Server(1).ChannelRecord(1001)->status & kChannelStatusInhibited, 0);
+    EXPECT_EQ(Server(1).ChannelRecord(1001)->status & kChannelStatusSkipped, 0);
 
     DynamicTextRecord text{};
     text.channelNumber = 1002;

@@ -6,6 +6,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/PageDisplayFake.h"
 #include "frame/bars/CBottomBarDlg.h"
+#include "frame/commands/FrameCommands.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/windows/CChildFrame.h"
 #include "frame/windows/CSplashView.h"
@@ -15,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -25,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -224,6 +227,70 @@ TEST_F(PageDisplayFrameTest, OnlyTheChannelPageCountsAsTheChannelPage)
                          Case{5, false}, Case{PageDisplay::kChannelPage, true}}) {
         frame->DisplayPage(c.page, false);
         EXPECT_EQ(frame->IsChannelPageShown(), c.channelPage) << c.page;
+    }
+}
+
+// F5 over a text page shows the page shown before it again, in the text
+// page's place; without a text page it shows the default page.
+TEST_F(PageDisplayFrameTest, TheRequestedPageKeyOverATextPageShowsThePageBeforeIt)
+{
+    std::vector<int32_t> asked;
+    const auto names = pageServices.getFileName;
+    pageServices.getFileName = [&](bool alt, int32_t page, std::u16string& name, int32_t& kind) {
+        asked.push_back(page);
+        return names(alt, page, name, kind);
+    };
+    for (const int32_t before : {PageDisplay::kSkipPage, 5}) {
+        SCOPED_TRACE(before);
+        frame->DisplayPage(before, false);
+        ShowTextPage();
+        const QPointer<QMdiSubWindow> textPage = frame->MdiArea()->activeSubWindow();
+        ASSERT_EQ(frame->ActiveViewKind(), CZentavialView::ViewKind::TextPage);
+        asked.clear();
+        frame->OnCommand(FrameCommands::kRequestedPage);
+        EXPECT_EQ(asked, (std::vector<int32_t>{before}));
+        EXPECT_TRUE(textPage == nullptr || textPage->isHidden());
+        EXPECT_EQ(frame->ActiveViewKind(), CZentavialView::ViewKind::CurrentPage);
+    }
+    asked.clear();
+    frame->OnCommand(FrameCommands::kRequestedPage);
+    EXPECT_EQ(asked, (std::vector<int32_t>{PageDisplay::kDefaultPage}));
+}
+
+// A page shown over a text page takes its place, an older page's window as
+// well; a page that cannot be opened leaves the text page shown.
+TEST_F(PageDisplayFrameTest, APageShownOverATextPageClosesIt)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        bool opens;
+        bool textPageGoes;
+    };
+    const Case cases[] = {
+        {"current page", "P.vemx", true, true},
+        {"older page", "P.lxp", true, true},
+        {"current page that cannot be opened", "P.vemx", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pageServices.getFileName = [this, &c](bool, int32_t, std::u16string& name, int32_t& kind) {
+            kind = 7;
+            std::ofstream(root / c.file) << "<ProjectRootElement/>";
+            name = fs::path(c.file).u16string();
+            return 0;
+        };
+        pageServices.openCurrentFormatPage = [this, &c](const fs::path&) {
+            if (c.opens)
+                AddView(CZentavialView::ViewKind::CurrentPage);
+            return c.opens;
+        };
+        ShowTextPage();
+        const QPointer<QMdiSubWindow> textPage = frame->MdiArea()->activeSubWindow();
+        frame->DisplayPage(7, false);
+        EXPECT_EQ(textPage == nullptr || textPage->isHidden(), c.textPageGoes);
+        EXPECT_EQ(frame->ActiveViewKind(),
+                  c.textPageGoes ? CZentavialView::ViewKind::CurrentPage : CZentavialView::ViewKind::TextPage);
     }
 }
 

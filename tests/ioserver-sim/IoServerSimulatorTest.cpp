@@ -1,5 +1,6 @@
 #include "ioserver-sim/IoServerSimulator.h"
 #include "TestSupport/LocaleGuard.h"
+#include "connection/ChannelLineRules.h"
 #include "connection/InProcessIoTransport.h"
 #include "connection/IoServerDispatcher.h"
 #include "connection/IoServerProxy.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -274,6 +276,56 @@ TEST_F(IoServerSimulatorTest, WritesShowOnTheNextPoll)
     ASSERT_EQ(proxy.SetChannelData(1003, &digital), kIoStatusOk);
     simulator.AdvanceClockMs(1000);
     EXPECT_EQ(Poll(1003).status & kChannelStatusDigitalStateMask, 1);
+}
+
+// Skip and inhibit are two bits: a skipped channel is on the skip page only,
+// and taking the skip away leaves an inhibit, configured or written, as it was.
+TEST_F(IoServerSimulatorTest, SkipAndInhibitAreKeptApart)
+{
+    std::string error;
+    ASSERT_TRUE(simulator.LoadChannelText("[channel 1001]\ntag = A\nprofile = constant 1\nstatus = 0x200\n\n"
+                                          "[channel 1002]\ntag = B\nprofile = constant 1\n\n"
+                                          "[channel 1003]\ntag = C\nprofile = constant 1\n\n"
+                                          "[group 1]\nchannels = 1001 1002 1003\n",
+                                          error))
+        << error;
+    _CHANUPDATERECORD written = Poll(1003);
+    written.status = kChannelStatusInhibited;
+    ASSERT_EQ(proxy.SetChannelData(1003, &written), kIoStatusOk);
+    for (const int32_t channel : {1001, 1002, 1003})
+        ASSERT_EQ(proxy.SetChannelSkip(channel, 1), kIoStatusOk);
+
+    const auto listed = [this](int32_t kind) {
+        GroupTable groups{};
+        std::fill(std::begin(groups.entries), std::end(groups.entries), 1);
+        const ChannelRange range{1000, 119999};
+        AlarmListSummary summary{};
+        AlarmListEntry entries[32]{};
+        int32_t count = 0;
+        EXPECT_EQ(proxy.GetAlarmXXXListCG(kind, 0, 32, &groups, nullptr, nullptr, 1, &range, &summary, entries, &count),
+                  kIoStatusOk);
+        std::vector<int32_t> channels;
+        for (int32_t i = 0; i < count && i < 32; ++i)
+            channels.push_back(entries[i].channelNumber);
+        std::sort(channels.begin(), channels.end());
+        return channels;
+    };
+    constexpr int32_t kInhibitPage = 8;
+    constexpr int32_t kSkipPage = 10;
+    EXPECT_EQ(Poll(1001).status & (kChannelStatusSkipped | kChannelStatusInhibited),
+              kChannelStatusSkipped | kChannelStatusInhibited);
+    EXPECT_EQ(Poll(1002).status & (kChannelStatusSkipped | kChannelStatusInhibited), kChannelStatusSkipped);
+    EXPECT_EQ(listed(kSkipPage), (std::vector<int32_t>{1001, 1002, 1003}));
+    EXPECT_EQ(listed(kInhibitPage), (std::vector<int32_t>{1001, 1003}));
+
+    for (const int32_t channel : {1001, 1002, 1003})
+        ASSERT_EQ(proxy.SetChannelSkip(channel, 0), kIoStatusOk);
+    simulator.AdvanceClockMs(1000);
+    EXPECT_EQ(Poll(1001).status & (kChannelStatusSkipped | kChannelStatusInhibited), kChannelStatusInhibited);
+    EXPECT_EQ(Poll(1002).status & (kChannelStatusSkipped | kChannelStatusInhibited), 0);
+    EXPECT_EQ(Poll(1003).status & (kChannelStatusSkipped | kChannelStatusInhibited), kChannelStatusInhibited);
+    EXPECT_TRUE(listed(kSkipPage).empty());
+    EXPECT_EQ(listed(kInhibitPage), (std::vector<int32_t>{1001, 1003}));
 }
 
 TEST_F(IoServerSimulatorTest, GroupsAndBlocks)

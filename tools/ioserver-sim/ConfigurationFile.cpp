@@ -108,6 +108,10 @@ bool JobMessageKey(Configuration& c, const std::string& key, std::string_view va
         c.jobMessage.alternativeLanguage = number != 0;
         return true;
     }
+    if (key == "lastpages" && ParseInt(value, number)) {
+        c.jobMessage.lastPagesAvailable = number != 0;
+        return true;
+    }
     // The EAS remaining time shown in the status bar.
     if (key == "countdown" && ParseInt(value, number)) {
         c.jobMessage.attendanceCountdownShown = number != 0;

@@ -44,6 +44,7 @@ struct SimulatedConfiguration {
         bool cabinTextsFromServer = false;
         bool alternativeLanguage = false;
         bool attendanceCountdownShown = false;
+        bool lastPagesAvailable = false;
     } jobMessage;
     struct PickTemplate {
         std::u16string name;
@@ -158,7 +159,8 @@ struct SimulatedConfiguration {
 //   [top button <n>]  text = <text>, alttext = <text>
 //   [bottom buttons <language>]  <1..8> = <state> <text>
 //   [job message]     colour = <number>, name = <text>, cabin <1..24> = <text>,
-//                     cabintexts = 0|1, altlanguage = 0|1, countdown = 0|1
+//                     cabintexts = 0|1, altlanguage = 0|1, countdown = 0|1,
+//                     lastpages = 0|1
 //   [pick template <number>]  name = <text>, further = <number>,
 //                     type = <number>, size = <width> <height>, title = <text>,
 //                     alttitle = <text>, font = <points> <weight>,

@@ -1,6 +1,7 @@
 #include "ioserver-sim/IoServerSimulator.h"
 
 #include "SystemUtilities/CivilCalendar.h"
+#include "connection/ChannelLineRules.h"
 #include "connection/ChannelState.h"
 #include "connection/IoStatus.h"
 #include "connection/IoWireFormat.h"
@@ -60,7 +61,6 @@ constexpr int32_t kListInhibited = 8;
 constexpr int32_t kListActiveInhibited = 9;
 constexpr int32_t kListSkipped = 10;
 constexpr int32_t kListUnavailable = 11;
-constexpr uint16_t kStatusSkipped = 0x0100;
 constexpr int32_t kUnknownStatus = 2;
 constexpr int32_t kLogChartSource = 0;
 constexpr double kLogChartChannelScale = 1000.0;
@@ -91,7 +91,7 @@ std::optional<bool> OnHeldBackPage(int32_t listKind, uint16_t status)
     case kListActiveInhibited:
         return (status & kChannelStatusInhibited) != 0 && (status & kRaisedBits) != 0;
     case kListSkipped:
-        return (status & kStatusSkipped) != 0;
+        return (status & kChannelStatusSkipped) != 0;
     case kListUnavailable:
         return (status & kChannelStatusNotAvailable) != 0;
     default:
@@ -1395,17 +1395,14 @@ int32_t IoServerSimulator::ServerAction(int32_t action)
     return kIoStatusOk;
 }
 
-// A skipped channel is inhibited; the skip of a channel the server does not
-// have changes nothing.
+// Skipping sets the skip bit only: an inhibit of the channel stays as it
+// is. The skip of a channel the server does not have changes nothing.
 int32_t IoServerSimulator::SkipChannel(const IoCallArgs& args)
 {
     SimulatedChannel* channel = FindChannel(args.Value<int32_t>(0));
     if (channel == nullptr)
         return kIoStatusOk;
-    uint16_t bits = channel->Config().forcedStatus;
-    bits = args.Value<int32_t>(1) != 0 ? static_cast<uint16_t>(bits | kChannelStatusInhibited)
-                                       : static_cast<uint16_t>(bits & ~kChannelStatusInhibited);
-    channel->SetForcedStatus(bits, _clockMs);
+    channel->SetSkipped(args.Value<int32_t>(1) != 0, _clockMs);
     return kIoStatusOk;
 }
 
@@ -1449,8 +1446,10 @@ bool IoServerSimulator::HasPrintData(int32_t kind, int32_t group)
         if (kind == kDiagnostics && (status & kChannelStatusSensorFailure) != 0)
             return true;
         const bool inhibited = (status & kChannelStatusInhibited) != 0;
-        if (kind > kDiagnostics && kind <= kSkips && inhibited
+        if (kind > kDiagnostics && kind < kSkips && inhibited
             && (kind != kActiveInhibits || (status & kAlarmBits) != 0))
+            return true;
+        if (kind == kSkips && (status & kChannelStatusSkipped) != 0)
             return true;
         if (kind == kAlarmSummary && channel.AlarmSinceMs() != 0)
             return true;
@@ -2214,6 +2213,7 @@ int32_t IoServerSimulator::JobMessageListOf(const IoCallArgs& args)
     list->cabinTextsFromServer = job.cabinTextsFromServer ? 1 : 0;
     list->alternativeLanguage = job.alternativeLanguage ? 1 : 0;
     list->attendanceCountdownShown = job.attendanceCountdownShown ? 1 : 0;
+    list->lastPagesAvailable = job.lastPagesAvailable ? 1 : 0;
     return kIoStatusOk;
 }
 

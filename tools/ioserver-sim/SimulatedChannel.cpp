@@ -1,5 +1,6 @@
 #include "ioserver-sim/SimulatedChannel.h"
 
+#include "connection/ChannelLineRules.h"
 #include "ioserver-sim/SimulatorText.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 namespace {
 
 constexpr uint16_t kForcedBits = kChannelStatusAlarm10 | kChannelStatusAlarm20 | kChannelStatusSensorFailure
-    | kChannelStatusNotAvailable | kChannelStatusInhibited;
+    | kChannelStatusNotAvailable | kChannelStatusSkipped | kChannelStatusInhibited;
 // Random walks longer than this between two looks jump to the end.
 constexpr int64_t kMaxWalkSteps = 100000;
 
@@ -136,6 +137,17 @@ void SimulatedChannel::SetValue(double value, int64_t nowMs)
 {
     _written = true;
     _value = value;
+    Recompute(nowMs);
+}
+
+void SimulatedChannel::SetSkipped(bool skipped, int64_t nowMs)
+{
+    if (skipped) {
+        _config.forcedStatus = static_cast<uint16_t>(_config.forcedStatus | kChannelStatusSkipped);
+    } else {
+        _config.forcedStatus = static_cast<uint16_t>(_config.forcedStatus & ~kChannelStatusSkipped);
+        _status = static_cast<uint16_t>(_status & ~kChannelStatusSkipped);
+    }
     Recompute(nowMs);
 }
 

@@ -36,7 +36,7 @@ struct SimulatedChannelConfig {
     SimulatedLimit limit2;
     double delay = 0;
     bool digital = false;
-    uint16_t forcedStatus = 0; // bits held whatever the value does (0x10, 0x20, 0x40, 0x80, 0x200)
+    uint16_t forcedStatus = 0; // bits held whatever the value does (0x10, 0x20, 0x40, 0x80, 0x100, 0x200)
 };
 
 // A channel of the simulated IO server: its value follows the profile until
@@ -63,6 +63,8 @@ public:
     void Write(const _CHANUPDATERECORD& record, int64_t nowMs);
     void SetValue(double value, int64_t nowMs);
     void SetForcedStatus(uint16_t bits, int64_t nowMs);
+    // Only the skip bit changes: an inhibit, configured or written, stays.
+    void SetSkipped(bool skipped, int64_t nowMs);
 
 private:
     double ProfileValue(int64_t nowMs);

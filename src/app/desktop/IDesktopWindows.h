@@ -42,4 +42,8 @@ public:
     // kMaximized maximises; kNormal shows it normal; any other restores a
     // minimised one only.
     virtual void SwitchTo(uint64_t window, int32_t placement, const Rect& area) = 0;
+    // A program just started: the first window of that process that an
+    // operator switches to takes area once it shows; a window that has not
+    // shown in time is left where the desktop put it.
+    virtual void PlaceFirstWindow(int64_t processId, const Rect& area) = 0;
 };

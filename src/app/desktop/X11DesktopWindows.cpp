@@ -1,6 +1,7 @@
 #include "app/desktop/X11DesktopWindows.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -204,6 +205,8 @@ X11DesktopWindows::X11DesktopWindows(std::string displayName)
     : _displayName(std::move(displayName))
 {}
 
+X11DesktopWindows::~X11DesktopWindows() = default;
+
 bool X11DesktopWindows::Available()
 {
     const Session session(_displayName);
@@ -254,4 +257,42 @@ void X11DesktopWindows::SwitchTo(uint64_t id, int32_t placement, const Rect& are
     default:
         break;
     }
+}
+
+void X11DesktopWindows::PlaceFirstWindow(int64_t processId, const Rect& area)
+{
+    if (processId <= 0)
+        return;
+    _started.push_back(Started{processId, area, kLooks});
+    if (_timer == nullptr) {
+        _timer = std::make_unique<QTimer>();
+        _timer->setInterval(kLookIntervalMs);
+        QObject::connect(_timer.get(), &QTimer::timeout, _timer.get(), [this] { PlaceStartedWindows(); });
+    }
+    if (!_timer->isActive())
+        _timer->start();
+}
+
+void X11DesktopWindows::PlaceStartedWindows()
+{
+    const std::vector<Window> windows = TopWindows();
+    const Session session(_displayName);
+    for (Started& started : _started) {
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [&](const Window& window) { return window.processId == started.processId; });
+        if (session.display() == nullptr || found == windows.end()) {
+            --started.looksLeft;
+            continue;
+        }
+        const auto window = static_cast<::Window>(found->id);
+        if (session.HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT")
+            && session.HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ"))
+            SetMaximised(session, window, false);
+        if (!(CurrentRect(session, window) == started.area))
+            MoveResize(session, window, started.area);
+        started.looksLeft = 0;
+    }
+    std::erase_if(_started, [](const Started& started) { return started.looksLeft <= 0; });
+    if (_started.empty() && _timer != nullptr)
+        _timer->stop();
 }

@@ -80,6 +80,26 @@ bool CFunctionSwitchApplication::ParseRectangle(std::u16string_view text, int32_
     return true;
 }
 
+IDesktopWindows::Rect CFunctionSwitchApplication::TargetArea(const IClientFunctionHost& host) const
+{
+    IDesktopWindows::Rect area = host.WorkingArea();
+    if (_placement == IDesktopWindows::kRectangle) {
+        IDesktopWindows::Rect given;
+        if (ParseRectangle(_rectangle, given.left, given.top, given.right, given.bottom))
+            area = given;
+    }
+    return area;
+}
+
+void CFunctionSwitchApplication::PlaceStarted(IClientFunctionHost& host, int64_t processId)
+{
+    if (_placement != IDesktopWindows::kWorkingArea && _placement != IDesktopWindows::kRectangle)
+        return;
+    IDesktopWindows* desktop = host.DesktopWindows();
+    if (desktop != nullptr && desktop->Available())
+        desktop->PlaceFirstWindow(processId, TargetArea(host));
+}
+
 bool CFunctionSwitchApplication::SwitchToRunning(IClientFunctionHost& host, const std::vector<int32_t>& processes)
 {
     IDesktopWindows* desktop = host.DesktopWindows();
@@ -87,12 +107,7 @@ bool CFunctionSwitchApplication::SwitchToRunning(IClientFunctionHost& host, cons
         return false;
     std::vector<IDesktopWindows::Window> windows;
     CProcessList::FindTopWindows(*desktop, windows);
-    IDesktopWindows::Rect area = host.WorkingArea();
-    if (_placement == IDesktopWindows::kRectangle) {
-        IDesktopWindows::Rect given;
-        if (ParseRectangle(_rectangle, given.left, given.top, given.right, given.bottom))
-            area = given;
-    }
+    const IDesktopWindows::Rect area = TargetArea(host);
     for (const int32_t process : processes) {
         for (const IDesktopWindows::Window& window : windows) {
             if (window.processId == process) {
@@ -146,9 +161,14 @@ int32_t CFunctionSwitchApplication::Run(CQORParameterList& parameters)
     for (const std::u16string& argument : Drawing::Windows::ShellCommandLine::SplitArguments(_arguments))
         arguments.push_back(QString::fromStdU16String(argument));
     // An argument vector: no shell sees the arguments.
-    const bool started
-        = QProcess::startDetached(QString::fromStdU16String(path), arguments, QString::fromStdU16String(nativeFolder));
-    if (!started && host != nullptr)
+    qint64 processId = 0;
+    const bool started = QProcess::startDetached(QString::fromStdU16String(path), arguments,
+                                                 QString::fromStdU16String(nativeFolder), &processId);
+    if (host == nullptr)
+        return kDone;
+    if (!started)
         host->ShowMessage(u"Failed to start: " + _commandLine);
+    else
+        PlaceStarted(*host, processId);
     return kDone;
 }

@@ -9,11 +9,12 @@
 
 class IClientFunctionHost;
 
-// Starts another program from its folder with its arguments. A running
-// instance with switching on is brought forward instead: its first
-// switchable window is raised and placed over the client's working area or
-// a rectangle, where the desktop lets windows be found (an X11 session);
-// elsewhere only a log line tells of it.
+// Starts another program from its folder with its arguments; for the
+// working-area and rectangle placements its first window is moved there
+// once it shows. A running instance with switching on is brought forward
+// instead: its first switchable window is raised and placed over the
+// client's working area or a rectangle, where the desktop lets windows be
+// found (an X11 session); elsewhere only a log line tells of it.
 class CFunctionSwitchApplication : public CQORFunctionSwitchApplication {
 public:
     static constexpr std::size_t kMaxFolderLength = 510;
@@ -35,6 +36,11 @@ private:
     // Raises the first window of the found processes, in their order; false
     // when the desktop cannot be asked.
     bool SwitchToRunning(IClientFunctionHost& host, const std::vector<int32_t>& processes);
+    // The working area, or the rectangle text's place for that placement.
+    IDesktopWindows::Rect TargetArea(const IClientFunctionHost& host) const;
+    // A started program's first window takes the working area or the
+    // rectangle, for those two placements.
+    void PlaceStarted(IClientFunctionHost& host, int64_t processId);
 
     std::u16string _program;
     std::u16string _arguments;

@@ -44,6 +44,8 @@ public:
     // The server runs the EAS function: its job message says the cabin texts
     // are the server's.
     bool IsEasFunctionAvailable() const { return _jobMessage.cabinTextsFromServer != 0; }
+    // The server's job message offers the last-alarm and report pages.
+    bool AreLastPagesAvailable() const { return _jobMessage.lastPagesAvailable != 0; }
 
     const platform::LogFont& AltLogFont() const { return _altLogFont; }
     // Empty when the alternative font could not be made: Arial stands in.

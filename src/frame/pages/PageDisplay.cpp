@@ -326,6 +326,11 @@ void PageDisplay::RedisplayCurrentPage()
 bool PageDisplay::OnDisplayMimic(bool startFlag)
 {
     PrepareForPageChange();
+    const bool leavesTextPage = _services.frame != nullptr && _services.frame->IsTextPageShown();
+    // Over a text page the page asked for without a number is the page shown
+    // before it.
+    if (_pageNumber == 0 && _lastPage != 0 && leavesTextPage)
+        _pageNumber = _currentPageKind;
     if (_pageNumber == 0) {
         // Nothing asked for: the default page.
         _pageNumber = kDefaultPage;
@@ -413,11 +418,19 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
         _easPageShown = true;
         settings.easMimic = true;
     }
+    // An older page's window comes in front of what is shown when it opens;
+    // a current page's only once it opened, the text page staying otherwise.
+    const bool currentFormat = IsCurrentFormat(path->filename().u16string());
+    if (leavesTextPage && !currentFormat)
+        _services.frame->CloseTextPage();
     const bool opened = _services.opener.Open(*path, settings);
-    if (!opened)
+    if (!opened) {
         Warn(kOpenErrorText);
-    else
+    } else {
         _currentFile = *path;
+        if (leavesTextPage && currentFormat)
+            _services.frame->CloseTextPage();
+    }
     RunLayout();
     return opened;
 }

@@ -7,6 +7,7 @@
 #include "app/servers/EasState.h"
 #include "app/station/AppFolders.h"
 #include "app/station/ConfigDatabaseAccess.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/StationServices.h"
 #include "connection/LocalDevices/CMPCEASPanel.h"
 #include "connection/LocalDevices/KeyboardFilter.h"
@@ -84,9 +85,15 @@ std::string AppFrameCommandServices::FindProgram(const std::string& program) con
 
 bool AppFrameCommandServices::EasFunctionAvailable() const { return _app.IsEasFunctionAvailable(); }
 
-// No record the server sends tells that it keeps the last-alarm and report
-// pages, so their menu entries stay off.
-bool AppFrameCommandServices::LastPagesAvailable() const { return false; }
+bool AppFrameCommandServices::LastPagesAvailable() const
+{
+    // Start-up reads the job message before the services are handed over.
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (const LanguageSettings* language = lifecycle != nullptr ? lifecycle->Language() : nullptr)
+        return language->AreLastPagesAvailable();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->language.AreLastPagesAvailable();
+}
 
 std::array<uint8_t, 2> AppFrameCommandServices::EasStatusBytes() const
 {

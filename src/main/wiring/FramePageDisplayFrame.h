@@ -14,6 +14,9 @@ public:
     void RunLayout() override;
     // A page asked for ends the count towards forgetting the page kind.
     void PrepareForPageChange() override;
+    bool IsTextPageShown() const override;
+    // Text pages are never kept in the child stack: it closes them.
+    void CloseTextPage() override;
 
 private:
     CMainFrame& _frame;

@@ -1,5 +1,7 @@
 #include "app/desktop/X11DesktopWindows.h"
 
+#include "TestSupport/QtApplication.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -26,6 +28,8 @@ class X11DesktopWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The started programs' looks run on a Qt timer.
+        TestSupport::EnsureQtApplication();
         displayName = ":" + std::to_string(70 + ::getpid() % 200);
         server.start(QStringLiteral("Xvfb"),
                      {QString::fromStdString(displayName), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -206,6 +210,45 @@ TEST_F(X11DesktopWindowsTest, UnderAWindowManagerTheRequestsGoToIt)
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].message_type, Intern("_NET_WM_STATE"));
     EXPECT_EQ(messages[1].data.l[0], 1);
+}
+
+// A program just started has no window yet: its first one is placed when a
+// look finds it, and the look after that has nothing left to do.
+TEST_F(X11DesktopWindowsTest, AStartedProgramsFirstWindowIsPlacedOnceItShows)
+{
+    X11DesktopWindows desktop(displayName);
+    const IDesktopWindows::Rect area{20, 10, 420, 310};
+    desktop.PlaceFirstWindow(4242, area);
+    const ::Window other = MakeWindow(5000, "Other", 300, 200);
+    SetClientList({other});
+    desktop.PlaceStartedWindows();
+    EXPECT_TRUE(desktop.HasStartedWindowsPending());
+    EXPECT_EQ(Geometry(other), (IDesktopWindows::Rect{300, 200, 500, 350}));
+
+    const ::Window started = MakeWindow(4242, "Viewer", 300, 200);
+    SetClientList({other, started});
+    desktop.PlaceStartedWindows();
+    XSync(display, False);
+    EXPECT_EQ(Geometry(started), area);
+    EXPECT_FALSE(desktop.HasStartedWindowsPending());
+
+    // Placed once: the operator may move it afterwards.
+    XMoveWindow(display, started, 500, 400);
+    XSync(display, False);
+    desktop.PlaceStartedWindows();
+    XSync(display, False);
+    EXPECT_EQ(Geometry(started), (IDesktopWindows::Rect{500, 400, 900, 700}));
+}
+
+TEST_F(X11DesktopWindowsTest, AProgramWhoseWindowNeverShowsIsGivenUp)
+{
+    X11DesktopWindows desktop(displayName);
+    desktop.PlaceFirstWindow(4242, {20, 10, 420, 310});
+    for (int look = 0; look < X11DesktopWindows::kLooks - 1; ++look)
+        desktop.PlaceStartedWindows();
+    EXPECT_TRUE(desktop.HasStartedWindowsPending());
+    desktop.PlaceStartedWindows();
+    EXPECT_FALSE(desktop.HasStartedWindowsPending());
 }
 
 TEST(X11DesktopWindowsWithoutServer, IsNotAvailable)

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -382,6 +384,7 @@ TEST_F(ClientFunctionsTest, SwitchApplicationRaisesTheRunningProgramsFirstWindow
         {
             switched.push_back({window, placement, area});
         }
+        void PlaceFirstWindow(int64_t, const Rect&) override {}
         struct Switch {
             uint64_t window;
             int32_t placement;
@@ -421,6 +424,47 @@ TEST_F(ClientFunctionsTest, SwitchApplicationRaisesTheRunningProgramsFirstWindow
     ClientFunctions::SwitchApplication().Run(*list);
     EXPECT_EQ(desktop.switched.size(), 2u);
     EXPECT_TRUE(host.messages.empty());
+}
+
+// A program started for the working-area or rectangle placement has its
+// first window placed there; the other placements leave it to the desktop.
+TEST_F(ClientFunctionsTest, SwitchApplicationPlacesAStartedProgramsFirstWindow)
+{
+    class PlacingDesktop final : public IDesktopWindows {
+    public:
+        bool Available() override { return true; }
+        std::vector<Window> TopWindows() override { return {}; }
+        void SwitchTo(uint64_t, int32_t, const Rect&) override {}
+        void PlaceFirstWindow(int64_t processId, const Rect& area) override { placed.emplace_back(processId, area); }
+        std::vector<std::pair<int64_t, Rect>> placed;
+    } desktop;
+    host.desktop = &desktop;
+    std::unique_ptr<CQORParameterList> list = ClientFunctions::SwitchApplication().CreateParameterList();
+    struct Case {
+        const char16_t* placement;
+        bool placed;
+        IDesktopWindows::Rect area;
+    };
+    const Case cases[] = {
+        {u"4;Rectangle=10,20,300,400", true, {20, 10, 420, 310}},
+        {u"4;Rectangle=1,2,3,4", true, host.workingArea},
+        {u"0;Rectangle=10,20,300,400", true, host.workingArea},
+        {u"1", false, {}},
+        {u"2", false, {}},
+        {u"3", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.placement).toStdString());
+        desktop.placed.clear();
+        list->Define(u"Program=true;Folder=/bin;Arguments=;Placement=" + std::u16string(c.placement) + u";");
+        ClientFunctions::SwitchApplication().Run(*list);
+        EXPECT_TRUE(host.messages.empty());
+        ASSERT_EQ(desktop.placed.size(), c.placed ? 1u : 0u);
+        if (c.placed) {
+            EXPECT_GT(desktop.placed[0].first, 0) << "the started process";
+            EXPECT_EQ(desktop.placed[0].second, c.area);
+        }
+    }
 }
 
 } // namespace

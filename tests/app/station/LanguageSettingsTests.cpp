@@ -182,6 +182,19 @@ TEST_F(LanguageSettingsTest, WhatEachChangeOfTheJobMessageRefreshes)
     }
 }
 
+// The server's word that it keeps the last-alarm and report pages travels in
+// the job message's own byte.
+TEST_F(LanguageSettingsTest, TheLastPagesComeWithTheJobMessage)
+{
+    language->CheckLanguageJobMessage(true);
+    EXPECT_FALSE(language->AreLastPagesAvailable());
+    Serve(JobMessageText(1, 0) + "lastpages = 1\n");
+    language->CheckLanguageJobMessage(false);
+    EXPECT_TRUE(language->AreLastPagesAvailable());
+    EXPECT_FALSE(language->IsEasFunctionAvailable());
+    EXPECT_EQ(language->GetJobMessage().lastPagesAvailable, 1);
+}
+
 TEST_F(LanguageSettingsTest, TheFontIsAskedForOnlyWhileTheAlternativeLanguageIsInUseOrByForce)
 {
     language->LoadAltLanguageFont(false);

@@ -7,6 +7,7 @@
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
 #include "app/system/ITickSource.h"
+#include "connection/ChannelLineRules.h"
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IReplayInput.h"
 #include "platform/HeadlessMessageBox.h"
@@ -406,13 +407,14 @@ TEST_F(StationServicesServerTest, AcceptedSkipPasswordSkipsTheChannel)
     settings.refreshTimeChangeSetupChannel = 10;
     prompt.answers = {true};
     auto services = Make();
-    ASSERT_EQ(StatusOf(1001) & kChannelStatusInhibited, 0);
+    ASSERT_EQ(StatusOf(1001) & kChannelStatusSkipped, 0);
     EXPECT_TRUE(services->SetChannelSkipWithPassword(1001, 1));
-    EXPECT_NE(StatusOf(1001) & kChannelStatusInhibited, 0);
+    EXPECT_NE(StatusOf(1001) & kChannelStatusSkipped, 0);
+    EXPECT_EQ(StatusOf(1001) & kChannelStatusInhibited, 0) << "a skip is no inhibit";
     // Within the period no password is asked.
     ticks.AdvanceSeconds(5);
     EXPECT_TRUE(services->SetChannelSkipWithPassword(1001, 0));
-    EXPECT_EQ(StatusOf(1001) & kChannelStatusInhibited, 0);
+    EXPECT_EQ(StatusOf(1001) & kChannelStatusSkipped, 0);
     EXPECT_EQ(prompt.asked, std::vector<int32_t>{21});
 }
 

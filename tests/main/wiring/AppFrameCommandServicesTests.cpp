@@ -62,6 +62,20 @@ TEST_F(AppFrameCommandServicesTest, TheEasFunctionFollowsTheJobMessageAsTheBarsD
     }
 }
 
+// The General menu's last-alarm and report entries follow the server's job
+// message, not the EAS function's flag beside it.
+TEST_F(AppFrameCommandServicesTest, TheLastPagesFollowTheJobMessage)
+{
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on);
+        JobMessageList message{};
+        message.lastPagesAvailable = on ? 1 : 0;
+        message.cabinTextsFromServer = on ? 0 : 1;
+        language.language.SetJobMessage(message);
+        EXPECT_EQ(commands.LastPagesAvailable(), on);
+    }
+}
+
 TEST_F(AppFrameCommandServicesTest, TheKubResetFollowsItsPermission)
 {
     settings.resetKub = 0;
@@ -94,6 +108,7 @@ TEST(AppFrameCommandServicesNotStarted, AnswerNothing)
     CZentavialApp app;
     AppFrameCommandServices commands(app);
     EXPECT_FALSE(commands.EasFunctionAvailable());
+    EXPECT_FALSE(commands.LastPagesAvailable());
     EXPECT_FALSE(commands.ResetKubAllowed());
     EXPECT_FALSE(commands.AttendedResetPending());
     commands.ClearAttendedReset();

@@ -10,6 +10,7 @@
 #include "StationActionHost.h"
 #include "app/station/IColorSchemeStore.h"
 #include "connection/AlarmRecords.h"
+#include "connection/ChannelLineRules.h"
 #include "connection/IoMethodTable.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ protected:
     bool Skipped(int32_t channel)
     {
         const std::optional<_CHANUPDATERECORD> record = Server(1).ChannelRecord(channel);
-        return record.has_value() && (record->status & kChannelStatusInhibited) != 0;
+        return record.has_value() && (record->status & kChannelStatusSkipped) != 0;
     }
     std::vector<std::string> Commands()
     {

@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "StationActionHost.h"
 #include "app/ChannelWriteLog.h"
+#include "connection/ChannelLineRules.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
     bool Skipped(int32_t channel)
     {
         const std::optional<_CHANUPDATERECORD> record = Server(1).ChannelRecord(channel);
-        return record.has_value() && (record->status & kChannelStatusInhibited) != 0;
+        return record.has_value() && (record->status & kChannelStatusSkipped) != 0;
     }
     std::u16string LevelText()
     {
