@@ -15,6 +15,7 @@
 #include "connection/IoMethodTable.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/logfiles/CDialogSelectLogFile.h"
