@@ -236,6 +236,7 @@ public:
 class ServerCommands : public IServerCommands {
 public:
     bool HasActiveServer() const override { return activeServer; }
+    bool HasUsableConnection() const override { return usableConnection; }
     bool ForceCommand(int32_t command, int32_t argument) override
     {
         forced.emplace_back(command, argument);
@@ -253,6 +254,7 @@ public:
     bool IsServerMachine() const override { return serverMachine; }
 
     bool activeServer = false;
+    bool usableConnection = false;
     bool serverMachine = false;
     bool refuse = false;
     std::vector<std::pair<int32_t, int32_t>> forced;
