@@ -113,7 +113,12 @@ bool OperatorStation::Prepare(std::string& error, bool withoutServers, bool with
     if (!StartIoServer(error) || (withoutServers && !StartBackupServer(error)) || !StartChatServer(error)
         || !CopyStation(error) || !WriteConfigDatabase(error))
         return false;
-    const std::string registry = "[Software\\Halvex]\nTALVO_ES-PathRoot=" + _root.string() + "\n";
+    std::string registry = "[Software\\Halvex]\nTALVO_ES-PathRoot=" + _root.string() + "\n";
+    // The station with the tools has its keyboard filter switched off for
+    // good, as a station whose keys reach the window manager: Alt+F4 then
+    // reaches the program instead of being swallowed.
+    if (_withTools)
+        registry += "[Software\\Halvex\\Zentavial\\Settings]\nAutoDisableKeyboardFilter=dword:00000001\n";
     if (!WriteFile(_work / "registry.ini", registry)) {
         error = "cannot write the registry";
         return false;

@@ -22,8 +22,9 @@ public:
     // false with the reason in error. withoutServers: the station names no
     // IO server (start-up asks for them) and a back-up server runs beside
     // the main one. withTools: the station allows the configuration tool and
-    // the editors, which are installed with their version records, and runs
-    // in independent-servers mode with its one server as SERVER1.
+    // the editors, which are installed with their version records, runs in
+    // independent-servers mode with its one server as SERVER1, and has its
+    // keyboard filter switched off.
     bool Prepare(std::string& error, bool withoutServers = false, bool withTools = false);
 
     bool StartIoServer(std::string& error);

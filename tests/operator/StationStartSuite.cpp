@@ -33,12 +33,13 @@ bool ServerWasAskedFor(SimulatorControlClient& control, int32_t position)
 }
 
 // The exit's password is asked; an unknown user leaves the station running.
-void ExpectTheExitPasswordAndStay(const std::function<void()>& close)
+void ExpectTheExitPasswordAndStay(const char* way, const std::function<void()>& close)
 {
+    SCOPED_TRACE(way);
     TakeMet();
     AnswerCredentials(QStringLiteral("Nobody"), QStringLiteral("nothing"));
     close();
-    EXPECT_TRUE(WaitFor(CredentialsAnswered, 20000)) << "the exit's password was not asked";
+    EXPECT_TRUE(WaitFor(CredentialsAnswered, 20000)) << "the exit's password was not asked; " << InputState();
     Settle(1000);
     ASSERT_NE(MainFrame(), nullptr);
     EXPECT_TRUE(MainFrame()->isVisible());
@@ -68,8 +69,12 @@ TEST(StationStart, IndependentServersReadTheMainServer)
 TEST(StationStart, AltF4AndTheWindowManagersCloseAskForThePassword)
 {
     ASSERT_NE(MainFrame(), nullptr);
+    // Without an active server the exit needs no password: one reads first.
+    SimulatorControlClient main("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(main.ClearCallLog());
+    ASSERT_TRUE(WaitFor([&main] { return ServerWasAskedFor(main, IoPosition::CountAlarms); }, kServerWaitMs));
     ASSERT_TRUE(ActivateMainWindow());
-    ExpectTheExitPasswordAndStay([] { TypeKey(Qt::Key_F4, Qt::AltModifier); });
+    ExpectTheExitPasswordAndStay("Alt+F4", [] { TypeKey(Qt::Key_F4, Qt::AltModifier); });
     // As the window manager closes it: not through the program's own exit.
-    ExpectTheExitPasswordAndStay([] { MainFrame()->close(); });
+    ExpectTheExitPasswordAndStay("window manager", [] { MainFrame()->close(); });
 }
