@@ -50,7 +50,7 @@
 #include "app/station/ConfigColorTable.h"
 #include "app/station/ConfigDatabase.h"
 #include "app/station/ConfigDatabaseAccess.h"
-#include "app/station/IComponentInfoReader.h"
+#include "app/station/InstalledComponentInfoReader.h"
 #include "app/station/InstanceLock.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/LanguageSettings.h"
@@ -105,29 +105,6 @@ constexpr int32_t kAlternativeLanguage = 1;
 constexpr int32_t kSaveChangesTableConfig = 12;
 constexpr int32_t kSaveChangesGroups = 16;
 constexpr int32_t kSaveChangesPages = 20;
-
-// What the version check reads of the components: this program and the
-// IO-server interface built into it answer with the build's version; the
-// other programs are not part of this build and have no version to show.
-class BuiltComponentInfoReader : public IComponentInfoReader {
-public:
-    explicit BuiltComponentInfoReader(std::string ownExecutable)
-        : _ownExecutable(std::move(ownExecutable))
-    {}
-    ComponentInfo Read(const std::string& name) override
-    {
-        ComponentInfo info;
-        info.path = name;
-        if (name == _ownExecutable || name == ShellLifecycle::kProxyStubLibrary) {
-            info.productVersion = ComponentVersionCheck::OwnProductVersion();
-            info.originalFileName = name;
-        }
-        return info;
-    }
-
-private:
-    std::string _ownExecutable;
-};
 
 int32_t ChangeNumberAt(const SaveChangesStatus& status, int32_t byteOffset)
 {
@@ -206,7 +183,7 @@ bool ShellLifecycle::InitInstance()
     _app.Host().LoadTranslationTable();
 
     if (_settings.independentServersLogin != 0)
-        _connection->SetPreferredServer(CServerConnection::kMainSlot);
+        _connection->SetPreferredServer(CServerConnection::kPreferMain);
 
     _serverSlots = ServerList::ReadSlots(*_ini, _settings.independentServersLogin != 0);
     if (!ServerList::IsAnySet(_serverSlots) && !ServerList::AskForServers(*_ini, _serverSlots, _env.connectDialog)) {
@@ -419,7 +396,7 @@ bool ShellLifecycle::CheckComponentVersions()
     components.dpKeyboardPlugin = _folders->FormatPluginPath("DPKeyboard.so").string();
     components.useCheckYoqMekt = _settings.useCheckYoqMekt != 0;
     components.yoqMektFolder = _folders->YoqMekt();
-    BuiltComponentInfoReader reader(components.ownExecutable);
+    InstalledComponentInfoReader reader(_folders->Bin(), components.ownExecutable, components.proxyStubLibrary);
     const ComponentVersionCheck::Result checked = check.CheckStartupComponents(components, reader);
     if (!checked.passed) {
         ShowError(checked.message);

@@ -492,7 +492,7 @@ void CServerConnection::InitializeServer(int32_t slotNumber)
         if (_services.monitorClock != nullptr)
             _services.monitorClock->Sleep(slotNumber, kInitializeRetryMs);
     }
-    for (int32_t step = 0; step < kInitializeSteps; ++step)
+    for (int32_t step = 0; step < kInitializeSteps && IsRunning(slotNumber); ++step)
         Initialize(slotNumber, step);
 }
 

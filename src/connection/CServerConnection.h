@@ -44,6 +44,8 @@ public:
     static constexpr int32_t kLocalSlot = 3;
     static constexpr int32_t kAllSlots = 5;      // ReleaseInterfaces
     static constexpr int32_t kMainAndBackup = 4; // EnableSlotMonitoring
+    // The preferred server counts from 0, one below its slot number.
+    static constexpr int32_t kPreferMain = 0;
 
     static constexpr int32_t kInitializeSteps = 22;
     static constexpr std::size_t kClientNameUnits = 40;

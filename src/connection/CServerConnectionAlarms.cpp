@@ -58,7 +58,7 @@ std::vector<T> CopyOf(const T* items, int32_t count)
     return std::vector<T>(items, items + count);
 }
 
-enum class CommandClass { Writer, TimeZoneSlot, SelectorZero };
+enum class CommandClass { Writer, TimeZoneSlot, NoServer, SelectorZero };
 
 CommandClass ClassOfCommand(int32_t command)
 {
@@ -78,9 +78,15 @@ CommandClass ClassOfCommand(int32_t command)
         return CommandClass::Writer;
     case 26:
         return CommandClass::TimeZoneSlot;
+    // No server takes these: they are sent nowhere and answer false.
+    case 5:
+    case 6:
+    case 10:
+    case 19:
+    case 23:
+    case 24:
+        return CommandClass::NoServer;
     default:
-        // Commands 5, 6, 10, 19, 23 and 24 have no servers of their own:
-        // they go where every other command goes.
         return CommandClass::SelectorZero;
     }
 }
@@ -242,6 +248,8 @@ bool CServerConnection::ForceCommand(int32_t command, int32_t firstArgument, int
     };
 
     const CommandClass kind = ClassOfCommand(command);
+    if (kind == CommandClass::NoServer)
+        return false;
     int32_t selector = kSelectActive;
     bool okMain = false;
     bool okBackup = false;

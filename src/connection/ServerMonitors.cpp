@@ -43,7 +43,18 @@ bool ServerMonitors::SetPingCount(int32_t& count)
 
 bool ServerMonitors::Ping(const ServerSlot& slot) const
 {
-    return _pinger != nullptr && _pinger->Ping(slot.ipv4Address.load(), _pingCount.load());
+    if (_pinger == nullptr)
+        return false;
+    // One attempt at a time: a monitor told to stop ends after the attempt
+    // in hand instead of the whole count, which may last minutes.
+    const int32_t attempts = _pingCount.load();
+    for (int32_t attempt = 0; attempt < attempts; ++attempt) {
+        if (_pinger->Ping(slot.ipv4Address.load(), 1))
+            return true;
+        if (slot.run.load() == 0)
+            return false;
+    }
+    return false;
 }
 
 bool ServerMonitors::Start(int32_t slotNumber)

@@ -44,7 +44,9 @@ public:
     // False when the slot's monitor runs already.
     bool Start(int32_t slotNumber);
     // Clears every slot's run flag and waits up to kStopWaitMs for each
-    // monitor; one that did not end is joined by the destructor.
+    // monitor; one that did not end is joined by the destructor. A stopped
+    // monitor ends after its ping attempt, connect wait, initialisation
+    // step or remote call in hand, each bounded by its own time-out.
     void Stop();
 
 private:

@@ -733,6 +733,14 @@ void CMainFrame::OpenAlarmTextPage(TextPage page)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (!_closingByProgram) {
+        // The window manager's close (Alt+F4, the title bar) is the guarded
+        // exit too: the window stays until that exit closes it. Run after
+        // this event, since a close inside it would be ignored.
+        event->ignore();
+        QTimer::singleShot(0, this, [this] { OnCommand(FrameCommands::kAppExit); });
+        return;
+    }
     _childStack.DestroyAll();
     QMainWindow::closeEvent(event);
 }
@@ -784,16 +792,19 @@ void CMainFrame::SelectServer(int32_t server) { _startCommands->SelectServer(ser
 void CMainFrame::HandleTimerPart2()
 {
     IAlarmState& alarms = _services.alarms;
+    // A failed read stores zeros: with every server lost the indicator and
+    // the group buttons clear instead of showing the last alarms.
     AlarmGroupTable groups{};
-    if (alarms.GetAlarmGroups(groups))
-        alarms.StoreAlarmGroups(groups);
+    if (!alarms.GetAlarmGroups(groups))
+        groups = AlarmGroupTable{};
+    alarms.StoreAlarmGroups(groups);
     AlarmCountRecord counts{};
-    if (alarms.CountAlarms(counts)) {
-        if (counts.entries[0].unacknowledged > _alarmCounts.entries[0].unacknowledged)
-            StartClusterTimer();
-        _alarmCounts = counts;
-        alarms.StoreAlarmCounts(counts);
-    }
+    if (!alarms.CountAlarms(counts))
+        counts = AlarmCountRecord{};
+    if (counts.entries[0].unacknowledged > _alarmCounts.entries[0].unacknowledged)
+        StartClusterTimer();
+    _alarmCounts = counts;
+    alarms.StoreAlarmCounts(counts);
     const int32_t capacity = std::max(1, Settings().maxLinesLastAlarm);
     std::vector<AlarmListEntry> entries(static_cast<std::size_t>(capacity));
     uint8_t flagsA = _lastAlarmFlags[0];
@@ -891,7 +902,7 @@ void CMainFrame::DimmingSync()
 
 void CMainFrame::HandleTimerPart4()
 {
-    if (!_services.server.HasActiveServer())
+    if (!_services.server.HasUsableConnection())
         return;
     IConfigurationReloads& reloads = _services.reloads;
     reloads.CheckJobAndRoleMessages();
@@ -1024,7 +1035,12 @@ bool CMainFrame::OpenSplashPage()
     return true;
 }
 
-void CMainFrame::CloseMainWindow() { close(); }
+void CMainFrame::CloseMainWindow()
+{
+    _closingByProgram = true;
+    if (!close())
+        _closingByProgram = false;
+}
 
 void CMainFrame::BringToFront()
 {
@@ -1050,7 +1066,10 @@ void CMainFrame::EndReplayOnExit() { _commands->CloseReplayPlayer(); }
 
 void CMainFrame::SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber)
 {
-    _saveChangesNumbers[byteOffset] = changeNumber;
+    // The numbers start-up loaded with: timer 4 reloads only what changed after.
+    const std::size_t word = static_cast<std::size_t>(byteOffset / 4);
+    if (byteOffset >= 0 && byteOffset % 4 == 0 && word < _saveChangesSnapshot.size())
+        _saveChangesSnapshot[word] = changeNumber;
 }
 
 void CMainFrame::SetEditedPage(const std::filesystem::path& page) { _editedPage = page; }

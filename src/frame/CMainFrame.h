@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -459,6 +458,8 @@ private:
     std::unique_ptr<CMultiLingText> _texts;
     std::array<QRect, 3> _screenRects{};
     bool _firstTickPending = true;
+    // Set by the program's own close; any other close is an exit request.
+    bool _closingByProgram = false;
     int32_t _flashCounter = 0;
     int32_t _flashState = 0;
     // The menu font before the alternative language's replaced it.
@@ -476,7 +477,6 @@ private:
     int32_t _currentGroup = 0;
     int32_t _selectedChannel = 0;
     std::pair<uint32_t, int32_t> _lastServerStatus{0, 0};
-    std::map<int32_t, int32_t> _saveChangesNumbers;
     std::filesystem::path _editedPage;
     std::unique_ptr<PageDisplay> _pageDisplay;
     CMDIChildStack _childStack;

@@ -773,3 +773,74 @@ TEST_F(ShellLifecycleTest, TheScreenSaverSavedAtStartIsRestoredFromTheRegistry)
 }
 
 } // namespace
+
+// Independent servers: the main server (SERVER1) is the preferred one from
+// start-up, so a station with only SERVER1 reads and writes it.
+TEST_F(ShellLifecycleTest, IndependentServersPreferTheMainServerFromStartup)
+{
+    PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                     "[ServerConnection]\nINDEPENDENT_SERVERS_LOGIN=1\nSERVER1_IP=127.0.0.1\nSERVER1_NAME=TESTPC\n");
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()))
+        << platform::ToUtf8(ShownTexts().empty() ? u"" : ShownTexts().front());
+    CServerConnection* connection = app.GetLifecycle()->Connection();
+    ASSERT_NE(connection, nullptr);
+    EXPECT_TRUE(connection->IsRedundancyMode());
+    EXPECT_TRUE(connection->IsPreferredSlot(CServerConnection::kMainSlot));
+    EXPECT_FALSE(connection->IsPreferredSlot(CServerConnection::kBackupSlot));
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+// The configuration tool, the editors and the desk keyboard are checked
+// where they are installed: beside each, its version record.
+TEST_F(ShellLifecycleTest, InstalledToolsAreCheckedAgainstTheVersionFile)
+{
+    const std::string own = ZV_TEST_OWN_VERSION;
+    const auto install
+        = [this](const std::filesystem::path& file, const std::string& version, const std::string& originalName) {
+              WriteText(file, "program");
+              WriteText(file.string() + ".version",
+                        "[Version]\nProductVersion=" + version + "\nOriginalFileName=" + originalName + "\n");
+          };
+    struct Case {
+        const char* name;
+        bool installConfigTool;
+        const char* editorVersion;
+        bool deskKeyboard;
+        std::string message; // empty: starts
+    };
+    const std::filesystem::path plugin = root / "Plugins" / "DPKeyboard.so";
+    const Case cases[] = {
+        {"all installed and in range", true, "3.1.0.7", false, ""},
+        {"desk keyboard installed too", true, "3.1.0.7", true, ""},
+        {"configuration tool missing", false, "3.1.0.7", false,
+         "GetProductVersion was not able to retreive versioninfo of File: yoq.exe."},
+        {"editor out of range", true, "3.2.0.0", false,
+         "Productversion conflict Editor.exe: 3.2.0.0 should be version: >=3.1.0.0 AND <=3.1.99.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root / "BIN");
+        WriteText(root / "BIN" / "versions.csv",
+                  "zentavial," + own + "\nioserver-proxy," + own
+                      + "\nyoq.exe,5.0.0.1\nEditor.exe,3.1.0.0,3.1.99.0\nkivo.exe,7.2.0.0\nDPKeyboard.dll,2.0.0.0\n");
+        if (c.installConfigTool)
+            install(root / "BIN" / "yoq.exe", "5.0.0.1", "yoq.exe");
+        install(root / "BIN" / "Editor.exe", c.editorVersion, "Editor.exe");
+        install(root / "BIN" / "KIVO.exe", "7.2.0.0", "KIVO.exe");
+        install(plugin, "2.0.0.0", "DPKeyboard.dll");
+        std::filesystem::copy_file(DPK_PLUGIN_FULL, plugin, std::filesystem::copy_options::overwrite_existing);
+        WriteText(StationIniPath("TESTPC_ZENTAVIAL.INI"),
+                  std::string("[Permissions]\nALLOWCONFIG=1\nALLOWEDITOR=1\n[Settings]\nUSECHECKYOQMEKT=0\n")
+                      + "[DPKeyboard]\nUSEDPKEYBOARD=" + (c.deskKeyboard ? "1" : "0") + "\n");
+        const std::size_t shownBefore = ShownTexts().size();
+        CZentavialApp app;
+        const bool started = app.InitInstance(QuietEnvironment());
+        EXPECT_EQ(started, c.message.empty());
+        const std::vector<std::u16string> shown = ShownTexts();
+        EXPECT_EQ(std::vector<std::u16string>(shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end()),
+                  c.message.empty() ? std::vector<std::u16string>{}
+                                    : std::vector<std::u16string>{platform::ToUtf16(c.message)});
+        app.ExitInstance(0);
+    }
+}

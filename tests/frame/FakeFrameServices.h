@@ -243,6 +243,7 @@ public:
 class ServerCommands : public IServerCommands {
 public:
     bool HasActiveServer() const override { return activeServer; }
+    bool HasUsableConnection() const override { return usableConnection; }
     bool ForceCommand(int32_t command, int32_t argument) override
     {
         forced.emplace_back(command, argument);
@@ -262,6 +263,7 @@ public:
 
     bool activeServer = false;
     int autoReplayStarts = 0;
+    bool usableConnection = false;
     bool serverMachine = false;
     bool refuse = false;
     std::vector<std::pair<int32_t, int32_t>> forced;

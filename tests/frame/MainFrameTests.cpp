@@ -341,7 +341,7 @@ TEST_F(MainFrameTest, TheOlderPageIsRestartedAfterAServerConfigurationChange)
     ShownOlderPage page;
     ASSERT_NO_FATAL_FAILURE(ShowOlderPage(*frame, page));
     CMimicView* older = page.view;
-    _fakes.server.activeServer = true;
+    _fakes.server.usableConnection = true;
     _fakes.reloads.configurationLoads = true;
     int32_t configuration = 0;
     _fakes.reloads.getSaveChangesStatus = [&configuration](SaveChangesStatus& status) {
@@ -680,6 +680,25 @@ TEST_F(MainFrameChannelPageTest, APostedCommandRunsOnceTheCallerReturned)
     EXPECT_TRUE(asked.empty());
     QCoreApplication::processEvents();
     EXPECT_EQ(asked, std::vector<int32_t>{PageDisplay::kDefaultPage}) << "the requested page 0: the default page";
+}
+
+} // namespace
+
+namespace {
+
+// The window manager's close is the guarded exit: the window stays until
+// that exit closes it through the program.
+TEST_F(MainFrameTest, AWindowManagerCloseAsksForTheGuardedExit)
+{
+    std::unique_ptr<CMainFrame> frame = MakeFrame();
+    EXPECT_FALSE(frame->close());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(_fakes.actions.exitRequests, 1);
+
+    frame->CloseMainWindow();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(_fakes.actions.exitRequests, 1);
 }
 
 } // namespace

@@ -149,12 +149,18 @@ TEST_F(MainFrameTimerTest, NewAlarmsAndAFallenStatusBitSoundTheHorn)
     EXPECT_FALSE(frame->IsClusterTimerRunning());
     EXPECT_EQ(frame->AlarmButtonState(), 2);
 
-    // A failed count read leaves the counts as they were.
+    // A failed count read is a round of zeros: with the servers lost the
+    // indicator clears instead of showing the last alarms.
     countsAnswer = false;
     counts.entries[0].unacknowledged = 9;
     frame->HandleTimerPart2();
     EXPECT_EQ(frame->AlarmCounts().entries[0].unacknowledged, 0);
-    EXPECT_EQ(stored.size(), 3u);
+    EXPECT_EQ(frame->AlarmCounts().entries[0].acknowledgedActive, 0);
+    EXPECT_EQ(frame->AlarmButtonState(), 0);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.back().entries[0].acknowledgedActive, 0);
+    countsAnswer = true;
+    counts.entries[0].unacknowledged = 0;
 
     // Bit 1 of a status byte: its rise is nothing, its fall sounds the horn,
     // and a failed read keeps the bytes.
@@ -168,6 +174,25 @@ TEST_F(MainFrameTimerTest, NewAlarmsAndAFallenStatusBitSoundTheHorn)
     lastAnswer = true;
     frame->HandleTimerPart2();
     EXPECT_TRUE(frame->IsClusterTimerRunning());
+}
+
+// The group table of a failed round is stored as zeros: the group buttons
+// clear instead of keeping the last alarms.
+TEST_F(MainFrameTimerTest, AFailedGroupReadStoresAnEmptyGroupTable)
+{
+    AlarmGroupTable groups{};
+    groups.groups[3].unacknowledged = 2;
+    bool answer = true;
+    alarms.getAlarmGroups = [&](AlarmGroupTable& table) {
+        table = groups;
+        return answer;
+    };
+    auto frame = MakeFrame();
+    frame->HandleTimerPart2();
+    EXPECT_EQ(alarms.storedGroups.groups[3].unacknowledged, 2);
+    answer = false;
+    frame->HandleTimerPart2();
+    EXPECT_EQ(alarms.storedGroups.groups[3].unacknowledged, 0);
 }
 
 TEST_F(MainFrameTimerTest, ClusterPollerStopsTheHornWhenTheClusterDid)
@@ -258,7 +283,10 @@ TEST_F(MainFrameTimerTest, ClusterPollerKeepsPollingUntilStopped)
 TEST_F(MainFrameTimerTest, SaveChangesWordsReloadWhatChangedAndRetryFailures)
 {
     SaveChangesStatus status{};
-    bool& connected = fakes.server.activeServer;
+    // Any usable server, the local one included, is enough: no main or
+    // back-up needs to be active.
+    bool& connected = fakes.server.usableConnection;
+    fakes.server.activeServer = false;
     std::vector<std::string> done;
     bool textsLoad = false;
     bool& configurationLoads = fakes.reloads.configurationLoads;
@@ -306,6 +334,29 @@ TEST_F(MainFrameTimerTest, SaveChangesWordsReloadWhatChangedAndRetryFailures)
     frame->HandleTimerPart4();
     EXPECT_TRUE(done.empty());
     EXPECT_EQ(frame->SaveChangesSnapshotWord(5), 2);
+}
+
+// The change numbers start-up loaded with are the ones timer 4 compares
+// with: its first tick reloads only what changed since.
+TEST_F(MainFrameTimerTest, StartupChangeNumbersAreTheFirstTicksSnapshot)
+{
+    SaveChangesStatus status{0, 0, 0, 4, 5, 6};
+    fakes.server.usableConnection = true;
+    std::vector<std::string> done;
+    fakes.reloads.done = &done;
+    fakes.reloads.getSaveChangesStatus = [&](SaveChangesStatus& answer) {
+        answer = status;
+        return true;
+    };
+    auto frame = MakeFrame();
+    frame->SetSaveChangesNumber(12, 4);
+    frame->SetSaveChangesNumber(16, 5);
+    frame->SetSaveChangesNumber(20, 6);
+    frame->HandleTimerPart4();
+    EXPECT_TRUE(done.empty());
+    status.groupsAndButtons = 9;
+    frame->HandleTimerPart4();
+    EXPECT_EQ(done, std::vector<std::string>{"groups"});
 }
 
 TEST_F(MainFrameTimerTest, DimmingAndLoggingChannelsAndTheLocalTimeFlag)

@@ -126,9 +126,10 @@ fs::path OperatorStation::ArtefactFolder()
     return fs::path(ZV_OPERATOR_ARTEFACTS) / run.toStdString();
 }
 
-bool OperatorStation::Prepare(std::string& error, bool withoutServers)
+bool OperatorStation::Prepare(std::string& error, bool withoutServers, bool withTools)
 {
     _withoutServers = withoutServers;
+    _withTools = withTools;
     std::string pattern = (fs::temp_directory_path() / "zentavial-operator.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         error = "no scratch folder";
@@ -146,7 +147,12 @@ bool OperatorStation::Prepare(std::string& error, bool withoutServers)
     if (!StartIoServer(error) || (withoutServers && !StartBackupServer(error)) || !StartChatServer(error)
         || !CopyStation(error) || !WriteConfigDatabase(error))
         return false;
-    const std::string registry = "[Software\\Halvex]\nTALVO_ES-PathRoot=" + _root.string() + "\n";
+    std::string registry = "[Software\\Halvex]\nTALVO_ES-PathRoot=" + _root.string() + "\n";
+    // The station with the tools has its keyboard filter switched off for
+    // good, as a station whose keys reach the window manager: Alt+F4 then
+    // reaches the program instead of being swallowed.
+    if (_withTools)
+        registry += "[Software\\Halvex\\Zentavial\\Settings]\nAutoDisableKeyboardFilter=dword:00000001\n";
     if (!WriteFile(_work / "registry.ini", registry)) {
         error = "cannot write the registry";
         return false;
@@ -183,6 +189,25 @@ bool OperatorStation::CopyStation(std::string& error)
     if (!_systemBusAddress.isEmpty())
         stationSettings += "ALLOWMACHINECHANGES=1\n";
     ReplaceAll(ini, "[Settings]\n", stationSettings);
+    std::string versions = "zentavial," ZV_VERSION_STRING "\nioserver-proxy," ZV_VERSION_STRING "\n";
+    if (_withTools) {
+        ReplaceAll(ini, "ALLOWCONFIG=0", "ALLOWCONFIG=1");
+        ReplaceAll(ini, "ALLOWEDITOR=0", "ALLOWEDITOR=1");
+        ReplaceAll(ini, "MAINSERVER_IP=127.0.0.1\n", "INDEPENDENT_SERVERS_LOGIN=1\nSERVER1_IP=127.0.0.1\n");
+        ReplaceAll(ini, "MAINSERVER_NAME=DEMO", "SERVER1_NAME=DEMO");
+        ReplaceAll(ini, "SERVER1_NAME=DEMO", "SERVER1_NAME=" + computer);
+        ReplaceAll(ini, "SERVER1_IP=127.0.0.1\n", "SERVER1_IP=127.0.0.1:" + std::to_string(_ioPort) + "\n");
+        for (const char* tool : {"yoq.exe", "Editor.exe", "KIVO.exe"}) {
+            const fs::path file = _root / "BIN" / tool;
+            const std::string record
+                = "[Version]\nProductVersion=" ZV_VERSION_STRING "\nOriginalFileName=" + std::string(tool) + "\n";
+            if (!WriteFile(file, "stand-in") || !WriteFile(file.string() + ".version", record)) {
+                error = "cannot install the tools";
+                return false;
+            }
+            versions += std::string(tool) + "," ZV_VERSION_STRING "\n";
+        }
+    }
     ReplaceAll(ini, "MAINSERVER_NAME=DEMO", "MAINSERVER_NAME=" + computer);
     ReplaceAll(ini, "MAINSERVER_IP=127.0.0.1", "MAINSERVER_IP=127.0.0.1:" + std::to_string(_ioPort));
     // The page names a local file by the station root, wherever it lies.
@@ -192,7 +217,6 @@ bool OperatorStation::CopyStation(std::string& error)
     // The messaging server listens on a loopback address of its own.
     std::string chat = ReadFile(mimics / "Chat.vemx");
     ReplaceAll(chat, "ServerIPAddress=\"127.0.0.1\"", "ServerIPAddress=\"" + _chatAddress + "\"");
-    const std::string versions = "zentavial," ZV_VERSION_STRING "\nioserver-proxy," ZV_VERSION_STRING "\n";
     if (!WriteFile(sysConfig / (computer + "_ZENTAVIAL.INI"), ini) || !WriteFile(mimics / "Manual.vemx", manual)
         || !WriteFile(mimics / "Chat.vemx", chat) || !WriteFile(_root / "BIN" / "versions.csv", versions)) {
         error = "cannot write the station files";

@@ -28,8 +28,11 @@ public:
     // Copies the station, starts both servers and sets the environment;
     // false with the reason in error. withoutServers: the station names no
     // IO server (start-up asks for them) and a back-up server runs beside
-    // the main one.
-    bool Prepare(std::string& error, bool withoutServers = false);
+    // the main one. withTools: the station allows the configuration tool and
+    // the editors, which are installed with their version records, runs in
+    // independent-servers mode with its one server as SERVER1, and has its
+    // keyboard filter switched off.
+    bool Prepare(std::string& error, bool withoutServers = false, bool withTools = false);
 
     bool StartIoServer(std::string& error);
     void StopIoServer();
@@ -68,6 +71,7 @@ private:
     uint16_t _ioPort = 0;
     uint16_t _backupPort = 0;
     bool _withoutServers = false;
+    bool _withTools = false;
     std::string _chatAddress;
     std::unique_ptr<QProcess> _ioServer;
     std::unique_ptr<QProcess> _chatServer;

@@ -52,17 +52,24 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     // --connect-station: a station that names no server, its own run.
+    // --station-start: a station with the tools allowed and independent
+    // servers, its own run.
     // --x-screen N: on screen N of the virtual X display that the test
     // script started (ZV_TEST_XDISPLAY), instead of offscreen.
     bool connectStation = false;
+    bool stationStart = false;
     const char* xScreen = nullptr;
     for (int i = 1; i < argc; ++i) {
         connectStation = connectStation || std::strcmp(argv[i], "--connect-station") == 0;
+        stationStart = stationStart || std::strcmp(argv[i], "--station-start") == 0;
         if (std::strcmp(argv[i], "--x-screen") == 0 && i + 1 < argc)
             xScreen = argv[i + 1];
     }
     if (GTEST_FLAG_GET(filter) == "*")
-        GTEST_FLAG_SET(filter, connectStation ? "ConnectStation.*" : "OperatorSuite.*:OperatorSuiteEnd.*");
+        GTEST_FLAG_SET(filter,
+                       connectStation     ? "ConnectStation.*"
+                           : stationStart ? "StationStart.*"
+                                          : "OperatorSuite.*:OperatorSuiteEnd.*");
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     if (xScreen != nullptr) {
@@ -86,7 +93,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     OperatorStation station;
     std::string error;
-    if (!station.Prepare(error, connectStation)) {
+    if (!station.Prepare(error, connectStation, stationStart)) {
         std::fprintf(stderr, "operator suite: %s\n", error.c_str());
         return 1;
     }

@@ -367,6 +367,10 @@ bool FrameCommands::OnCommand(int32_t commandId)
     case kExit:
         OnExit();
         return true;
+    case kAppExit:
+    case kAltF4Exit:
+        _services.actions.ExitApplication();
+        return true;
     case kSystemInformation:
         _frame.OnSystemInformation();
         return true;

@@ -86,6 +86,9 @@ public:
     static constexpr int32_t kDisplayLocalTime = 32831;
     static constexpr int32_t kAlternativeLanguage = 32832;
     static constexpr int32_t kExit = 32823;
+    // The guarded exit, whatever EXITONFKEY says: the framework's exit and Alt+F4.
+    static constexpr int32_t kAppExit = 57665;
+    static constexpr int32_t kAltF4Exit = 32814;
     static constexpr int32_t kSystemInformation = 32833;
     static constexpr int32_t kFunctionKeyAssign = 32834;
     static constexpr int32_t kCancel = 32813;

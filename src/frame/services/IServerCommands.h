@@ -7,6 +7,8 @@ class IServerCommands {
 public:
     virtual ~IServerCommands() = default;
     virtual bool HasActiveServer() const = 0;
+    // Some server, the local one included, is marked active and usable.
+    virtual bool HasUsableConnection() const = 0;
     // False when the server refused the command or could not be asked.
     virtual bool ForceCommand(int32_t command, int32_t argument) = 0;
     // The server's replay flag and the logging state; false when the

@@ -281,6 +281,12 @@ bool AppFrameTimerServices::HasActiveServer() const
     return server != nullptr && server->HasActiveServer(kSelectActive);
 }
 
+bool AppFrameTimerServices::HasUsableConnection() const
+{
+    const CServerConnection* server = Connection();
+    return server != nullptr && server->IsAnyServerActive();
+}
+
 bool AppFrameTimerServices::ForceCommand(int32_t command, int32_t argument)
 {
     CServerConnection* server = Connection();

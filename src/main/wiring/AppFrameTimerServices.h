@@ -68,6 +68,7 @@ public:
     void RequestTimeZoneCheck() override;
 
     bool HasActiveServer() const override;
+    bool HasUsableConnection() const override;
     bool ForceCommand(int32_t command, int32_t argument) override;
     bool ReadLoggingState(bool& replay, bool& logging) override;
     void ToggleInverseMode() override;

@@ -536,6 +536,18 @@ TEST_F(FrameCommandsTest, ExitActsOnlyWithExitOnFunctionKey)
     EXPECT_EQ(exitRequests, 1);
 }
 
+// Alt+F4 and the framework's exit are the guarded exit itself, whatever
+// EXITONFKEY says.
+TEST_F(FrameCommandsTest, AltF4AndTheFrameworkExitRunTheGuardedExit)
+{
+    settings.exitOnFKey = 0;
+    FrameKeyFilter filter(*frame, frame->Commands());
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_F4, Qt::AltModifier, false));
+    EXPECT_EQ(exitRequests, 1);
+    frame->OnCommand(FrameCommands::kAppExit);
+    EXPECT_EQ(exitRequests, 2);
+}
+
 TEST_F(FrameCommandsTest, TheEasPageIsChosenOnTheTickThatShowsIt)
 {
     fakes.eas.available = true;

@@ -249,6 +249,7 @@ int32_t OperatorLogList::RunQuery(uint32_t firstRow, uint32_t rowCount, const st
 
 void OperatorLogList::Query(uint32_t first, uint32_t count)
 {
+    _filterChanged = false;
     const int32_t total = RunQuery(first, count, _shownDay);
     ScrollToRow(static_cast<uint32_t>(total), false);
 }

@@ -221,4 +221,23 @@ TEST_F(OperatorLogListSimulatorTest, FiltersKeepTheClientsAndLevelsTheyName)
     }
 }
 
+// A changed filter queries once; the cycles after it wait for the period
+// again instead of reading the day from the server every time.
+TEST_F(OperatorLogListSimulatorTest, AChangedFilterQueriesOnceThenWaitsForThePeriod)
+{
+    Write(u"Chief", 1, 111, u"first");
+    list->StartPlaying();
+    list->SetClientFilter(StringBuffer(u"111"));
+    list->RunPollingCycle();
+    ASSERT_EQ(Rows().size(), 1u);
+
+    Write(u"Chief", 1, 111, u"later");
+    list->RunPollingCycle();
+    list->RunPollingCycle();
+    std::vector<std::u16string> shown;
+    for (const auto& row : Rows())
+        shown.push_back(row.back());
+    EXPECT_EQ(shown, std::vector<std::u16string>{u"first"});
+}
+
 } // namespace

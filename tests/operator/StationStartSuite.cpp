@@ -1,0 +1,80 @@
+// The run of a station that allows the configuration tool and the editors
+// (installed beside the program with their version records) and works in
+// independent-servers mode with one server: it starts, reads that server,
+// and its exit asks for the password however the window is closed.
+
+#include "app/station/StationSettings.h"
+#include "connection/IoMethodTable.h"
+#include "frame/CMainFrame.h"
+#include "ioserver-sim/SimulatorControlClient.h"
+#include "operator/OperatorDriver.h"
+#include "operator/OperatorSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace OperatorDriver;
+
+constexpr int kServerWaitMs = 120000;
+
+bool ServerWasAskedFor(SimulatorControlClient& control, int32_t position)
+{
+    const auto calls = control.CallLog();
+    if (!calls)
+        return false;
+    for (const auto& call : *calls) {
+        if (call.position == position)
+            return true;
+    }
+    return false;
+}
+
+// The exit's password is asked; an unknown user leaves the station running.
+void ExpectTheExitPasswordAndStay(const char* way, const std::function<void()>& close)
+{
+    SCOPED_TRACE(way);
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Nobody"), QStringLiteral("nothing"));
+    close();
+    EXPECT_TRUE(WaitFor(CredentialsAnswered, 20000)) << "the exit's password was not asked; " << InputState();
+    Settle(1000);
+    ASSERT_NE(MainFrame(), nullptr);
+    EXPECT_TRUE(MainFrame()->isVisible());
+    TakeMet();
+}
+
+} // namespace
+
+TEST(StationStart, TheStationWithTheToolsAllowedStarts)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const StationSettings& settings = MainFrame()->GetSettings();
+    EXPECT_EQ(settings.allowConfig, 1);
+    EXPECT_EQ(settings.allowEditor, 1);
+    EXPECT_EQ(settings.independentServersLogin, 1);
+}
+
+TEST(StationStart, IndependentServersReadTheMainServer)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient main("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(main.ClearCallLog());
+    // The alarm timer's reads go to the preferred server.
+    EXPECT_TRUE(WaitFor([&main] { return ServerWasAskedFor(main, IoPosition::CountAlarms); }, kServerWaitMs));
+}
+
+TEST(StationStart, AltF4AndTheWindowManagersCloseAskForThePassword)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    // Without an active server the exit needs no password: one reads first.
+    SimulatorControlClient main("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(main.ClearCallLog());
+    ASSERT_TRUE(WaitFor([&main] { return ServerWasAskedFor(main, IoPosition::CountAlarms); }, kServerWaitMs));
+    ASSERT_TRUE(ActivateMainWindow());
+    ExpectTheExitPasswordAndStay("Alt+F4", [] { TypeKey(Qt::Key_F4, Qt::AltModifier); });
+    // As the window manager closes it: not through the program's own exit.
+    ExpectTheExitPasswordAndStay("window manager", [] { MainFrame()->close(); });
+}
