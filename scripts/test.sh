@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the layout, builds everything and runs the whole test suite,
-# the benchmarks' short runs among it. Prints the time of each phase at the end.
+# the benchmarks' short runs among it, and the unreached-code check (scripts/unreached.sh).
+# Prints the time of each phase at the end.
 #   BUILD_DIR  build tree (default build)
 #   JOBS       parallel compiles and tests (default: the number of cores)
 set -euo pipefail
