@@ -4,6 +4,7 @@
 # Prints the time of each phase at the end.
 #   BUILD_DIR  build tree (default build)
 #   JOBS       parallel compiles and tests (default: the number of cores)
+#   UNREACHED  0 leaves the unreached-code check out (default 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -75,8 +76,10 @@ export TZ=UTC
 # the time the operator runs leave idle while they wait for the program, and
 # every core once the tests are done. Its log is its own.
 unreached_log="$BUILD_DIR/unreached.log"
-JOBS="$JOBS" nice -n 10 bash scripts/unreached.sh > "$unreached_log" 2>&1 &
-unreached_pid=$!
+if [ "${UNREACHED:-1}" != 0 ]; then
+  JOBS="$JOBS" nice -n 10 bash scripts/unreached.sh > "$unreached_log" 2>&1 &
+  unreached_pid=$!
+fi
 # The operator runs (tests/operator) spend most of their time waiting for the
 # program (under half a core each, the X runs' pictures included): they all go
 # at once beside the other tests instead of in their slots, with a log of
@@ -95,9 +98,11 @@ wait "$operator_pid" || status=$?
 operator_pid=""
 cat "$operator_log"
 phase tests
-echo "unreached-code check (also in $unreached_log):"
-wait "$unreached_pid" || status=$?
-unreached_pid=""
-tail -n 100 "$unreached_log"
-phase unreached
+if [ -n "$unreached_pid" ]; then
+  echo "unreached-code check (also in $unreached_log):"
+  wait "$unreached_pid" || status=$?
+  unreached_pid=""
+  tail -n 100 "$unreached_log"
+  phase unreached
+fi
 exit "$status"

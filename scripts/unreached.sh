@@ -28,7 +28,7 @@
 # nothing calls.
 #
 #   UNREACHED_DIR  the check's tree (default build-unreached)
-#   JOBS       parallel compiles (default 2)
+#   JOBS           parallel compiles (default 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
