@@ -89,7 +89,8 @@ def read_gc_log(path):
                 continue
             match = GNU_LINE.search(line)
             if match:
-                removed.append((match.group(2), match.group(1)))
+                # GNU ld names a COMDAT member with its group: ".text.f[f]".
+                removed.append((match.group(2), re.sub(r"\[[^\[\]]*\]$", "", match.group(1))))
     return removed
 
 
@@ -391,7 +392,9 @@ def self_test(cxx):
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w", encoding="utf-8") as file:
                 file.write(text)
-        link = ["-fuse-ld=lld"] if shutil.which("ld.lld") else []
+        # Both linkers' lists, lld's and GNU ld's, where they are installed.
+        linkers = [(name, [f"-fuse-ld={option}"]) for name, option, program in
+                   (("lld", "lld", "ld.lld"), ("GNU ld", "bfd", "ld.bfd")) if shutil.which(program)] or [("", [])]
 
         def run(arguments):
             subprocess.run(arguments, cwd=scratch, check=True)
@@ -404,43 +407,54 @@ def self_test(cxx):
         run(["ar", "rcs", "src/libstation.a", "station/Station.o"])
         run(["ar", "rcs", "liboutside.a", "outside/Outside.o"])
         # The test is an ordinary program of the tree: it reaches OnlyTested.
-        run([cxx, *link, "-o", "station_test", "station_test.o", "src/libstation.a", "src/libengine.a"])
-        result = subprocess.run(
-            [cxx, *link, "-o", "program", "main.o", "-Wl,--whole-archive", "src/libstation.a", "src/libengine.a",
-             "liboutside.a", "-Wl,--no-whole-archive", "-Wl,--gc-sections", "-Wl,--print-gc-sections"],
-            cwd=scratch, capture_output=True, text=True, check=True)
-        gc_log = os.path.join(scratch, "gc.log")
-        with open(gc_log, "w", encoding="utf-8") as file:
-            file.write(result.stdout + result.stderr)
+        run([cxx, *linkers[0][1], "-o", "station_test", "station_test.o", "src/libstation.a", "src/libengine.a"])
 
-        def check_with(allowed_text):
+        def link(index):
+            name, option = linkers[index]
+            program = os.path.join(scratch, f"program{index}")
+            result = subprocess.run(
+                [cxx, *option, "-o", program, "main.o", "-Wl,--whole-archive", "src/libstation.a",
+                 "src/libengine.a", "liboutside.a", "-Wl,--no-whole-archive", "-Wl,--gc-sections",
+                 "-Wl,--print-gc-sections"],
+                cwd=scratch, capture_output=True, text=True, check=True)
+            gc_log = os.path.join(scratch, f"gc{index}.log")
+            with open(gc_log, "w", encoding="utf-8") as file:
+                file.write(result.stdout + result.stderr)
+            return name, gc_log, program
+
+        def check_with(allowed_text, linked):
             allowed = os.path.join(scratch, "allowed.txt")
             with open(allowed, "w", encoding="utf-8") as file:
                 file.write(allowed_text)
             report = os.path.join(scratch, "report.txt")
             with open(report, "w", encoding="utf-8") as out:
-                status = check(gc_log, os.path.join(scratch, "program"), r"(^|/)src/", allowed, [scratch], out)
+                status = check(linked[1], linked[2], r"(^|/)src/", allowed, [scratch], out)
             with open(report, encoding="utf-8") as file:
                 return status, file.read()
 
-        status, text = check_with("# nothing reviewed\n")
-        if status != 1:
-            failures.append(f"an unlisted test-only function: exit {status}, expected 1")
-        reported = [line.split("   [")[0][len("unreached: "):] for line in text.splitlines()
-                    if line.startswith("unreached: ")]
-        expected = ["long engine::Square<long>(long)", "station::Station::OnlyTested(int) const"]
-        if reported != expected:
-            failures.append(f"reported {reported}, expected {expected}:\n{text}")
+        first = None
+        for index in range(len(linkers)):
+            linked = link(index)
+            first = first or linked
+            status, text = check_with("# nothing reviewed\n", linked)
+            if status != 1:
+                failures.append(f"{linked[0]}: an unlisted test-only function: exit {status}, expected 1")
+            reported = [line.split("   [")[0][len("unreached: "):] for line in text.splitlines()
+                        if line.startswith("unreached: ")]
+            expected = ["long engine::Square<long>(long)", "station::Station::OnlyTested(int) const"]
+            if reported != expected:
+                failures.append(f"{linked[0]}: reported {reported}, expected {expected}:\n{text}")
+        linked = first
 
         status, text = check_with("station::Station::OnlyTested | called by its test only\n"
                                   "engine::Square<long> | only OnlyTested squares a long\n"
-                                  "station::Station::Gone | no longer in the tree\n")
+                                  "station::Station::Gone | no longer in the tree\n", linked)
         if status != 0:
             failures.append(f"a reviewed list naming both: exit {status}, expected 0:\n{text}")
         if "stale, nothing unreached matches: station::Station::Gone" not in text:
             failures.append(f"a stale entry was not printed:\n{text}")
 
-        status, text = check_with("station::Station::OnlyTested without a reason\n")
+        status, text = check_with("station::Station::OnlyTested without a reason\n", linked)
         if status != 1 or "an entry is" not in text:
             failures.append(f"an entry without its reason: exit {status}, expected 1:\n{text}")
     finally:
@@ -449,7 +463,8 @@ def self_test(cxx):
         print(f"self-test: {failure}")
     if not failures:
         print("self-test: the test-only function and its template are reported, shared inline code, the "
-              "standard library's and the outside library's are not; listing them passes")
+              "standard library's and the outside library's are not; listing them passes "
+              f"(linked with {', '.join(name for name, _ in linkers) or 'the default linker'})")
     return 1 if failures else 0
 
 
