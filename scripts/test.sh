@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the layout, builds everything and runs the whole test suite,
-# the benchmarks' short runs among it. Prints the time of each phase at the end.
+# the benchmarks' short runs among it, and the unreached-code check (scripts/unreached.sh).
+# Prints the time of each phase at the end.
 #   BUILD_DIR  build tree (default build)
 #   JOBS       parallel compiles and tests (default: the number of cores)
+#   UNREACHED  0 leaves the unreached-code check out (default 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,9 +20,11 @@ phase() {
 }
 xvfb_pid=""
 operator_pid=""
+unreached_pid=""
 report() {
   local status=$?
   [ -z "$operator_pid" ] || kill "$operator_pid" 2> /dev/null || true
+  [ -z "$unreached_pid" ] || kill "$unreached_pid" 2> /dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
   [ ${#phases[@]} -eq 0 ] || { echo "test.sh phases:"; printf '  %s\n' "${phases[@]}"; }
   exit $status
@@ -67,6 +71,15 @@ start_x_display() {
 
 export QT_QPA_PLATFORM=offscreen
 export TZ=UTC
+# The unreached-code check builds the program once more, unoptimised, in a
+# tree of its own. It goes beside the tests below their priority: it takes
+# the time the operator runs leave idle while they wait for the program, and
+# every core once the tests are done. Its log is its own.
+unreached_log="$BUILD_DIR/unreached.log"
+if [ "${UNREACHED:-1}" != 0 ]; then
+  JOBS="$JOBS" nice -n 10 bash scripts/unreached.sh > "$unreached_log" 2>&1 &
+  unreached_pid=$!
+fi
 # The operator runs (tests/operator) spend most of their time waiting for the
 # program (under half a core each, the X runs' pictures included): they all go
 # at once beside the other tests instead of in their slots, with a log of
@@ -85,4 +98,11 @@ wait "$operator_pid" || status=$?
 operator_pid=""
 cat "$operator_log"
 phase tests
+if [ -n "$unreached_pid" ]; then
+  echo "unreached-code check (also in $unreached_log):"
+  wait "$unreached_pid" || status=$?
+  unreached_pid=""
+  tail -n 100 "$unreached_log"
+  phase unreached
+fi
 exit "$status"

@@ -136,8 +136,6 @@ bool CMOAlarm::NextRow()
 
 uint8_t CMOAlarm::Level(int32_t row) const { return _entries[row].alarmBit; }
 
-int32_t CMOAlarm::EntryChannel(int32_t row) const { return row >= 0 && row < _count ? _entries[row].channelNumber : 0; }
-
 std::u16string CMOAlarm::Tag() const { return RowValid() ? TextOf(_config[_cursor].tagName) : std::u16string(); }
 
 std::u16string CMOAlarm::Channel() const

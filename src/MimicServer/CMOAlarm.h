@@ -64,7 +64,6 @@ public:
     int32_t Total() const { return _total; }
     int32_t FirstIndex() const { return _first; }
     void SetFirstIndex(int32_t first) { _first = first < 0 ? 0 : first; }
-    int32_t EntryChannel(int32_t row) const;
 
 private:
     bool RowValid() const { return _cursor >= 0 && _cursor < _count; }

@@ -103,11 +103,6 @@ std::string AxisTitle(int64_t start, int64_t end, int32_t width)
     return kTitles[static_cast<int>(ReachOf(start, end))][Fineness(end - start, width)];
 }
 
-std::string TickLabel(double value, int64_t start, int64_t end, int32_t width)
-{
-    return TickLabelOfTime(TimeOf(value, start, end), start, end, width);
-}
-
 std::string TickLabelOfTime(int64_t time, int64_t start, int64_t end, int32_t width)
 {
     const std::tm t = LocalFields(time);

@@ -21,8 +21,6 @@ int64_t TimeOf(double value, int64_t start, int64_t end);
 
 // The title of a time axis w pixels wide over [start, end].
 std::string AxisTitle(int64_t start, int64_t end, int32_t width);
-// The tick label of value v by the same rule as the title.
-std::string TickLabel(double value, int64_t start, int64_t end, int32_t width);
 // The label of a time already taken from the axis (and perhaps shifted for
 // display), in the form the window [start, end] picks.
 std::string TickLabelOfTime(int64_t time, int64_t start, int64_t end, int32_t width);

@@ -610,11 +610,3 @@ bool CServerConnection::SyncTime(std::string_view callerText)
     IoTimeZoneInformation zone{};
     return _calls->TimeSync(&zone, &time).ok && _timeSync.ApplyServerTime(time, zone, callerText);
 }
-
-bool CServerConnection::Timesync(int32_t slotNumber, std::string_view callerText)
-{
-    IoSystemTime time{};
-    IoTimeZoneInformation zone{};
-    const IoServerCalls::SlotAnswer answer = _calls->TimeSyncAtSlot(slotNumber, &zone, &time);
-    return answer.inTime && answer.status == 0 && _timeSync.ApplyServerTime(time, zone, callerText);
-}

@@ -313,7 +313,6 @@ public:
 
     // --- time synchronisation ---
     bool SyncTime(std::string_view callerText);
-    bool Timesync(int32_t slotNumber, std::string_view callerText);
 
     // --- the call machinery, for every public remote operation ---
     struct NoAnswer {};

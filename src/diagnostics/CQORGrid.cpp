@@ -93,16 +93,6 @@ bool CQORGrid::QuickSetTextColor(int column, int row, const QColor& color)
     return SetCell(column, row, changed);
 }
 
-bool CQORGrid::QuickSetLabelText(int column, int row, const QString& label)
-{
-    const QORGridCell* cell = GetCell(column, row);
-    if (cell == nullptr)
-        return false;
-    QORGridCell changed = *cell;
-    changed.label = label;
-    return SetCell(column, row, changed);
-}
-
 QORGridCell& CQORGrid::DefaultCell() { return _model->DefaultCell(); }
 
 void CQORGrid::SetReadOnlyLook(int column, int row)

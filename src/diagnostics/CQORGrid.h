@@ -43,7 +43,6 @@ public:
     bool SetCell(int column, int row, const QORGridCell& cell);
     bool QuickSetText(int column, int row, const QString& text);
     bool QuickSetTextColor(int column, int row, const QColor& color);
-    bool QuickSetLabelText(int column, int row, const QString& label);
     QORGridCell& DefaultCell();
     // Marks the cell read-only on the scroll-bar background.
     void SetReadOnlyLook(int column, int row);

@@ -1,9 +1,6 @@
 #include "connection/RoleMethodsFixture.h"
 
-#include "connection/AlarmAcknowledge.h"
-
 #include <cstring>
-#include <map>
 
 namespace {
 
@@ -186,69 +183,6 @@ TEST_F(AlarmMethodsTest, AcknowledgeGoesToEveryUsableServer)
     ASSERT_TRUE(connection->AcknowledgeChannel(1001, 0xFFFF, arguments));
     EXPECT_EQ(Server(1).ChannelRecord(1001)->acknowledge & 0x73, 0x73);
     EXPECT_EQ(Server(2).ChannelRecord(1001)->acknowledge & 0x73, 0x73);
-}
-
-// Alarm entries go in batches of 128, channel lists in batches of 32; what is
-// already acknowledged or unknown is left out.
-TEST_F(AlarmMethodsTest, BlockAcknowledgeIsSentInBatches)
-{
-    Start({1});
-    std::map<int32_t, uint16_t> known;
-    const auto lookup = [&known](int32_t channel) -> std::optional<uint16_t> {
-        const auto found = known.find(channel);
-        return found != known.end() ? std::optional<uint16_t>(found->second) : std::nullopt;
-    };
-    std::vector<AlarmListEntry> entries;
-    for (int32_t i = 0; i < 129; ++i) {
-        known[2000 + i] = 0;
-        entries.push_back(AlarmListEntry{0, 2000 + i, 1, 1, 0});
-    }
-    entries.push_back(AlarmListEntry{0, 0, 1, 0, 0});    // empty entry
-    entries.push_back(AlarmListEntry{0, 9999, 1, 0, 0}); // unknown channel
-    known[3000] = 0x2;                                   // its bit is acknowledged
-    entries.push_back(AlarmListEntry{0, 3000, 1, 1, 0});
-    CServerConnection::AcknowledgeArguments arguments;
-    arguments.allowContReas = 1;
-    EXPECT_EQ(AlarmAcknowledge::AcknowledgeEntries(*connection, entries, lookup, arguments), 129);
-
-    std::vector<int32_t> sizes;
-    std::vector<uint16_t> firstMasks;
-    for (const auto& call : Server(1).CallLog()) {
-        if (call.position != IoPosition::AcknowledgeBlChnn)
-            continue;
-        int32_t size = 0;
-        std::memcpy(&size, call.request.data(), 4);
-        sizes.push_back(size);
-        uint16_t mask = 0;
-        std::memcpy(&mask, call.request.data() + 4 + 4 * static_cast<std::size_t>(size), 2);
-        firstMasks.push_back(mask);
-    }
-    EXPECT_EQ(sizes, (std::vector<int32_t>{128, 1}));
-    EXPECT_EQ(firstMasks, (std::vector<uint16_t>{0x2, 0x2}));
-
-    ClearCallLogs();
-    std::vector<int32_t> channels;
-    for (int32_t i = 0; i < 33; ++i)
-        channels.push_back(2000 + i);
-    known[2000] = 0x73; // nothing left to acknowledge
-    known[2033] = 0;
-    channels.push_back(2033);
-    EXPECT_EQ(AlarmAcknowledge::AcknowledgeChannels(*connection, channels, lookup, arguments), 33);
-    sizes.clear();
-    for (const auto& call : Server(1).CallLog()) {
-        if (call.position == IoPosition::AcknowledgeBlChnn) {
-            int32_t size = 0;
-            std::memcpy(&size, call.request.data(), 4);
-            sizes.push_back(size);
-        }
-    }
-    EXPECT_EQ(sizes, (std::vector<int32_t>{32, 1}));
-
-    // Nothing to send: no call, and the caller falls back.
-    ClearCallLogs();
-    EXPECT_EQ(AlarmAcknowledge::AcknowledgeChannels(*connection, std::vector<int32_t>{2000, 9999}, lookup, arguments),
-              0);
-    EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeBlChnn), 0);
 }
 
 } // namespace

@@ -95,8 +95,6 @@ bool CommandChannel::Listen(const std::filesystem::path& socketPath)
     return true;
 }
 
-bool CommandChannel::IsListening() const { return _server->isListening(); }
-
 std::optional<CommandChannel::Peer> CommandChannel::ReadPeerCredentials(intptr_t descriptor)
 {
     struct ucred credentials {};

@@ -44,7 +44,6 @@ public:
     // its folder is made owner-only when this call creates it. False, logged,
     // when it cannot listen.
     bool Listen(const std::filesystem::path& socketPath);
-    bool IsListening() const;
     const std::filesystem::path& SocketPath() const noexcept { return _socketPath; }
 
     // Tests replace the peer credentials (null: the kernel's; the reader

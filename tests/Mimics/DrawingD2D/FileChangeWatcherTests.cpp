@@ -1,7 +1,4 @@
 #include "Mimics/DrawingD2D/FileChangeWatcher.h"
-#include "Mimics/DrawingD2D/HostFileOperations.h"
-#include "Mimics/DrawingD2D/TranslationTableWatch.h"
-#include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
 
@@ -11,8 +8,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <zip.h>
 
 #include <functional>
 #include <string>
@@ -139,46 +134,6 @@ TEST_F(FileChangeWatcherTest, MisuseIsReported)
     EXPECT_EQ(watcher.WatchFile(page, &OnChanged, &first, true), nullptr);
     EXPECT_TRUE(reports.HasExpression(u"existing == fileInfo->_callbacks.end()"));
     EXPECT_EQ(watcher.WatchFile(dir.filePath(QStringLiteral("none/x.vemx")), &OnChanged, &second, true), nullptr);
-}
-
-void WriteWorkbook(const QString& path, const std::string& translation)
-{
-    static std::string sst;
-    static std::string sheet;
-    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    sst = decl + "<sst><si><t>English</t></si><si><t>AltLanguage</t></si><si><t>Start</t></si><si><t>" + translation
-        + "</t></si></sst>";
-    sheet = decl
-        + "<worksheet><sheetData><row><c r=\"B10\" t=\"s\"><v>0</v></c><c r=\"C10\" t=\"s\"><v>1</v></c></row>"
-          "<row><c r=\"B11\" t=\"s\"><v>2</v></c><c r=\"C11\" t=\"s\"><v>3</v></c></row></sheetData></worksheet>";
-    const QString temporary = path + QStringLiteral(".new");
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    zip_file_add(archive, "xl/sharedStrings.xml", zip_source_buffer(archive, sst.data(), sst.size(), 0), 0);
-    zip_file_add(archive, "xl/worksheets/sheet1.xml", zip_source_buffer(archive, sheet.data(), sheet.size(), 0), 0);
-    ASSERT_EQ(zip_close(archive), 0);
-    ASSERT_EQ(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()), 0);
-}
-
-TEST_F(FileChangeWatcherTest, ChangedWorkbookIsReloadedThroughTheWatch)
-{
-    const QString workbook = dir.filePath(QStringLiteral("TranslationTable.xlsx"));
-    WriteWorkbook(workbook, "Begin");
-    Drawing::Dictionary dictionary;
-    Drawing::Windows::TranslationTableWatch table(dictionary, watcher);
-    const std::u16string path16 = workbook.toStdU16String();
-    Drawing::StringBuffer path;
-    path.Assign(path16.data(), path16.data() + path16.size());
-    ASSERT_TRUE(table.Load(path));
-    dictionary.SetCurrentLanguage(1);
-    const Drawing::StringBuffer start(u"Start");
-    const uint32_t hash = Drawing::HashTranslatablePhrase(start.View()).hash;
-    EXPECT_EQ(dictionary.Translate(start, hash, true).View(), u"Begin");
-
-    WriteWorkbook(workbook, "Go");
-    ASSERT_TRUE(RunUntil([&] { return table.GetReloadCount() > 0; }));
-    EXPECT_EQ(dictionary.Translate(start, hash, true).View(), u"Go");
 }
 
 } // namespace

@@ -45,12 +45,6 @@ void ChartBase::OnScrolled(void* context, ScrollBar*, int64_t, int64_t)
     chart->Invalidate();
 }
 
-ScrollBar* ChartBase::FindScrollBar(IPlayWindow* window) const
-{
-    const auto it = _scrollBars.find(window);
-    return it != _scrollBars.end() ? it->second.get() : nullptr;
-}
-
 void ChartBase::ResetAllScrollBars()
 {
     for (auto& [window, scrollBar] : _scrollBars)

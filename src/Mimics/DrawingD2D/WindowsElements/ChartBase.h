@@ -46,8 +46,6 @@ public:
 protected:
     ChartBase();
 
-    // The play window's scroll bar, or null.
-    ScrollBar* FindScrollBar(IPlayWindow* window) const;
     void ResetAllScrollBars();
     void LayoutScrollBars();
     void CacheScrollBarState();
