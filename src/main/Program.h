@@ -6,6 +6,7 @@
 #include "app/IColorSchemeLoader.h"
 #include "app/IMainFrameFactory.h"
 #include "app/IQuitRequest.h"
+#include "app/desktop/DialogFocusReturn.h"
 #include "app/desktop/QtSoundPlayer.h"
 #include "app/servers/ServerList.h"
 #include "frame/IDialogParent.h"
@@ -83,6 +84,8 @@ private:
     ScreenshotRequest _screenshot;
     int _screenshotResult = 0;
 
+    // Every dialog, whoever shows it, hands the keyboard back when it closes.
+    DialogFocusReturn _dialogFocusReturn;
     platform::QtMessageBox _messageBox;
     QtSoundPlayer _soundPlayer;
     // What the main frame's bars read of the application from their start;
