@@ -1133,6 +1133,7 @@ CChanLines::Settings CMainFrame::AlarmLineSettings()
     lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
     lines.format = &_ownBarServices;
     lines.status.dimColor = [this](uint32_t color) { return _services.bars.display.DimColor(color); };
+    lines.status.currentNotAvailableColor = [this] { return _services.bars.display.NotAvailableColor(); };
     return lines;
 }
 
