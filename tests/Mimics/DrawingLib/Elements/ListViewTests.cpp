@@ -371,9 +371,10 @@ TEST_F(ListViewTest, AlternateRowsAndCellColoursWithFlashing)
         {ListViewSubItem::kFlashOff, true, Color::Background, Color::Foreground},
         {ListViewSubItem::kFlashWithPhase, false, Color::Background, Color::Foreground},
         // Inverted the text takes the list's fill colour, white, which does
-        // not read on the day's red: the list's text colour takes its place.
-        {ListViewSubItem::kFlashWithPhase, true, Color::AlarmRed, Color::Foreground},
-        {ListViewSubItem::kFlashSteady, false, Color::AlarmRed, Color::Foreground},
+        // not read on the day's red: the nearest grey that does takes its
+        // place (Color() here).
+        {ListViewSubItem::kFlashWithPhase, true, Color::AlarmRed, Color()},
+        {ListViewSubItem::kFlashSteady, false, Color::AlarmRed, Color()},
     };
     cell.SetBackgroundColor(Color());
     for (const Case& c : cases) {
@@ -386,7 +387,16 @@ TEST_F(ListViewTest, AlternateRowsAndCellColoursWithFlashing)
         ASSERT_GE(fills.size(), 3u);
         EXPECT_EQ(fills[2].rect, (Rect{11, 37, 100, 16}));
         EXPECT_EQ(fills[2].argb, Argb(c.fill)) << int(c.mode) << c.phaseOn;
-        EXPECT_EQ(texts[2].argb, Argb(c.text)) << int(c.mode) << c.phaseOn;
+        if (!c.text.IsEmpty()) {
+            EXPECT_EQ(texts[2].argb, Argb(c.text)) << int(c.mode) << c.phaseOn;
+            continue;
+        }
+        const uint32_t grey = texts[2].argb;
+        EXPECT_EQ(grey & 0xFFu, (grey >> 8) & 0xFFu) << int(c.mode) << c.phaseOn;
+        EXPECT_EQ(grey & 0xFFu, (grey >> 16) & 0xFFu) << int(c.mode) << c.phaseOn;
+        EXPECT_GE(TextContrast::Ratio(TextContrast::LuminanceOfArgb(grey), TextContrast::LuminanceOfArgb(Argb(c.fill))),
+                  TextContrast::kMinTextRatio)
+            << int(c.mode) << c.phaseOn;
     }
     context.flashPhaseOn = false;
     cell.SetFlashMode(ListViewSubItem::kFlashOff);
