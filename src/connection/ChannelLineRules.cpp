@@ -143,14 +143,14 @@ std::u16string GetChannelStatusTextAndColor(bool flashOn, const _CHANTEXTRECORD&
     if (inhibitShown || (s & kChannelStatusSkipped) != 0) {
         if (notAvailable) {
             text = context.notAvailableText;
-            textColor = context.notAvailableColor;
+            textColor = context.NotAvailableColor();
         } else {
             textColor = colorOf(0);
             text = (s & kChannelStatusSkipped) != 0 ? context.skippedText : context.inhibitText;
         }
     } else if (notAvailable) {
         text = context.notAvailableText;
-        textColor = context.notAvailableColor;
+        textColor = context.NotAvailableColor();
     } else if ((s & m) == 0) {
         text = stateText(0);
         textColor = colorOf(0);

@@ -25,8 +25,15 @@ struct ChannelStatusContext {
     // Dims a colour for the current scheme; empty: unchanged.
     std::function<uint32_t(uint32_t)> dimColor;
     uint32_t notAvailableColor = 0x808080;
+    // The client's not-available colour as it is now (it follows the
+    // scheme); empty: notAvailableColor.
+    std::function<uint32_t()> currentNotAvailableColor;
 
     uint32_t Dim(uint32_t color) const { return dimColor ? dimColor(color) : color; }
+    uint32_t NotAvailableColor() const
+    {
+        return currentNotAvailableColor ? currentNotAvailableColor() : notAvailableColor;
+    }
 };
 
 // "." becomes the separator when the client does not use the point.

@@ -9,6 +9,7 @@
 #include "platform/Utf.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -75,11 +76,9 @@ CConfigTBFunctions::CConfigTBFunctions(ITopButtonConfigServices& services, QWidg
     _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _list->verticalHeader()->hide();
     _list->setMinimumWidth(440);
-    // One eleventh, three elevenths and 65/110 of the width.
-    const int width = _list->minimumWidth();
-    _list->setColumnWidth(kTBNumberColumn, width / 11);
-    _list->setColumnWidth(kTBFunctionColumn, width * 3 / 11);
-    _list->setColumnWidth(kTBDescriptionColumn, width * 65 / 110);
+    _list->horizontalHeader()->setStretchLastSection(true);
+    _list->viewport()->installEventFilter(this);
+    FitColumns();
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Top Button Number:"), this), 0, 0);
@@ -116,6 +115,23 @@ CConfigTBFunctions::CConfigTBFunctions(ITopButtonConfigServices& services, QWidg
 }
 
 CConfigTBFunctions::~CConfigTBFunctions() = default;
+
+void CConfigTBFunctions::FitColumns()
+{
+    // One eleventh and three elevenths of the width; the description takes
+    // the rest, at least 65/110.
+    const int width = _list->viewport()->width();
+    _list->setColumnWidth(kTBNumberColumn, width / 11);
+    _list->setColumnWidth(kTBFunctionColumn, width * 3 / 11);
+    _list->setColumnWidth(kTBDescriptionColumn, width * 65 / 110);
+}
+
+bool CConfigTBFunctions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _list->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
+    return QDialog::eventFilter(watched, event);
+}
 
 QString CConfigTBFunctions::FunctionText(int32_t code)
 {

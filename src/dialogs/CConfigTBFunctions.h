@@ -70,8 +70,12 @@ public:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The columns share the list's client width, so that the last one
+    // reaches its scroll bar.
+    void FitColumns();
     void OnFunctionChanged();
     void OnDoubleClick();
     void Insert(Entry entry, int32_t place);

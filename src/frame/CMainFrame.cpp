@@ -1174,6 +1174,7 @@ CChanLines::Settings CMainFrame::AlarmLineSettings()
     lines.format = &_ownBarServices;
     lines.fonts = _services.bars.listFonts;
     lines.status.dimColor = [this](uint32_t color) { return _services.bars.display.DimColor(color); };
+    lines.status.currentNotAvailableColor = [this] { return _services.bars.display.NotAvailableColor(); };
     return lines;
 }
 

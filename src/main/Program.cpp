@@ -55,6 +55,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _pageViewShell(_app)
     , _debugConsoleServices(_app)
 {
+    _dialogFocusReturn.Install();
     // A page's web browser that cannot start says why in the diagnostic log.
     Drawing::Windows::WebBrowser::SetDiagnosticLog([](const std::string& line) {
         CQORLog::AddLog(line, CQORLog::kReportError, "WebBrowser::OnAddedToPlayWindow");

@@ -6,6 +6,7 @@
 #include "app/IColorSchemeLoader.h"
 #include "app/IMainFrameFactory.h"
 #include "app/IQuitRequest.h"
+#include "app/desktop/DialogFocusReturn.h"
 #include "app/desktop/QtPaletteSystemColors.h"
 #include "app/desktop/QtSoundPlayer.h"
 #include "app/servers/ServerList.h"
@@ -85,6 +86,8 @@ private:
     ScreenshotRequest _screenshot;
     int _screenshotResult = 0;
 
+    // Every dialog, whoever shows it, hands the keyboard back when it closes.
+    DialogFocusReturn _dialogFocusReturn;
     platform::QtMessageBox _messageBox;
     QtSoundPlayer _soundPlayer;
     // The display colours the colour schemes dim: this program's palette.

@@ -8,6 +8,8 @@
 #include "platform/HeadlessMessageBox.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -302,6 +304,28 @@ TEST_F(TopButtonConfigTest, TheListDescribesItsEntries)
     ExecuteSql(_services.local, "UPDATE CL_ButtonFunctions SET FunctionData = 1 WHERE Function = 11;");
     dialog->LoadButton();
     EXPECT_EQ(Cell(*dialog, 2, 2), QString::fromStdU16String(CQORFunctionListGetGlobal().GetFunction(1)->GetName()));
+}
+
+// However wide the dialog is laid out, the columns fill the list's client
+// width: the last one ends at the scroll bar, the first two keep their share.
+TEST_F(TopButtonConfigTest, TheListsColumnsReachItsScrollBarAtEveryWidth)
+{
+    FiveFunctions();
+    auto dialog = Functions(4);
+    auto* list = dialog->findChild<QTableWidget*>(QStringLiteral("functions"));
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    dialog->show();
+    for (const int width : {520, 900, 1400}) {
+        SCOPED_TRACE(width);
+        dialog->resize(width, 420);
+        QCoreApplication::processEvents();
+        const int client = list->viewport()->width();
+        const QHeaderView* header = list->horizontalHeader();
+        EXPECT_EQ(header->sectionViewportPosition(2) + header->sectionSize(2), client);
+        EXPECT_EQ(header->sectionSize(0), client / 11);
+        EXPECT_EQ(header->sectionSize(1), client * 3 / 11);
+        EXPECT_GE(header->sectionSize(2), client * 65 / 110);
+    }
 }
 
 TEST_F(TopButtonConfigTest, DeletingThreeOfFiveLeavesRowsOneAndTwo)

@@ -70,6 +70,7 @@ public:
     void LoadTopButtonConfig() override {}
     bool DisplayLocalTime() const override { return false; }
     uint32_t DimColor(uint32_t color) const override { return color; }
+    uint32_t NotAvailableColor() const override { return 0x808080; }
     bool DimmingBeyondDefault() const override { return false; }
     void MarkUserActivity() override {}
     void WakeScreenSaver() override {}
@@ -143,6 +144,7 @@ public:
     std::function<bool(std::array<BottomButtonDescription, kBottomButtonCount>&)> readBottomButtons;
     std::function<uint32_t(uint32_t)> dimColor;
     std::function<bool()> dimmingBeyondDefault;
+    std::function<uint32_t()> notAvailableColor;
     std::function<void()> markUserActivity;
     std::function<void()> wakeScreenSaver;
     std::function<bool()> otherProgramInForeground;
@@ -186,6 +188,10 @@ public:
     uint32_t DimColor(uint32_t color) const override
     {
         return dimColor ? dimColor(color) : Base().display.DimColor(color);
+    }
+    uint32_t NotAvailableColor() const override
+    {
+        return notAvailableColor ? notAvailableColor() : Base().display.NotAvailableColor();
     }
     bool DimmingBeyondDefault() const override
     {

@@ -119,6 +119,27 @@ TEST_F(MainFramePageCycleTest, BarPageKeysStepThroughTheApplicationsTable)
     EXPECT_EQ(position, PageCycle::kPagePositions);
 }
 
+// Page 0 shows the default page, which no cycle position holds: the bar's
+// arrows step on from the start of the cycle.
+TEST_F(MainFramePageCycleTest, TheBarsArrowsStepOnFromTheDefaultPage)
+{
+    pages[0].number = 5;
+    pages[3].number = 9;
+    pages[6].number = 12;
+    frame->DisplayPage(9, false);
+    frame->DisplayPage(0, false);
+    ASSERT_EQ(shown.back(), "P-8.vemx");
+    ASSERT_EQ(frame->GetPageDisplay()->GetCurrentPageKind(), PageCycle::kDefaultPageKind);
+    shown.clear();
+
+    frame->OnBarCommand(CBottomBarDlg::kPageUpId);
+    EXPECT_EQ(shown, std::vector<std::string>{"P12.vemx"});
+    frame->DisplayPage(0, false);
+    shown.clear();
+    frame->OnBarCommand(CBottomBarDlg::kPageDownId);
+    EXPECT_EQ(shown, std::vector<std::string>{"P9.vemx"});
+}
+
 TEST_F(MainFramePageCycleTest, TimerOneObeysTheActivatePageChannel)
 {
     settings.activateMimicStatusChannel = 30;

@@ -74,6 +74,11 @@ TEST_F(GroupLogTest, BackFillsTheDaysAndAppendsAsTheClockMoves)
     ASSERT_EQ(lines.size(), 11u + 3u);
     EXPECT_EQ(lines[0].substr(0, 4), "001,");
     EXPECT_EQ(lines[1].substr(0, 13), "Channel,1001,");
+    // The last header line carries the units under the time's title, not the
+    // tags of line 3 a second time.
+    EXPECT_EQ(lines[10], "Time" + lines[8].substr(lines[8].find(',')));
+    EXPECT_EQ(lines[2].find("Tag,"), 0u);
+    EXPECT_EQ(lines[10].find(lines[2].substr(lines[2].find(','))), std::string::npos);
     EXPECT_EQ(lines[11].substr(0, 24), "2024-01-01 00:00:00.000,");
     EXPECT_EQ(lines[13].substr(0, 24), "2024-01-01 02:00:00.000,");
     for (const std::string& line : lines)

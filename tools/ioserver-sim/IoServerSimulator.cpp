@@ -2752,7 +2752,9 @@ bool IoServerSimulator::WriteGroupLogRows(int32_t group, const std::vector<int32
             lines[7] += limitText(&SimulatedChannelConfig::limit2);
             lines[8] += LogFieldText(record.units, std::size(record.units)) + ",";
             lines[9] += std::to_string(record.decimals) + ",";
-            lines[10] += LogFieldText(record.tagName, std::size(record.tagName)) + ",";
+            // The log page shows this line over its columns: the units, as
+            // line 3 already names the tags.
+            lines[10] += LogFieldText(record.units, std::size(record.units)) + ",";
         }
         for (const std::string& line : lines)
             header += line + "\n";

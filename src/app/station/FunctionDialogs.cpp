@@ -177,6 +177,8 @@ int32_t CQORFunctionKeyAssignDlg::Run()
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setStretchLastSection(true);
+    // A key and its function each read on one line.
+    table->setWordWrap(false);
     layout->addWidget(table);
 
     auto fill = [&] {
@@ -198,6 +200,8 @@ int32_t CQORFunctionKeyAssignDlg::Run()
                                                                        : QStringLiteral("Unknown"))));
             table->setItem(i, 2, new QTableWidgetItem(function != nullptr ? FunctionText(text) : QString()));
         }
+        table->resizeColumnToContents(0);
+        table->resizeColumnToContents(1);
     };
     fill();
 

@@ -14,6 +14,9 @@ public:
     virtual void LoadTopButtonConfig() = 0;
     virtual bool DisplayLocalTime() const = 0;
     virtual uint32_t DimColor(uint32_t color) const = 0;
+    // The colour a channel that is not available is told in: the job name's,
+    // dimmed for the scheme.
+    virtual uint32_t NotAvailableColor() const = 0;
     // The scheme in use is beyond the default one (its icons are dimmed).
     virtual bool DimmingBeyondDefault() const = 0;
 };

@@ -58,8 +58,9 @@ CDialogSelectLogFile::CDialogSelectLogFile(const LogFileServices& services,
     _listBox->setProperty("controlId", kListBoxId);
     _okButton->setProperty("controlId", kOkButtonId);
     _cancelButton->setProperty("controlId", kCancelButtonId);
-    _okButton->setAutoDefault(false);
-    _cancelButton->setAutoDefault(false);
+    // Enter chooses from the list as the first button does; on a button it
+    // presses that button.
+    _okButton->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(_okButton);
@@ -138,6 +139,10 @@ void CDialogSelectLogFile::FillListBox()
         std::snprintf(index, sizeof index, "%02d", static_cast<int>(i));
         _listBox->addItem(QString::fromLatin1(index) + ToQString(kEntrySeparator) + ToQString(_names[i]));
     }
+    // Nothing chosen until the operator moves to an entry: the list would
+    // otherwise put its keyboard focus on the first entry unselected, where
+    // the first arrow would pass it by.
+    _listBox->QAbstractItemView::setCurrentIndex(QModelIndex());
 }
 
 void CDialogSelectLogFile::Refresh()

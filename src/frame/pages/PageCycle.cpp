@@ -103,7 +103,7 @@ void PageCycle::StepPage(bool pageDown)
     if (view == ActiveView::None)
         return;
     const int32_t kind = _services.pages.CurrentPageKind();
-    const bool builtInKind = kind >= kFirstBuiltInKind && kind <= kLastBuiltInKind;
+    const bool builtInKind = kind >= kFirstBuiltInKind && kind <= kLastBuiltInKind && kind != kDefaultPageKind;
     const int32_t direction = pageDown ? 1 : -1;
     if (!builtInKind && view == ActiveView::Page) {
         if (_services.pages.EasPageShown())

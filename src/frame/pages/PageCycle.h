@@ -32,6 +32,9 @@ public:
     static constexpr int32_t kFirstBuiltInKind = -14;
     static constexpr int32_t kLastBuiltInKind = -3;
     static constexpr int32_t kGroupPageKind = -7;
+    // The page shown when none is asked for (page 0) is the installation's
+    // own: the cycle steps on from it as from a process page.
+    static constexpr int32_t kDefaultPageKind = -8;
 
     using PageTable = std::array<PageCycleEntry, kPagePositions>;
     using GroupPositions = std::array<GroupOverviewRecord, kGroupPositions>;

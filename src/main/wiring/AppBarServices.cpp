@@ -17,6 +17,7 @@
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "connection/CServerConnection.h"
+#include "connection/ChannelLineRules.h"
 #include "platform/ProgramInfo.h"
 
 #include <QGuiApplication>
@@ -134,6 +135,12 @@ uint32_t AppBarServices::DimColor(uint32_t color) const
 {
     const ColorDimming* dimming = Dimming(_app);
     return dimming != nullptr ? dimming->DimColorRef(color) : color;
+}
+
+uint32_t AppBarServices::NotAvailableColor() const
+{
+    const ColorDimming* dimming = Dimming(_app);
+    return dimming != nullptr ? dimming->GetDimmedColorOrRaw(true) : ChannelStatusContext{}.notAvailableColor;
 }
 
 bool AppBarServices::DimmingBeyondDefault() const

@@ -43,6 +43,7 @@ public:
     void LoadTopButtonConfig() override;
     bool DisplayLocalTime() const override;
     uint32_t DimColor(uint32_t color) const override;
+    uint32_t NotAvailableColor() const override;
     bool DimmingBeyondDefault() const override;
     void MarkUserActivity() override;
     void WakeScreenSaver() override;

@@ -10,9 +10,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -298,6 +300,32 @@ TEST_F(FunctionLibraryTest, TheKeyDialogShowsKeyNamesAndNoParametersOfAnUnknownF
     EXPECT_EQ(rows[1][0], u"F9"_qs);
     EXPECT_EQ(rows[1][1], u"9000 - Unknown"_qs);
     EXPECT_EQ(rows[1][2], QString());
+}
+
+// Each key and function reads whole on one line of its cell.
+TEST_F(FunctionLibraryTest, TheKeyDialogShowsEachKeyAndFunctionOnOneLineOfItsCell)
+{
+    TestSupport::EnsureQtApplication();
+    KeyAssignment keys;
+    keys.Assign(KeyAssignment::CreateUniqueCode(116, true, true), CFunctionOperatorAction::kCode, u"Action=32;");
+    keys.Assign(KeyAssignment::CreateUniqueCode(120, false, false), 9000, u"Unknown=1;");
+    CQORFunctionKeyAssignDlg editor(keys, nullptr);
+    OnNextDialog([](QDialog& dialog) {
+        auto* table = dialog.findChild<QTableWidget*>("keys");
+        ASSERT_EQ(table->rowCount(), 2);
+        EXPECT_FALSE(table->wordWrap());
+        const QFontMetrics metrics(table->font());
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (const int column : {0, 1}) {
+                const QTableWidgetItem* item = table->item(row, column);
+                EXPECT_GE(table->visualItemRect(item).width(), metrics.horizontalAdvance(item->text()) + 2 * margin)
+                    << item->text().toStdString();
+            }
+        }
+        dialog.reject();
+    });
+    editor.Run();
 }
 
 TEST_F(FunctionLibraryTest, TheKeyDialogChangesAKeyTable)

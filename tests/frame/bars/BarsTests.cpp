@@ -219,6 +219,28 @@ TEST_F(BarsTest, StatusOfAChannelWithoutColourNumbersReadsInEverySchemeAndPhase)
     }
 }
 
+// A channel the server cannot read tells it in the application's
+// not-available colour (the job name's, dimmed for the scheme), read as the
+// line paints, so that it follows a change of scheme.
+TEST_F(BarsTest, NotAvailableStatusTakesTheApplicationsNotAvailableColour)
+{
+    uint32_t notAvailable = 0x0060C0;
+    overrides.notAvailableColor = [&notAvailable] { return notAvailable; };
+    RaiseAlarm();
+    ASSERT_TRUE(Server(1).SetChannelStatusBits(1001, kChannelStatusNotAvailable));
+    Server(1).AdvanceClockMs(1000);
+    FlashUntil(0);
+    frame->HandleTimerPart2();
+    ASSERT_TRUE(Line().HasLine(0));
+    ASSERT_EQ(Cell(CChanLines::kStatus).text, u"UnAvailabl");
+    EXPECT_EQ(Cell(CChanLines::kStatus).textColor, 0x0060C0u);
+
+    notAvailable = 0x004080;
+    Line().RedrawAll();
+    frame->HandleTimerPart2();
+    EXPECT_EQ(Cell(CChanLines::kStatus).textColor, 0x004080u);
+}
+
 TEST_F(BarsTest, FailedValueReadKeepsTheLineAndReadsEverythingNextTime)
 {
     RaiseAlarm();

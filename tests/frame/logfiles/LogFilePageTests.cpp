@@ -16,6 +16,7 @@
 #include "frame/services/ITextPageView.h"
 #include "frame/textpages/TextPrinter.h"
 #include "main/wiring/AppLogFileServices.h"
+#include "platform/QtPlatform/QtStrings.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -360,6 +362,51 @@ TEST_F(LogFilePageTest, ALogPageOverAnOlderPageStopsItAndKeepsItHidden)
     ASSERT_TRUE(pages.Open(older, PageOpenSettings{17, true, 100, 0}));
     EXPECT_EQ(pages.GetActiveOlderView(), view);
     EXPECT_TRUE(view->IsUpdating());
+}
+
+// The chooser works from the keyboard: the first arrow chooses the first
+// entry, the next ones move on, and Enter opens the entry chosen; Enter with
+// nothing chosen closes it as OK does, and on the second button it cancels.
+TEST_F(LogFilePageTest, EnterOpensTheEntryTheArrowsChoseAndCancelsOnTheSecondButton)
+{
+    WriteFile(groupLog / "Group 1.csv", DataLog(3));
+    WriteFile(groupLog / "Group 2.csv", DataLog(3));
+    for (const int downs : {1, 2}) {
+        SCOPED_TRACE(downs);
+        frame->OnSelectLogFile();
+        QPointer<CDialogSelectLogFile> chooser = frame->LogFiles().Chooser();
+        ASSERT_FALSE(chooser.isNull());
+        chooser->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(chooser));
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(chooser->ListBox(), Qt::Key_Down);
+        const std::u16string entry = platform::ToU16String(chooser->ListBox()->item(downs - 1)->text());
+        QTest::keyClick(chooser->ListBox(), downs == 1 ? Qt::Key_Return : Qt::Key_Enter);
+        ASSERT_NE(frame->LogFiles().LogView(), nullptr);
+        EXPECT_EQ(entry.substr(entry.find(u" - ") + 3) + u".csv",
+                  frame->LogFiles().ChosenLogFile().filename().u16string());
+        EXPECT_FALSE(chooser->isVisible());
+    }
+    const std::filesystem::path opened = frame->LogFiles().ChosenLogFile();
+    frame->OnSelectLogFile();
+    QPointer<CDialogSelectLogFile> chooser = frame->LogFiles().Chooser();
+    ASSERT_FALSE(chooser.isNull());
+    chooser->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chooser));
+    QTest::keyClick(chooser->ListBox(), Qt::Key_Return);
+    RunDeferredDeletes();
+    EXPECT_TRUE(chooser.isNull()) << "Enter with nothing chosen closes the chooser";
+    EXPECT_EQ(frame->LogFiles().ChosenLogFile(), opened);
+
+    frame->OnSelectLogFile();
+    chooser = frame->LogFiles().Chooser();
+    ASSERT_FALSE(chooser.isNull());
+    QTest::keyClick(chooser->ListBox(), Qt::Key_Tab);
+    QTest::keyClick(chooser->ListBox(), Qt::Key_Tab);
+    ASSERT_EQ(chooser->FocusIndex(), 2);
+    QTest::keyClick(chooser->CancelButton(), Qt::Key_Return);
+    RunDeferredDeletes();
+    EXPECT_TRUE(chooser.isNull());
 }
 
 TEST_F(LogFilePageTest, TabCyclesListFirstButtonSecondButton)

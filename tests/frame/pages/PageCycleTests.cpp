@@ -278,6 +278,8 @@ TEST_F(PageCycleTest, PageDownAndUpStepThroughTheUsedPositions)
         {"channel page", {0, 5, 0, 9}, 1, -9, true, 0, 1},
         {"skip page", {0, 5, 0, 9}, 1, -11, false, 0, 1},
         {"alarm page", {0, 5, 0, 9}, 1, -3, true, 0, 1},
+        {"down from the default page", {5, 0, 9, 0}, 0, -8, true, 9, 2},
+        {"up from the default page wraps to the last used", {5, 0, 9, 0}, 0, -8, false, 9, 2},
         {"empty table", {}, 0, 5, true, 0, 0},
     };
     for (const auto& test : cases) {

@@ -18,27 +18,16 @@ namespace {
 constexpr float kCellPaddingY = 0.0f;
 // What the eye reads without effort, as the usual contrast ratio.
 constexpr double kReadableContrast = 4.5;
-constexpr uint32_t kOpaqueBlack = 0xFF000000u;
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 bool IsTransparent(uint32_t argb) { return (argb & 0xFF000000u) == 0; }
 
-double ContrastRatio(uint32_t first, uint32_t second)
-{
-    return TextContrast::Ratio(TextContrast::LuminanceOfArgb(first), TextContrast::LuminanceOfArgb(second));
-}
-
-// The text colour, or the first of the others that reads on fill; black or
-// white, whichever reads better, when none does.
-uint32_t ReadableText(uint32_t text, uint32_t fill, uint32_t listText)
+// The text colour, or its hue at the nearest lightness that reads on fill:
+// an alarm colour keeps its meaning in every scheme.
+uint32_t ReadableText(uint32_t text, uint32_t fill)
 {
     if (IsTransparent(fill))
         return text;
-    if (!IsTransparent(text) && ContrastRatio(text, fill) >= kReadableContrast)
-        return text;
-    if (!IsTransparent(listText) && ContrastRatio(listText, fill) >= kReadableContrast)
-        return listText;
-    return ContrastRatio(kOpaqueBlack, fill) >= ContrastRatio(kOpaqueWhite, fill) ? kOpaqueBlack : kOpaqueWhite;
+    return TextContrast::ReadableArgb(text, fill, kReadableContrast);
 }
 
 } // namespace
@@ -159,7 +148,7 @@ void ListViewSubItem::Draw(IRenderer& renderer, const DrawContext& context, Colo
     // A cell without a fill of its own shows the list's fill behind it.
     const uint32_t behind
         = IsTransparent(fillArgb) && list != nullptr ? ListView::LookUpColor(context, list->GetFillColor()) : fillArgb;
-    textArgb = ReadableText(textArgb, behind, ListView::LookUpColor(context, textColor));
+    textArgb = ReadableText(textArgb, behind);
     ITextLayout* shown = nullptr;
     Rect box;
     Rect drawn;

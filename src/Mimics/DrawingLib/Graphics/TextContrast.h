@@ -22,6 +22,11 @@ public:
     // white (else black): the way it already differs when that end reaches
     // the ratio, else the end that does, else the end that comes nearest.
     static bool MendsLighter(double textLuminance, double backgroundLuminance, double minRatio);
+    // A text colour that reads on its background (both ARGB, the text's
+    // alpha kept): the text itself when it does, else its hue and saturation
+    // with the least change of lightness, towards the end MendsLighter names,
+    // that reaches minRatio; that end, white or black, when none does.
+    static uint32_t ReadableArgb(uint32_t textArgb, uint32_t backgroundArgb, double minRatio);
 };
 
 } // namespace Drawing

@@ -1,6 +1,7 @@
 #include "ShapeTestSupport.h"
 
 #include "Mimics/DrawingLib/Elements/ListView.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "TestSupport/FixedTextLayout.h"
 #include "platform/ProgramInfo.h"
@@ -370,9 +371,10 @@ TEST_F(ListViewTest, AlternateRowsAndCellColoursWithFlashing)
         {ListViewSubItem::kFlashOff, true, Color::Background, Color::Foreground},
         {ListViewSubItem::kFlashWithPhase, false, Color::Background, Color::Foreground},
         // Inverted the text takes the list's fill colour, white, which does
-        // not read on the day's red: the list's text colour takes its place.
-        {ListViewSubItem::kFlashWithPhase, true, Color::AlarmRed, Color::Foreground},
-        {ListViewSubItem::kFlashSteady, false, Color::AlarmRed, Color::Foreground},
+        // not read on the day's red: the nearest grey that does takes its
+        // place (Color() here).
+        {ListViewSubItem::kFlashWithPhase, true, Color::AlarmRed, Color()},
+        {ListViewSubItem::kFlashSteady, false, Color::AlarmRed, Color()},
     };
     cell.SetBackgroundColor(Color());
     for (const Case& c : cases) {
@@ -385,7 +387,16 @@ TEST_F(ListViewTest, AlternateRowsAndCellColoursWithFlashing)
         ASSERT_GE(fills.size(), 3u);
         EXPECT_EQ(fills[2].rect, (Rect{11, 37, 100, 16}));
         EXPECT_EQ(fills[2].argb, Argb(c.fill)) << int(c.mode) << c.phaseOn;
-        EXPECT_EQ(texts[2].argb, Argb(c.text)) << int(c.mode) << c.phaseOn;
+        if (!c.text.IsEmpty()) {
+            EXPECT_EQ(texts[2].argb, Argb(c.text)) << int(c.mode) << c.phaseOn;
+            continue;
+        }
+        const uint32_t grey = texts[2].argb;
+        EXPECT_EQ(grey & 0xFFu, (grey >> 8) & 0xFFu) << int(c.mode) << c.phaseOn;
+        EXPECT_EQ(grey & 0xFFu, (grey >> 16) & 0xFFu) << int(c.mode) << c.phaseOn;
+        EXPECT_GE(TextContrast::Ratio(TextContrast::LuminanceOfArgb(grey), TextContrast::LuminanceOfArgb(Argb(c.fill))),
+                  TextContrast::kMinTextRatio)
+            << int(c.mode) << c.phaseOn;
     }
     context.flashPhaseOn = false;
     cell.SetFlashMode(ListViewSubItem::kFlashOff);
@@ -459,16 +470,29 @@ TEST_F(ListViewTest, CellTextsKeepAReadableContrastWithTheirFill)
 {
     List().Show(1, false);
     ListViewSubItem& cell = *List().GetItems()[0]->GetSubItem(0);
-    // Yellow does not read on the day's white: the list's text colour does.
+    const auto contrast = [](uint32_t first, uint32_t second) {
+        return TextContrast::Ratio(TextContrast::LuminanceOfArgb(first), TextContrast::LuminanceOfArgb(second));
+    };
+    const uint32_t white = 0xFFFFFFFFu;
+    // Yellow does not read on the day's white: a darker yellow does, and it
+    // still tells the yellow state (red and green alike, blue kept at 0).
     cell.SetTextColor(Color::Yellow);
-    EXPECT_EQ(Named(Draw(), "DrawTextLayout")[2].argb, Argb(Color::Foreground));
+    const uint32_t yellow = Named(Draw(), "DrawTextLayout")[2].argb;
+    EXPECT_NE(yellow, Argb(Color::Foreground));
+    EXPECT_GE(contrast(yellow, white), 4.5);
+    EXPECT_NEAR(static_cast<int>((yellow >> 16) & 0xFFu), static_cast<int>((yellow >> 8) & 0xFFu), 1);
+    EXPECT_EQ(yellow & 0xFFu, 0u);
+    EXPECT_GT((yellow >> 16) & 0xFFu, 0x40u);
     // Blue reads on white and stays.
     cell.SetTextColor(Color::Blue);
     EXPECT_EQ(Named(Draw(), "DrawTextLayout")[2].argb, Argb(Color::Blue));
-    // Black on black: neither the text nor the list's text colour reads, white does.
+    // Black on black: the nearest grey that reads.
     cell.SetBackgroundColor(Color::Black);
     cell.SetTextColor(Color::Black);
-    EXPECT_EQ(Named(Draw(), "DrawTextLayout")[2].argb, 0xFFFFFFFFu);
+    const uint32_t grey = Named(Draw(), "DrawTextLayout")[2].argb;
+    EXPECT_GE(contrast(grey, 0xFF000000u), 4.5);
+    EXPECT_LT(contrast(grey, 0xFF000000u), 5.0);
+    EXPECT_EQ(grey & 0xFFu, (grey >> 8) & 0xFFu);
 }
 
 TEST_F(ListViewTest, FontSetsTheBoldHeaderFontAndTheRowHeight)

@@ -233,6 +233,60 @@ TEST(TextContrastTest, RatiosOfKnownPairsInBothByteOrders)
     }
 }
 
+// The hue of an ARGB colour in degrees; -1 for a grey.
+double ContrastTestHue(uint32_t argb)
+{
+    const double r = static_cast<double>((argb >> 16) & 0xFFu);
+    const double g = static_cast<double>((argb >> 8) & 0xFFu);
+    const double b = static_cast<double>(argb & 0xFFu);
+    const double high = std::max({r, g, b});
+    const double spread = high - std::min({r, g, b});
+    if (spread <= 0.0)
+        return -1.0;
+    double sector = high == r ? std::fmod((g - b) / spread + 6.0, 6.0)
+        : high == g           ? (b - r) / spread + 2.0
+                              : (r - g) / spread + 4.0;
+    return sector * 60.0;
+}
+
+// A text colour that does not read keeps its hue and moves its lightness
+// only until it reads: the alarm colours stay red, yellow, green and cyan on
+// a light fill and on a dark one.
+TEST(TextContrastTest, ReadableColoursKeepTheirHueAndMoveTheirLightnessUntilTheyRead)
+{
+    struct Case {
+        const char* name;
+        uint32_t text;
+        uint32_t fill;
+        bool lighter;
+    };
+    const Case cases[] = {
+        {"yellow on white", 0xFFFFFF00u, 0xFFFFFFFFu, false},     {"green on white", 0xFF00FF00u, 0xFFFFFFFFu, false},
+        {"cyan on white", 0xFF00FFFFu, 0xFFFFFFFFu, false},       {"red on white", 0xFFFF0000u, 0xFFFFFFFFu, false},
+        {"red on a light grey", 0xFFE60000u, 0xFFE7E7E7u, false}, {"dark red on black", 0xFF800000u, 0xFF000000u, true},
+        {"blue on a night fill", 0xFF0000FFu, 0xFF101010u, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(Contrast(c.text, c.fill), TextContrast::kMinTextRatio);
+        const uint32_t mended = TextContrast::ReadableArgb(c.text, c.fill, TextContrast::kMinTextRatio);
+        EXPECT_GE(Contrast(mended, c.fill), TextContrast::kMinTextRatio);
+        EXPECT_NEAR(ContrastTestHue(mended), ContrastTestHue(c.text), 2.0);
+        EXPECT_EQ(mended & 0xFF000000u, c.text & 0xFF000000u);
+        const double before = TextContrast::LuminanceOfArgb(c.text);
+        const double after = TextContrast::LuminanceOfArgb(mended);
+        EXPECT_EQ(after > before, c.lighter);
+        // No plain black or white where the hue itself reads.
+        EXPECT_NE(mended & 0xFFFFFFu, c.lighter ? 0xFFFFFFu : 0x000000u);
+    }
+    // What reads already stays, and a grey becomes the nearest grey that reads.
+    EXPECT_EQ(TextContrast::ReadableArgb(0xFF0000FFu, 0xFFFFFFFFu, 4.5), 0xFF0000FFu);
+    const uint32_t grey = TextContrast::ReadableArgb(0xFF000000u, 0xFF000000u, 4.5);
+    EXPECT_EQ(ContrastTestHue(grey), -1.0);
+    EXPECT_GE(Contrast(grey, 0xFF000000u), 4.5);
+    EXPECT_LT(Contrast(grey, 0xFF000000u), 5.0);
+}
+
 TEST(ColorTableTest, ForegroundReadsOnEveryPredefinedFaceInEveryTheme)
 {
     // The faces that elements draw their Foreground text on by default:

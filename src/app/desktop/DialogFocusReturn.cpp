@@ -1,0 +1,68 @@
+#include "app/desktop/DialogFocusReturn.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+
+#include <algorithm>
+
+DialogFocusReturn::~DialogFocusReturn()
+{
+    if (_installed && QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void DialogFocusReturn::Install()
+{
+    if (_installed || QCoreApplication::instance() == nullptr)
+        return;
+    QCoreApplication::instance()->installEventFilter(this);
+    _installed = true;
+}
+
+bool DialogFocusReturn::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::Hide) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog != nullptr && dialog->isWindow()) {
+            if (type == QEvent::Show)
+                OnShown(*dialog);
+            else
+                OnHidden(*dialog);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DialogFocusReturn::OnShown(QWidget& dialog)
+{
+    QWidget* from = QApplication::activeWindow();
+    if (from == nullptr || from == &dialog) {
+        // Shown before any window of ours was active: its owner's window.
+        QWidget* parent = dialog.parentWidget();
+        from = parent != nullptr ? parent->window() : nullptr;
+    }
+    if (from == &dialog)
+        from = nullptr;
+    std::erase_if(_cameFrom, [&dialog](const auto& entry) { return entry.first.isNull() || entry.first == &dialog; });
+    _cameFrom.emplace_back(&dialog, from);
+}
+
+void DialogFocusReturn::OnHidden(QWidget& dialog)
+{
+    const auto found = std::find_if(_cameFrom.begin(), _cameFrom.end(),
+                                    [&dialog](const auto& entry) { return entry.first == &dialog; });
+    if (found == _cameFrom.end())
+        return;
+    const QPointer<QWidget> from = found->second;
+    _cameFrom.erase(found);
+    if (from.isNull() || !from->isVisible())
+        return;
+    // Only when the closing dialog held the keyboard: a dialog closed
+    // behind another window leaves that one alone.
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active != &dialog)
+        return;
+    from->activateWindow();
+}

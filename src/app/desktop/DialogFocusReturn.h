@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+class QEvent;
+
+// Gives the keyboard back to the window a dialog came from when the dialog
+// closes. A window manager does that; without one the focus falls to the
+// desktop's root window and keys reach nothing until the operator clicks.
+// Watches every dialog and message box of the application once, wherever
+// it is shown. GUI thread.
+class DialogFocusReturn : public QObject {
+public:
+    DialogFocusReturn() = default;
+    ~DialogFocusReturn() override;
+    DialogFocusReturn(const DialogFocusReturn&) = delete;
+    DialogFocusReturn& operator=(const DialogFocusReturn&) = delete;
+
+    // Installs itself on the running application; removed when destroyed.
+    void Install();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnShown(QWidget& dialog);
+    void OnHidden(QWidget& dialog);
+
+    // Each dialog shown and the window that was active when it showed;
+    // entries of dialogs gone meanwhile are dropped at the next show.
+    std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> _cameFrom;
+    bool _installed = false;
+};
