@@ -10,16 +10,21 @@
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/Project.h"
+#include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/pages/PageDisplay.h"
 #include "operator/OperatorStation.h"
 #include "operator/X11Focus.h"
+#include "platform/Utf.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -527,6 +532,64 @@ std::string InputState()
 std::vector<CZEVButton*> ZevButtonsIn(const QWidget* parent)
 {
     return parent != nullptr ? ChildrenOfType<CZEVButton>(*parent) : std::vector<CZEVButton*>();
+}
+
+namespace {
+
+void CollectButtons(Drawing::Element* element, std::vector<Drawing::Button*>& buttons)
+{
+    if (element == nullptr)
+        return;
+    if (auto* button = dynamic_cast<Drawing::Button*>(element))
+        buttons.push_back(button);
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectButtons(child.Get(), buttons);
+    }
+}
+
+} // namespace
+
+bool OpenStationPage(const std::string& wanted)
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr || frame->GetStatusBar() == nullptr)
+        return false;
+    for (const int button : {1, 2}) {
+        Click(frame->GetStatusBar()->Button(button), frame->GetStatusBar()->Button(button)->rect().center());
+        if (!WaitFor([] { return !ActivePageFile().empty(); }))
+            return false;
+        std::set<std::string> seen;
+        while (seen.insert(ActivePageFile()).second) {
+            if (ActivePageFile() == wanted)
+                return true;
+            const std::string page = ActivePageFile();
+            TypeKey(Qt::Key_PageDown);
+            WaitFor([&] { return ActivePageFile() != page; }, 5000);
+        }
+    }
+    return false;
+}
+
+bool ClickButtonCaptioned(const std::string& caption)
+{
+    std::vector<Drawing::Button*> buttons;
+    CollectButtons(ActivePageRoot(), buttons);
+    for (Drawing::Button* button : buttons) {
+        QWidget* widget = nullptr;
+        QPoint point;
+        if (platform::ToUtf8(button->GetText().View()) == caption && ElementTarget(*button, widget, point)) {
+            Click(widget, point);
+            return true;
+        }
+    }
+    return false;
+}
+
+Drawing::ILoginSession* PagesLoginSession()
+{
+    auto* host = dynamic_cast<Drawing::IEditorZentavialApplication*>(Drawing::Application);
+    return host != nullptr ? host->GetLoginSession() : nullptr;
 }
 
 } // namespace OperatorDriver

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace Drawing {
 class Element;
+class ILoginSession;
 class ProjectRootElement;
 } // namespace Drawing
 
@@ -52,6 +53,13 @@ void TypeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void Click(QWidget* widget, QPoint point, Qt::MouseButton button = Qt::LeftButton);
 // The widget and point under the middle of a page element of the active page.
 bool ElementTarget(const Drawing::Element& element, QWidget*& widget, QPoint& point);
+// The status bar's page buttons, then Page Down through their pages, until
+// the page of that file shows.
+bool OpenStationPage(const std::string& wanted);
+// Clicks the active page's button of that caption.
+bool ClickButtonCaptioned(const std::string& caption);
+// The pages' login session.
+Drawing::ILoginSession* PagesLoginSession();
 
 // The main window as a picture, also kept as <name>.png among the artefacts.
 QImage Screenshot(const std::string& name);

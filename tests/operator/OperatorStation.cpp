@@ -185,7 +185,8 @@ bool OperatorStation::CopyStation(std::string& error)
     // the power-off reaches the suite's stand-in, never the real machine.
     std::string stationSettings = "[Settings]\nSYSTEMSHUTDOWNCHANNEL=" + std::to_string(kShutdownChannel)
         + "\nCHECKMOUSEMOVECHANNEL=" + std::to_string(kMouseMoveChannel)
-        + "\nUSERACTIONZENTAVIALONLY=1\nMAXSESSIONIDLETIMEOUT=" + std::to_string(kIdleLogoutSeconds) + "\n";
+        + "\nUSERACTIONZENTAVIALONLY=1\nMAXSESSIONIDLETIMEOUT="
+        + std::to_string(_withTools ? kShortIdleLogoutSeconds : kIdleLogoutSeconds) + "\n";
     if (!_systemBusAddress.isEmpty())
         stationSettings += "ALLOWMACHINECHANGES=1\n";
     ReplaceAll(ini, "[Settings]\n", stationSettings);

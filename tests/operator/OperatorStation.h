@@ -19,6 +19,9 @@ public:
     static constexpr int32_t kMouseMoveChannel = 4109;
     // The seconds a page login may stay idle on the suite's station.
     static constexpr int32_t kIdleLogoutSeconds = 1800;
+    // The station-start run's station, where no other step keeps a login:
+    // its page logins end after a few idle seconds.
+    static constexpr int32_t kShortIdleLogoutSeconds = 5;
 
     OperatorStation();
     ~OperatorStation();

@@ -3,11 +3,13 @@
 // independent-servers mode with one server: it starts, reads that server,
 // and its exit asks for the password however the window is closed.
 
+#include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "app/station/StationSettings.h"
 #include "connection/IoMethodTable.h"
 #include "frame/CMainFrame.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
+#include "operator/OperatorStation.h"
 #include "operator/OperatorSuite.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,22 @@ TEST(StationStart, IndependentServersReadTheMainServer)
     ASSERT_TRUE(main.ClearCallLog());
     // The alarm timer's reads go to the preferred server.
     EXPECT_TRUE(WaitFor([&main] { return ServerWasAskedFor(main, IoPosition::CountAlarms); }, kServerWaitMs));
+}
+
+TEST(StationStart, AnIdlePageLoginEndsAfterTheStationsIdleTime)
+{
+    ASSERT_TRUE(OpenStationPage("Station.vemx"));
+    Drawing::ILoginSession* session = PagesLoginSession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(ClickButtonCaptioned("Log in as Operator"));
+    ASSERT_TRUE(WaitFor([session] { return session->IsLoggedIn(); }, kServerWaitMs)) << "the page login failed";
+    TakeMet();
+    // Nothing touched from here on: the login ends after the station's idle
+    // time, not the hour a station without the setting keeps it.
+    EXPECT_TRUE(
+        WaitFor([session] { return !session->IsLoggedIn(); }, (OperatorStation::kShortIdleLogoutSeconds + 30) * 1000))
+        << "the idle page login did not end";
+    TakeMet();
 }
 
 TEST(StationStart, AltF4AndTheWindowManagersCloseAskForThePassword)
