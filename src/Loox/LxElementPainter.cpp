@@ -12,6 +12,7 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -154,6 +155,18 @@ void PaintPixmap(QPainter& painter, LxElement& element, const QRectF& box)
     painter.drawImage(box, frames->frames[static_cast<std::size_t>(index)]);
 }
 
+// A smoothed stroke of odd width is centred on pixel centres, as the plain
+// one is: from whole coordinates it would fall on a pixel edge and spread
+// over two rows at half strength.
+void StrokeOnPixelCentres(QPainter& painter)
+{
+    if (!painter.testRenderHint(QPainter::Antialiasing) || painter.pen().style() == Qt::NoPen)
+        return;
+    const int width = std::max(1, static_cast<int>(std::lround(painter.pen().widthF())));
+    if (width % 2 == 1)
+        painter.setTransform(painter.transform() * QTransform::fromTranslate(0.5, 0.5));
+}
+
 } // namespace
 
 QColor LxQColor(uint32_t color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
@@ -189,11 +202,13 @@ void LxPaintElement(QPainter& painter, LxElement& element, double zoom, int blin
         painter.setRenderHint(QPainter::Antialiasing, smoothing.on);
         painter.setBrush(FillBrush(element));
         painter.setPen(OutlinePen(element, true));
+        StrokeOnPixelCentres(painter);
         painter.drawPolygon(Points(element));
         break;
     case LxElement::kArc:
         painter.setRenderHint(QPainter::Antialiasing, smoothing.on);
         painter.setPen(OutlinePen(element, true));
+        StrokeOnPixelCentres(painter);
         if (element.fillStyle() != 0) {
             painter.setBrush(FillBrush(element));
             painter.drawPie(box, element.angle1() / 4, element.angle2() / 4);
@@ -205,6 +220,7 @@ void LxPaintElement(QPainter& painter, LxElement& element, double zoom, int blin
         const QPolygonF points = Points(element);
         painter.setRenderHint(QPainter::Antialiasing, smoothing.on && !WithinPixels(painter, points, smoothing));
         painter.setPen(OutlinePen(element, false));
+        StrokeOnPixelCentres(painter);
         painter.drawPolyline(points);
         const QColor color = LxQColor(element.foreground());
         if (points.size() >= 2 && (element.lineArrow() & 1) != 0)

@@ -330,3 +330,19 @@ TEST_F(LxPaint, SmoothingBlendsCurvesAndLinesButNotRectanglesOrShortLines)
     EXPECT_TRUE(AnyIn(shortPlain, slantBox, blended));
     EXPECT_TRUE(AnyIn(shortPlain, arcBox, blended));
 }
+
+// A smoothed line of one pixel along a row or a column is as sharp as a
+// plain one: whole coordinates are pixel centres, not pixel edges.
+TEST_F(LxPaint, SmoothedStraightLinesKeepTheirFullColour)
+{
+    LxLine* across = LxLine::create(&Graph(), "h", 10, 20, 100, 20);
+    across->element()->foreground(kLxBlue);
+    LxLine* down = LxLine::create(&Graph(), "v", 120, 10, 120, 60);
+    down->element()->foreground(kLxBlue);
+    Graph().smoothing(LxSmoothing{true, 0});
+    const QImage smooth = Render(1.0);
+    EXPECT_EQ(smooth.pixel(50, 20), kBlue);
+    EXPECT_EQ(smooth.pixel(120, 40), kBlue);
+    EXPECT_EQ(smooth.pixel(50, 19), kWhite);
+    EXPECT_EQ(smooth.pixel(121, 40), kWhite);
+}
