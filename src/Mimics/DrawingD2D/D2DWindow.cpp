@@ -10,7 +10,6 @@
 #include <QColor>
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -366,19 +365,6 @@ void D2DWindow::ClearBackground(uint32_t argb)
 }
 
 void D2DWindow::SetKeyboardFilter(platform::IKeyboardFilter* filter) { g_keyboardFilter = filter; }
-
-uint32_t D2DWindow::ModifierKeys()
-{
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
-    uint32_t keys = 0;
-    if (modifiers & Qt::ShiftModifier)
-        keys |= 0x04;
-    if (modifiers & Qt::ControlModifier)
-        keys |= 0x08;
-    if (modifiers & Qt::AltModifier)
-        keys |= 0x20;
-    return keys;
-}
 
 void D2DWindow::SetOverlayText(StringBuffer text)
 {

@@ -65,8 +65,6 @@ public:
     // Clears what this paint repaints; a full repaint clears everything to
     // the colour made opaque.
     void ClearBackground(uint32_t argb);
-    // 4 Shift, 8 Control, 0x20 Alt, or-ed.
-    static uint32_t ModifierKeys();
     // The application's keyboard filter, installed whenever a drawing
     // window takes the focus; null: none.
     static void SetKeyboardFilter(platform::IKeyboardFilter* filter);

@@ -500,12 +500,6 @@ void PlayArea::CloseFloatingFrame(FloatingFrame* frame)
     _floatingFrames->Close(frame);
 }
 
-void PlayArea::RemoveFloatingFrame(FloatingFrame* frame)
-{
-    DRAWING_CHECK_OR_RETURN(_project->IsPlaying());
-    _floatingFrames->Remove(frame);
-}
-
 std::vector<FloatingFrame*> PlayArea::GetFloatingFrames()
 {
     DRAWING_CHECK_OR_RETURN(_project->IsPlaying(), {});
@@ -549,16 +543,6 @@ std::u16string PlayArea::BuildScreenshotPath(const StringBuffer& pageFile, const
         path += static_cast<char16_t>(*c);
     path += u".png";
     return path;
-}
-
-void PlayArea::TakeScreenshot(const StringBuffer& folder)
-{
-    const StringBuffer name = _host->GetDataFolder(3);
-    if (name.IsEmpty())
-        throw Exception(u"No current mimic filename.");
-    const StringBuffer target = folder.IsEmpty() ? _host->GetDataFolder(4) : folder;
-    const std::u16string path = BuildScreenshotPath(name, target, static_cast<int64_t>(std::time(nullptr)));
-    RequestSnapshot(path.c_str());
 }
 
 DrawContext PlayArea::BuildDrawContext(Element*) { return FloatingFrameList::BuildDrawContext(_host, _project, this); }

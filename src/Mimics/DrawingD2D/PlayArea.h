@@ -73,13 +73,7 @@ public:
     bool IsFloatingFrameShown(FloatingFrame* frame) override;
     void InvalidatePolygon(const Vector* points, uint32_t count, float margin) override;
 
-    // Playing.
-    void RemoveFloatingFrame(FloatingFrame* frame);
-    // The picture of the next paint goes to folder (the host's snapshot
-    // folder when empty) as "<page name>-<UTC time>.png"; throws
-    // Drawing::Exception without a current page file.
-    void TakeScreenshot(const StringBuffer& folder);
-    // The path TakeScreenshot uses for that page file, folder and UTC time.
+    // A screenshot's path for that page file, folder and UTC time.
     static std::u16string BuildScreenshotPath(const StringBuffer& pageFile, const StringBuffer& folder,
                                               int64_t utcSeconds);
 

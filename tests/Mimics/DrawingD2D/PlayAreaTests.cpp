@@ -14,14 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -304,23 +301,6 @@ TEST(PlayAreaScreenshotTest, PathHasOneSeparatorWhateverTheFolderEndsWith)
     EXPECT_EQ(
         Windows::PlayArea::BuildScreenshotPath(StringBuffer(u"D:\\Mimics\\Pump.vemx"), StringBuffer(u"/s"), kTime),
         u"/s/Pump-2024-05-17-08-03-09.png");
-}
-
-TEST(PlayAreaScreenshotTest, PictureGoesToTheHostFolderWithoutOne)
-{
-    PlayAreaFixture page(kRedRectangle);
-    EXPECT_THROW(page.area->TakeScreenshot(StringBuffer()), Exception);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    page.application.dataFolders[3] = StringBuffer(u"/mimics/Pump.vemx");
-    page.application.dataFolders[4] = StringBuffer((dir.path() + "/").toStdU16String());
-    page.area->TakeScreenshot(StringBuffer());
-    page.area->GetHwnd()->update();
-    page.Paint();
-    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(std::regex_match(files[0].toStdString(), std::regex(R"(Pump-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.png)")))
-        << files[0].toStdString();
 }
 
 TEST(PlayWindowListTest, DoubleAddAndUnknownRemoveAreReported)

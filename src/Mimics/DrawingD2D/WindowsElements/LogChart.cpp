@@ -654,8 +654,6 @@ int32_t LogChart::Export(const std::u16string& path, std::function<void(const st
     return 0;
 }
 
-bool LogChart::IsExporting() const { return _export && _export->IsWriting(); }
-
 void LogChart::JoinExport()
 {
     if (_export)

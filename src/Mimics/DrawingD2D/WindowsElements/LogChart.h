@@ -108,7 +108,6 @@ public:
     // thread of the export. A request while one is writing is dropped.
     // Throws a Drawing::Exception when the file cannot be made.
     int32_t Export(const std::u16string& path, std::function<void(const std::u16string&)> completion);
-    bool IsExporting() const;
     // Waits for the export's writer. For tests.
     void JoinExport();
 

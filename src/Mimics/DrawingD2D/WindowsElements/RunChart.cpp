@@ -733,8 +733,6 @@ int32_t RunChart::Export(const std::u16string& path, std::function<void(const st
     return 0;
 }
 
-bool RunChart::IsExporting() const { return _export && _export->IsWriting(); }
-
 void RunChart::JoinExport()
 {
     if (_export)

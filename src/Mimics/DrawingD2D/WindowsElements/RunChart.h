@@ -110,7 +110,6 @@ public:
     // The runs' stored values as a CSV file, as the log chart writes its
     // own; the writer is waited for, never left running on its own.
     int32_t Export(const std::u16string& path, std::function<void(const std::u16string&)> completion);
-    bool IsExporting() const;
     // Waits for the export's writer. For tests.
     void JoinExport();
 

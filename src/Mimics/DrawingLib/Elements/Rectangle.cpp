@@ -138,11 +138,6 @@ void Rectangle::DrawFill(IRenderer& renderer, const DrawContext& context, float 
     renderer.FillRectangle(fillArgb, lightingStyle, intensity, fillPattern, patternArgb, fillRect, fillRadius);
 }
 
-const ColorTable* Rectangle::FindColorTableForInvalidate() const
-{
-    return &Drawing::FindColorTableForInvalidate(*this);
-}
-
 void Rectangle::Invalidate()
 {
     IProjectOrFrame* projectOrFrame = TryGetProjectOrFrame();

@@ -88,10 +88,6 @@ public:
     float GetCornerRoundRadius() const noexcept { return _cornerRoundRadius; }
     void SetCornerRoundRadius(float radius);
 
-protected:
-    // The table the element's window draws with, for the invalidation rule.
-    const ColorTable* FindColorTableForInvalidate() const;
-
 private:
     // The descriptors' defaults, stored as constants when an element is
     // built.

@@ -462,17 +462,6 @@ bool DoublePDTraits::Parse(const char16_t* begin, const char16_t* end, double& v
     return ParseFloating(begin, end, value);
 }
 
-const EnumNameValuePair* FindEnumName(const EnumNameValuePair* table, const char16_t* begin, const char16_t* end)
-{
-    if (table == nullptr)
-        return nullptr;
-    for (; table->name != nullptr; ++table) {
-        if (EqualsIgnoringAsciiCase(table->name, begin, end))
-            return table;
-    }
-    return nullptr;
-}
-
 namespace {
 
 // A text's length, capped, with its first unit, lowered, below it: most

@@ -123,10 +123,6 @@ struct DateTimePDTraits : PDTraitsBase<int64_t> {
     }
 };
 
-// Looks a name up ignoring ASCII letter case over its whole length; the table
-// ends with a null name.
-const EnumNameValuePair* FindEnumName(const EnumNameValuePair* table, const char16_t* begin, const char16_t* end);
-
 // The same look-up over one table, comparing only the names of the text's
 // length: a page names an enumeration value in most elements.
 class EnumNameIndex {

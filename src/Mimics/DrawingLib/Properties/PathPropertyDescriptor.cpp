@@ -17,12 +17,6 @@ PathPropertyDescriptor::PathPropertyDescriptor(const PropertyInfo& info, const S
     , _fileFilter(fileFilter)
 {}
 
-PathPropertyDescriptor::PathPropertyDescriptor(const PropertyInfo& info, ValueAccessors<PathPDTraits> accessors,
-                                               FileFilterFunction fileFilter)
-    : StaticValuePropertyDescriptor<PathPDTraits>(info, accessors)
-    , _fileFilter(fileFilter)
-{}
-
 const FileFilter& PathPropertyDescriptor::GetFileFilterFor(Object*) const { return GetFileFilter(); }
 
 } // namespace Drawing

@@ -29,8 +29,6 @@ public:
 
     PathPropertyDescriptor(const PropertyInfo& info, const StringBuffer& defaultValue,
                            ValueAccessors<PathPDTraits> accessors, FileFilterFunction fileFilter);
-    PathPropertyDescriptor(const PropertyInfo& info, ValueAccessors<PathPDTraits> accessors,
-                           FileFilterFunction fileFilter);
 
     const FileFilter& GetFileFilter() const { return _fileFilter(); }
     // What a file dialog offers for this property of object; properties

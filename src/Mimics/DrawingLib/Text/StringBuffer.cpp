@@ -313,14 +313,6 @@ bool StringBuffer::EqualsCString(const char16_t* text) const noexcept
 
 bool operator<(const StringBuffer& a, const StringBuffer& b) noexcept { return a.View() < b.View(); }
 
-uint32_t HashStringBuffer(const StringBuffer& text) noexcept
-{
-    uint32_t hash = 0;
-    for (const char16_t* p = text.c_str(); *p != 0; ++p)
-        hash = (hash * 2u) ^ *p;
-    return hash;
-}
-
 void StringBuffer::Reserve(uint32_t count, bool keepText)
 {
     if (count > kMax)

@@ -185,11 +185,6 @@ static_assert(sizeof(StringBuffer) == 32);
 
 inline FormatArgument MakeFormatArgument(const StringBuffer& value) { return FormatArgument(value.View()); }
 
-// h = h * 2 XOR unit over the text, in 32 bits. Kept as it is defined for
-// callers that ask for it by name; it collapses on long or similar texts, so
-// the engine's maps hash with StringBufferHash instead.
-uint32_t HashStringBuffer(const StringBuffer& text) noexcept;
-
 inline char16_t* StringBuffer::HeapText() const noexcept
 {
     char16_t* text;

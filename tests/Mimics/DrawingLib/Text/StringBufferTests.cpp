@@ -386,12 +386,8 @@ TEST(StringBufferTest, EqualityAndOrderAreExactAndCaseSensitive)
     EXPECT_EQ(keys, (std::vector<std::u16string>{u"ABC", u"abc", u"abcd"}));
 }
 
-TEST(StringBufferTest, HashDoublesAndXorsEachUnit)
+TEST(StringBufferTest, TextKeyedMapsFindEachKey)
 {
-    EXPECT_EQ(HashStringBuffer(StringBuffer(u"ab")), 160u);
-    EXPECT_EQ(HashStringBuffer(StringBuffer()), 0u);
-    EXPECT_EQ(HashStringBuffer(Make(Letters(40))), HashStringBuffer(StringBuffer(Letters(40).c_str())));
-
     std::unordered_map<StringBuffer, int, StringBufferHash> map;
     map[StringBuffer(u"Name")] = 1;
     map[Make(Letters(20))] = 2;
