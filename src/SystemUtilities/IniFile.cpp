@@ -526,8 +526,6 @@ std::shared_ptr<const IniFile::Snapshot> IniFile::CurrentSnapshot() const
 }
 
 IniFile::~IniFile() = default;
-IniFile::IniFile(IniFile&&) noexcept = default;
-IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 
 bool IniFile::Exists() const
 {

@@ -32,8 +32,8 @@ public:
 
     explicit IniFile(std::filesystem::path path);
     ~IniFile();
-    IniFile(IniFile&&) noexcept;
-    IniFile& operator=(IniFile&&) noexcept;
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
 
     // While a batch is open, writes through this object are held and the
     // file is replaced once, when the outermost batch ends or commits: the

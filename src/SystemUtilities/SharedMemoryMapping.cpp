@@ -6,26 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <utility>
-
 SharedMemoryMapping::~SharedMemoryMapping() { Close(); }
-
-SharedMemoryMapping::SharedMemoryMapping(SharedMemoryMapping&& other) noexcept
-    : _data(std::exchange(other._data, nullptr))
-    , _size(std::exchange(other._size, 0))
-    , _created(std::exchange(other._created, false))
-{}
-
-SharedMemoryMapping& SharedMemoryMapping::operator=(SharedMemoryMapping&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        _data = std::exchange(other._data, nullptr);
-        _size = std::exchange(other._size, 0);
-        _created = std::exchange(other._created, false);
-    }
-    return *this;
-}
 
 bool SharedMemoryMapping::Open(const std::string& name, std::size_t size, OpenMode mode)
 {
@@ -80,12 +61,3 @@ void SharedMemoryMapping::Close()
 }
 
 bool SharedMemoryMapping::Unlink(const std::string& name) { return shm_unlink(name.c_str()) == 0; }
-
-bool SharedMemoryMapping::Exists(const std::string& name)
-{
-    const int fd = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0)
-        return errno != ENOENT;
-    close(fd);
-    return true;
-}

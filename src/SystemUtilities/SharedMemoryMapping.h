@@ -11,8 +11,6 @@ public:
 
     SharedMemoryMapping() = default;
     ~SharedMemoryMapping();
-    SharedMemoryMapping(SharedMemoryMapping&& other) noexcept;
-    SharedMemoryMapping& operator=(SharedMemoryMapping&& other) noexcept;
     SharedMemoryMapping(const SharedMemoryMapping&) = delete;
     SharedMemoryMapping& operator=(const SharedMemoryMapping&) = delete;
 
@@ -27,7 +25,6 @@ public:
     bool WasCreated() const { return _created; }
 
     static bool Unlink(const std::string& name);
-    static bool Exists(const std::string& name);
 
 private:
     void* _data = nullptr;

@@ -105,15 +105,8 @@ std::filesystem::path TaskAppRegistry::AliveFlagPath(const std::string& instance
     return _options.lockFolder / (_options.namePrefix + instanceName + "_alive");
 }
 
-void TaskAppRegistry::SetCrashFolder(const std::filesystem::path& folder)
-{
-    std::lock_guard lock(_crashFolderMutex);
-    _options.crashFolder = folder;
-}
-
 std::filesystem::path TaskAppRegistry::CrashFile() const
 {
-    std::lock_guard lock(_crashFolderMutex);
     return _options.crashFolder.empty() ? std::filesystem::path() : _options.crashFolder / "crash.txt";
 }
 

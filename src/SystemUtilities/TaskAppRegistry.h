@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <mutex>
 #include <string>
 
 // The machine-wide list of programs that keep a thread activity table, with
@@ -42,7 +41,6 @@ public:
     std::string TableObjectName(const std::string& instanceName) const;
     std::string RegistryObjectName() const;
     std::filesystem::path AliveFlagPath(const std::string& instanceName) const;
-    void SetCrashFolder(const std::filesystem::path& folder);
 
 private:
     struct Shared;
@@ -54,7 +52,6 @@ private:
     std::filesystem::path CrashFile() const;
 
     ThreadActivityOptions _options;
-    mutable std::mutex _crashFolderMutex;
     SharedMemoryMapping _registry;
     int _creationLockFd = -1; // exclusive while the registry is made or removed
     int _usersLockFd = -1;    // shared while this program uses the registry

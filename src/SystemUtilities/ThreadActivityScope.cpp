@@ -66,16 +66,6 @@ void ThreadActivityScope::SetState(int32_t state, const char* status)
     Touch();
 }
 
-void ThreadActivityScope::SetStateProgress(int32_t state, const char* status, int32_t progress)
-{
-    if (_record == nullptr)
-        return;
-    _record->state = state;
-    _record->progress = progress;
-    CopyText(_record->status, status);
-    Touch();
-}
-
 void ThreadActivityScope::SetProgress(int32_t progress)
 {
     if (_record == nullptr)

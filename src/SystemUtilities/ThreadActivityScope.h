@@ -23,7 +23,6 @@ public:
     void SetActive(const char* status = "active");
     void SetWait();
     void SetState(int32_t state, const char* status);
-    void SetStateProgress(int32_t state, const char* status, int32_t progress);
     void SetProgress(int32_t progress);
     void Finish();
 

@@ -1,7 +1,5 @@
 #include "SystemUtilities/ThreadActivityTable.h"
 
-#include "SystemUtilities/ThreadActivityCrashFile.h"
-
 #include <cerrno>
 #include <unistd.h>
 
@@ -88,12 +86,6 @@ ThreadActivityRecord* ThreadActivityTable::ClaimRecord()
         return &record;
     }
     return nullptr;
-}
-
-void ThreadActivityTable::DumpCsv(const ThreadActivityRecord* records, const std::string& instanceName,
-                                  const std::filesystem::path& crashFile)
-{
-    ThreadActivityCrashFile::Append(records, instanceName, crashFile);
 }
 
 void ThreadActivityTable::ConfigureProcess(ThreadActivityOptions options)

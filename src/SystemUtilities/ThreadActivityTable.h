@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -31,13 +30,6 @@ public:
     const std::string& GetInstanceName() const { return _instanceName; }
     const ThreadActivityRecord* Records() const { return _records; }
     int64_t Now() const;
-    void SetCrashFolder(const std::filesystem::path& folder) { _registry.SetCrashFolder(folder); }
-
-    // Appends the open records (state neither 0 nor 6) to the crash file; a
-    // file above 2 MB, or a missing one, starts anew with the header line.
-    // records may be null (a table that no longer exists): header only.
-    static void DumpCsv(const ThreadActivityRecord* records, const std::string& instanceName,
-                        const std::filesystem::path& crashFile);
 
     // The process's table, made by the first scope that asks. It stays
     // mapped until the process ends; at a normal exit its names are removed.

@@ -164,18 +164,6 @@ bool GrpcIoTransport::Connect()
     return true;
 }
 
-void GrpcIoTransport::Disconnect()
-{
-    std::lock_guard connectLock(_connectMutex);
-    StopWatcher();
-    uint64_t generation = 0;
-    {
-        std::lock_guard lock(_mutex);
-        generation = ++_generation;
-    }
-    ChangeState(IoLinkState::Disconnected, generation);
-}
-
 int32_t GrpcIoTransport::Call(int32_t position, std::span<const uint8_t> request, std::vector<uint8_t>& reply)
 {
     return CallWithTimeout(

@@ -30,7 +30,7 @@ public:
     };
 
     // Told every change of the state, on the thread that saw it (a caller's
-    // or the transport's own). It must not call Connect or Disconnect.
+    // or the transport's own). It must not call Connect.
     using StateObserver = std::function<void(IoLinkState)>;
 
     explicit GrpcIoTransport(Settings settings);
@@ -41,7 +41,6 @@ public:
     // Opens a fresh link and waits until the server accepts it, refuses it
     // or the connect time-out ends. False leaves the state Refused.
     bool Connect();
-    void Disconnect();
 
     IoLinkState State() const;
     bool IsConnected() const { return State() == IoLinkState::Connected; }
@@ -64,7 +63,7 @@ private:
     void ChangeState(IoLinkState state, uint64_t generation);
 
     const Settings _settings;
-    std::mutex _connectMutex; // one Connect or Disconnect at a time
+    std::mutex _connectMutex; // one Connect at a time
     mutable std::mutex _mutex;
     std::shared_ptr<Link> _link;
     uint64_t _generation = 0;

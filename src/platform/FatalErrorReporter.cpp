@@ -226,13 +226,6 @@ FatalErrorReporterConfig GetFatalErrorReporterConfig()
     return Config();
 }
 
-void SetFatalErrorServices(platform::IClipboard* clipboard, platform::ITaskDialog* taskDialog)
-{
-    std::lock_guard lock(ConfigMutex());
-    Config().clipboard = clipboard;
-    Config().taskDialog = taskDialog;
-}
-
 uint32_t FatalErrorExitCode(int32_t kind, uint32_t code)
 {
     switch (kind) {

@@ -38,8 +38,6 @@ struct FatalErrorReporterConfig {
 // Installs a configuration and answers the one it replaces.
 FatalErrorReporterConfig SetFatalErrorReporterConfig(FatalErrorReporterConfig config);
 FatalErrorReporterConfig GetFatalErrorReporterConfig();
-// Replaces only the clipboard and the dialog.
-void SetFatalErrorServices(platform::IClipboard* clipboard, platform::ITaskDialog* taskDialog);
 
 // Answers of the error dialog.
 constexpr int kFatalErrorCloseButtonId = 10;

@@ -104,8 +104,6 @@ std::u16string ProgramInfo::JoinArguments(int argc, const char* const* argv)
     return line;
 }
 
-void ProgramInfo::SetFromArguments(int argc, const char* const* argv) { SetCommandLine(JoinArguments(argc, argv)); }
-
 void ProgramInfo::SetCommandLine(std::u16string commandLine)
 {
     State& state = GetState();

@@ -12,12 +12,10 @@ using VersionNumber = std::array<uint16_t, 4>;
 
 // What the process knows about itself: its command line, the path of its
 // executable and its version. Defaults come from /proc/self and the build's
-// project version; main() sets the command line from its arguments.
+// project version; tests set their own.
 // Safe to use from any thread.
 class ProgramInfo {
 public:
-    // The command line as one text, arguments quoted where they hold blanks.
-    static void SetFromArguments(int argc, const char* const* argv);
     static void SetCommandLine(std::u16string commandLine);
     static void SetProgramPath(std::filesystem::path path);
     static void SetVersions(VersionNumber fileVersion, VersionNumber productVersion);

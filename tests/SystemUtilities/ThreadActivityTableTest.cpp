@@ -1,5 +1,6 @@
 #include "SystemUtilities/ThreadActivityTable.h"
 #include "SystemUtilities/TaskAppRegistry.h"
+#include "SystemUtilities/ThreadActivityCrashFile.h"
 #include "SystemUtilities/ThreadActivityRecord.h"
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "TestSupport/TimeZoneGuard.h"
@@ -186,7 +187,11 @@ TEST_F(ThreadActivityTableTest, ScopeWritesItsRecord)
         {"wait", [](ThreadActivityScope& s) { s.SetWait(); }, kActivityWaiting, "wait", 0},
         {"long status", [](ThreadActivityScope& s) { s.SetState(kActivityActive, "GetFullDataAndMoreText"); },
          kActivityActive, "GetFullDataAndMoreT", 0},
-        {"state and progress", [](ThreadActivityScope& s) { s.SetStateProgress(kActivityActive, "Reading", 42); },
+        {"state and progress",
+         [](ThreadActivityScope& s) {
+             s.SetState(kActivityActive, "Reading");
+             s.SetProgress(42);
+         },
          kActivityActive, "Reading", 42},
         {"progress only", [](ThreadActivityScope& s) { s.SetProgress(7); }, kActivityActive, "Reading", 7},
         {"empty status", [](ThreadActivityScope& s) { s.SetState(kActivityRunning, ""); }, kActivityRunning, "", 7},
@@ -225,7 +230,8 @@ TEST_F(ThreadActivityTableTest, FinishFreesTheRecordAndAnAbandonedScopeMarksIt)
     const ThreadActivityRecord* abandoned = nullptr;
     {
         ThreadActivityScope scope(&table, "done");
-        scope.SetStateProgress(kActivityActive, "x", 3);
+        scope.SetState(kActivityActive, "x");
+        scope.SetProgress(3);
         finished = scope.GetRecord();
         scope.Finish();
         EXPECT_FALSE(scope.HasRecord());
@@ -235,7 +241,8 @@ TEST_F(ThreadActivityTableTest, FinishFreesTheRecordAndAnAbandonedScopeMarksIt)
     EXPECT_EQ(finished->progress, 3);
     try {
         ThreadActivityScope scope(&table, "thrown");
-        scope.SetStateProgress(kActivitySleeping, "sleep", 12);
+        scope.SetState(kActivitySleeping, "sleep");
+        scope.SetProgress(12);
         abandoned = scope.GetRecord();
         throw std::runtime_error("left by an exception");
     } catch (const std::runtime_error&) {
@@ -411,19 +418,19 @@ TEST_F(ThreadActivityTableTest, CrashFileIsAppendedUpToTwoMegabytes)
     const std::string line
         = "\"Prog 12\";\"1970-01-01,00:00:10\";2;\"1970-01-01,00:00:20\";77;\"Routine\";\"Reading\";5;4";
 
-    ThreadActivityTable::DumpCsv(records.data(), "Prog 12", CrashFile());
-    ThreadActivityTable::DumpCsv(records.data(), "Prog 12", CrashFile());
+    ThreadActivityCrashFile::Append(records.data(), "Prog 12", CrashFile());
+    ThreadActivityCrashFile::Append(records.data(), "Prog 12", CrashFile());
     EXPECT_EQ(ReadLines(CrashFile()), (std::vector<std::string>{kHeader, line, line}));
 
     // A table that no longer exists adds nothing to an existing file.
-    ThreadActivityTable::DumpCsv(nullptr, "Gone 1", CrashFile());
+    ThreadActivityCrashFile::Append(nullptr, "Gone 1", CrashFile());
     EXPECT_EQ(ReadLines(CrashFile()).size(), 3u);
 
     fs::resize_file(CrashFile(), 2097152);
-    ThreadActivityTable::DumpCsv(records.data(), "Prog 12", CrashFile());
+    ThreadActivityCrashFile::Append(records.data(), "Prog 12", CrashFile());
     EXPECT_GT(fs::file_size(CrashFile()), 2097152u);
     fs::resize_file(CrashFile(), 2097153);
-    ThreadActivityTable::DumpCsv(records.data(), "Prog 12", CrashFile());
+    ThreadActivityCrashFile::Append(records.data(), "Prog 12", CrashFile());
     EXPECT_EQ(ReadLines(CrashFile()), (std::vector<std::string>{kHeader, line}));
 }
 

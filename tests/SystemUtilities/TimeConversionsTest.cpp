@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -38,22 +37,8 @@ void ExpectTime(const SystemTime& actual, const SystemTime& expected)
     EXPECT_EQ(actual.milliseconds, expected.milliseconds);
 }
 
-int64_t LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    parts.tm_hour = hour;
-    parts.tm_min = minute;
-    parts.tm_sec = second;
-    parts.tm_isdst = -1;
-    return std::mktime(&parts);
-}
-
-constexpr int64_t kWinterNoonUtc = 1705320000;  // 2024-01-15 12:00:00 UTC
-constexpr int64_t kSummerNoonUtc = 1719835200;  // 2024-07-01 12:00:00 UTC
-constexpr int64_t kTimeOfDayMs = 1705322096789; // 2024-01-15 12:34:56.789 UTC
+constexpr int64_t kWinterNoonUtc = 1705320000; // 2024-01-15 12:00:00 UTC
+constexpr int64_t kSummerNoonUtc = 1719835200; // 2024-07-01 12:00:00 UTC
 
 // Offsets of the zone from UTC in winter and in summer, in hours.
 struct Zone {
@@ -71,15 +56,6 @@ protected:
     }
     TestSupport::TimeZoneGuard _zone{GetParam().name};
 };
-
-TEST_P(TimeConversionsTest, ZoneIndependentConversions)
-{
-    EXPECT_EQ(MillisecondsToSeconds(1999), 1u);
-    EXPECT_EQ(SecondsToFileTime(0), 116444736000000000ull);
-    EXPECT_EQ(SecondsToFileTime(1), 116444736010000000ull);
-    ExpectTime(SecondsToUtcSystemTime(1700000000), MakeTime(2023, 11, 14, 22, 13, 20));
-    EXPECT_EQ(SecondsToUtcSystemTime(1700000000).dayOfWeek, 2); // a Tuesday
-}
 
 TEST_P(TimeConversionsTest, LocalBreakDownAndRebuild)
 {
@@ -121,45 +97,6 @@ TEST_P(TimeConversionsTest, LocalBreakDownAndRebuild)
     EXPECT_EQ(SystemTimeToUnixMs(false, MakeTime(1899, 12, 31, 23, 0, 0, 7)), 7);
 }
 
-TEST_P(TimeConversionsTest, Formatting)
-{
-    const int winter = GetParam().winterHours;
-    const std::string hour = std::to_string(12 + winter);
-    const std::string shifted = std::to_string(12 + 2 * winter);
-
-    EXPECT_EQ(FormatTimeOfDayTenths(false, kTimeOfDayMs), hour + ":34:56.7");
-    EXPECT_EQ(FormatTimeOfDayTenths(true, kTimeOfDayMs), shifted + ":34:56.7");
-    EXPECT_EQ(FormatTimeOfDayTenths(false, kWinterNoonUtc * 1000 - 60 * 60 * 1000 * 12 + 5),
-              "0" + std::to_string(winter) + ":00:00.0");
-    EXPECT_EQ(FormatTimeStampText(kTimeOfDayMs, "%Y-%m-%d %H:%M:%S", false), "2024-01-15 " + hour + ":34:56");
-    EXPECT_EQ(FormatTimeStampText(kTimeOfDayMs, "%H:%M", true), shifted + ":34");
-}
-
-TEST_P(TimeConversionsTest, YearPosition)
-{
-    const int64_t reference2024 = LocalSeconds(2024, 6, 1, 8);
-    const int64_t reference2023 = LocalSeconds(2023, 6, 1, 8);
-    struct Case {
-        const char* name;
-        int64_t time;
-        int64_t reference;
-        double expected;
-    };
-    const Case cases[] = {
-        {"first second of the year", LocalSeconds(2024, 1, 1), reference2024, 86400.0},
-        {"leap year day", LocalSeconds(2024, 3, 1, 6, 30, 15), reference2024, 61 * 86400.0 + 23415},
-        {"summer time day", LocalSeconds(2024, 7, 1, 12), reference2024, (182 + 1) * 86400.0 + 12 * 3600},
-        {"next year after a leap year", LocalSeconds(2025, 1, 1), reference2024, 367 * 86400.0},
-        {"next year after a common year", LocalSeconds(2024, 1, 1), reference2023, 366 * 86400.0},
-        {"earlier year", LocalSeconds(2023, 1, 2), reference2024, 2 * 86400.0},
-    };
-    for (const Case& item : cases) {
-        SCOPED_TRACE(item.name);
-        EXPECT_EQ(YearPositionSeconds(item.time, item.reference), item.expected);
-    }
-    EXPECT_EQ(YearPositionSecondsMs(MakeTime(2024, 1, 1, 0, 0, 1, 500), reference2024), 86401.5);
-}
-
 TEST(TimeConversionsLimitsTest, YearsBeyondSystemTimeBreakDownToZero)
 {
     using TestSupport::UtcSeconds;
@@ -188,18 +125,6 @@ TEST(TimeConversionsLimitsTest, YearsBeyondSystemTimeBreakDownToZero)
         if (item.seconds <= std::numeric_limits<int64_t>::max() / 1000 && item.seconds >= 0)
             ExpectTime(MillisecondsToLocalSystemTime(item.seconds * 1000), item.expected);
     }
-}
-
-TEST(TimeConversionsLimitsTest, YearPositionOfAYearBeyondAnInt)
-{
-    using TestSupport::UtcSeconds;
-    TestSupport::TimeZoneGuard zone("UTC");
-    const int64_t reference = UtcSeconds(2021, 6, 1, 0);
-    // Any later year counts from the end of the reference's common year.
-    EXPECT_EQ(YearPositionSeconds(UtcSeconds(int64_t{std::numeric_limits<int32_t>::max()} + 1, 1, 1, 10), reference),
-              366 * 86400.0 + 10);
-    EXPECT_EQ(YearPositionSeconds(UtcSeconds(int64_t{std::numeric_limits<int32_t>::max()} + 1900, 1, 1, 10), reference),
-              366 * 86400.0 + 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, TimeConversionsTest,

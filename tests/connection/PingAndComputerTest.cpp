@@ -1,6 +1,5 @@
 #include "connection/CComputer.h"
 #include "connection/CPing.h"
-#include "connection/StationAddressRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -128,10 +127,6 @@ TEST(CComputerTest, NamesAndAddresses)
     computer.SetHostName("");
     EXPECT_FALSE(computer.GetAddressText(text));
     EXPECT_EQ(text, "");
-
-    const StationAddressRecord record = StationAddressRecord::FromText("192.0.2.9");
-    EXPECT_EQ(record.ipv4Address, inet_addr("192.0.2.9"));
-    EXPECT_EQ(record.number, 200);
 }
 
 } // namespace

@@ -19,12 +19,22 @@
 #include <mutex>
 #include <regex>
 #include <thread>
+#include <utility>
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::HeadlessTaskDialog;
 using platform::ProgramInfo;
+
+// The clipboard and the dialog; the rest of the configuration stays.
+void InstallServices(platform::IClipboard* clipboard, platform::ITaskDialog* taskDialog)
+{
+    FatalErrorReporterConfig config = GetFatalErrorReporterConfig();
+    config.clipboard = clipboard;
+    config.taskDialog = taskDialog;
+    SetFatalErrorReporterConfig(std::move(config));
+}
 
 constexpr char16_t kCommandLine[] = u"/opt/zv/zentavial --screen 2";
 constexpr char16_t kSourceFile[] = u"src/Mimics/DrawingD2D/Scheduler.cpp";
@@ -312,7 +322,7 @@ TEST_F(FatalErrorReporterTest, ReportWhileOneIsOpenIsDropped)
                 ReportAssertionFailure(u"nested", kSourceFile, 2);
             return kFatalErrorIgnoreButtonId;
         });
-        SetFatalErrorServices(&_clipboard, &dialog);
+        InstallServices(&_clipboard, &dialog);
 
         ReportFatalError(u"outer", kSourceFile, 1, kFatalErrorHResult, 0x80004005u);
 
@@ -355,7 +365,7 @@ TEST_F(FatalErrorReporterTest, ReportsFromSeveralThreadsAtOnceShowOneAtATime)
         open.fetch_sub(1);
         return kFatalErrorIgnoreButtonId;
     });
-    SetFatalErrorServices(&_clipboard, &dialog);
+    InstallServices(&_clipboard, &dialog);
 
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
@@ -437,7 +447,7 @@ TEST_F(FatalErrorReporterTest, WithoutADialogTheProcessEnds)
         EXPECT_EXIT(
             {
                 _dialog.SetChoice(c.answer);
-                SetFatalErrorServices(&_clipboard, c.installDialog ? &_dialog : nullptr);
+                InstallServices(&_clipboard, c.installDialog ? &_dialog : nullptr);
                 ReportAssertionFailure(u"_handle != nullptr", kSourceFile, 3);
             },
             ::testing::ExitedWithCode(ExitStatus(668)), c.answer == 99 ? "" : "Expression: _handle != nullptr");

@@ -71,14 +71,6 @@ bool KeyboardFilter::IsDisabledForUser() const
     return value->type == RegistryValue::Type::kDword ? value->dword != 0 : !value->text.empty();
 }
 
-bool KeyboardFilter::ToggleWithPassword(const std::function<bool(int32_t protectedAction)>& askPassword)
-{
-    if (!askPassword || !askPassword(kProtectedAction))
-        return false;
-    ToggleKeyboardFilter();
-    return true;
-}
-
 bool KeyboardFilter::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();

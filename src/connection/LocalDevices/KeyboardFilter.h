@@ -5,9 +5,6 @@
 
 #include <QObject>
 
-#include <cstdint>
-#include <functional>
-
 class QEvent;
 class QKeyEvent;
 
@@ -20,8 +17,6 @@ class KeyboardFilter : public QObject, public platform::IKeyboardFilter {
 public:
     static constexpr const char* kSettingsKey = "Software\\Halvex\\Zentavial\\Settings";
     static constexpr const char* kAutoDisableValue = "AutoDisableKeyboardFilter";
-    // The protected action whose password switches the filter.
-    static constexpr int32_t kProtectedAction = 9;
 
     explicit KeyboardFilter(IniRegistry registry = IniRegistry());
     ~KeyboardFilter() override;
@@ -40,10 +35,6 @@ public:
     bool IsWanted() const { return _wanted; }
     // The user's registry value switches the filter off for good.
     bool IsDisabledForUser() const;
-
-    // The operator's command: toggles the filter when askPassword grants
-    // kProtectedAction; true when it did.
-    bool ToggleWithPassword(const std::function<bool(int32_t protectedAction)>& askPassword);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -205,32 +204,4 @@ TEST_F(KeyboardFilterTest, UserSettingDisablesTheFilterForGood)
     EXPECT_TRUE(filter->IsWanted());
     EXPECT_FALSE(filter->IsKeyboardFilterInstalled());
     EXPECT_TRUE(AltTabPasses());
-}
-
-TEST_F(KeyboardFilterTest, TheOperatorCommandAsksForThePasswordFirst)
-{
-    ASSERT_TRUE(filter->InstallKeyboardFilter());
-    std::vector<int32_t> asked;
-    const auto refuse = [&](int32_t action) {
-        asked.push_back(action);
-        return false;
-    };
-    const auto grant = [&](int32_t action) {
-        asked.push_back(action);
-        return true;
-    };
-
-    EXPECT_FALSE(filter->ToggleWithPassword(refuse));
-    EXPECT_TRUE(filter->IsKeyboardFilterInstalled());
-    EXPECT_TRUE(filter->IsWanted());
-
-    EXPECT_TRUE(filter->ToggleWithPassword(grant));
-    EXPECT_FALSE(filter->IsKeyboardFilterInstalled());
-    EXPECT_TRUE(AltTabPasses());
-    EXPECT_TRUE(filter->ToggleWithPassword(grant));
-    EXPECT_TRUE(filter->IsKeyboardFilterInstalled());
-    EXPECT_EQ(asked,
-              (std::vector<int32_t>{KeyboardFilter::kProtectedAction, KeyboardFilter::kProtectedAction,
-                                    KeyboardFilter::kProtectedAction}));
-    EXPECT_EQ(KeyboardFilter::kProtectedAction, 9);
 }
