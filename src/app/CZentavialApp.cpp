@@ -779,18 +779,6 @@ int CZentavialApp::ExitInstance(int loopExitCode)
     return exitCode;
 }
 
-void CZentavialApp::CompleteStartup()
-{
-    if (_lifecycle != nullptr)
-        _lifecycle->CompleteStartup();
-}
-
-void CZentavialApp::QuitApplication()
-{
-    if (_lifecycle != nullptr)
-        _lifecycle->QuitApplication();
-}
-
 void CZentavialApp::OnAppExit()
 {
     if (_lifecycle != nullptr)

@@ -278,8 +278,6 @@ public:
     bool InitInstance(ShellEnvironment environment);
     // The exit code: the event loop's.
     int ExitInstance(int loopExitCode);
-    void CompleteStartup();
-    void QuitApplication();
     void OnAppExit();
     // Null before InitInstance.
     ShellLifecycle* GetLifecycle() const { return _lifecycle.get(); }

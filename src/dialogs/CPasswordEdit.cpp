@@ -3,7 +3,6 @@
 #include "platform/QtPlatform/QtStrings.h"
 
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -34,8 +33,3 @@ void CPasswordEdit::keyPressEvent(QKeyEvent* event)
 }
 
 void ReplaceEditSelection(QLineEdit& edit, std::u16string_view text) { edit.insert(platform::ToQString(text)); }
-
-void ReplaceEditSelection(QPlainTextEdit& edit, std::u16string_view text)
-{
-    edit.insertPlainText(platform::ToQString(text));
-}

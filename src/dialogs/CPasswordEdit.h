@@ -4,8 +4,6 @@
 
 #include <string_view>
 
-class QPlainTextEdit;
-
 // The password field of the rights dialogs: masked, and Ctrl+Y types the
 // copyright sign, which some installations use in their passwords.
 // GUI thread.
@@ -21,4 +19,3 @@ protected:
 
 // Replaces the edit's selection with text, or inserts it at the caret.
 void ReplaceEditSelection(QLineEdit& edit, std::u16string_view text);
-void ReplaceEditSelection(QPlainTextEdit& edit, std::u16string_view text);

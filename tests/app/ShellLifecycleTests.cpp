@@ -328,7 +328,7 @@ TEST_F(ShellLifecycleTest, CompletionWithoutServerStillBringsTheMainWindowUp)
         PresetStationIni("TESTPC_ZENTAVIAL.INI", "[Settings]\nFORCECURSORONSTART=" + c.forceCursor + "\n");
         CZentavialApp app;
         ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
-        app.CompleteStartup();
+        app.GetLifecycle()->CompleteStartup();
         ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
         const std::vector<std::string>& calls = lastFrame->calls;
         const bool moved = std::find(calls.begin(), calls.end(), "cursor") != calls.end();

@@ -121,12 +121,6 @@ TEST_F(RightsDialogsTest, ReplaceEditSelectionReplacesOrInserts)
     line.setSelection(4, 3);
     ReplaceEditSelection(line, u"three");
     EXPECT_EQ(line.text(), QStringLiteral("one three"));
-
-    QPlainTextEdit console;
-    console.setPlainText(QStringLiteral("> "));
-    console.moveCursor(QTextCursor::End);
-    ReplaceEditSelection(console, u"Syntax Error\n");
-    EXPECT_EQ(console.toPlainText(), QStringLiteral("> Syntax Error\n"));
 }
 
 TEST_F(RightsDialogsTest, AutoLoginEndsAtTheFirstTickWithoutShowing)

@@ -195,5 +195,3 @@ int64_t ServerCallWrappers::ShiftTimeToLocalMs(int64_t milliseconds)
 {
     return SystemTimeToUnixMs(false, UtcToLocalSystemTime(MillisecondsToLocalSystemTime(milliseconds)));
 }
-
-int64_t ServerCallWrappers::ShiftTimeToLocalSeconds(int64_t seconds) { return UnixToLocalCTime(seconds); }

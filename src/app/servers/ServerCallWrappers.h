@@ -78,7 +78,6 @@ public:
 
     // Server record times moved to the local wall-clock form.
     static int64_t ShiftTimeToLocalMs(int64_t milliseconds);
-    static int64_t ShiftTimeToLocalSeconds(int64_t seconds);
 
 private:
     bool IsPanelPc() const;

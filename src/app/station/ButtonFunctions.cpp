@@ -58,8 +58,6 @@ bool ButtonFunctions::Load(const std::filesystem::path& database, int32_t client
     return read;
 }
 
-void ButtonFunctions::Clear() { _buttons = {}; }
-
 void ButtonFunctions::SetFunction(int32_t button, int32_t number, Function function)
 {
     if (button < 1 || button > kButtonCount || number < 0)

@@ -47,7 +47,6 @@ public:
     // error the rows read so far stay; false then. The last-run numbers are
     // kept, the alarm sums cleared.
     bool Load(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex, bool easFunction);
-    void Clear();
     // button 1..14; other buttons are ignored.
     void SetFunction(int32_t button, int32_t number, Function function);
 

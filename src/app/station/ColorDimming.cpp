@@ -273,13 +273,6 @@ uint32_t ColorDimming::GetSystemColor(int32_t index) const
     return _systemColors[static_cast<std::size_t>(index)];
 }
 
-int32_t ColorDimming::SystemColorElement(int32_t index)
-{
-    if (index < 0 || index >= kSystemColorCount)
-        return -1;
-    return kSystemColorNames[static_cast<std::size_t>(index)].element;
-}
-
 void ColorDimming::ApplyDimmedSystemColors()
 {
     if (_settings.changeSysColors == 0 || _services.systemColors == nullptr)

@@ -76,8 +76,6 @@ public:
     void ApplyDimmedSystemColors();
     // The colour read for the system colour index (0..30), 0 outside.
     uint32_t GetSystemColor(int32_t index) const;
-    // The display element a system colour index sets; -1 outside 0..30.
-    static int32_t SystemColorElement(int32_t index);
 
     bool LoadConfigTables();
     // Colour-table dimming switched off: no row replaces a colour any more.

@@ -74,17 +74,3 @@ bool ScreenInstance::GetScreenRect(ScreenRect& rect) const
     rect = _monitors[index];
     return true;
 }
-
-void ScreenInstance::GetScreenSize(int primaryWidth, int primaryHeight, int& width, int& height) const
-{
-    width = primaryWidth;
-    height = primaryHeight;
-    const int index = ScreenIndex();
-    if (index < 0)
-        return;
-    const ScreenRect& rect = _monitors[index];
-    if (rect.right - rect.left > 0) {
-        width = rect.right - rect.left;
-        height = rect.bottom - rect.top;
-    }
-}

@@ -29,8 +29,6 @@ public:
     // The main frame stores the first three monitors here (screen 1..3).
     void SetMonitorRect(int screen, const ScreenRect& rect);
     bool GetScreenRect(ScreenRect& rect) const;
-    // The stored rectangle's size when it has a width, else the primary display's.
-    void GetScreenSize(int primaryWidth, int primaryHeight, int& width, int& height) const;
 
     bool IsScreen1() const { return _screen1; }
     bool IsScreen2() const { return _screen2; }

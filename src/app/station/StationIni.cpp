@@ -212,11 +212,6 @@ int StationIni::GetProfileInt(std::string_view section, std::string_view key, st
     return ToInt32(GetProfileString(section, key, IniFile::FormatInt64(defaultValue), true));
 }
 
-int StationIni::GetProfileIntOrZero(std::string_view section, std::string_view key)
-{
-    return GetProfileInt(section, key, 0);
-}
-
 int StationIni::GetProfileIntNoWrite(std::string_view section, std::string_view key)
 {
     return ToInt32(GetProfileString(section, key, "", false));

@@ -55,7 +55,6 @@ public:
                                         bool writeBack);
     // 64-bit decimal text truncated to 32 bits; the default is written back.
     int GetProfileInt(std::string_view section, std::string_view key, std::int64_t defaultValue);
-    int GetProfileIntOrZero(std::string_view section, std::string_view key);
     // An absent key reads as 0 and the file is left alone.
     int GetProfileIntNoWrite(std::string_view section, std::string_view key);
 

@@ -1,7 +1,5 @@
 #include "app/system/ElapsedTime.h"
 
-#include "app/system/ITickSource.h"
-
 #include <limits>
 
 namespace {
@@ -30,17 +28,7 @@ bool IsElapsedMilliseconds(uint32_t& lastTick, uint32_t periodMs, uint32_t nowTi
     return IsElapsed(lastTick, periodMs, nowTick);
 }
 
-bool IsElapsedMilliseconds(uint32_t& lastTick, uint32_t periodMs, const ITickSource& ticks)
-{
-    return IsElapsed(lastTick, periodMs, ticks.GetTickCount());
-}
-
 bool IsElapsedSeconds(uint32_t& lastTick, uint32_t periodSeconds, uint32_t nowTick)
 {
     return IsElapsed(lastTick, uint64_t{periodSeconds} * 1000, nowTick);
-}
-
-bool IsElapsedSeconds(uint32_t& lastTick, uint32_t periodSeconds, const ITickSource& ticks)
-{
-    return IsElapsed(lastTick, uint64_t{periodSeconds} * 1000, ticks.GetTickCount());
 }

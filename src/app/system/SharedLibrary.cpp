@@ -6,19 +6,6 @@
 
 SharedLibrary::~SharedLibrary() { Unload(); }
 
-SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept
-    : _handle(std::exchange(other._handle, nullptr))
-{}
-
-SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept
-{
-    if (this != &other) {
-        Unload();
-        _handle = std::exchange(other._handle, nullptr);
-    }
-    return *this;
-}
-
 bool SharedLibrary::Load(const std::filesystem::path& path, std::string& error)
 {
     Unload();

@@ -87,8 +87,6 @@ bool IsChecked(const QWidget* page, int id)
     return button != nullptr && button->isChecked();
 }
 
-int32_t Flag(const QAbstractButton* button) { return button != nullptr && button->isChecked() ? 1 : 0; }
-
 int32_t ToInt(const QString& text)
 {
     qsizetype i = 0;

@@ -33,7 +33,6 @@ QWidget* Find(const QWidget* page, int id);
 void Enable(const QWidget* page, int id, bool enabled);
 void Show(const QWidget* page, int id, bool shown);
 bool IsChecked(const QWidget* page, int id);
-int32_t Flag(const QAbstractButton* button);
 // The ordinary decimal conversion: an optional sign and the leading digits;
 // nothing numeric gives 0. Saturates at the 32-bit range.
 int32_t ToInt(const QString& text);

@@ -314,14 +314,12 @@ TEST(ServerCallWrappersTimeShift, MovesServerTimesByTheZoneOffset)
 {
     {
         TestSupport::TimeZoneGuard zone("UTC0");
-        EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalSeconds(1704067200), 1704067200);
         EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalMs(1704067200123), 1704067200123);
     }
     TestSupport::TimeZoneGuard zone("CET-1CEST,M3.5.0,M10.5.0/3");
-    EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalSeconds(1704067200), 1704067200 + 3600);
     EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalMs(1704067200123), 1704067200123 + 3600000);
     // 2024-07-01 00:00:00 UTC, in summer time.
-    EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalSeconds(1719792000), 1719792000 + 7200);
+    EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalMs(1719792000000), 1719792000000 + 7200000);
 }
 
 TEST(GroupBitSetTest, SetsBitsOfTheRightWord)

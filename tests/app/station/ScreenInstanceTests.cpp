@@ -67,15 +67,7 @@ TEST(ScreenInstance, TitleAndScreenRectangles)
 
     ScreenInstance second;
     second.ParseCommandLineSwitches("x /SCREEN2");
-    int width = 0;
-    int height = 0;
-    second.GetScreenSize(1920, 1080, width, height);
-    EXPECT_EQ(width, 1920);
-    EXPECT_EQ(height, 1080);
     second.SetMonitorRect(2, {1920, 0, 3200, 1024});
-    second.GetScreenSize(1920, 1080, width, height);
-    EXPECT_EQ(width, 1280);
-    EXPECT_EQ(height, 1024);
     ScreenInstance::ScreenRect rect;
     ASSERT_TRUE(second.GetScreenRect(rect));
     EXPECT_EQ(rect.left, 1920);

@@ -1,5 +1,4 @@
 #include "app/system/ElapsedTime.h"
-#include "app/system/ITickSource.h"
 
 #include <gtest/gtest.h>
 
@@ -47,18 +46,6 @@ TEST(ElapsedTimeTest, SecondsCountInThousandsOfTicks)
     EXPECT_EQ(last, 60000u);
     EXPECT_TRUE(IsElapsedSeconds(last, 10, 200000));
     EXPECT_EQ(last, 200000u);
-}
-
-TEST(ElapsedTimeTest, TickSourceGivesTheTime)
-{
-    struct FixedTicks : ITickSource {
-        uint32_t GetTickCount() const override { return 3500; }
-    } ticks;
-    uint32_t last = 1000;
-    EXPECT_TRUE(IsElapsedMilliseconds(last, 1000, ticks));
-    EXPECT_EQ(last, 2000u);
-    last = 1000;
-    EXPECT_FALSE(IsElapsedSeconds(last, 3, ticks));
 }
 
 } // namespace
