@@ -430,25 +430,6 @@ bool CMOClientEditorInterface::SetDynamicText(const DynamicTextRecord& record) c
     return started != nullptr && started->connection.SetDynamicText(record);
 }
 
-void CMOClientEditorInterface::ResetInverseMode() const
-{
-    const CZentavialAppServices* started = StartedServices();
-    if (started != nullptr && started->connection.GetInverseMode())
-        started->connection.ToggleInverseMode();
-}
-
-bool CMOClientEditorInterface::GetGroupData(int32_t group, int32_t& count, _CHANTEXTRECORD* records) const
-{
-    count = 0;
-    return s_facadeApp != nullptr && s_facadeApp->GetGroupData(group, 0, kGroupRecords, records, count) != 0;
-}
-
-bool CMOClientEditorInterface::GetGroupLayout(int32_t group, int32_t& entries, int32_t& count, int32_t* layout) const
-{
-    count = 0;
-    return s_facadeApp != nullptr && s_facadeApp->GetGroupLayout(group, 0, kGroupRecords, entries, layout, count) != 0;
-}
-
 bool CMOClientEditorInterface::GetGroupLogPath(int32_t kind, std::u16string& path) const
 {
     Drawing::StringBuffer text;
@@ -456,12 +437,6 @@ bool CMOClientEditorInterface::GetGroupLogPath(int32_t kind, std::u16string& pat
         return false;
     path = std::u16string(text.View());
     return true;
-}
-
-bool CMOClientEditorInterface::EnumGroups(int32_t& count, GroupListEntry* entries) const
-{
-    count = 0;
-    return s_facadeApp != nullptr && s_facadeApp->EnumGroups(1, count, entries);
 }
 
 bool CMOClientEditorInterface::TestGroupFlagBits(int32_t kind, int32_t group) const
@@ -543,8 +518,6 @@ void CMOClientEditorInterface::ClearActiveMimicView(const CMimicView* view)
         s_activeMimicView = nullptr;
 }
 
-CMimicView* CMOClientEditorInterface::GetActiveMimicView() { return s_activeMimicView; }
-
 void CMOClientEditorInterface::RequestMimicFocus() const { s_mimicFocusRequested = true; }
 
 bool CMOClientEditorInterface::TakeMimicFocusRequest() { return std::exchange(s_mimicFocusRequested, false); }
@@ -619,34 +592,10 @@ int32_t CMOClientEditorInterface::GetRefreshTime() const
     return started != nullptr ? started->settings.refreshTime : 0;
 }
 
-int32_t CMOClientEditorInterface::GetUseKeyAssignAlways() const
-{
-    const CZentavialAppServices* started = StartedServices();
-    return started != nullptr ? started->settings.useKeyAssignAlways : 0;
-}
-
-bool CMOClientEditorInterface::IsScreen1() const
-{
-    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
-    return lifecycle != nullptr && lifecycle->Screen().IsScreen1();
-}
-
 int32_t CMOClientEditorInterface::SwitchedScreen() const
 {
     const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
     return lifecycle != nullptr ? lifecycle->Screen().SwitchedScreen() : 0;
-}
-
-bool CMOClientEditorInterface::IsScreen2() const
-{
-    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
-    return lifecycle != nullptr && lifecycle->Screen().IsScreen2();
-}
-
-bool CMOClientEditorInterface::IsScreen3() const
-{
-    const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;
-    return lifecycle != nullptr && lifecycle->Screen().IsScreen3();
 }
 
 void CMOClientEditorInterface::PostMainFrameCommand(int32_t, int32_t commandId, int32_t) const

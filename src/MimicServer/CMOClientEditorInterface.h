@@ -105,15 +105,8 @@ public:
     // writing nothing, when the read fails.
     bool WriteChannelValue(int32_t channel, const double* value) const;
     bool SetDynamicText(const DynamicTextRecord& record) const;
-    void ResetInverseMode() const;
-    static constexpr int32_t kGroupRecords = 12;
-    // The group's first kGroupRecords configuration records.
-    bool GetGroupData(int32_t group, int32_t& count, _CHANTEXTRECORD* records) const;
-    bool GetGroupLayout(int32_t group, int32_t& entries, int32_t& count, int32_t* layout) const;
     // 0 the trend-log folder, 3 the tank-table folder.
     bool GetGroupLogPath(int32_t kind, std::u16string& path) const;
-    // The client's local groups.
-    bool EnumGroups(int32_t& count, GroupListEntry* entries) const;
     bool TestGroupFlagBits(int32_t kind, int32_t group) const;
 
     // --- alarms ---
@@ -140,7 +133,6 @@ public:
     // again. Null while none runs.
     static void SetActiveMimicView(CMimicView* view);
     static void ClearActiveMimicView(const CMimicView* view);
-    static CMimicView* GetActiveMimicView();
     // The older view takes the keyboard focus at its next pointer message.
     void RequestMimicFocus() const;
     // The request, cleared as it is read.
@@ -164,10 +156,6 @@ public:
     bool IsLocalTimeDisplay() const;
     int64_t ToDisplayTime(int64_t seconds) const;
     int32_t GetRefreshTime() const;
-    int32_t GetUseKeyAssignAlways() const;
-    bool IsScreen1() const;
-    bool IsScreen2() const;
-    bool IsScreen3() const;
     // 1..3 when started as that screen instance by its switch, else 0.
     int32_t SwitchedScreen() const;
     void PostMainFrameCommand(int32_t reserved, int32_t commandId, int32_t reserved2) const;

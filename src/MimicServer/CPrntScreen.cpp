@@ -4,7 +4,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QString>
 
@@ -16,12 +15,6 @@ std::filesystem::path& PdfFile()
 {
     static std::filesystem::path file;
     return file;
-}
-
-bool& PreviewFlag()
-{
-    static bool preview = false;
-    return preview;
 }
 
 void PaintPage(QPrinter& printer, const QImage& capture, QSize screen)
@@ -44,10 +37,6 @@ CPrntScreen::CPrntScreen(std::u16string errorText, std::u16string caption)
 CPrntScreen::~CPrntScreen() = default;
 
 void CPrntScreen::SetPdfOutput(std::filesystem::path file) { PdfFile() = std::move(file); }
-
-const std::filesystem::path& CPrntScreen::PdfOutput() { return PdfFile(); }
-
-void CPrntScreen::SetPreview(bool preview) { PreviewFlag() = preview; }
 
 void CPrntScreen::SetBackgroundColour(uint32_t colour) { _background = colour; }
 
@@ -101,11 +90,6 @@ bool CPrntScreen::Print(const QImage& capture, QSize screen, QWidget* dialogPare
     if (!PdfFile().empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(PdfFile().string()));
-    } else if (PreviewFlag()) {
-        QPrintPreviewDialog preview(&printer, dialogParent);
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
-                         [&capture, screen](QPrinter* target) { PaintPage(*target, capture, screen); });
-        return preview.exec() == QDialog::Accepted;
     } else {
         QPrintDialog dialog(&printer, dialogParent);
         if (dialog.exec() != QDialog::Accepted)

@@ -25,9 +25,6 @@ public:
     // Every later printout goes into this PDF file; empty returns to the
     // print dialog.
     static void SetPdfOutput(std::filesystem::path file);
-    static const std::filesystem::path& PdfOutput();
-    // The print preview instead of the print dialog.
-    static void SetPreview(bool preview);
 
     // Kept for the caller; the printed picture does not depend on it.
     void SetBackgroundColour(uint32_t colour);

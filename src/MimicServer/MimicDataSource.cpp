@@ -188,40 +188,6 @@ void ParseX11FontName(std::u16string_view name, std::u16string& family, int32_t&
     }
 }
 
-char* ConvertWideToAnsi(char* buffer, const char16_t* wide, int32_t bufferBytes, int32_t codePage)
-{
-    if (buffer == nullptr || wide == nullptr || bufferBytes <= 0)
-        return nullptr;
-    buffer[0] = '\0';
-    if (codePage != kLooxCodePage)
-        return nullptr;
-    const std::u16string_view text(wide);
-    if (text.size() > kMaxConvertedLength)
-        return nullptr;
-    const std::string narrow = platform::ToUtf8(text);
-    if (narrow.size() + 1 > static_cast<std::size_t>(bufferBytes))
-        return nullptr;
-    std::memcpy(buffer, narrow.c_str(), narrow.size() + 1);
-    return buffer;
-}
-
-char16_t* ConvertAnsiToWide(char16_t* buffer, const char* narrow, int32_t bufferUnits, int32_t codePage)
-{
-    if (buffer == nullptr || narrow == nullptr || bufferUnits <= 0)
-        return nullptr;
-    buffer[0] = u'\0';
-    if (codePage != kLooxCodePage)
-        return nullptr;
-    const std::string_view text(narrow);
-    if (text.size() > kMaxConvertedLength)
-        return nullptr;
-    const std::u16string wide = platform::ToUtf16(text);
-    if (wide.size() + 1 > static_cast<std::size_t>(bufferUnits))
-        return nullptr;
-    std::memcpy(buffer, wide.c_str(), (wide.size() + 1) * sizeof(char16_t));
-    return buffer;
-}
-
 std::u16string FromLooxText(const char* narrow) { return narrow != nullptr ? platform::ToUtf16(narrow) : u""; }
 
 std::string ToLooxText(std::u16string_view wide) { return platform::ToUtf8(wide); }

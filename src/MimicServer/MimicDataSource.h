@@ -38,18 +38,6 @@ std::u16string MakeNumberedName(std::u16string_view prefix, int32_t number);
 void ParseX11FontName(std::u16string_view name, std::u16string& family, int32_t& size, int32_t& weight, int32_t& italic,
                       int32_t& charset);
 
-// The thread's code page of Loox texts.
-inline constexpr int32_t kLooxCodePage = 65001;
-// Texts longer than this are not converted.
-inline constexpr std::size_t kMaxConvertedLength = 0x3FFFFFFF;
-
-// UTF-16 to the code page into a buffer of bufferBytes; the buffer first
-// becomes empty. Null when a pointer is null, the code page is not UTF-8 or
-// the text does not fit.
-char* ConvertWideToAnsi(char* buffer, const char16_t* wide, int32_t bufferBytes, int32_t codePage);
-// The reverse, the size in UTF-16 units.
-char16_t* ConvertAnsiToWide(char16_t* buffer, const char* narrow, int32_t bufferUnits, int32_t codePage);
-
-// The same conversions for whole strings (null reads as empty).
+// Loox texts are UTF-8; null reads as empty.
 std::u16string FromLooxText(const char* narrow);
 std::string ToLooxText(std::u16string_view wide);

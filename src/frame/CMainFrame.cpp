@@ -1235,8 +1235,6 @@ void CMainFrame::OnConnectionState(uint32_t status, int32_t slot) { _startComman
 
 void CMainFrame::OnTimeChange() { _startCommands->OnTimeChange(); }
 
-void CMainFrame::ApplyDimming(int32_t dimming) { _startCommands->ApplyDimming(dimming); }
-
 void CMainFrame::HandleIndependentServerChannels() { _startCommands->HandleIndependentServerChannels(); }
 
 void CMainFrame::InvertSaveChangesWord(int index)
@@ -1325,11 +1323,6 @@ bool CMainFrame::FindPagePosition(int32_t page, int32_t& position) const
 {
     position = PageCycle::kPagePositions;
     return _pageCycle != nullptr && _pageCycle->FindPagePosition(page, position);
-}
-
-bool CMainFrame::FindGroupPosition(int32_t group, int32_t& position) const
-{
-    return _pageCycle != nullptr && _pageCycle->FindGroupPosition(group, position);
 }
 
 void CMainFrame::OnChooseMimics()

@@ -378,7 +378,6 @@ public:
     // The IO-server client's connection state (status, server slot).
     void OnConnectionState(uint32_t status, int32_t slot);
     void OnTimeChange();
-    void ApplyDimming(int32_t dimming);
     void HandleIndependentServerChannels();
     // Makes a save-changes word differ, so that timer 4 reloads what it stands for.
     void InvertSaveChangesWord(int index) override;
@@ -398,7 +397,6 @@ public:
     void HandleActivateMimicChannel();
     void FindNearestPageIndex(int32_t page, int32_t& index) const;
     bool FindPagePosition(int32_t page, int32_t& position) const;
-    bool FindGroupPosition(int32_t group, int32_t& position) const;
     void OnChooseMimics() override;
     void OnChooseGroups() override;
 

@@ -112,16 +112,6 @@ TEST_F(CMOClientEditorInterfaceTest, BlockReadsFillValueAndConfigurationRecords)
     EXPECT_EQ(value.value, values[1].value);
 }
 
-TEST_F(CMOClientEditorInterfaceTest, GroupReadsForwardToTheServer)
-{
-    std::array<_CHANTEXTRECORD, CMOClientEditorInterface::kGroupRecords> records{};
-    int32_t count = 0;
-    ASSERT_TRUE(facade.GetGroupData(1, count, records.data()));
-    ASSERT_EQ(count, 3);
-    EXPECT_EQ(platform::TextOfField(records[0].description), u"Cooling water temperature");
-    EXPECT_EQ(CallsOf(1, IoPosition::GetGroupData), 1);
-}
-
 TEST_F(CMOClientEditorInterfaceTest, WriteChannelValueChangesTheSimulatorsChannel)
 {
     const double written = 61.25;

@@ -126,23 +126,8 @@ TEST(MimicDataSource, X11FontNames)
     EXPECT_EQ(family, u"Times");
 }
 
-TEST(MimicDataSource, ConversionsNeedRoomAndPointers)
+TEST(MimicDataSource, LooxTextsAreUtf8)
 {
-    char narrow[8];
-    EXPECT_EQ(ConvertWideToAnsi(narrow, u"Tank \u00e9", sizeof narrow, kLooxCodePage), narrow);
-    EXPECT_STREQ(narrow, "Tank \xc3\xa9");
-    // Too small: empty and null.
-    EXPECT_EQ(ConvertWideToAnsi(narrow, u"Tank level", sizeof narrow, kLooxCodePage), nullptr);
-    EXPECT_STREQ(narrow, "");
-    EXPECT_EQ(ConvertWideToAnsi(narrow, nullptr, sizeof narrow, kLooxCodePage), nullptr);
-    EXPECT_EQ(ConvertWideToAnsi(nullptr, u"x", 8, kLooxCodePage), nullptr);
-
-    char16_t wide[6];
-    EXPECT_EQ(ConvertAnsiToWide(wide, "Tank", 6, kLooxCodePage), wide);
-    EXPECT_EQ(std::u16string(wide), u"Tank");
-    EXPECT_EQ(ConvertAnsiToWide(wide, "Tank level", 6, kLooxCodePage), nullptr);
-    EXPECT_EQ(wide[0], u'\0');
-    EXPECT_EQ(ConvertAnsiToWide(wide, nullptr, 6, kLooxCodePage), nullptr);
     EXPECT_EQ(FromLooxText(nullptr), u"");
     EXPECT_EQ(ToLooxText(u"\u00e9"), "\xc3\xa9");
 }

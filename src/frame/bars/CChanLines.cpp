@@ -651,21 +651,6 @@ std::u16string CChanLines::SummaryLineText(bool dateAndTime, const _CHANTEXTRECO
     return JoinFields(SummaryLineFields(dateAndTime, config, update, channelNumber));
 }
 
-std::u16string CChanLines::PrintSummaryLine(QPainter& painter, int left, int top, bool dateAndTime,
-                                            const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update,
-                                            int32_t channelNumber) const
-{
-    const QFontMetrics metrics(painter.font());
-    const int charWidth = std::max(metrics.averageCharWidth(), 1);
-    const std::vector<PrintField> fields = SummaryLineFields(dateAndTime, config, update, channelNumber);
-    int column = 0;
-    for (const PrintField& field : fields) {
-        painter.drawText(QPoint(left + column * charWidth, top + metrics.ascent()), ToQString(field.text));
-        column += field.width;
-    }
-    return JoinFields(fields);
-}
-
 CChanLines::PrintedLine CChanLines::PrintEventLine(const AlarmSummaryRecord& record) const
 {
     PrintedLine printed;

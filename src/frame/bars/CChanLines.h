@@ -135,14 +135,9 @@ public:
     int GetSelectedLine() const { return _selected; }
     QRect GetLineRect(int line) const;
 
-    // Prints one text-page line at top y from x left in character columns of
-    // the painter's font (tag, number, date, time, second text, description,
-    // the count as hits); returns the line as printed, fields padded to
-    // their columns.
-    std::u16string PrintSummaryLine(QPainter& painter, int left, int top, bool dateAndTime,
-                                    const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update,
-                                    int32_t channelNumber) const;
-    // The same line as text for a text printer.
+    // One text-page line for a text printer, in character columns (tag,
+    // number, date, time, second text, description, the count as hits),
+    // fields padded to their columns.
     std::u16string SummaryLineText(bool dateAndTime, const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update,
                                    int32_t channelNumber) const;
 

@@ -61,9 +61,3 @@ QColor ColorItemHandle::ToQColor(uint32_t colorRef)
     return QColor(static_cast<int>(colorRef & 0xFFu), static_cast<int>((colorRef >> 8) & 0xFFu),
                   static_cast<int>((colorRef >> 16) & 0xFFu));
 }
-
-uint32_t ColorItemHandle::ToColorRef(const QColor& color)
-{
-    return static_cast<uint32_t>(color.red()) | (static_cast<uint32_t>(color.green()) << 8)
-        | (static_cast<uint32_t>(color.blue()) << 16);
-}

@@ -24,7 +24,6 @@ public:
     uint32_t Color() const;
     QColor ToQColor() const { return ToQColor(Color()); }
     static QColor ToQColor(uint32_t colorRef);
-    static uint32_t ToColorRef(const QColor& color);
 
 private:
     void Release();

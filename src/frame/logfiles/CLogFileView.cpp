@@ -186,12 +186,6 @@ CLogFileView::CLogFileView(CZentavialDoc& document, const LogFileServices& servi
 
 CLogFileView::~CLogFileView() = default;
 
-std::u16string CLogFileView::Text(int32_t textId, std::u16string_view fallback) const
-{
-    std::u16string text = _services.texts.Text(textId);
-    return text.empty() ? std::u16string(fallback) : text;
-}
-
 void CLogFileView::LogError(const std::string& text) const { _services.warnings.LogError(text); }
 
 void CLogFileView::OnInitialUpdate()

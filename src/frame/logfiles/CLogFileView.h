@@ -136,7 +136,6 @@ private:
     void DrawEventHeader(QPainter& painter, int width);
     void DrawDataLog(QPainter& painter, const QRect& area);
     static DrawnText DrawFitted(QPainter& painter, const QRect& box, int flags, const std::u16string& text);
-    std::u16string Text(int32_t textId, std::u16string_view fallback) const;
     std::u16string ValueText(std::u16string value) const;
     void LogError(const std::string& text) const;
 

@@ -165,5 +165,3 @@ void StartCommands::OnDisplayLocalTime() { _settings->OnDisplayLocalTime(); }
 void StartCommands::OnTimeChange() { _settings->OnTimeChange(); }
 
 void StartCommands::OnSelectColorScheme(int32_t commandId) { _settings->OnSelectColorScheme(commandId); }
-
-void StartCommands::ApplyDimming(int32_t dimming) { _settings->ApplyDimming(dimming); }

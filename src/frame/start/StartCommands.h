@@ -64,7 +64,6 @@ public:
     void OnDisplayLocalTime();
     void OnTimeChange();
     void OnSelectColorScheme(int32_t commandId);
-    void ApplyDimming(int32_t dimming);
 
     ConnectionStateHandler& Connection() const noexcept { return *_connection; }
     ServerSelection& Servers() const noexcept { return *_servers; }

@@ -356,8 +356,6 @@ QRect CPageView::LineTooltipRect(int line, int kind) const
     return kind == 0 ? tools.tagRect : tools.descriptionRect;
 }
 
-std::u16string CPageView::MakeDashes(int n) { return std::u16string(static_cast<std::size_t>(std::max(n, 0)), u'-'); }
-
 int CPageView::PrintCharactersPerLine() const
 {
     switch (_painter.GetSettings().tagNumberMode) {

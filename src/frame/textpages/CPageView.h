@@ -56,7 +56,6 @@ public:
     virtual void OnKey(int virtualKey);
     void OnVScroll(ScrollAction action, int position = 0);
     void OnMouseWheel(int delta);
-    static std::u16string MakeDashes(int n);
     // Characters of a printed line for the tag and number mode.
     int PrintCharactersPerLine() const;
 

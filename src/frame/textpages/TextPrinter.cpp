@@ -28,8 +28,6 @@ std::filesystem::path& PdfFile()
 
 void TextPrinter::SetPdfOutput(std::filesystem::path file) { PdfFile() = std::move(file); }
 
-const std::filesystem::path& TextPrinter::PdfOutput() { return PdfFile(); }
-
 TextPrinter::TextPrinter(QWidget* dialogParent)
     : _dialogParent(dialogParent)
 {}

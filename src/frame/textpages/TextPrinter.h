@@ -52,7 +52,6 @@ public:
     // Every later printout goes into this PDF file; empty returns to the
     // print dialog.
     static void SetPdfOutput(std::filesystem::path file);
-    static const std::filesystem::path& PdfOutput();
 
     explicit TextPrinter(QWidget* dialogParent = nullptr);
 

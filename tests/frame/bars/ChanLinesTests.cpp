@@ -99,13 +99,11 @@ TEST(ChanLinesTest, PrintedSummaryLineKeepsItsCharacterColumns)
     _CHANUPDATERECORD update{};
     update.value = 3;
 
-    QImage page(2000, 100, QImage::Format_RGB32);
-    QPainter painter(&page);
-    const std::u16string printed = lines.PrintSummaryLine(painter, 10, 10, true, config, update, 1001);
+    const std::u16string printed = lines.SummaryLineText(true, config, update, 1001);
     EXPECT_EQ(printed,
               u"TT1001     01001   01/02/2024  08:00:00,5              Cooling water temperature"
               u"                   3 Hits");
-    const std::u16string withoutDate = lines.PrintSummaryLine(painter, 10, 10, false, config, update, 1001);
+    const std::u16string withoutDate = lines.SummaryLineText(false, config, update, 1001);
     EXPECT_EQ(withoutDate.substr(0, 21), u"TT1001     01001     ");
 }
 
