@@ -550,7 +550,7 @@ void CollectButtons(Drawing::Element* element, std::vector<Drawing::Button*>& bu
 
 } // namespace
 
-bool OpenStationPage(const std::string& wanted)
+bool ShowPageThroughStatusBar(const std::string& wanted)
 {
     CMainFrame* frame = MainFrame();
     if (frame == nullptr || frame->GetStatusBar() == nullptr)

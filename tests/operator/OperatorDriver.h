@@ -55,7 +55,7 @@ void Click(QWidget* widget, QPoint point, Qt::MouseButton button = Qt::LeftButto
 bool ElementTarget(const Drawing::Element& element, QWidget*& widget, QPoint& point);
 // The status bar's page buttons, then Page Down through their pages, until
 // the page of that file shows.
-bool OpenStationPage(const std::string& wanted);
+bool ShowPageThroughStatusBar(const std::string& wanted);
 // Clicks the active page's button of that caption.
 bool ClickButtonCaptioned(const std::string& caption);
 // The pages' login session.

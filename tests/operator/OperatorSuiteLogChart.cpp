@@ -58,28 +58,6 @@ T* FirstOnPage(const std::function<bool(T&)>& wanted = nullptr)
     return nullptr;
 }
 
-// Through the status bar's page buttons and Page Down, as an operator goes.
-bool ShowPage(const std::string& wanted)
-{
-    CMainFrame* frame = MainFrame();
-    if (frame == nullptr || frame->GetStatusBar() == nullptr)
-        return false;
-    for (const int button : {1, 2}) {
-        Click(frame->GetStatusBar()->Button(button), frame->GetStatusBar()->Button(button)->rect().center());
-        if (!WaitFor([] { return !ActivePageFile().empty(); }))
-            return false;
-        std::set<std::string> seen;
-        while (seen.insert(ActivePageFile()).second) {
-            if (ActivePageFile() == wanted)
-                return true;
-            const std::string page = ActivePageFile();
-            TypeKey(Qt::Key_PageDown);
-            WaitFor([&] { return ActivePageFile() != page; }, 5000);
-        }
-    }
-    return false;
-}
-
 // Clicks a point of an element's coordinates inside panels: through each
 // container's placement of its children, then the page's zoom.
 bool ClickAt(const Drawing::Element& element, Drawing::Vector point)
@@ -160,7 +138,7 @@ int32_t PlayModeRunOf(LogChart& chart, uint32_t channel)
 
 TEST(OperatorSuite, EachRunOfTheTrendsPageLogChartShowsItsOwnHistory)
 {
-    ASSERT_TRUE(ShowPage("Trends.vemx")) << "shown: " << ActivePageFile();
+    ASSERT_TRUE(ShowPageThroughStatusBar("Trends.vemx")) << "shown: " << ActivePageFile();
     LogChart* chart = FirstOnPage<LogChart>();
     ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->GetDesignRunCount(), 2u);

@@ -137,27 +137,6 @@ bool NavigationClickPageButton(const std::string& caption)
     return false;
 }
 
-// The status bar's page buttons, then Page Down through their pages.
-bool NavigationOpenProcessPage(const std::string& wanted)
-{
-    CMainFrame* frame = MainFrame();
-    for (const int button : {1, 2}) {
-        CZEVButton* start = frame->GetStatusBar()->Button(button);
-        Click(start, start->rect().center());
-        if (!WaitFor([] { return !ActivePageFile().empty(); }))
-            return false;
-        std::set<std::string> seen;
-        while (seen.insert(ActivePageFile()).second) {
-            if (ActivePageFile() == wanted)
-                return true;
-            const std::string page = ActivePageFile();
-            TypeKey(Qt::Key_PageDown);
-            WaitFor([&] { return ActivePageFile() != page; }, 5000);
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 // Page 24 gives way to page 0; from there the bar's arrows and the keys go
@@ -180,7 +159,7 @@ TEST(OperatorSuite, TheCycleGoesOnFromThePageAnIncompatibleOlderPageGaveWayTo)
     EXPECT_TRUE(WaitFor([] { return NavigationShownFile() == "Guarded.lxp"; }, kNavigationWaitMs))
         << "Page Up showed " << NavigationShownFile();
     Screenshot("navigation-cycle-after-incompatible");
-    NavigationOpenProcessPage("Overview.vemx");
+    ShowPageThroughStatusBar("Overview.vemx");
     TakeMet();
 }
 
@@ -190,7 +169,7 @@ TEST(OperatorSuite, TheCycleGoesOnFromThePageAnIncompatibleOlderPageGaveWayTo)
 TEST(OperatorSuite, TheLoginDialogAndItsRefusalHandTheKeyboardBack)
 {
     ASSERT_NE(MainFrame(), nullptr);
-    ASSERT_TRUE(NavigationOpenProcessPage("Station.vemx")) << "shown: " << ActivePageFile();
+    ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << "shown: " << ActivePageFile();
     ASSERT_TRUE(ActivateMainWindow());
     TakeMet();
     // Refused: the refusal closes, then the watcher closes the dialog.
@@ -256,6 +235,6 @@ TEST(OperatorSuite, TheLogFileIsChosenByKeyAndItsHeaderNamesEachColumnOnce)
             EXPECT_EQ(times[title], 1) << platform::ToUtf8(title) << " is named more than once";
         }
     }
-    NavigationOpenProcessPage("Overview.vemx");
+    ShowPageThroughStatusBar("Overview.vemx");
     TakeMet();
 }

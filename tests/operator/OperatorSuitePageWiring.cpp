@@ -145,28 +145,6 @@ bool ClickPageButton(const std::u16string& caption)
     return false;
 }
 
-// Through the status bar's page buttons and Page Down, as an operator goes.
-bool ShowProcessPage(const std::string& wanted)
-{
-    CMainFrame* frame = MainFrame();
-    if (frame == nullptr || frame->GetStatusBar() == nullptr)
-        return false;
-    for (const int button : {1, 2}) {
-        Click(frame->GetStatusBar()->Button(button), frame->GetStatusBar()->Button(button)->rect().center());
-        if (!WaitFor([] { return !ActivePageFile().empty(); }))
-            return false;
-        std::set<std::string> seen;
-        while (seen.insert(ActivePageFile()).second) {
-            if (ActivePageFile() == wanted)
-                return true;
-            const std::string page = ActivePageFile();
-            TypeKey(Qt::Key_PageDown);
-            WaitFor([&] { return ActivePageFile() != page; }, 5000);
-        }
-    }
-    return false;
-}
-
 // The channel's alarm rises anew, so that it waits for its acknowledge.
 void RaiseAlarm(SimulatorControlClient& control)
 {
@@ -228,7 +206,7 @@ TEST(OperatorSuite, APageAcknowledgeReachesItsGroupAndChannelLists)
         << "the group list's channel was not acknowledged";
 
     // The Values page's channel list, with the channel added by its button.
-    ASSERT_TRUE(ShowProcessPage("Values.vemx")) << ActivePageFile();
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
     auto* channelList = FindOnPage<Drawing::Windows::ChannelList>();
     ASSERT_NE(channelList, nullptr);
     RaiseAlarm(control);
@@ -251,7 +229,7 @@ TEST(OperatorSuite, APageAcknowledgeReachesItsGroupAndChannelLists)
 
 TEST(OperatorSuite, TheRequestedPageKeyLeavesTheLogFilePageForThePageBefore)
 {
-    ASSERT_TRUE(ShowProcessPage("Values.vemx")) << ActivePageFile();
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
     TakeMet();
     ASSERT_TRUE(ChooseMenuCommand(FrameCommands::kLogFileChooser, [] { TypeKey(Qt::Key_F7); }));
     CMainFrame* frame = MainFrame();
@@ -283,7 +261,7 @@ TEST(OperatorSuite, TheRequestedPageKeyLeavesTheLogFilePageForThePageBefore)
 // and F5 leaves it for the page shown before.
 TEST(OperatorSuite, TheGeneralMenuOffersTheLastAlarmsPage)
 {
-    ASSERT_TRUE(ShowProcessPage("Values.vemx")) << ActivePageFile();
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
     TakeMet();
     ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
     CMainFrame* frame = MainFrame();

@@ -215,7 +215,7 @@ TEST(OperatorSuite, TheOperatorsMouseReachesTheActivityChannel)
 
 TEST(OperatorSuite, APageLoginGetsTheStationsIdleTime)
 {
-    ASSERT_TRUE(OpenStationPage("Station.vemx"));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx"));
     Drawing::ILoginSession* session = PagesLoginSession();
     ASSERT_NE(session, nullptr);
     TakeMet();

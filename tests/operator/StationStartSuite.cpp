@@ -70,7 +70,7 @@ TEST(StationStart, IndependentServersReadTheMainServer)
 
 TEST(StationStart, AnIdlePageLoginEndsAfterTheStationsIdleTime)
 {
-    ASSERT_TRUE(OpenStationPage("Station.vemx"));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx"));
     Drawing::ILoginSession* session = PagesLoginSession();
     ASSERT_NE(session, nullptr);
     ASSERT_TRUE(ClickButtonCaptioned("Log in as Operator"));
