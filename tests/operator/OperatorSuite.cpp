@@ -1185,6 +1185,23 @@ bool OlderPageShowsColour(const QColor& color)
     return false;
 }
 
+// A smoothed line seldom covers a whole pixel: its pixels are the colour
+// blended with what lies behind, so they are found by their hue.
+bool OlderPageShowsMagentaHue()
+{
+    CMimicView* view = ActiveOlderView();
+    if (view == nullptr)
+        return false;
+    const QImage image = view->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() - c.green() > 100 && c.blue() - c.green() > 100 && std::abs(c.red() - c.blue()) < 40)
+                return true;
+        }
+    return false;
+}
+
 bool OlderPageShows(const std::u16string& text)
 {
     const std::vector<std::u16string> texts = ActiveOlderPageTexts();
@@ -1265,7 +1282,7 @@ TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
     EXPECT_TRUE(WaitFor([] { return OlderPageShows(u" 41.0 %"); }, kPageWaitMs));
     EXPECT_TRUE(WaitFor([] { return OlderPageShowsColour(QColor(0, 0xA0, 0)); }, kPageWaitMs));
     // The XY plot's trail (magenta) follows its two channels.
-    EXPECT_TRUE(WaitFor([] { return OlderPageShowsColour(QColor(255, 0, 255)); }, kPageWaitMs));
+    EXPECT_TRUE(WaitFor(OlderPageShowsMagentaHue, kPageWaitMs));
     Screenshot("page-older-controls");
 
     ASSERT_TRUE(control.SetChannelValue(1009, 50.0));

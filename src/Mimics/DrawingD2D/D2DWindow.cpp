@@ -6,14 +6,12 @@
 #include "platform/FatalErrorReporter.h"
 #include "platform/IKeyboardFilter.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <QRegion>
 #include <QSaveFile>
 #include <QString>
@@ -32,10 +30,7 @@ constexpr size_t kMaxFrameTimes = 16;
 // The back buffer never gets smaller than this on either edge.
 constexpr int kMinBufferSize = 8;
 
-// The one caret of the process blinks for whichever window has the focus.
-QWidget* g_caretFocusWindow = nullptr;
 platform::IKeyboardFilter* g_keyboardFilter = nullptr;
-bool g_caretShown = false;
 
 QRect ToQRect(const PixelRect& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
@@ -66,7 +61,6 @@ D2DWindow::D2DWindow(QWidget* parent, const PixelRect& rect)
 D2DWindow::~D2DWindow()
 {
     if (_widget) {
-        _caret.reset();
         _widget->Detach();
         _widget.reset();
     }
@@ -75,7 +69,6 @@ D2DWindow::~D2DWindow()
 void D2DWindow::WidgetDestroyed()
 {
     // The parent deleted the widget: it is no longer ours to delete.
-    (void)_caret.release();
     (void)_widget.release();
 }
 
@@ -89,16 +82,10 @@ std::pair<bool, intptr_t> D2DWindow::WindowProc(QEvent* event)
         ResizeBackBuffer();
         return {true, 0};
     case QEvent::FocusIn:
-        if (_caretCreated)
-            ShowCaretNow();
         if (g_keyboardFilter != nullptr)
             g_keyboardFilter->InstallKeyboardFilter();
         return {true, 0};
     case QEvent::FocusOut:
-        if (_caretCreated) {
-            _caretCreated = false;
-            RemoveCaret();
-        }
         return {true, 0};
     case QEvent::Paint:
         Paint(*static_cast<QPaintEvent*>(event));
@@ -437,96 +424,6 @@ void D2DWindow::SetFlag(uint32_t mask, bool on)
     else
         _flags &= ~mask;
     InvalidateDipsRect(nullptr);
-}
-
-void D2DWindow::ShowCaretNow()
-{
-    if (QApplication::focusWidget() != _widget.get())
-        ReportAssertionFailure(u"::GetFocus() == _hwnd", ZV_WIDEN(__FILE__), __LINE__);
-    DRAWING_ASSERT(!_painting);
-    DRAWING_ASSERT((_caretBounds.right == _caretBounds.left) || (_caretBounds.bottom == _caretBounds.top));
-    if (!_widget)
-        return;
-    int width = 2;
-    int height = 2;
-    if (_caretBounds.left == _caretBounds.right)
-        height = static_cast<int>(std::floor(_caretBounds.bottom - _caretBounds.top + 0.5f));
-    else
-        width = static_cast<int>(std::floor(_caretBounds.right - _caretBounds.left + 0.5f));
-    _caret = std::make_unique<QWidget>(_widget.get());
-    _caret->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _caret->setAutoFillBackground(true);
-    QPalette palette = _caret->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    _caret->setPalette(palette);
-    _caret->setGeometry(static_cast<int>(std::floor(_caretBounds.left + 0.5f)),
-                        static_cast<int>(std::floor(_caretBounds.top + 0.5f)), width, height);
-    _caret->show();
-}
-
-void D2DWindow::RemoveCaret() { _caret.reset(); }
-
-void D2DWindow::CreateCaret()
-{
-    DRAWING_ASSERT(!_painting);
-    _caretCreated = true;
-    if (_widget && _widget->hasFocus())
-        ShowCaretNow();
-}
-
-void D2DWindow::DestroyCaret()
-{
-    DRAWING_ASSERT(!_painting);
-    if (_caretCreated) {
-        RemoveCaret();
-        _caretCreated = false;
-    }
-}
-
-void D2DWindow::SetCaretBounds(const EdgeRect& bounds)
-{
-    DRAWING_ASSERT(!_painting);
-    DRAWING_ASSERT((bounds.right >= bounds.left) && (bounds.bottom >= bounds.top));
-    DRAWING_ASSERT((bounds.right == bounds.left) || (bounds.bottom == bounds.top));
-    const bool focused = _caretCreated && _widget && _widget->hasFocus();
-    const bool sameSize = bounds.right - bounds.left == _caretBounds.right - _caretBounds.left
-        && bounds.bottom - bounds.top == _caretBounds.bottom - _caretBounds.top;
-    if (sameSize) {
-        if (bounds == _caretBounds)
-            return;
-        _caretBounds = bounds;
-        if (focused && _caret)
-            _caret->move(static_cast<int>(std::floor(bounds.left + 0.5f)),
-                         static_cast<int>(std::floor(bounds.top + 0.5f)));
-        return;
-    }
-    _caretBounds = bounds;
-    if (focused) {
-        RemoveCaret();
-        ShowCaretNow();
-    }
-}
-
-void D2DWindow::ShowHideCaret(int32_t phase)
-{
-    DRAWING_ASSERT(!_painting);
-    if (!_caretCreated)
-        return;
-    QWidget* focus = QApplication::focusWidget();
-    if (focus != g_caretFocusWindow) {
-        g_caretFocusWindow = focus;
-        g_caretShown = true;
-    }
-    const bool hidePhase = (phase & 2) != 0;
-    if (!hidePhase && !g_caretShown) {
-        if (_caret)
-            _caret->show();
-        g_caretShown = true;
-    } else if (hidePhase && g_caretShown) {
-        if (_caret)
-            _caret->hide();
-        g_caretShown = false;
-    }
 }
 
 } // namespace Drawing::Windows

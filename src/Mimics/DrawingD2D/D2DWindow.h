@@ -101,13 +101,6 @@ public:
     // Repaints the whole window.
     void SetFlag(uint32_t mask, bool on);
 
-    // The caret operations may not be called during a paint. Bit 1 (value
-    // 2) of phase hides the caret, a clear bit shows it.
-    void ShowHideCaret(int32_t phase);
-    // A caret line in window pixels: no width or no height.
-    void SetCaretBounds(const EdgeRect& bounds);
-    void CreateCaret();
-    void DestroyCaret();
 
 protected:
     // The window point of page point (0, 0), where the overlay text goes. A
@@ -130,14 +123,11 @@ private:
     void Paint(const QPaintEvent& event);
     void DrawUpdateRegion(QPainter& painter);
     void DrawFrameRate(QPainter& painter, const EdgeRect& box);
-    void ShowCaretNow();
-    void RemoveCaret();
     // Asks the widget for the tiles of cut not yet asked for.
     void AskForTiles(const PixelRect& cut);
 
     PainterRenderer _renderer;
     std::unique_ptr<D2DWindowWidget> _widget;
-    std::unique_ptr<QWidget> _caret;
     QImage _backBuffer;
     std::deque<FrameTime> _frameTimes;
     bool _painting = false;
@@ -152,8 +142,6 @@ private:
     // cleared where the clear colour would show the old picture through.
     std::vector<PixelRect> _askedRects;
     bool _widened = false;
-    bool _caretCreated = false;
-    EdgeRect _caretBounds;
     uint32_t _flags = 0;
     PixelRect _clientRect;
     std::u16string _snapshotPath;

@@ -1,5 +1,7 @@
 #include "app/desktop/DialogFocusReturn.h"
 
+#include "app/desktop/X11InputFocus.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -65,4 +67,5 @@ void DialogFocusReturn::OnHidden(QWidget& dialog)
     if (active != nullptr && active != &dialog)
         return;
     from->activateWindow();
+    GiveX11InputFocus(*from);
 }
