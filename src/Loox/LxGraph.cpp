@@ -9,8 +9,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QSize>
 #include <QTimer>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -200,10 +202,16 @@ void LxGraph::moveInOrder(LxPrimitive* primitive, int step)
     renumber(static_cast<std::size_t>(std::min(index, target)), static_cast<std::size_t>(std::max(index, target)) + 1);
 }
 
-void LxGraph::OnRefresh(QWidget*, int x, int y, int width, int height)
+void LxGraph::OnRefresh(QWidget* window, int x, int y, int width, int height)
 {
-    if (_repaint)
-        _repaint(x, y, width, height);
+    QWidget* target = window != nullptr ? window : _window;
+    if (target == nullptr || width <= 0 || height <= 0)
+        return;
+    const QRect box(x, y, width, height);
+    QPainter painter(target);
+    painter.setClipRect(box);
+    painter.fillRect(box, LxQColor(_background));
+    render(painter);
 }
 
 void LxGraph::refresh()

@@ -40,8 +40,8 @@ public:
     LxGraph& operator=(const LxGraph&) = delete;
 
     QWidget* window() const { return _window; }
-    // Called with the client pixel box to redraw; the view paints through
-    // render().
+    // Called with the client pixel box to redraw; the view's paint event
+    // then draws through OnRefresh().
     void setRepaintHandler(std::function<void(int x, int y, int width, int height)> handler);
     // The program's font metrics unless set; not owned.
     void setTextMetrics(ILxTextMetrics* metrics) { _metrics = metrics; }
@@ -74,6 +74,8 @@ public:
     LxPrimitive* getPrimitiveFromName(const char* name) const;
     void destroy(LxPrimitive* primitive);
 
+    // Draws the box (client pixels) into the window, the graph's own when
+    // null; only from that window's paint event.
     void OnRefresh(QWidget* window, int x, int y, int width, int height);
     void refresh();
     void OnButtonDown(QWidget* window, double x, double y, int, int keys);

@@ -1121,12 +1121,12 @@ bool CMimicView::event(QEvent* event)
 void CMimicView::paintEvent(QPaintEvent*)
 {
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
-    QPainter painter(this);
     if (graph == nullptr) {
+        QPainter painter(this);
         painter.fillRect(rect(), palette().window());
         return;
     }
-    painter.fillRect(rect(), LxQColor(graph->canvasBackground()));
     graph->smoothing(_host->GetDrawingEnhancement());
-    graph->render(painter);
+    const QRect client = rect();
+    graph->OnRefresh(this, client.left(), client.top(), client.width(), client.height());
 }

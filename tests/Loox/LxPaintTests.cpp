@@ -6,7 +6,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPalette>
+#include <QRect>
 #include <QSize>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -345,4 +349,42 @@ TEST_F(LxPaint, SmoothedStraightLinesKeepTheirFullColour)
     EXPECT_EQ(smooth.pixel(120, 40), kBlue);
     EXPECT_EQ(smooth.pixel(50, 19), kWhite);
     EXPECT_EQ(smooth.pixel(121, 40), kWhite);
+}
+
+// A window painting its page the way the older view does: through the
+// graph's refresh of one box.
+class RefreshedWindow : public QWidget {
+public:
+    RefreshedWindow(LxGraph& graph, QRect box)
+        : _graph(graph)
+        , _box(box)
+    {
+        resize(160, 100);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(0, 255, 0));
+        setPalette(colours);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { _graph.OnRefresh(this, _box.x(), _box.y(), _box.width(), _box.height()); }
+
+private:
+    LxGraph& _graph;
+    QRect _box;
+};
+
+// The refresh draws the page on the canvas colour into the window, and
+// only inside the box asked for.
+TEST_F(LxPaint, RefreshDrawsThePageIntoTheWindowBox)
+{
+    Graph().canvasBackground(kLxBlue);
+    LxElement* filled = Rect(10, 10, 40, 30);
+    filled->fillStyle(2);
+    filled->background(kLxRed);
+    RefreshedWindow window(Graph(), QRect(0, 0, 80, 100));
+    const QImage image = window.grab().toImage();
+    EXPECT_EQ(image.pixel(30, 25), kRed);
+    EXPECT_EQ(image.pixel(70, 80), kBlue);
+    EXPECT_EQ(image.pixel(120, 50), 0xFF00FF00);
 }
