@@ -13,6 +13,7 @@
 #include "SystemUtilities/ComputerName.h"
 #include "SystemUtilities/IniRegistry.h"
 #include "SystemUtilities/LinuxTimeZoneSystem.h"
+#include "SystemUtilities/NamedSettings.h"
 #include "SystemUtilities/PathMapping.h"
 #include "SystemUtilities/RunningInstances.h"
 #include "app/DpKeyboardPlugin.h"
@@ -995,6 +996,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _timeZones = nullptr;
     _ownTimeZoneSystem.reset();
     _ticks.reset();
+    DestroyNamedSettings();
     if (_instanceLock != nullptr)
         _instanceLock->Release();
     return loopExitCode;

@@ -169,6 +169,8 @@ public:
     bool IsQuitting() const { return _quitting; }
     bool IsClusterStation() const { return _settings.clusterFlag != 0; }
     const ScreenInstance& Screen() const { return _screen; }
+    // The main frame's placement keeps the first three monitors here.
+    void SetMonitorRect(int screen, const ScreenInstance::ScreenRect& rect) { _screen.SetMonitorRect(screen, rect); }
     // The command line as start-up got it; the main frame reads the start
     // page switches from it.
     const std::string& CommandLine() const { return _env.commandLine; }

@@ -569,8 +569,11 @@ void CMainFrame::PlaceOnScreen()
     if (screen < 1 || screen > 3)
         return;
     const CMonitors monitors;
-    for (std::size_t i = 0; i < _screenRects.size(); ++i)
+    for (std::size_t i = 0; i < _screenRects.size(); ++i) {
         _screenRects[i] = monitors.Rect(i);
+        if (i < monitors.Count())
+            _services.shell.SetMonitorRect(static_cast<int32_t>(i + 1), _screenRects[i]);
+    }
     const std::size_t index = static_cast<std::size_t>(screen - 1);
     if (monitors.Count() <= index)
         return;

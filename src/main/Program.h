@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MimicServer/AppPageViewShell.h"
+#include "Mimics/DrawingD2D/AppGraphicObjects.h"
 #include "Mimics/DrawingD2D/WindowsElements/Camera/CameraService.h"
 #include "app/CZentavialApp.h"
 #include "app/IColorSchemeLoader.h"
@@ -65,6 +66,8 @@ public:
     // event loop and shuts down; answers the exit code.
     int Run();
 
+    const Drawing::Windows::AppGraphicObjects& GraphicObjects() const { return _graphicObjects; }
+
 private:
     bool Start();
     void WireMainFrame(CMainFrame& frame);
@@ -85,6 +88,9 @@ private:
     std::vector<std::string> _arguments;
     ScreenshotRequest _screenshot;
     int _screenshotResult = 0;
+
+    // Made before any window; a process that cannot paint says so and ends.
+    Drawing::Windows::AppGraphicObjects _graphicObjects;
 
     // Every dialog, whoever shows it, hands the keyboard back when it closes.
     DialogFocusReturn _dialogFocusReturn;

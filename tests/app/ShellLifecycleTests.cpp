@@ -8,8 +8,10 @@
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
+#include "SystemUtilities/CQORSettingBase.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/IniRegistry.h"
+#include "SystemUtilities/NamedSettings.h"
 #include "SystemUtilities/ThreadActivityOptions.h"
 #include "SystemUtilities/ThreadActivityTable.h"
 #include "TestSupport/FakeDrawingApplication.h"
@@ -279,6 +281,20 @@ TEST_F(ShellLifecycleTest, NoServerAndNoConfirmedDialogQuitsWithMinusOne)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(quitCodes, std::vector<int>{ShellLifecycle::kCancelledServerDialogExitCode});
     EXPECT_EQ(app.ExitInstance(-1), -1);
+}
+
+TEST_F(ShellLifecycleTest, ExitEmptiesTheNamedSettings)
+{
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    RegisterNamedSetting("ShellExitProbe", std::make_unique<CQORSettingBase>("kept", CQORSettingBase::kText));
+    ASSERT_EQ(GetNamedSettingValue("ShellExitProbe").text, "kept");
+
+    EXPECT_EQ(app.ExitInstance(0), 0);
+
+    const SettingValue after = GetNamedSettingValue("ShellExitProbe");
+    EXPECT_EQ(after.text, "-1");
+    EXPECT_EQ(after.flag, 1);
 }
 
 TEST_F(ShellLifecycleTest, ExitWithoutActiveServerQuitsWithoutPassword)

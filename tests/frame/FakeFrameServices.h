@@ -28,8 +28,11 @@
 
 #include "FakeBarServices.h"
 
+#include <QRect>
+
 #include <deque>
 #include <functional>
+#include <map>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -54,6 +57,7 @@ public:
     bool IsStartupComplete() const override { return startupComplete; }
     bool IsQuitting() const override { return quitting; }
     int32_t ScreenNumber() const override { return screenNumber; }
+    void SetMonitorRect(int32_t screen, const QRect& rect) override { monitorRects[screen] = rect; }
     std::string CommandLine() const override { return commandLine ? commandLine() : std::string(); }
     // Without a choice of the operator the station settings tell.
     std::pair<bool, bool> FullScreenBars() const override
@@ -77,6 +81,7 @@ public:
     bool startupComplete = false;
     bool quitting = false;
     int32_t screenNumber = 0;
+    std::map<int32_t, QRect> monitorRects;
     std::function<std::string()> commandLine;
     std::function<std::pair<bool, bool>()> fullScreenBars;
     std::vector<int32_t> flashEvents;

@@ -14,6 +14,7 @@
 #include "frame/pages/PageDisplay.h"
 #include "frame/start/StartCommands.h"
 #include "frame/windows/CChildFrame.h"
+#include "frame/windows/CMonitors.h"
 #include "frame/windows/CSplashView.h"
 #include "frame/windows/CZentavialDoc.h"
 #include "frame/windows/CZentavialView.h"
@@ -131,6 +132,19 @@ TEST_F(MainFrameTest, BarsAndAlarmLineHaveTheirPlacesAroundThePages)
     const CMainFrame plain(none.Frame());
     EXPECT_TRUE(plain.windowState().testFlag(Qt::WindowMaximized));
     EXPECT_TRUE(plain.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST_F(MainFrameTest, PlacementHandsTheMonitorsToTheApplication)
+{
+    _fakes.shell.screenNumber = 1;
+    const CMonitors monitors;
+    ASSERT_GE(monitors.Count(), 1u);
+
+    auto frame = MakeFrame();
+
+    ASSERT_EQ(_fakes.shell.monitorRects.size(), std::min<std::size_t>(monitors.Count(), 3));
+    for (const auto& [screen, rect] : _fakes.shell.monitorRects)
+        EXPECT_EQ(rect, monitors.Rect(static_cast<std::size_t>(screen - 1))) << "screen " << screen;
 }
 
 TEST_F(MainFrameTest, AlarmLineHeightFollowsItsLineCount)

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+class QRect;
+
 // What the main frame reads of the shell around it: start-up, its screen,
 // the command line and the page engine's flash. GUI thread.
 class IShellState {
@@ -14,6 +16,8 @@ public:
     virtual bool IsQuitting() const = 0;
     // 0 or the screen (1..3) the window belongs on.
     virtual int32_t ScreenNumber() const = 0;
+    // Keeps monitor (1..3)'s rectangle as the application's screen rectangle.
+    virtual void SetMonitorRect(int32_t screen, const QRect& rect) = 0;
     // The process command line (its start-page switches).
     virtual std::string CommandLine() const = 0;
     // The bars on full-screen pages as the operator last left them

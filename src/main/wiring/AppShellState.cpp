@@ -9,6 +9,8 @@
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
 
+#include <QRect>
+
 AppShellState::AppShellState(CZentavialApp& app)
     : _app(app)
 {}
@@ -34,6 +36,13 @@ int32_t AppShellState::ScreenNumber() const
         return 0;
     const ScreenInstance& screen = lifecycle->Screen();
     return screen.IsScreen1() ? 1 : screen.IsScreen2() ? 2 : screen.IsScreen3() ? 3 : 0;
+}
+
+void AppShellState::SetMonitorRect(int32_t screen, const QRect& rect)
+{
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+        lifecycle->SetMonitorRect(screen,
+                                  {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
 }
 
 std::string AppShellState::CommandLine() const

@@ -20,6 +20,7 @@ public:
     bool IsStartupComplete() const override;
     bool IsQuitting() const override;
     int32_t ScreenNumber() const override;
+    void SetMonitorRect(int32_t screen, const QRect& rect) override;
     std::string CommandLine() const override;
     std::pair<bool, bool> FullScreenBars() const override;
     void RaiseFlashEvent(int32_t counter) override;

@@ -2,6 +2,14 @@
 
 #include "SystemUtilities/CQORLog.h"
 #include "app/CZentavialApp.h"
+#include "app/ShellLifecycle.h"
+#include "app/ShellTestRoot.h"
+#include "app/station/ScreenInstance.h"
+#include "connection/FakeClientTimeZoneSystem.h"
+#include "connection/FakePinger.h"
+#include "connection/IMonitorClock.h"
+
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +18,11 @@
 #include <sstream>
 #include <string>
 
+#include <arpa/inet.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -43,6 +55,53 @@ TEST(AppShellStateTest, ARefusedCommandIsLoggedAsAnErrorOfTheTimer)
     EXPECT_NE(content.find("\t0\tCMainFrame::HandleTimerPart3\tThe server refused the command\t27\t1\t0\t0\t\n"),
               std::string::npos)
         << content;
+}
+
+class ShortMonitorWaits : public IMonitorClock {
+public:
+    void Sleep(int32_t, int32_t milliseconds) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds / 50 + 1));
+    }
+};
+
+// A started station whose servers never answer.
+class AppShellStateStartedTest : public ShellTestRoot {
+protected:
+    ShellEnvironment QuietEnvironment()
+    {
+        pinger.SetReachable(inet_addr("127.0.0.1"), false);
+        ShellEnvironment environment = Environment();
+        environment.pinger = &pinger;
+        environment.monitorClock = &clock;
+        environment.timeZoneSystem = &timeZones;
+        environment.serverFactory = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) {
+            return static_cast<int32_t>(0x800706BAu);
+        };
+        return environment;
+    }
+
+    FakePinger pinger;
+    ShortMonitorWaits clock;
+    FakeClientTimeZoneSystem timeZones;
+};
+
+TEST_F(AppShellStateStartedTest, AMonitorTheFrameHandsOverIsTheScreensRectangle)
+{
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    AppShellState shell(app);
+
+    shell.SetMonitorRect(1, QRect(100, 50, 1280, 1024));
+    shell.SetMonitorRect(2, QRect(1380, 0, 1920, 1080));
+
+    ScreenInstance::ScreenRect rect;
+    ASSERT_TRUE(app.GetLifecycle()->Screen().GetScreenRect(rect));
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.top, 50);
+    EXPECT_EQ(rect.right, 1380);
+    EXPECT_EQ(rect.bottom, 1074);
+    EXPECT_EQ(app.ExitInstance(0), 0);
 }
 
 } // namespace
