@@ -66,6 +66,10 @@ bool CMOTrendMemory::Load()
     int32_t recordCount = 0;
     if (!_reader->GetTrendGroupData(_group, 0, kPens, records.data(), recordCount))
         return false;
+    std::vector<_CHANUPDATERECORD> values(kPens);
+    int32_t valueCount = 0;
+    if (!_reader->UpdateTrendGroupData(_group, valueCount, values.data()))
+        return false;
     _penCount = static_cast<uint32_t>(std::clamp(std::min(layoutCount, recordCount), 0, kPens));
     for (uint32_t i = 0; i < _penCount; ++i) {
         const _CHANTEXTRECORD& record = records[i];
@@ -74,6 +78,8 @@ bool CMOTrendMemory::Load()
         pen.channel = layout[i];
         pen.rangeHigh = record.rangeHigh;
         pen.rangeLow = record.rangeLow;
+        pen.limit = values[i].limit1;
+        pen.further = values[i].value;
         pen.description = Narrow(record.description, std::size(record.description), 40);
         pen.units = Narrow(record.units, std::size(record.units), 5);
         pen.tag = Narrow(record.tagName, std::size(record.tagName), 10);

@@ -57,6 +57,7 @@
 #include "app/station/LanguageSettings.h"
 #include "app/station/NamedSettingsFolderRegistry.h"
 #include "app/station/PickTemplates.h"
+#include "app/station/RedundancyMode.h"
 #include "app/station/ServerReplayInputFactory.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationMachineServices.h"
@@ -184,7 +185,7 @@ bool ShellLifecycle::InitInstance()
     _app.Host().LoadTranslationTable();
 
     if (_settings.independentServersLogin != 0)
-        _connection->SetPreferredServer(CServerConnection::kPreferMain);
+        SetRedundancyPreferredServer(_connection.get(), CServerConnection::kPreferMain, {});
 
     _serverSlots = ServerList::ReadSlots(*_ini, _settings.independentServersLogin != 0);
     if (!ServerList::IsAnySet(_serverSlots) && !ServerList::AskForServers(*_ini, _serverSlots, _env.connectDialog)) {

@@ -1,7 +1,9 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 
 #include "MimicServer/CMOTrendDlg.h"
+#include "MimicServer/CMOTrendMemory.h"
 #include "MimicServer/MimicTrendTypes.h"
+#include "Mimics/DrawingLib/Host/ITrendReader.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "TestSupport/QtApplication.h"
 #include "app/desktop/QtShellFonts.h"
@@ -110,6 +112,29 @@ TEST_F(CMOClientEditorInterfaceTest, BlockReadsFillValueAndConfigurationRecords)
     _CHANUPDATERECORD value{};
     ASSERT_TRUE(facade.UpdateChannelData(1002, value));
     EXPECT_EQ(value.value, values[1].value);
+}
+
+// The older trend area's memory source, on the application as the area
+// finds it: each pen's limit and current value come from the group's value
+// records.
+TEST_F(CMOClientEditorInterfaceTest, TrendMemoryPensCarryTheGroupsLimitsAndValues)
+{
+    // The servers the start-up publishes to the pages' reads.
+    app->SetAccessorContext({connection.get(), 0, 1, 0});
+    CMOTrendMemory memory(dynamic_cast<Drawing::ITrendReader*>(CMOClientEditorInterface::Application()), 1);
+    ASSERT_TRUE(memory.Load());
+    TrendPenInfo pen;
+    ASSERT_TRUE(memory.GetPenInfo(0, pen));
+    EXPECT_EQ(pen.channel, 1001);
+    EXPECT_EQ(pen.limit, 80.0);
+    EXPECT_EQ(pen.further, 62.25);
+    ASSERT_TRUE(memory.GetPenInfo(1, pen));
+    EXPECT_EQ(pen.limit, 2.5);
+
+    for (int32_t slot = 1; slot <= 3; ++slot)
+        Server(slot).SetForcedStatus(IoPosition::UpdateGroupData, kIoStatusFail);
+    CMOTrendMemory failing(dynamic_cast<Drawing::ITrendReader*>(CMOClientEditorInterface::Application()), 1);
+    EXPECT_FALSE(failing.Load());
 }
 
 TEST_F(CMOClientEditorInterfaceTest, WriteChannelValueChangesTheSimulatorsChannel)

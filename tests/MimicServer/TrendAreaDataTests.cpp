@@ -558,6 +558,13 @@ public:
         }
         return true;
     }
+    bool UpdateTrendGroupData(int32_t, int32_t& count, _CHANUPDATERECORD* records) override
+    {
+        count = _channels;
+        for (int32_t k = 0; k < 12; ++k)
+            std::memset(&records[k], 0, sizeof records[k]);
+        return true;
+    }
     bool ReadTrendMemory(int32_t, const IoSystemTime& from, int32_t capacity, int32_t& valid, TrendRowRecord* rows,
                          int32_t& count) override
     {

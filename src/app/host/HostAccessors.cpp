@@ -405,6 +405,13 @@ bool HostAccessors::GetTrendGroupData(int32_t group, int32_t firstPosition, int3
         && context.connection->GetGroupData(context.useAltLanguage, group, firstPosition, capacity, records, count);
 }
 
+bool HostAccessors::UpdateTrendGroupData(int32_t group, int32_t& count, _CHANUPDATERECORD* records)
+{
+    const AccessorContext context = Context();
+    count = 0;
+    return context.connection != nullptr && context.connection->UpdateGroupData(group, count, records);
+}
+
 bool HostAccessors::ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
                                     TrendRowRecord* rows, int32_t& count)
 {

@@ -90,6 +90,7 @@ public:
                              int32_t& count) override;
     bool GetTrendGroupData(int32_t group, int32_t firstPosition, int32_t capacity, _CHANTEXTRECORD* records,
                            int32_t& count) override;
+    bool UpdateTrendGroupData(int32_t group, int32_t& count, _CHANUPDATERECORD* records) override;
     bool ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
                          TrendRowRecord* rows, int32_t& count) override;
     // The server's log chart source: the channel count goes as the first

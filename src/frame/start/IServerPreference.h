@@ -8,7 +8,7 @@
 class IServerPreference {
 public:
     virtual ~IServerPreference() = default;
-    // 0 main, 1 back-up, 2 local.
+    // 0 main, 1 back-up, 2 local; -1 without a server client.
     virtual int32_t PreferredServer() const = 0;
     virtual void SetPreferredServer(int32_t server) = 0;
     virtual bool HasLocalServer() const = 0;

@@ -9,6 +9,7 @@
 #include "app/DpKeyboardPlugin.h"
 #include "app/ShellLifecycle.h"
 #include "app/servers/ChildPrograms.h"
+#include "app/station/RedundancyMode.h"
 #include "app/station/StationServices.h"
 #include "connection/CServerConnection.h"
 #include "frame/pages/MimicPageWindows.h"
@@ -32,16 +33,13 @@ CServerConnection* AppStartCommandServices::Connection() const
     return Lifecycle() != nullptr ? Lifecycle()->Connection() : nullptr;
 }
 
-int32_t AppStartCommandServices::PreferredServer() const
-{
-    const CServerConnection* server = Connection();
-    return server != nullptr ? server->GetPreferredServer() : 0;
-}
+int32_t AppStartCommandServices::PreferredServer() const { return GetRedundancyPreferredServer(Connection()); }
 
+// The server selection tells the application itself (desk keyboard section,
+// timer pass, older page) once the choice is made.
 void AppStartCommandServices::SetPreferredServer(int32_t preferred)
 {
-    if (CServerConnection* server = Connection())
-        server->SetPreferredServer(preferred);
+    SetRedundancyPreferredServer(Connection(), preferred, {});
 }
 
 bool AppStartCommandServices::HasLocalServer() const

@@ -58,6 +58,10 @@ public:
     {
         return _accessors.GetTrendGroupData(group, first, capacity, records, count);
     }
+    bool UpdateTrendGroupData(int32_t group, int32_t& count, _CHANUPDATERECORD* records) override
+    {
+        return _accessors.UpdateTrendGroupData(group, count, records);
+    }
     bool ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
                          TrendRowRecord* rows, int32_t& count) override
     {

@@ -106,6 +106,14 @@ TEST_P(AppAdaptersNotStartedTest, FrameCommandAndTimerServicesAnswerTheDefaults)
     timers.FollowEasPanelSetting();
 }
 
+TEST_P(AppAdaptersNotStartedTest, StartCommandServicesKnowNoPreferredServer)
+{
+    AppStartCommandServices start(app);
+    EXPECT_EQ(start.PreferredServer(), -1);
+    start.SetPreferredServer(1);
+    EXPECT_EQ(start.PreferredServer(), -1);
+}
+
 TEST_P(AppAdaptersNotStartedTest, LogFileAndTextPageServicesAnswerTheDefaults)
 {
     AppLogFileServices logFiles(app, nullptr);

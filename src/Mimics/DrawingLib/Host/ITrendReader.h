@@ -5,6 +5,7 @@
 
 // Records of the IO server's interface; the host knows their layout.
 struct _CHANTEXTRECORD;
+struct _CHANUPDATERECORD;
 struct GroupListEntry;
 struct IoSystemTime;
 struct SymbolNameEntry;
@@ -33,6 +34,8 @@ public:
     virtual bool GetTrendGroupData(int32_t group, int32_t firstPosition, int32_t capacity, _CHANTEXTRECORD* records,
                                    int32_t& count)
         = 0;
+    // The group's current value records; records has room for 12.
+    virtual bool UpdateTrendGroupData(int32_t group, int32_t& count, _CHANUPDATERECORD* records) = 0;
     // rows has room for capacity.
     virtual bool ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
                                  TrendRowRecord* rows, int32_t& count)

@@ -458,6 +458,11 @@ public:
         count = 0;
         return false;
     }
+    bool UpdateTrendGroupData(int32_t, int32_t& count, _CHANUPDATERECORD*) override
+    {
+        count = 0;
+        return false;
+    }
     bool ReadTrendMemory(int32_t, const IoSystemTime&, int32_t, int32_t&, TrendRowRecord*, int32_t& count) override
     {
         count = 0;

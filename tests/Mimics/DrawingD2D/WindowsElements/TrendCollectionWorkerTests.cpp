@@ -94,6 +94,11 @@ public:
         }
         return true;
     }
+    bool UpdateTrendGroupData(int32_t, int32_t& count, _CHANUPDATERECORD*) override
+    {
+        count = 0;
+        return false;
+    }
     bool ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
                          TrendRowRecord* rows, int32_t& count) override
     {
