@@ -228,14 +228,6 @@ bool PrintTexts::CreateDialogFont(platform::LogFont& font, int32_t pointSizeTent
     return CreateScreenFont(font, pointSizeTenths, bold, italic);
 }
 
-bool PrintTexts::CreateScaledFont(platform::LogFont& font, int32_t pixelsPerInch) const
-{
-    platform::LogFont scaled = _services.language.AltLogFont();
-    scaled.height = -MulDiv(scaled.height, pixelsPerInch, 72);
-    font = scaled;
-    return _services.fonts.CreateFontIndirect(scaled);
-}
-
 std::u16string PrintTexts::FormatDateTime(int32_t kind, int32_t variant)
 {
     std::u16string text;

@@ -50,7 +50,6 @@ public:
     // Each gives the description of the font made; false when none was made.
     bool CreateListFont(platform::LogFont& font, int32_t size, bool bold, bool large);
     bool CreateDialogFont(platform::LogFont& font, int32_t pointSizeTenths, bool bold, bool italic);
-    bool CreateScaledFont(platform::LogFont& font, int32_t pixelsPerInch) const;
 
     std::u16string FormatDateTime(int32_t kind, int32_t variant);
 
