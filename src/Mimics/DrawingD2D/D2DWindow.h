@@ -101,7 +101,6 @@ public:
     // Repaints the whole window.
     void SetFlag(uint32_t mask, bool on);
 
-
 protected:
     // The window point of page point (0, 0), where the overlay text goes. A
     // window without a page uses its own origin.
