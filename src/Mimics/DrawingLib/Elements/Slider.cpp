@@ -22,6 +22,9 @@ using ElementHelpers::kPermissionRefused;
 
 namespace {
 
+// A press that asks nothing passes as an unprotected one would.
+constexpr int32_t kPermissionNotAsked = 1;
+
 constexpr float kThumbSize = 30.0f;
 // The label bubble's radius in thumb diameters, and its 45-degree tangents.
 constexpr float kLabelRadiusScale = 0.75f;
@@ -302,16 +305,16 @@ void Slider::WriteOperatorValue(float value)
     _valueSettable = settable;
 }
 
-bool Slider::IsOperatorAllowed(IPlayWindow* window)
+int32_t Slider::CheckPressPermission(IPlayWindow* window)
 {
+    // The dragging actions write while the thumb moves, so they are asked for
+    // before it moves; release actions alone are asked for at the release.
     IContainer* container = GetContainer();
-    if (container == nullptr)
-        return true;
+    if (_draggingActions.IsEmpty() || container == nullptr)
+        return kPermissionNotAsked;
     if (window == nullptr)
-        return false;
-    // After a password dialog the press that asked is gone; the next one passes.
-    const int32_t permission = window->CheckUserActionPermission(container, this);
-    return permission != kPermissionRefused && permission != kPermissionAfterDialog;
+        return kPermissionRefused;
+    return window->CheckUserActionPermission(container, this);
 }
 
 void Slider::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut)
@@ -321,10 +324,18 @@ void Slider::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, E
     const bool onThumb = IsInThumb(x, y);
     if (!onThumb && !IsOnTrack(x, y))
         return;
-    // Asked before anything moves: the value may drive a channel.
-    if (!IsOperatorAllowed(window))
+    const int32_t permission = CheckPressPermission(window);
+    if (permission == kPermissionRefused)
         return;
     _valueAtPress = _value;
+    if (permission == kPermissionAfterDialog) {
+        // The password dialog took this press's release: a tap on the track
+        // ends at once, as a button's click follows its dialog; a thumb
+        // that was never dragged has nothing to end.
+        if (!onThumb)
+            FinishInteraction(window, x, _valueAtPress);
+        return;
+    }
     _dragging = onThumb;
     capturingElementOut = this;
     Invalidate();
@@ -356,11 +367,14 @@ void Slider::FinishInteraction(IPlayWindow* window, float x, float valueAtStart)
         WriteOperatorValue(GetQuantisedValue(x));
     }
     IContainer* container = GetContainer();
-    if (_value != valueAtStart && container != nullptr) {
+    if (_value != valueAtStart && container != nullptr && !_releaseActions.IsEmpty()) {
         const ObjectRef<Slider> self(this);
-        if (!_releaseActions.IsEmpty() && window != nullptr
-            && window->CheckUserActionPermission(container, this) != kPermissionRefused)
+        if (window != nullptr && window->CheckUserActionPermission(container, this) != kPermissionRefused)
             RunActions(window, true);
+        else if (_draggingActions.IsEmpty())
+            // Refused: nothing was written, so the thumb goes back to the
+            // value it left, as a refused check box keeps its state.
+            WriteOperatorValue(valueAtStart);
     }
     _valueSettable = true;
 }
@@ -391,7 +405,9 @@ void Slider::OnGesture(IPlayWindow* window, bool playMode, uint32_t gestureFlags
     switch (gestureFlags) {
     case kGestureBegin:
         if (onThumb) {
-            _gestureAccepted = operable && IsOperatorAllowed(window);
+            const int32_t permission = operable ? CheckPressPermission(window) : kPermissionRefused;
+            // After a password dialog the touch that asked is gone.
+            _gestureAccepted = permission != kPermissionRefused && permission != kPermissionAfterDialog;
             if (_gestureAccepted) {
                 _valueAtGestureStart = _value;
                 _dragging = true;

@@ -142,7 +142,7 @@ private:
     void DragTo(IPlayWindow* window, float x);
     // The end of a press or gesture; valueAtStart is the value it began with.
     void FinishInteraction(IPlayWindow* window, float x, float valueAtStart);
-    bool IsOperatorAllowed(IPlayWindow* window);
+    int32_t CheckPressPermission(IPlayWindow* window);
     void DrawTrack(IRenderer& renderer, const DrawContext& context);
     void DrawStepMarks(IRenderer& renderer, const DrawContext& context);
     void DrawThumbLabel(IRenderer& renderer, const DrawContext& context, uint32_t thumbArgb);

@@ -180,21 +180,68 @@ TEST_F(SliderTest, ReleaseWhileNotPlayingEndsTheHoldWithoutMoving)
     EXPECT_EQ(Count("released"), 0);
 }
 
-TEST_F(SliderTest, RefusedOrDialogAnsweredPressMovesNothing)
+TEST_F(SliderTest, ARefusedPressMovesNothing)
 {
-    for (int32_t answer : {0, 3}) {
-        page.window.permissionAnswer = answer;
-        EXPECT_EQ(Press(X(20)), nullptr);
-        EXPECT_FALSE(slider->IsDragging());
-        EXPECT_EQ(Press(X(70)), nullptr);
-        EXPECT_TRUE(slider->IsValueSettable());
-    }
+    page.window.permissionAnswer = 0;
+    EXPECT_EQ(Press(X(20)), nullptr);
+    EXPECT_FALSE(slider->IsDragging());
+    EXPECT_EQ(Press(X(70)), nullptr);
+    EXPECT_TRUE(slider->IsValueSettable());
     EXPECT_EQ(slider->GetValue(), 20.0f);
     EXPECT_TRUE(page.journal.empty());
     EXPECT_TRUE(page.session.entries.empty());
     page.root->SetUserActionsLocked(true);
     page.window.permissionAnswer = 1;
     EXPECT_EQ(Press(X(20)), nullptr);
+}
+
+TEST_F(SliderTest, AfterThePasswordDialogATapOnTheTrackEndsAtOnce)
+{
+    page.window.permissionAnswer = 3;
+    // The dialog took the release: the tap moves the value and runs the
+    // release actions at once, and nothing is left held.
+    EXPECT_EQ(Press(X(70)), nullptr);
+    EXPECT_EQ(slider->GetValue(), 70.0f);
+    EXPECT_EQ(Count("released"), 1);
+    EXPECT_TRUE(slider->IsValueSettable());
+    // A thumb that was never dragged ends with nothing to do.
+    EXPECT_EQ(Press(X(70)), nullptr);
+    EXPECT_FALSE(slider->IsDragging());
+    EXPECT_EQ(slider->GetValue(), 70.0f);
+    EXPECT_EQ(Count("released"), 1);
+    EXPECT_EQ(Count("dragging"), 0);
+}
+
+TEST_F(SliderTest, ReleaseActionsAloneAreAskedForAtTheRelease)
+{
+    slider->GetDraggingActions().Remove(slider.Get(), 0);
+    page.window.permissionAnswer = 3;
+    // The drag goes on under the operator's hand; the dialog comes at the
+    // release and the release actions follow it.
+    ASSERT_EQ(Press(X(20)), slider.Get());
+    EXPECT_TRUE(page.window.permissionRequests.empty());
+    Move(X(50));
+    EXPECT_EQ(slider->GetValue(), 50.0f);
+    Release(X(50));
+    EXPECT_EQ(page.window.permissionRequests.size(), 1u);
+    EXPECT_EQ(Count("released"), 1);
+    EXPECT_EQ(slider->GetValue(), 50.0f);
+}
+
+TEST_F(SliderTest, ARefusedReleaseLeavesTheValueWhereItWas)
+{
+    slider->GetDraggingActions().Remove(slider.Get(), 0);
+    page.window.permissionAnswer = 0;
+    ASSERT_EQ(Press(X(20)), slider.Get());
+    Move(X(50));
+    Release(X(50));
+    EXPECT_EQ(slider->GetValue(), 20.0f);
+    EXPECT_EQ(Count("released"), 0);
+    EXPECT_TRUE(slider->IsValueSettable());
+    // A tap refused at its release does not move the value either.
+    Press(X(70));
+    Release(X(70));
+    EXPECT_EQ(slider->GetValue(), 20.0f);
 }
 
 TEST_F(SliderTest, TouchGestureDragsTheThumb)
