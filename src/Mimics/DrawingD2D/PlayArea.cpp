@@ -43,6 +43,24 @@ namespace Drawing::Windows {
 
 namespace {
 
+// The events that reach page elements; paints and the rest never do.
+bool IsElementInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Gesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
 constexpr float kReportMaxSize = 10000.0f;
 constexpr float kReportBoxInset = 3.0f;
 constexpr float kReportBoxExtra = 13.0f;
@@ -210,6 +228,21 @@ void PlayArea::OnPlayStopping()
 std::pair<bool, intptr_t> PlayArea::WindowProc(QEvent* event)
 {
     const EventScope scope(*this, _eventDepth);
+    if (!IsElementInput(event->type()))
+        return RouteEvent(event);
+    try {
+        return RouteEvent(event);
+    } catch (const Exception& error) {
+        // An element's expected failure, such as a camera value the server
+        // would not take, is told to the operator as an action's is; nothing
+        // of it may leave through the widget's event handler.
+        ShowError(error.GetMessage());
+        return {true, 0};
+    }
+}
+
+std::pair<bool, intptr_t> PlayArea::RouteEvent(QEvent* event)
+{
     constexpr std::pair<bool, intptr_t> kHandled{true, 0};
     if (event->type() == QEvent::Wheel) {
         const auto& wheel = *static_cast<QWheelEvent*>(event);

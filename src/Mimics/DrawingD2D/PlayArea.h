@@ -106,6 +106,7 @@ private:
     bool RouteToPage(Vector windowPoint);
     bool StillInPage(Element* element) const;
     Vector ToLocal(Element* element, Vector windowPoint);
+    std::pair<bool, intptr_t> RouteEvent(QEvent* event);
     std::pair<bool, intptr_t> RouteKeyEvent(QKeyEvent& event, std::pair<bool, intptr_t> base);
     std::pair<bool, intptr_t> RouteGesture(QGestureEvent& event, std::pair<bool, intptr_t> base);
     void DrawUnresolvedReport();

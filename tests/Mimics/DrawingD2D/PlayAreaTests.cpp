@@ -258,6 +258,38 @@ TEST(PlayAreaMessageTest, MessageGoesToTheMessageBox)
     EXPECT_EQ(page.messages, std::vector<std::u16string>{u"Pump 3 is blocked"});
 }
 
+// A probe whose release fails as a map's camera write-back can.
+class FailingProbe final : public Rectangle {
+public:
+    void OnMouseDown(IPlayWindow*, bool, float x, float y, Element*& capture) override
+    {
+        if (GetRect().Contains(x, y))
+            capture = this;
+    }
+    void OnMouseUp(IPlayWindow*, bool, float, float) override
+    {
+        throw Exception(u"Could not write 5 to channel 7 (refused).");
+    }
+    bool OnMouseWheel(IPlayWindow*, bool, float, float, int32_t) override { throw Exception(u"Wheel refused."); }
+};
+
+TEST(PlayAreaMessageTest, AnElementsFailureIsShownAndTheWindowGoesOn)
+{
+    PlayAreaFixture page;
+    ProbeLog log;
+    const auto failing = MakeObject<FailingProbe>();
+    failing->SetBounds({10, 10, 40, 40}, false);
+    const auto other = MakeProbe("other", log, {120, 10, 40, 40});
+    page.project.Root()->AppendChild(failing.Get());
+    page.project.Root()->AppendChild(other.Get());
+    EXPECT_NO_THROW(page.Click({40, 40}));
+    EXPECT_NO_THROW(page.Wheel({40, 40}, 120));
+    EXPECT_EQ(page.messages,
+              (std::vector<std::u16string>{u"Could not write 5 to channel 7 (refused).", u"Wheel refused."}));
+    page.Click({260, 40});
+    EXPECT_EQ(log.events, (std::vector<std::string>{"other down 130 20", "other up 130 20"}));
+}
+
 TEST(PlayAreaReportTest, UnresolvedNamesListFiveThenCountTheRest)
 {
     const auto reportFor = [](int count) {

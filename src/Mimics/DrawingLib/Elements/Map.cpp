@@ -11,10 +11,12 @@
 #include "Mimics/DrawingLib/Graphics/LightingStyle.h"
 #include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/SystemMessages.h"
@@ -24,6 +26,7 @@
 #include <numbers>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Drawing {
 
@@ -426,13 +429,24 @@ void Map::OnWriteBackTimer(void* context, bool final)
     const std::unique_ptr<ITimerHandle> timer = std::move(self->_writeBackTimer);
     if (final || !self->IsPlaying())
         return;
+    // The message box below lets the page go while it is shown.
+    const ObjectRef<Map> keepAlive(self);
     struct EndZoom {
         bool& zooming;
         ~EndZoom() { zooming = false; }
     } endZoom{self->_zooming};
-    self->WriteCameraValueToChannel(self->_cameraViewWidth, &CameraViewWidthPD);
-    self->WriteCameraValueToChannel(self->_cameraX, &CameraXPD);
-    self->WriteCameraValueToChannel(self->_cameraY, &CameraYPD);
+    try {
+        self->WriteCameraValueToChannel(self->_cameraViewWidth, &CameraViewWidthPD);
+        self->WriteCameraValueToChannel(self->_cameraX, &CameraXPD);
+        self->WriteCameraValueToChannel(self->_cameraY, &CameraYPD);
+    } catch (const Exception& error) {
+        // A timer has no caller to tell: the window that shows the page does.
+        IProjectOrFrame* page = self->TryGetProjectOrFrame();
+        const std::vector<IPlayWindow*> windows
+            = page != nullptr ? page->GetPlayWindows() : std::vector<IPlayWindow*>{};
+        if (!windows.empty())
+            windows.front()->ShowError(error.GetMessage());
+    }
 }
 
 void Map::WriteCameraValueToChannel(float value, PropertyDescriptor* pd)

@@ -320,12 +320,15 @@ TEST_F(MapTest, ViewWidthWithoutAFiniteScaleShowsNoChildren)
     }
 }
 
-TEST_F(MapTest, FailedZoomWriteBackEndsTheZoom)
+TEST_F(MapTest, FailedZoomWriteBackIsShownByThePagesWindowAndEndsTheZoom)
 {
     BindChannel(*shape, u"CameraViewWidth", 1);
     application.channelWriteResult = E_FAIL;
     shape->OnMouseWheel(&window, true, 300, 200, 120);
-    EXPECT_THROW(scheduler.AdvanceBy(600), Exception);
+    // The timer has no caller to throw to: the operator is told instead.
+    EXPECT_NO_THROW(scheduler.AdvanceBy(600));
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].rfind(u"Could not write ", 0), 0u);
     EXPECT_FALSE(shape->IsZooming());
     EXPECT_EQ(scheduler.GetTimerCount(), 0u);
     shape->SetCameraViewWidth(123);
