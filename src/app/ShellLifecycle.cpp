@@ -917,7 +917,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
 {
     Drawing::Windows::ChannelPulseAction::EndRunningPulses();
     _app.Host().ReleaseTranslationTable();
-    _app.Host().GetBackgroundElements()->Clear();
+    _app.StopBackgroundProcessing();
     _startupConnection.reset();
     _startupDialog.reset();
     _initTarget.reset();

@@ -428,6 +428,35 @@ TEST_F(ShellLifecycleTest, APagesOwnTranslationWorkbookIsReadThroughTheHost)
     EXPECT_EQ(dictionary.GetArchiveMemberReader(), nullptr);
 }
 
+TEST_F(ShellLifecycleTest, ExitStopsTheBackgroundMapsAndDetachesThemFromTheirProvider)
+{
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    const Drawing::StringBuffer path(platform::ToUtf16((root / "Background.vemx").string()));
+    const std::vector<uint8_t> bytes = [] {
+        const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement><Children>"
+                                 "<Map BackgroundProcessing=\"True\" Identifier=\"4\"/>"
+                                 "</Children></ProjectRootElement>";
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }();
+    const auto pageRoot = Drawing::MakeObject<Drawing::ProjectRootElement>();
+    Drawing::XmlProjectReader reader(bytes, path, pageRoot.Get());
+    reader.ReadProject(path);
+    ASSERT_EQ(pageRoot->GetChildren().size(), 1u);
+    const Drawing::ObjectRef<Drawing::Element> map = pageRoot->GetChildren()[0];
+    map->AttachDataProvider(nullptr);
+    ASSERT_NE(map->GetDataProvider(), nullptr);
+    // The page goes; the map keeps running in the background until exit.
+    pageRoot->RemoveAllChildren();
+    map->DetachDataProvider(nullptr);
+    ASSERT_NE(map->GetDataProvider(), nullptr);
+
+    EXPECT_EQ(app.ExitInstance(0), 0);
+
+    EXPECT_FALSE(map->AsContainer()->GetBackgroundProcessing());
+    EXPECT_EQ(map->GetDataProvider(), nullptr);
+}
+
 TEST_F(ShellLifecycleTest, StartupBuildsTheColourSchemesFromTheStationIni)
 {
     struct Case {
