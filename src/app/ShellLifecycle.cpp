@@ -263,7 +263,6 @@ bool ShellLifecycle::InitInstance()
                                            _mainFrame->RestartKeyboardTimer();
                                    }});
     _dpKeyboard->ReadDpKeyboardSection(0);
-    _dpKeyboard->LoadDpKeyboardPlugin(false);
 
     if (_env.mainFrameFactory == nullptr)
         return false;
@@ -797,6 +796,9 @@ void ShellLifecycle::CompleteStartup()
 
     _mainFrame->RefreshBarsAndView();
     _textTable->LoadTextTablesFromServer();
+    // The panel starts once the station is up: its failure box comes over
+    // the main window, and a start-up that quits never drives it.
+    _dpKeyboard->LoadDpKeyboardPlugin(false);
 
     _settings.LoadSecondPhase(*_ini);
     if (_settings.forceCursorOnStart != 0 && !platform::ProgramInfo::IsDebuggerPresent())

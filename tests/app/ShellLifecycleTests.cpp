@@ -18,6 +18,7 @@
 #include "TestSupport/FakeLoginSession.h"
 #include "TestSupport/ManualScheduler.h"
 #include "app/ClientTables.h"
+#include "app/DpKeyboardPlugin.h"
 #include "app/IColorSchemeLoader.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/desktop/IScreenSaverDesktop.h"
@@ -888,4 +889,28 @@ TEST_F(ShellLifecycleTest, InstalledToolsAreCheckedAgainstTheVersionFile)
                                     : std::vector<std::u16string>{platform::ToUtf16(c.message)});
         app.ExitInstance(0);
     }
+}
+
+// The desk keyboard's panel is driven from the second phase on, never while
+// the splash page still waits for the servers.
+TEST_F(ShellLifecycleTest, TheDeskKeyboardPluginIsLoadedWhenStartupCompletes)
+{
+    const std::string own = ZV_TEST_OWN_VERSION;
+    const std::filesystem::path plugin = root / "Plugins" / "DPKeyboard.so";
+    std::filesystem::create_directories(plugin.parent_path());
+    std::filesystem::copy_file(DPK_PLUGIN_FULL, plugin, std::filesystem::copy_options::overwrite_existing);
+    WriteText(plugin.string() + ".version", "[Version]\nProductVersion=2.0.0.0\nOriginalFileName=DPKeyboard.dll\n");
+    WriteText(root / "BIN" / "versions.csv",
+              "zentavial," + own + "\nioserver-proxy," + own + "\nDPKeyboard.dll,2.0.0.0\n");
+    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[DPKeyboard]\nUSEDPKEYBOARD=1\n");
+
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    ASSERT_NE(app.GetLifecycle()->DpKeyboard(), nullptr);
+    EXPECT_FALSE(app.GetLifecycle()->DpKeyboard()->IsLoaded());
+
+    app.GetLifecycle()->CompleteStartup();
+    ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
+    EXPECT_TRUE(app.GetLifecycle()->DpKeyboard()->IsLoaded());
+    EXPECT_EQ(app.ExitInstance(0), 0);
 }
