@@ -937,6 +937,13 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
         _ownsDrawingApplication = false;
     }
 
+    if (_mimicSync != nullptr && !_mimicSync->StopThread()) {
+        // Its worker hangs on a share: what it uses stays for the rest of
+        // the process.
+        (void)_mimicSync.release();
+        (void)_syncPinger.release();
+        (void)_syncStation.release();
+    }
     _mimicSync.reset();
     _syncPinger.reset();
     if (_easPanel != nullptr)

@@ -45,7 +45,8 @@ CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services, Opt
 CZentavialMimicSync::~CZentavialMimicSync()
 {
     StopThread();
-    StopWatches();
+    if (!_workerLeft)
+        StopWatches();
 }
 
 void CZentavialMimicSync::StartThread()
@@ -53,24 +54,50 @@ void CZentavialMimicSync::StartThread()
     if (_running || _thread.joinable())
         return;
     _running = true;
+    {
+        std::lock_guard lock(_pauseMutex);
+        _workerDone = false;
+    }
     _thread = std::thread([this] { Worker(); });
     Log(kSourceName, "StartZentavialMimicSyncThread ", SyncTextLog::kInfo);
 }
 
-void CZentavialMimicSync::StopThread()
+bool CZentavialMimicSync::StopThread()
 {
     if (!_running)
-        return;
+        return !_workerLeft;
+    bool ended = true;
     {
-        std::lock_guard lock(_pauseMutex);
+        std::unique_lock lock(_pauseMutex);
         _running = false;
+        _pauseWake.notify_all();
+        // The worker looks at the flag between files and wakes from every
+        // pause; a read from a share that went away may still hang.
+        if (_thread.joinable())
+            ended = _pauseWake.wait_for(lock, std::chrono::milliseconds(_options.stopWaitMs),
+                                        [this] { return _workerDone; });
     }
-    _pauseWake.notify_all();
-    // The worker looks at the flag between files and wakes from every pause,
-    // so it ends well within the bounded wait of the original design.
-    if (_thread.joinable())
-        _thread.join();
+    if (_thread.joinable()) {
+        if (ended) {
+            _thread.join();
+        } else {
+            _thread.detach();
+            _workerLeft = true;
+            Log(kSourceName,
+                "StopZentavialMimicSyncThread: the thread did not end within " + std::to_string(_options.stopWaitMs)
+                    + " ms and is left to end on its own",
+                SyncTextLog::kError);
+            return false;
+        }
+    }
     Log(kSourceName, "StopZentavialMimicSyncThread ", SyncTextLog::kInfo);
+    return true;
+}
+
+bool CZentavialMimicSync::HasWorkerEnded()
+{
+    std::lock_guard lock(_pauseMutex);
+    return _workerDone;
 }
 
 void CZentavialMimicSync::Log(std::string_view source, std::string_view message, int32_t kind)
@@ -192,10 +219,16 @@ void CZentavialMimicSync::RunCycle()
             _mode = 1;
         return;
     }
+    // A stop during the attempts above ends the cycle before the station,
+    // which may be gone once the stop wait ran out, is asked again.
+    if (!_running)
+        return;
     int32_t state = 0;
     if (_services.station.ActiveServerState(kMainSlot, state) && state != 0)
         AttemptWatch(_services.configuredMain, _pairs[0]);
     state = 0;
+    if (!_running)
+        return;
     if (_services.station.ActiveServerState(kBackupSlot, state) && state != 0)
         AttemptWatch(_services.configuredBackup, _pairs[1]);
     if ((IsSet(_candidates.main) && _candidates.main != _stationAddress && Ping(_candidates.main))
@@ -225,4 +258,7 @@ void CZentavialMimicSync::Worker()
     }
     StopWatches();
     activity.Finish();
+    std::lock_guard lock(_pauseMutex);
+    _workerDone = true;
+    _pauseWake.notify_all();
 }

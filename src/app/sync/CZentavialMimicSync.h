@@ -66,7 +66,12 @@ public:
     CZentavialMimicSync& operator=(const CZentavialMimicSync&) = delete;
 
     void StartThread();
-    void StopThread();
+    // False when the worker did not end within the stop wait: it is left to
+    // end on its own and still uses this object and its services, so the
+    // owner must then keep them (leak them at exit).
+    bool StopThread();
+    // The worker has run to its end (a worker left by StopThread too).
+    bool HasWorkerEnded();
 
     void Log(std::string_view source, std::string_view message, int32_t kind);
     // Under kSourceName.
@@ -122,6 +127,8 @@ private:
     std::mutex _pauseMutex;
     std::condition_variable _pauseWake;
     std::thread _thread;
+    bool _workerDone = false; // under _pauseMutex
+    bool _workerLeft = false;
 
     // Worker state.
     std::array<WatchPair, 2> _pairs;
