@@ -71,11 +71,20 @@ bool CZentavialMimicSync::StopThread()
         std::unique_lock lock(_pauseMutex);
         _running = false;
         _pauseWake.notify_all();
-        // The worker looks at the flag between files and wakes from every
-        // pause; a read from a share that went away may still hang.
-        if (_thread.joinable())
+        if (_thread.joinable()) {
+            // A call to the station ends within its own time-out, and the
+            // station must outlive it.
+            if (_inStationCall && _options.stopMeetsStationCall) {
+                lock.unlock();
+                _options.stopMeetsStationCall();
+                lock.lock();
+            }
+            _pauseWake.wait(lock, [this] { return _workerDone || !_inStationCall; });
+            // The worker looks at the flag between files and wakes from every
+            // pause; a read from a share that went away may still hang.
             ended = _pauseWake.wait_for(lock, std::chrono::milliseconds(_options.stopWaitMs),
                                         [this] { return _workerDone; });
+        }
     }
     if (_thread.joinable()) {
         if (ended) {
@@ -203,10 +212,28 @@ bool CZentavialMimicSync::AttemptWatch(const std::string& address, WatchPair& pa
     return true;
 }
 
+bool CZentavialMimicSync::CallStation(const std::function<void()>& call)
+{
+    {
+        std::lock_guard lock(_pauseMutex);
+        if (!_running)
+            return false;
+        _inStationCall = true;
+    }
+    call();
+    {
+        std::lock_guard lock(_pauseMutex);
+        _inStationCall = false;
+    }
+    _pauseWake.notify_all();
+    return _running;
+}
+
 void CZentavialMimicSync::RunCycle()
 {
     if (_stationAddress.empty()) {
-        _stationAddress = _services.station.StationAddress();
+        if (!CallStation([this] { _stationAddress = _services.station.StationAddress(); }))
+            return;
         if (!_stationAddress.empty())
             _candidates = ConfiguredOnly(
                 CandidateAddresses(_stationAddress, _services.configuredMain, _services.configuredBackup),
@@ -219,17 +246,16 @@ void CZentavialMimicSync::RunCycle()
             _mode = 1;
         return;
     }
-    // A stop during the attempts above ends the cycle before the station,
-    // which may be gone once the stop wait ran out, is asked again.
-    if (!_running)
-        return;
     int32_t state = 0;
-    if (_services.station.ActiveServerState(kMainSlot, state) && state != 0)
+    bool answered = false;
+    if (!CallStation([&] { answered = _services.station.ActiveServerState(kMainSlot, state); }))
+        return;
+    if (answered && state != 0)
         AttemptWatch(_services.configuredMain, _pairs[0]);
     state = 0;
-    if (!_running)
+    if (!CallStation([&] { answered = _services.station.ActiveServerState(kBackupSlot, state); }))
         return;
-    if (_services.station.ActiveServerState(kBackupSlot, state) && state != 0)
+    if (answered && state != 0)
         AttemptWatch(_services.configuredBackup, _pairs[1]);
     if ((IsSet(_candidates.main) && _candidates.main != _stationAddress && Ping(_candidates.main))
         || (IsSet(_candidates.backup) && _candidates.backup != _stationAddress && Ping(_candidates.backup))) {

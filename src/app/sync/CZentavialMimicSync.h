@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -115,6 +116,9 @@ private:
     };
 
     void Worker();
+    // Runs a call to the station unless stopped; false when stopped. A stop
+    // waits for a call in flight: the station may go once the stop returns.
+    bool CallStation(const std::function<void()>& call);
     bool AttemptWatch(const std::string& address, WatchPair& pair);
     bool Ping(const std::string& address);
     void StopWatches();
@@ -129,6 +133,7 @@ private:
     std::thread _thread;
     bool _workerDone = false; // under _pauseMutex
     bool _workerLeft = false;
+    bool _inStationCall = false; // under _pauseMutex
 
     // Worker state.
     std::array<WatchPair, 2> _pairs;

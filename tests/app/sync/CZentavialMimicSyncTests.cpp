@@ -432,3 +432,68 @@ TEST_F(MimicSyncTest, StopJoinsAWorkerThatEnds)
     EXPECT_TRUE(sync->HasWorkerEnded());
     EXPECT_NE(Log().find("*INFO*: StopZentavialMimicSyncThread "), std::string::npos);
 }
+
+namespace {
+
+// Holds its server-state answers until released: a station call in flight
+// when the program stops.
+class HoldingStation : public IMimicSyncStation {
+public:
+    std::string StationAddress() const override { return kStation; }
+    bool ActiveServerState(int32_t, int32_t& state) const override
+    {
+        std::unique_lock lock(_mutex);
+        _entered = true;
+        _wake.notify_all();
+        _wake.wait(lock, [this] { return _released; });
+        state = 0;
+        return false;
+    }
+    void WaitEntered() const
+    {
+        std::unique_lock lock(_mutex);
+        _wake.wait(lock, [this] { return _entered; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(_mutex);
+        _released = true;
+        _wake.notify_all();
+    }
+
+private:
+    mutable std::mutex _mutex;
+    mutable std::condition_variable _wake;
+    mutable bool _entered = false;
+    bool _released = false;
+};
+
+} // namespace
+
+// A stop that meets the worker inside a call to the station waits for that
+// call, which ends within its own time-out, before its bounded wait: the
+// station may go once the stop has returned.
+TEST_F(MimicSyncTest, StopWaitsForACallToTheStationInFlight)
+{
+    HoldingStation station;
+    CZentavialMimicSync::Services services{.pinger = _pinger,
+                                           .station = station,
+                                           .mimicsFolder = _local,
+                                           .logFolder = _logs,
+                                           .shareRoot = _share,
+                                           .configuredMain = kMain,
+                                           .configuredBackup = kBackup};
+    CZentavialMimicSync::Options options;
+    options.cyclePauseMs = 0;
+    options.stopMeetsStationCall = [&station] { station.Release(); };
+    // No server answers a ping: the worker turns to the station at once.
+    auto sync = std::make_unique<CZentavialMimicSync>(true, std::move(services), options);
+    station.WaitEntered();
+
+    EXPECT_TRUE(sync->StopThread());
+    EXPECT_TRUE(sync->HasWorkerEnded());
+    station.Release();
+    while (!sync->HasWorkerEnded())
+        std::this_thread::yield();
+    sync.reset();
+}
