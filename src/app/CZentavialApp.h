@@ -220,6 +220,7 @@ public:
     Drawing::IVariableManager* GetVariableManager() override;
     Drawing::Windows::ILocalRetainService* GetLocalRetainService() override;
     void ReleaseCollectedValues() override;
+    void StopBackgroundProcessing() override { DrawingHost::StopBackgroundProcessing(); }
 
     // Group, page and table configuration: the refills and the overview lists.
     bool LoadServerGroups() override;

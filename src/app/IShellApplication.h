@@ -39,6 +39,8 @@ public:
     virtual void StartTickEvents() = 0;
     virtual void StopTickEvents() = 0;
     virtual void ReleaseCollectedValues() = 0;
+    // The background containers stop and leave their provider.
+    virtual void StopBackgroundProcessing() = 0;
 
     virtual bool LoadServerGroups() = 0;
     virtual bool LoadGroupConfig() = 0;

@@ -263,7 +263,6 @@ bool ShellLifecycle::InitInstance()
                                            _mainFrame->RestartKeyboardTimer();
                                    }});
     _dpKeyboard->ReadDpKeyboardSection(0);
-    _dpKeyboard->LoadDpKeyboardPlugin(false);
 
     if (_env.mainFrameFactory == nullptr)
         return false;
@@ -797,6 +796,9 @@ void ShellLifecycle::CompleteStartup()
 
     _mainFrame->RefreshBarsAndView();
     _textTable->LoadTextTablesFromServer();
+    // The panel starts once the station is up: its failure box comes over
+    // the main window, and a start-up that quits never drives it.
+    _dpKeyboard->LoadDpKeyboardPlugin(false);
 
     _settings.LoadSecondPhase(*_ini);
     if (_settings.forceCursorOnStart != 0 && !platform::ProgramInfo::IsDebuggerPresent())
@@ -917,7 +919,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
 {
     Drawing::Windows::ChannelPulseAction::EndRunningPulses();
     _app.Host().ReleaseTranslationTable();
-    _app.Host().GetBackgroundElements()->Clear();
+    _app.StopBackgroundProcessing();
     _startupConnection.reset();
     _startupDialog.reset();
     _initTarget.reset();
@@ -935,6 +937,13 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
         _ownsDrawingApplication = false;
     }
 
+    if (_mimicSync != nullptr && !_mimicSync->StopThread()) {
+        // Its worker hangs on a share: what it uses stays for the rest of
+        // the process.
+        (void)_mimicSync.release();
+        (void)_syncPinger.release();
+        (void)_syncStation.release();
+    }
     _mimicSync.reset();
     _syncPinger.reset();
     if (_easPanel != nullptr)

@@ -210,6 +210,7 @@ CMainFrame::CMainFrame(Services services)
             [](const QString& title) { QGuiApplication::setApplicationDisplayName(title); });
     _startCommands = std::make_unique<StartCommands>(*this, StartCommandServicesOf(_services));
     ApplyBarTexts();
+    ApplySchemeCursor();
 }
 
 // The pages' frames go while the MDI area is whole: a page frame puts the
@@ -1162,6 +1163,16 @@ void CMainFrame::RecolourBars()
     _statusBar->ApplyColors();
     _alarmLine->RedrawAll();
     _bottomBar->ReloadButtonIcons();
+    ApplySchemeCursor();
+}
+
+void CMainFrame::ApplySchemeCursor()
+{
+    const QCursor* chosen = _schemeCursors.Choose(Settings().defaultColorSchema, _services.schemes.CurrentIndex());
+    if (chosen != nullptr)
+        setCursor(*chosen);
+    else
+        unsetCursor();
 }
 
 QWidget* CMainFrame::StatusBar() const { return _statusBar; }

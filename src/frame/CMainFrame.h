@@ -7,6 +7,7 @@
 #include "frame/MainFrameBarServices.h"
 #include "frame/bars/BarServices.h"
 #include "frame/bars/CChanLines.h"
+#include "frame/colors/SchemeCursors.h"
 #include "frame/commands/IFrameCommandTarget.h"
 #include "frame/devices/DeviceMirrors.h"
 #include "frame/logfiles/ILogFilePageListener.h"
@@ -335,6 +336,8 @@ public:
     // The status bar, the alarm line and the bottom bar's icons take the
     // colours of the scheme now in use.
     void RecolourBars() override;
+    // The pointer follows the scheme: dark in the dimmed built-in schemes.
+    void ApplySchemeCursor();
     void RepaintActiveView() override;
     // --- device mirrors (timers 1, 2, 5, 6 and the desk keyboard's keys) ---
     void HandleJoystick() { _deviceMirrors.HandleJoystick(); }
@@ -519,4 +522,5 @@ private:
     // Commands and keys; go first, while the bars and pages still exist.
     std::unique_ptr<FrameCommands> _commands;
     std::unique_ptr<FrameKeyFilter> _keyFilter;
+    SchemeCursors _schemeCursors;
 };

@@ -18,6 +18,7 @@
 #include "TestSupport/FakeLoginSession.h"
 #include "TestSupport/ManualScheduler.h"
 #include "app/ClientTables.h"
+#include "app/DpKeyboardPlugin.h"
 #include "app/IColorSchemeLoader.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/desktop/IScreenSaverDesktop.h"
@@ -426,6 +427,35 @@ TEST_F(ShellLifecycleTest, APagesOwnTranslationWorkbookIsReadThroughTheHost)
 
     EXPECT_EQ(app.ExitInstance(0), 0);
     EXPECT_EQ(dictionary.GetArchiveMemberReader(), nullptr);
+}
+
+TEST_F(ShellLifecycleTest, ExitStopsTheBackgroundMapsAndDetachesThemFromTheirProvider)
+{
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    const Drawing::StringBuffer path(platform::ToUtf16((root / "Background.vemx").string()));
+    const std::vector<uint8_t> bytes = [] {
+        const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement><Children>"
+                                 "<Map BackgroundProcessing=\"True\" Identifier=\"4\"/>"
+                                 "</Children></ProjectRootElement>";
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }();
+    const auto pageRoot = Drawing::MakeObject<Drawing::ProjectRootElement>();
+    Drawing::XmlProjectReader reader(bytes, path, pageRoot.Get());
+    reader.ReadProject(path);
+    ASSERT_EQ(pageRoot->GetChildren().size(), 1u);
+    const Drawing::ObjectRef<Drawing::Element> map = pageRoot->GetChildren()[0];
+    map->AttachDataProvider(nullptr);
+    ASSERT_NE(map->GetDataProvider(), nullptr);
+    // The page goes; the map keeps running in the background until exit.
+    pageRoot->RemoveAllChildren();
+    map->DetachDataProvider(nullptr);
+    ASSERT_NE(map->GetDataProvider(), nullptr);
+
+    EXPECT_EQ(app.ExitInstance(0), 0);
+
+    EXPECT_FALSE(map->AsContainer()->GetBackgroundProcessing());
+    EXPECT_EQ(map->GetDataProvider(), nullptr);
 }
 
 TEST_F(ShellLifecycleTest, StartupBuildsTheColourSchemesFromTheStationIni)
@@ -859,4 +889,28 @@ TEST_F(ShellLifecycleTest, InstalledToolsAreCheckedAgainstTheVersionFile)
                                     : std::vector<std::u16string>{platform::ToUtf16(c.message)});
         app.ExitInstance(0);
     }
+}
+
+// The desk keyboard's panel is driven from the second phase on, never while
+// the splash page still waits for the servers.
+TEST_F(ShellLifecycleTest, TheDeskKeyboardPluginIsLoadedWhenStartupCompletes)
+{
+    const std::string own = ZV_TEST_OWN_VERSION;
+    const std::filesystem::path plugin = root / "Plugins" / "DPKeyboard.so";
+    std::filesystem::create_directories(plugin.parent_path());
+    std::filesystem::copy_file(DPK_PLUGIN_FULL, plugin, std::filesystem::copy_options::overwrite_existing);
+    WriteText(plugin.string() + ".version", "[Version]\nProductVersion=2.0.0.0\nOriginalFileName=DPKeyboard.dll\n");
+    WriteText(root / "BIN" / "versions.csv",
+              "zentavial," + own + "\nioserver-proxy," + own + "\nDPKeyboard.dll,2.0.0.0\n");
+    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[DPKeyboard]\nUSEDPKEYBOARD=1\n");
+
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    ASSERT_NE(app.GetLifecycle()->DpKeyboard(), nullptr);
+    EXPECT_FALSE(app.GetLifecycle()->DpKeyboard()->IsLoaded());
+
+    app.GetLifecycle()->CompleteStartup();
+    ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
+    EXPECT_TRUE(app.GetLifecycle()->DpKeyboard()->IsLoaded());
+    EXPECT_EQ(app.ExitInstance(0), 0);
 }

@@ -716,3 +716,33 @@ TEST_F(MainFrameTest, AWindowManagerCloseAsksForTheGuardedExit)
 }
 
 } // namespace
+
+TEST_F(MainFrameTest, ThePointerIsDarkInTheDimmedBuiltInSchemes)
+{
+    struct Case {
+        int32_t defaultColorSchema;
+        int32_t scheme;
+        bool ownPointer;
+        bool dark;
+    };
+    const Case cases[] = {{0, 0, true, false}, {0, 1, true, false},  {0, 2, true, true},
+                          {0, 3, true, true},  {1, 0, false, false}, {1, 3, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.defaultColorSchema) + " " + std::to_string(c.scheme));
+        _settings.defaultColorSchema = c.defaultColorSchema;
+        _fakes.schemes.index = c.scheme;
+        auto frame = MakeFrame();
+        // A scheme chosen later gives the pointer at once, as the bars' colours.
+        _fakes.schemes.index = c.scheme == 0 ? 2 : 0;
+        frame->RecolourBars();
+        _fakes.schemes.index = c.scheme;
+        frame->RecolourBars();
+        EXPECT_EQ(frame->testAttribute(Qt::WA_SetCursor), c.ownPointer);
+        EXPECT_EQ(frame->cursor().shape() == Qt::BitmapCursor, c.dark);
+        if (c.dark) {
+            const QColor inside = frame->cursor().pixmap().toImage().pixelColor(4, 10);
+            EXPECT_EQ(inside.alpha(), 255);
+            EXPECT_LT(inside.lightness(), 64);
+        }
+    }
+}

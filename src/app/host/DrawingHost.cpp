@@ -3,6 +3,8 @@
 #include "Mimics/DrawingD2D/D2DBitmap.h"
 #include "Mimics/DrawingD2D/D2DTextLayout.h"
 #include "Mimics/DrawingD2D/FileChangeWatcher.h"
+#include "Mimics/DrawingLib/Elements/Element.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Events/SelectedThemeChangedEvent.h"
 #include "Mimics/DrawingLib/Host/IFileWatchHandle.h"
 #include "Mimics/DrawingLib/Host/IImage.h"
@@ -158,6 +160,21 @@ Drawing::IDataProvider* DrawingHost::GetBackgroundDataProvider()
 }
 
 Drawing::BackgroundElements* DrawingHost::GetBackgroundElements() { return &_backgroundElements; }
+
+void DrawingHost::StopBackgroundProcessing()
+{
+    _backgroundElements.ForEach([this](Drawing::Object* object) {
+        auto* element = dynamic_cast<Drawing::Element*>(object);
+        if (element == nullptr)
+            return;
+        if (Drawing::IContainer* container = element->AsContainer())
+            container->SetBackgroundProcessing(false);
+        if (_backgroundDataProvider)
+            element->DetachDataProvider(_backgroundDataProvider.Get());
+    });
+    _backgroundElements.Clear();
+    _backgroundDataProvider = nullptr;
+}
 
 int32_t DrawingHost::SetChannelCollectionPause(int32_t flag)
 {

@@ -82,6 +82,9 @@ public:
     uint64_t GetTickCountMs() override;
     Drawing::IDataProvider* GetBackgroundDataProvider() override;
     Drawing::BackgroundElements* GetBackgroundElements() override;
+    // At exit: each background container stops processing and leaves the
+    // provider, which goes with the table.
+    void StopBackgroundProcessing();
     // Without a collector control nothing is paused and the answer is 0.
     int32_t SetChannelCollectionPause(int32_t flag) override;
     bool IsLeftMouseButtonDown() override;

@@ -45,7 +45,8 @@ CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services, Opt
 CZentavialMimicSync::~CZentavialMimicSync()
 {
     StopThread();
-    StopWatches();
+    if (!_workerLeft)
+        StopWatches();
 }
 
 void CZentavialMimicSync::StartThread()
@@ -53,24 +54,59 @@ void CZentavialMimicSync::StartThread()
     if (_running || _thread.joinable())
         return;
     _running = true;
+    {
+        std::lock_guard lock(_pauseMutex);
+        _workerDone = false;
+    }
     _thread = std::thread([this] { Worker(); });
     Log(kSourceName, "StartZentavialMimicSyncThread ", SyncTextLog::kInfo);
 }
 
-void CZentavialMimicSync::StopThread()
+bool CZentavialMimicSync::StopThread()
 {
     if (!_running)
-        return;
+        return !_workerLeft;
+    bool ended = true;
     {
-        std::lock_guard lock(_pauseMutex);
+        std::unique_lock lock(_pauseMutex);
         _running = false;
+        _pauseWake.notify_all();
+        if (_thread.joinable()) {
+            // A call to the station ends within its own time-out, and the
+            // station must outlive it.
+            if (_inStationCall && _options.stopMeetsStationCall) {
+                lock.unlock();
+                _options.stopMeetsStationCall();
+                lock.lock();
+            }
+            _pauseWake.wait(lock, [this] { return _workerDone || !_inStationCall; });
+            // The worker looks at the flag between files and wakes from every
+            // pause; a read from a share that went away may still hang.
+            ended = _pauseWake.wait_for(lock, std::chrono::milliseconds(_options.stopWaitMs),
+                                        [this] { return _workerDone; });
+        }
     }
-    _pauseWake.notify_all();
-    // The worker looks at the flag between files and wakes from every pause,
-    // so it ends well within the bounded wait of the original design.
-    if (_thread.joinable())
-        _thread.join();
+    if (_thread.joinable()) {
+        if (ended) {
+            _thread.join();
+        } else {
+            _thread.detach();
+            _workerLeft = true;
+            Log(kSourceName,
+                "StopZentavialMimicSyncThread: the thread did not end within " + std::to_string(_options.stopWaitMs)
+                    + " ms and is left to end on its own",
+                SyncTextLog::kError);
+            return false;
+        }
+    }
     Log(kSourceName, "StopZentavialMimicSyncThread ", SyncTextLog::kInfo);
+    return true;
+}
+
+bool CZentavialMimicSync::HasWorkerEnded()
+{
+    std::lock_guard lock(_pauseMutex);
+    return _workerDone;
 }
 
 void CZentavialMimicSync::Log(std::string_view source, std::string_view message, int32_t kind)
@@ -176,10 +212,28 @@ bool CZentavialMimicSync::AttemptWatch(const std::string& address, WatchPair& pa
     return true;
 }
 
+bool CZentavialMimicSync::CallStation(const std::function<void()>& call)
+{
+    {
+        std::lock_guard lock(_pauseMutex);
+        if (!_running)
+            return false;
+        _inStationCall = true;
+    }
+    call();
+    {
+        std::lock_guard lock(_pauseMutex);
+        _inStationCall = false;
+    }
+    _pauseWake.notify_all();
+    return _running;
+}
+
 void CZentavialMimicSync::RunCycle()
 {
     if (_stationAddress.empty()) {
-        _stationAddress = _services.station.StationAddress();
+        if (!CallStation([this] { _stationAddress = _services.station.StationAddress(); }))
+            return;
         if (!_stationAddress.empty())
             _candidates = ConfiguredOnly(
                 CandidateAddresses(_stationAddress, _services.configuredMain, _services.configuredBackup),
@@ -193,10 +247,15 @@ void CZentavialMimicSync::RunCycle()
         return;
     }
     int32_t state = 0;
-    if (_services.station.ActiveServerState(kMainSlot, state) && state != 0)
+    bool answered = false;
+    if (!CallStation([&] { answered = _services.station.ActiveServerState(kMainSlot, state); }))
+        return;
+    if (answered && state != 0)
         AttemptWatch(_services.configuredMain, _pairs[0]);
     state = 0;
-    if (_services.station.ActiveServerState(kBackupSlot, state) && state != 0)
+    if (!CallStation([&] { answered = _services.station.ActiveServerState(kBackupSlot, state); }))
+        return;
+    if (answered && state != 0)
         AttemptWatch(_services.configuredBackup, _pairs[1]);
     if ((IsSet(_candidates.main) && _candidates.main != _stationAddress && Ping(_candidates.main))
         || (IsSet(_candidates.backup) && _candidates.backup != _stationAddress && Ping(_candidates.backup))) {
@@ -225,4 +284,7 @@ void CZentavialMimicSync::Worker()
     }
     StopWatches();
     activity.Finish();
+    std::lock_guard lock(_pauseMutex);
+    _workerDone = true;
+    _pauseWake.notify_all();
 }

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,7 +67,12 @@ public:
     CZentavialMimicSync& operator=(const CZentavialMimicSync&) = delete;
 
     void StartThread();
-    void StopThread();
+    // False when the worker did not end within the stop wait: it is left to
+    // end on its own and still uses this object and its services, so the
+    // owner must then keep them (leak them at exit).
+    bool StopThread();
+    // The worker has run to its end (a worker left by StopThread too).
+    bool HasWorkerEnded();
 
     void Log(std::string_view source, std::string_view message, int32_t kind);
     // Under kSourceName.
@@ -110,6 +116,9 @@ private:
     };
 
     void Worker();
+    // Runs a call to the station unless stopped; false when stopped. A stop
+    // waits for a call in flight: the station may go once the stop returns.
+    bool CallStation(const std::function<void()>& call);
     bool AttemptWatch(const std::string& address, WatchPair& pair);
     bool Ping(const std::string& address);
     void StopWatches();
@@ -122,6 +131,9 @@ private:
     std::mutex _pauseMutex;
     std::condition_variable _pauseWake;
     std::thread _thread;
+    bool _workerDone = false; // under _pauseMutex
+    bool _workerLeft = false;
+    bool _inStationCall = false; // under _pauseMutex
 
     // Worker state.
     std::array<WatchPair, 2> _pairs;

@@ -14,6 +14,11 @@ struct MimicSyncOptions {
     int32_t copyRetryPauseMs = 30000;
     // A changed page is copied once it has kept its time this long.
     int32_t modifiedSettleMs = 5000;
+    // How long a stop waits for the worker, which may hang on a share that
+    // went away, before it leaves the worker to end on its own.
+    int32_t stopWaitMs = 10000;
+    // Called when a stop finds the worker in a call to the station (tests).
+    std::function<void()> stopMeetsStationCall;
     // Without the thread, RunCycle is called by the owner (tests).
     bool startThread = true;
     // Takes the pauses instead of a wait that ends early on stop (tests).

@@ -9,7 +9,10 @@
 #include <arpa/inet.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -294,3 +297,203 @@ TEST_F(MimicSyncTest, PathsOutsideTheShareAreRefused)
 }
 
 } // namespace
+
+// A page renamed on the share is renamed in the local copy, also on a
+// client station, where the old name would otherwise stay beside the new.
+TEST_F(MimicSyncTest, APageRenamedOnTheShareIsRenamedInTheCopy)
+{
+    for (const bool serverPc : {false, true}) {
+        SCOPED_TRACE(serverPc ? "server PC" : "client");
+        fs::remove_all(_share);
+        fs::remove_all(_local);
+        WriteText(Share(kMain) / "page1.xml", "one");
+        fs::create_directories(Share(kMain) / "folder");
+        WriteText(Share(kMain) / "folder" / "inside.xml", "in");
+        _pinger.SetReachable(Address(kMain), true);
+        auto sync = MakeSync();
+        sync->SetServerPc(serverPc);
+        sync->RunCycle();
+        ASSERT_EQ(ReadText(_local / "page1.xml"), "one");
+
+        fs::rename(Share(kMain) / "page1.xml", Share(kMain) / "page9.xml");
+        fs::rename(Share(kMain) / "folder", Share(kMain) / "renamed");
+        sync->RunCycle();
+        EXPECT_EQ(ReadText(_local / "page9.xml"), "one");
+        EXPECT_FALSE(fs::exists(_local / "page1.xml"));
+        EXPECT_EQ(ReadText(_local / "renamed" / "inside.xml"), "in");
+        EXPECT_FALSE(fs::exists(_local / "folder"));
+        EXPECT_NE(Log().find("*CHANGE*: Change: " + (Share(kMain) / "page1.xml").string()
+                             + " to: " + (Share(kMain) / "page9.xml").string()),
+                  std::string::npos);
+    }
+}
+
+// A share that cannot be listed (taken away while its server still answers
+// pings) has not lost its pages: a server's PC keeps its copy.
+TEST_F(MimicSyncTest, AShareThatCannotBeListedRemovesNothing)
+{
+    WriteText(Share(kMain) / "page1.xml", "one");
+    WriteText(Share(kMain) / "page2.xml", "two");
+    _pinger.SetReachable(Address(kMain), true);
+    auto sync = MakeSync();
+    sync->SetServerPc(true);
+    sync->RunCycle();
+    ASSERT_EQ(ReadText(_local / "page2.xml"), "two");
+
+    fs::rename(Share(kMain), _dir / "away");
+    sync->RunCycle();
+    EXPECT_EQ(ReadText(_local / "page1.xml"), "one");
+    EXPECT_EQ(ReadText(_local / "page2.xml"), "two");
+    EXPECT_EQ(Log().find("Remove: "), std::string::npos);
+
+    // Back again, the watch goes on from the listing it had.
+    fs::rename(_dir / "away", Share(kMain));
+    fs::remove(Share(kMain) / "page2.xml");
+    sync->RunCycle();
+    EXPECT_FALSE(fs::exists(_local / "page2.xml"));
+}
+
+namespace {
+
+// Holds every ping until released: a worker caught on a server that hangs.
+class HangingPinger : public IPinger {
+public:
+    void SetTimeout(int32_t) override {}
+    bool Ping(uint32_t, int32_t) override
+    {
+        std::unique_lock lock(_mutex);
+        _entered = true;
+        _wake.notify_all();
+        _wake.wait(lock, [this] { return _released; });
+        return false;
+    }
+    void WaitEntered()
+    {
+        std::unique_lock lock(_mutex);
+        _wake.wait(lock, [this] { return _entered; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(_mutex);
+        _released = true;
+        _wake.notify_all();
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _entered = false;
+    bool _released = false;
+};
+
+} // namespace
+
+// The stop waits a bounded time for a worker that hangs, then leaves it to
+// end on its own; the worker asks nothing more of the station once it ends.
+TEST_F(MimicSyncTest, StopIsBoundedWhenTheWorkerHangs)
+{
+    HangingPinger pinger;
+    _station.address = kStation;
+    CZentavialMimicSync::Services services{.pinger = pinger,
+                                           .station = _station,
+                                           .mimicsFolder = _local,
+                                           .logFolder = _logs,
+                                           .shareRoot = _share,
+                                           .configuredMain = kMain,
+                                           .configuredBackup = kBackup};
+    CZentavialMimicSync::Options options;
+    options.stopWaitMs = 50;
+    auto sync = std::make_unique<CZentavialMimicSync>(true, std::move(services), options);
+    pinger.WaitEntered();
+
+    EXPECT_FALSE(sync->StopThread());
+    EXPECT_FALSE(sync->HasWorkerEnded());
+    EXPECT_NE(Log().find("*ERROR*: StopZentavialMimicSyncThread: the thread did not end within 50 ms"),
+              std::string::npos);
+
+    pinger.Release();
+    while (!sync->HasWorkerEnded())
+        std::this_thread::yield();
+    sync.reset();
+}
+
+TEST_F(MimicSyncTest, StopJoinsAWorkerThatEnds)
+{
+    _station.address = kStation;
+    CZentavialMimicSync::Services services{.pinger = _pinger,
+                                           .station = _station,
+                                           .mimicsFolder = _local,
+                                           .logFolder = _logs,
+                                           .shareRoot = _share,
+                                           .configuredMain = kMain,
+                                           .configuredBackup = kBackup};
+    auto sync = std::make_unique<CZentavialMimicSync>(true, std::move(services), CZentavialMimicSync::Options{});
+    EXPECT_TRUE(sync->StopThread());
+    EXPECT_TRUE(sync->HasWorkerEnded());
+    EXPECT_NE(Log().find("*INFO*: StopZentavialMimicSyncThread "), std::string::npos);
+}
+
+namespace {
+
+// Holds its server-state answers until released: a station call in flight
+// when the program stops.
+class HoldingStation : public IMimicSyncStation {
+public:
+    std::string StationAddress() const override { return kStation; }
+    bool ActiveServerState(int32_t, int32_t& state) const override
+    {
+        std::unique_lock lock(_mutex);
+        _entered = true;
+        _wake.notify_all();
+        _wake.wait(lock, [this] { return _released; });
+        state = 0;
+        return false;
+    }
+    void WaitEntered() const
+    {
+        std::unique_lock lock(_mutex);
+        _wake.wait(lock, [this] { return _entered; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(_mutex);
+        _released = true;
+        _wake.notify_all();
+    }
+
+private:
+    mutable std::mutex _mutex;
+    mutable std::condition_variable _wake;
+    mutable bool _entered = false;
+    bool _released = false;
+};
+
+} // namespace
+
+// A stop that meets the worker inside a call to the station waits for that
+// call, which ends within its own time-out, before its bounded wait: the
+// station may go once the stop has returned.
+TEST_F(MimicSyncTest, StopWaitsForACallToTheStationInFlight)
+{
+    HoldingStation station;
+    CZentavialMimicSync::Services services{.pinger = _pinger,
+                                           .station = station,
+                                           .mimicsFolder = _local,
+                                           .logFolder = _logs,
+                                           .shareRoot = _share,
+                                           .configuredMain = kMain,
+                                           .configuredBackup = kBackup};
+    CZentavialMimicSync::Options options;
+    options.cyclePauseMs = 0;
+    options.stopMeetsStationCall = [&station] { station.Release(); };
+    // No server answers a ping: the worker turns to the station at once.
+    auto sync = std::make_unique<CZentavialMimicSync>(true, std::move(services), options);
+    station.WaitEntered();
+
+    EXPECT_TRUE(sync->StopThread());
+    EXPECT_TRUE(sync->HasWorkerEnded());
+    station.Release();
+    while (!sync->HasWorkerEnded())
+        std::this_thread::yield();
+    sync.reset();
+}

@@ -4,10 +4,12 @@
 #include "Mimics/DrawingD2D/Chat/IChatServer.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageListContextMenu.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
+#include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Graphics/Font.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
@@ -401,6 +403,9 @@ void ChatMessageList::OpenContextMenu(float x, float y)
     const std::shared_ptr<ChatMessage> message = GetMessageForRow(static_cast<std::size_t>(GetSelectedRow()));
     if (!message)
         return;
+    // The menu's texts translate through the shown page's workbook.
+    if (RootElement* page = _playWindow->GetProject()->GetRootElement())
+        _contextMenu->SetLoadContext(page->GetTranslationTableFile());
     _contextMenu->LoadContent();
     const Rect r = GetRect();
     const float mw = _contextMenu->GetWidth();

@@ -22,6 +22,12 @@ public:
     }
     void Add(std::u16string_view key, Object* object) { _entries[std::u16string(key)].Reset(object); }
     void Clear() { _entries.clear(); }
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const auto& entry : _entries)
+            visit(entry.second.Get());
+    }
     bool IsEmpty() const noexcept { return _entries.empty(); }
 
 private:

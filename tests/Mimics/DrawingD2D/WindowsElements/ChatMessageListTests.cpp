@@ -4,6 +4,7 @@
 #include "Mimics/DrawingD2D/Chat/ChatTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageListContextMenu.h"
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
+#include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -344,6 +345,26 @@ TEST_F(ChatMessageListTest, AClickOnAMessageOpensTheMenuBelowTheListOrAtThePoint
 }
 
 } // namespace
+
+TEST_F(ChatMessageListTest, TheMenuReadsItsTextsThroughTheShownPagesWorkbook)
+{
+    const std::u16string menuPath = u"/pages/menu.vemx";
+    const std::string page = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"80\" Height=\"40\"/>";
+    application.files[menuPath].assign(page.begin(), page.end());
+    project.root = root.Get();
+    root->SetTranslationTableFile(StringBuffer(u"/pages/Texts.xlsx"));
+    Put(1, kChatMessageSent);
+    list->StartPlaying();
+    ASSERT_TRUE(RefreshUntil([&] { return Rows().size() == 1; }));
+    list->SetAllowContextMenu(true);
+    list->SetFileName(StringBuffer(menuPath.c_str()));
+
+    Click(0);
+    ASSERT_EQ(window.shownFloatingFrames.size(), 1u);
+    const FrameRootElement* inner = list->GetContextMenu()->GetInnerRootElement();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetTranslationTableFile().View(), std::u16string_view(u"/pages/Texts.xlsx"));
+}
 
 TEST_F(ChatMessageListTest, StartedAgainKeepsNoClientOfTheEarlierAddress)
 {
