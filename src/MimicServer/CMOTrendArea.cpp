@@ -232,6 +232,16 @@ void CMOTrendArea::ReadSettings()
         _facade.SetConfigToolTarget(0, _settings.group);
 }
 
+TrendDisplayTime CMOTrendArea::DisplayTime() const
+{
+    TrendDisplayTime display = CurrentServices().display;
+    if (!display.local)
+        display.local = [] { return CMOClientEditorInterface().IsLocalTimeDisplay(); };
+    if (!display.toDisplay)
+        display.toDisplay = [](int64_t time) { return CMOClientEditorInterface().ToDisplayTime(time); };
+    return display;
+}
+
 void CMOTrendArea::MakeFonts(int32_t size)
 {
     _font = FontName(kRegularFont, size);
@@ -298,7 +308,7 @@ void CMOTrendArea::BuildChart()
         trend->show(0);
     _timeAxis = std::make_unique<CMOTrendTimeAxis>();
     _timeAxis->SetWidth(_trendBoxWidth);
-    _timeAxis->SetDisplayTime([this](int64_t time) { return _facade.ToDisplayTime(time); });
+    _timeAxis->SetDisplayTime(DisplayTime().toDisplay);
     _grapher->setXAxis(_timeAxis.get());
     _valueAxis = std::make_unique<CMOTrendValueAxis>();
     _grapher->setYAxis(_valueAxis.get());
@@ -318,9 +328,9 @@ void CMOTrendArea::BuildChart()
         _axisZone = std::make_unique<LxSimpleContainer>(
             graph, LxBox{box.x, box.y + box.height, box.width + 20, CMOTrendLxHAxisInteractor::kZoneHeight}, false);
         const Services services = CurrentServices();
-        _interactor
-            = std::make_unique<CMOTrendLxHAxisInteractor>(graph, _axisZone.get(), _data.get(), _grapher.get(),
-                                                          _settings.memory != 0, services.dialog, services.message);
+        _interactor = std::make_unique<CMOTrendLxHAxisInteractor>(graph, _axisZone.get(), _data.get(), _grapher.get(),
+                                                                  _settings.memory != 0, services.dialog,
+                                                                  services.message, DisplayTime());
         _interactor->activate(1);
     } else {
         _timeAxis->fontName("-*-Arial-regular-r-normal-*-1-*-*-*-p-*-iso8859-1");
@@ -450,15 +460,16 @@ void CMOTrendArea::ShowMessages()
 
 void CMOTrendArea::ShowWindowTimes(int64_t from, int64_t to)
 {
-    const bool local = _facade.IsLocalTimeDisplay();
+    const TrendDisplayTime display = DisplayTime();
+    const bool local = display.IsLocal();
     if (_timeAxis != nullptr)
         _timeAxis->SetWindow(from, to, local);
     else if (_grapher != nullptr)
         _grapher->setXRange(CMOTrendTime::Position(from, from), CMOTrendTime::Position(to, from));
     if (_data == nullptr)
         return;
-    const std::string right = CMOTrendTime::Format(_data->GetDateFormat(), local ? _facade.ToDisplayTime(to) : to);
-    const std::string left = CMOTrendTime::Format(_data->GetDateFormat(), local ? _facade.ToDisplayTime(from) : from);
+    const std::string right = CMOTrendTime::Format(_data->GetDateFormat(), local ? display.Shown(to) : to);
+    const std::string left = CMOTrendTime::Format(_data->GetDateFormat(), local ? display.Shown(from) : from);
     if (_dateRight != nullptr)
         _dateRight->element()->string(right.c_str());
     if (_dateLeft != nullptr) {

@@ -31,6 +31,8 @@ public:
         TrendWindowDialog dialog;
         TrendWindowMessage message;
         std::function<bool(const TrendAreaMessage&, const std::u16string&)> prompt;
+        // The station's local-time display; null: the application's.
+        TrendDisplayTime display;
     };
     static void SetServices(std::optional<Services> services);
 
@@ -77,6 +79,7 @@ private:
     void SetDefaultColors();
     void ReadSettings();
     void MakeFonts(int32_t size);
+    TrendDisplayTime DisplayTime() const;
     bool Rebuild();
     void BuildChart();
     void BuildPens();

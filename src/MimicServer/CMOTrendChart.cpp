@@ -534,15 +534,26 @@ void CMOTrendLxLegend::redraw(QPainter&)
 
 // ------------------------------------------------------------- the interactor
 
+int64_t TrendDisplayTime::Stored(int64_t shown) const
+{
+    // The shift taken at the time shown, then once more at the answer, so
+    // that a change of daylight saving between the two is met.
+    int64_t time = shown - (toDisplay(shown) - shown);
+    time += shown - toDisplay(time);
+    return time;
+}
+
 CMOTrendLxHAxisInteractor::CMOTrendLxHAxisInteractor(LxGraph* graph, LxSimpleContainer* zone, CMOTrendData* data,
                                                      CMOTrendLxGrapher* grapher, bool noDialog,
-                                                     TrendWindowDialog dialog, TrendWindowMessage message)
+                                                     TrendWindowDialog dialog, TrendWindowMessage message,
+                                                     TrendDisplayTime display)
     : LxSimpleInteractor(graph, zone)
     , _data(data)
     , _grapher(grapher)
     , _noDialog(noDialog)
     , _dialog(std::move(dialog))
     , _message(std::move(message))
+    , _display(std::move(display))
 {}
 
 int32_t CMOTrendLxHAxisInteractor::ZoneAt(double x, double y) const
@@ -584,12 +595,15 @@ void CMOTrendLxHAxisInteractor::StartDialog(int32_t anchorX, int32_t anchorY)
     const int64_t start = _data->GetWindowStart();
     if (start <= 0)
         return;
+    // The operator reads and types the times as the axis shows them.
+    const bool local = _display.IsLocal();
+    const auto shown = [this, local](int64_t time) { return local ? _display.Shown(time) : time; };
     const bool follow = _data->GetFollowLive();
     _data->SetFollowLive(false);
-    const int64_t lower = _data->GetOldestTime();
-    const int64_t upper = _data->GetWindowEnd() - kMinimumWindow;
+    const int64_t lower = shown(_data->GetOldestTime());
+    const int64_t upper = shown(_data->GetWindowEnd() - kMinimumWindow);
     TrendWindowRequest request{
-        1, anchorX, anchorY, 10419, lower, start, _data->GetDateFormat(), _data->GetTimeFormat()};
+        1, anchorX, anchorY, 10419, lower, shown(start), _data->GetDateFormat(), _data->GetTimeFormat()};
     for (;;) {
         const std::optional<int64_t> chosen = _dialog(request);
         if (!chosen) {
@@ -606,7 +620,7 @@ void CMOTrendLxHAxisInteractor::StartDialog(int32_t anchorX, int32_t anchorY)
                 _message(10830);
             continue;
         }
-        _data->SetWindowStart(*chosen);
+        _data->SetWindowStart(local ? _display.Stored(*chosen) : *chosen);
         _data->SetFollowLive(follow);
         if (_grapher != nullptr)
             _grapher->redraw();
@@ -619,14 +633,23 @@ void CMOTrendLxHAxisInteractor::EndDialog(int32_t anchorX, int32_t anchorY)
     const int64_t start = _data->GetWindowStart();
     if (start <= 0)
         return;
+    const bool local = _display.IsLocal();
+    const auto shown = [this, local](int64_t time) { return local ? _display.Shown(time) : time; };
     const bool follow = _data->GetFollowLive();
     if (follow)
         _data->ForceTrendRefresh();
     _data->SetFollowLive(false);
-    const int64_t upper = _data->GetNewestTime();
-    const int64_t lower = start + kMinimumWindow;
-    TrendWindowRequest request{
-        2, anchorX, anchorY, 10420, upper, _data->GetWindowEnd(), _data->GetDateFormat(), _data->GetTimeFormat()};
+    const int64_t newest = _data->GetNewestTime();
+    const int64_t upper = shown(newest);
+    const int64_t lower = shown(start + kMinimumWindow);
+    TrendWindowRequest request{2,
+                               anchorX,
+                               anchorY,
+                               10420,
+                               upper,
+                               shown(_data->GetWindowEnd()),
+                               _data->GetDateFormat(),
+                               _data->GetTimeFormat()};
     for (;;) {
         const std::optional<int64_t> chosen = _dialog(request);
         if (!chosen) {
@@ -643,8 +666,9 @@ void CMOTrendLxHAxisInteractor::EndDialog(int32_t anchorX, int32_t anchorY)
                 _message(10832);
             continue;
         }
-        _data->SetWindowEnd(*chosen);
-        if (*chosen >= upper - kMinimumWindow)
+        const int64_t end = local ? _display.Stored(*chosen) : *chosen;
+        _data->SetWindowEnd(end);
+        if (end >= newest - kMinimumWindow)
             _data->SetFollowLive(true);
         if (_grapher != nullptr)
             _grapher->redraw();

@@ -214,13 +214,26 @@ using TrendWindowDialog = std::function<std::optional<int64_t>(const TrendWindow
 // An application text shown to the operator (10829..10832).
 using TrendWindowMessage = std::function<void(int32_t textId)>;
 
+// A window time as the operator reads it: with the station's local-time
+// display on, shifted as the time axis and the date texts show it.
+struct TrendDisplayTime {
+    std::function<bool()> local;
+    std::function<int64_t(int64_t)> toDisplay;
+
+    bool IsLocal() const { return local && toDisplay && local(); }
+    int64_t Shown(int64_t time) const { return toDisplay(time); }
+    // The time that Shown gives as shown.
+    int64_t Stored(int64_t shown) const;
+};
+
 class CMOTrendLxHAxisInteractor : public LxSimpleInteractor {
 public:
     static constexpr double kZoneHeight = 55;
 
     // zone: the container below the grapher whose presses come here.
     CMOTrendLxHAxisInteractor(LxGraph* graph, LxSimpleContainer* zone, CMOTrendData* data, CMOTrendLxGrapher* grapher,
-                              bool noDialog, TrendWindowDialog dialog, TrendWindowMessage message);
+                              bool noDialog, TrendWindowDialog dialog, TrendWindowMessage message,
+                              TrendDisplayTime display = {});
     void event(int type, int, double x, double y, int) override;
     // Which dialog a press at client pixels would open: 1 start, 2 end, 0
     // none.
@@ -235,4 +248,5 @@ private:
     bool _noDialog;
     TrendWindowDialog _dialog;
     TrendWindowMessage _message;
+    TrendDisplayTime _display;
 };

@@ -310,6 +310,10 @@ void CMimicView::ApplyPageSettings()
         SetFocusFrame(nullptr, false);
     if (_requiredLevel >= 0 && _requiredLevel <= 3) {
         _passwordProtected = true;
+        // A channel chosen before the settings were read again is chosen
+        // again, under the page's password.
+        if (_controlState != ControlState::NotAllowed)
+            SetFocusFrame(nullptr, false);
     } else {
         _passwordProtected = false;
         _passwordAccepted = false;

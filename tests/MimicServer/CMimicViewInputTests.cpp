@@ -12,6 +12,7 @@
 #include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/IPageViewShell.h"
 #include "MimicServer/PickActionDialogFixture.h"
+#include "app/desktop/IPasswordPrompt.h"
 #include "app/station/FunctionLibrary.h"
 #include "app/station/PickTemplates.h"
 #include "connection/ConfigurationRecords.h"
@@ -600,6 +601,70 @@ TEST_F(CMimicViewInputTest, TheSelectionGoesWhenTheLockIsLost)
     EXPECT_EQ(pageView->FocusFrame(), nullptr);
     EXPECT_FALSE(input.selectionActive);
     pageView->SetLockServer(nullptr);
+}
+
+// This client's lock, on a station that logs in by itself.
+class OwnAutoLoginLock : public IMimicLockServer {
+public:
+    void GetMimicLock(int32_t, std::u16string& owner, bool& locked) override
+    {
+        owner = u"ME";
+        locked = true;
+    }
+    void SetMimicLock(int32_t, bool) override {}
+    bool IsOwnClientName(const std::u16string& name) const override { return name == u"ME"; }
+    bool IsShuttingDown() const override { return false; }
+    bool IsAutoLoginMarked() const override { return true; }
+};
+
+class AcceptingLevelPrompt final : public IPasswordPrompt {
+public:
+    PasswordAnswer Ask(int32_t, PasswordMode) override
+    {
+        PasswordAnswer answer;
+        answer.accepted = true;
+        answer.level = 0;
+        return answer;
+    }
+    void ShowWrongPassword() override {}
+};
+
+TEST_F(CMimicViewInputTest, ARestartOfAPasswordPageDropsTheSelection)
+{
+    const std::string page
+        = R"(<primitive x="40" y="60"><rect name="FOCUS:N2002" w="120" h="200" lineWidth="6"/></primitive>)";
+    struct Case {
+        int32_t level;
+        bool kept;
+    };
+    for (const Case c : {Case{100, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.level);
+        const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "page.lxp";
+        std::ofstream(path) << kPageHead << page << "</LooxPage>\n";
+        NewView();
+        pageView->resize(800, 600);
+        ASSERT_TRUE(pageDocument->OnOpenDocument(path, pageView.get(), 0, shell, MimicFitSpace{800, 600}));
+        // Outliving the view, which releases its lock when it goes.
+        static OwnAutoLoginLock lock;
+        static AcceptingLevelPrompt prompt;
+        pageView->SetLockServer(&lock);
+        pageView->SetPasswordPrompt(&prompt);
+        MimicPageSettings settings;
+        settings.page = 5;
+        settings.allowControl = true;
+        settings.level = c.level;
+        pageView->SetPageSettings(settings);
+        ASSERT_EQ(pageView->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
+        pageView->OnTimer();
+        pageView->OnLButtonDown(QPoint(60, 100));
+        pageView->OnLButtonUp(QPoint(60, 100));
+        ASSERT_NE(pageView->FocusFrame(), nullptr);
+        // As after a configuration change on the server.
+        pageView->RestartUpdates();
+        EXPECT_EQ(pageView->FocusFrame() != nullptr, c.kept);
+        EXPECT_EQ(input.selectionActive, c.kept);
+        pageView.reset();
+    }
 }
 
 TEST_F(CMimicViewInputTest, PageKeysAreConsumedWhenTheirFunctionRuns)

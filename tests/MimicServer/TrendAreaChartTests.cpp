@@ -319,6 +319,8 @@ protected:
         };
         services.message = [this](int32_t id) { messages.push_back(id); };
         services.prompt = [](const TrendAreaMessage&, const std::u16string&) { return true; };
+        services.display.local = [this] { return localDisplay; };
+        services.display.toDisplay = [](int64_t time) { return time + kDisplayShift; };
         CMOTrendArea::SetServices(services);
     }
     void TearDown() override
@@ -383,6 +385,9 @@ protected:
     std::vector<TrendWindowRequest> requests;
     std::vector<std::optional<int64_t>> answers;
     std::vector<int32_t> messages;
+    // The station's local-time display: two hours ahead of the logs.
+    static constexpr int64_t kDisplayShift = 7200;
+    bool localDisplay = false;
 };
 
 const int64_t kLogStart = LocalSeconds(2024, 3, 5, 8, 0, 0);
@@ -477,6 +482,44 @@ TEST_F(TrendAreaPageTest, APressAtTheTimeAxisEndsOpensTheWindowDialogs)
     answers = {kLogStart + 1000};
     interactor->event(0, 0, box.x + 10, box.y + box.height + 10, 0);
     EXPECT_EQ(area->Data()->GetWindowStart(), kLogStart + 1000);
+}
+
+TEST_F(TrendAreaPageTest, TheWindowDialogsAskAndAnswerInTheTimesTheAxisShows)
+{
+    WriteGroupLog(folder.Path(), 1, 3);
+    localDisplay = true;
+    Load("1@60@0@100@0@0@1");
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(RefreshUntilDrawn());
+    const int64_t end = kLogStart + 7190;
+    EXPECT_EQ(std::string(page->Graph()->getPrimitiveFromName("DATER")->firstElement()->string()),
+              CMOTrendTime::Format(area->Data()->GetDateFormat(), end + kDisplayShift));
+    CMOTrendLxHAxisInteractor* interactor = area->Interactor();
+    ASSERT_NE(interactor, nullptr);
+    const LxBox& box = area->TrendBox();
+    const double y = box.y + box.height + 10;
+    const int64_t start = area->Data()->GetWindowStart();
+
+    // The start: offered and proposed as shown; a time shown before the
+    // oldest row shown is refused, though it lies after the oldest row.
+    answers = {kLogStart + 100, kLogStart + kDisplayShift + 1000};
+    interactor->event(0, 0, box.x + 10, y, 0);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].offered, kLogStart + kDisplayShift);
+    EXPECT_EQ(requests[0].proposed, start + kDisplayShift);
+    EXPECT_EQ(messages, std::vector<int32_t>{10829});
+    EXPECT_EQ(area->Data()->GetWindowStart(), kLogStart + 1000);
+
+    // The end: the newest row offered as shown, the answer stored back.
+    requests.clear();
+    messages.clear();
+    answers = {end + kDisplayShift - 600};
+    interactor->event(0, 0, box.x + box.width + 5, y, 0);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].offered, area->Data()->GetNewestTime() + kDisplayShift);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(area->Data()->GetWindowEnd(), end - 600);
+    EXPECT_FALSE(area->Data()->GetFollowLive());
 }
 
 TEST_F(TrendAreaPageTest, AMemoryAreaOpensNoWindowDialog)
