@@ -336,6 +336,7 @@ public:
     // colours of the scheme now in use.
     void RecolourBars() override;
     void RepaintActiveView() override;
+    void RefreshActiveViewTimes() override;
     // --- device mirrors (timers 1, 2, 5, 6 and the desk keyboard's keys) ---
     void HandleJoystick() { _deviceMirrors.HandleJoystick(); }
     void HandleDeskKeyboard() { _deviceMirrors.HandleDeskKeyboard(); }
