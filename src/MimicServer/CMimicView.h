@@ -303,6 +303,8 @@ public:
     // The print command: the page as the window shows it, on white unless
     // PRINTBACKGROUND; false when nothing was printed.
     bool OnFilePrint();
+    // The print command's page in a print preview window (Ctrl+P).
+    bool OnFilePrintPreview();
     // The window's picture for the printout; the page's colour is back
     // afterwards.
     QImage CapturePrintImage();

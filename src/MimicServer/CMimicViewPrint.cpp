@@ -45,6 +45,15 @@ QImage CMimicView::CapturePrintImage()
     return capture;
 }
 
+bool CMimicView::OnFilePrintPreview()
+{
+    LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
+    if (graph == nullptr)
+        return false;
+    CPrntScreen printer({}, {});
+    return printer.Preview(CapturePrintImage(), ScreenSizeOf(*this), this) != nullptr;
+}
+
 bool CMimicView::OnFilePrint()
 {
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QString>
 
@@ -74,6 +75,24 @@ void CPrntScreen::ShowError(QWidget* parent) const
                                 QString::fromStdU16String(_errorText), QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+QPrintPreviewDialog* CPrntScreen::Preview(const QImage& capture, QSize screen, QWidget* dialogParent)
+{
+    if (capture.isNull()) {
+        ShowError(dialogParent);
+        return nullptr;
+    }
+    auto* dialog = new QPrintPreviewDialog(dialogParent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("PrintPreview"));
+    dialog->setWindowTitle(QString::fromStdU16String(_caption));
+    dialog->printer()->setDocName(QString::fromStdU16String(_caption));
+    dialog->printer()->setPageOrientation(QPageLayout::Landscape);
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [capture, screen](QPrinter* printer) { PaintPage(*printer, capture, screen); });
+    dialog->open();
+    return dialog;
 }
 
 bool CPrntScreen::Print(const QImage& capture, QSize screen, QWidget* dialogParent)

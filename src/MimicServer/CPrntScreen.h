@@ -7,12 +7,13 @@
 #include <string>
 
 class QImage;
+class QPrintPreviewDialog;
 class QWidget;
 
 // Prints what a window shows on one landscape page, scaled to the page with
 // the screen's proportions: to the printer the operator picks, or into a
-// PDF file when one is set (tests, stations without a printer); with the
-// preview set, through the print preview instead. GUI thread.
+// PDF file when one is set (tests, stations without a printer); or shown in
+// a print preview window. GUI thread.
 class CPrntScreen {
 public:
     static constexpr const char16_t* kDefaultError = u"Unable to print screen!";
@@ -33,6 +34,10 @@ public:
     // given size; false when nothing was printed. A failure shows the error
     // text; a cancelled dialog shows nothing.
     bool Print(const QImage& capture, QSize screen, QWidget* dialogParent);
+    // The same page in a preview window over the dialog parent, which owns
+    // it; it closes by itself and prints from its own print button. Null,
+    // with the error text shown, when there is no picture.
+    QPrintPreviewDialog* Preview(const QImage& capture, QSize screen, QWidget* dialogParent);
 
     // The printed picture's size on a paper of that size.
     static QSize PrintedSize(QSize screen, QSize capture, QSize paper);

@@ -705,6 +705,9 @@ void CMainFrame::OnServerDetailsChanged(const IoServerDetails&)
 
 void CMainFrame::ExecutePageCommand(int32_t command)
 {
+    // The group overview and the default page end a button's stepping.
+    if (command == 1 || command == 3)
+        ClearCurrentButton();
     if (_pageDisplay != nullptr)
         _pageDisplay->ExecutePageCommand(command);
 }
@@ -909,6 +912,7 @@ void CMainFrame::HandleTimerPart4()
     if (!_services.server.HasUsableConnection())
         return;
     IConfigurationReloads& reloads = _services.reloads;
+    _bottomBar->RefreshButtonTexts();
     reloads.CheckJobAndRoleMessages();
     reloads.RunStationIniUpload();
 
@@ -916,8 +920,10 @@ void CMainFrame::HandleTimerPart4()
     if (reloads.GetSaveChangesStatus(status)) {
         std::array<int32_t, 6> words = Words(status);
         const std::array<int32_t, 6> seen = _saveChangesSnapshot;
-        if (words[1] != seen[1])
+        if (words[1] != seen[1]) {
             reloads.RebuildTextTables();
+            RestartActiveOlderPage();
+        }
         if (words[0] != seen[0]) {
             if (reloads.LoadTextTablesFromServer() != 0)
                 ApplyLanguageToActiveView(_services.texts.UseAltLanguage());
@@ -1228,6 +1234,8 @@ void CMainFrame::UpdateBars(int timerId)
             _alarmLine->FlashTick();
             if (auto* older = dynamic_cast<CMimicView*>(ActiveView()))
                 older->Blink(_flashState != 0 ? 1 : 0);
+            else if (ITextPageView* page = ActiveTextPage())
+                page->SetFlashState(_flashState);
         }
     }
 }
@@ -1241,6 +1249,13 @@ void CMainFrame::RepaintActiveView()
         if (QWidget* view = child->widget())
             view->update();
     }
+}
+
+void CMainFrame::RefreshActiveViewTimes()
+{
+    if (auto* older = dynamic_cast<CMimicView*>(ActiveView()))
+        older->RequestForcedRefresh();
+    RepaintActiveView();
 }
 
 // --- start page, command channel, connection messages, settings commands ---

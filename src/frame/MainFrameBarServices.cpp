@@ -1,6 +1,8 @@
 #include "frame/MainFrameBarServices.h"
 
 #include "frame/CMainFrame.h"
+
+#include "MimicServer/CMimicView.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/IBarDisplay.h"
 #include "frame/services/IShellState.h"
@@ -25,6 +27,16 @@ bool MainFrameBarServices::EasPageShown() const
 {
     const PageDisplay* display = _frame.GetPageDisplay();
     return display != nullptr && display->IsEasPageShown();
+}
+
+void MainFrameBarServices::OnActiveServerChanged() { _frame.RestartActiveOlderPage(); }
+
+int32_t MainFrameBarServices::OlderPageLockState() const
+{
+    const auto* older = dynamic_cast<const CMimicView*>(_frame.ActiveView());
+    if (older == nullptr || older->GetControlState() == CMimicView::ControlState::NotAllowed)
+        return 0;
+    return static_cast<int32_t>(older->GetControlState());
 }
 
 bool MainFrameBarServices::PageFullScreen() const { return _frame.IsActiveViewReady(); }

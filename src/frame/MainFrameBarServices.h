@@ -22,6 +22,8 @@ public:
     void RunCommand(int32_t commandId) override;
     void ShowSystemInformation() override;
     bool EasPageShown() const override;
+    void OnActiveServerChanged() override;
+    int32_t OlderPageLockState() const override;
     bool PageFullScreen() const override;
     std::pair<bool, bool> FullScreenBars() const override;
     bool FlashOn() const override;

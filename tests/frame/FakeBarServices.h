@@ -69,6 +69,7 @@ public:
     std::u16string ButtonCaption(int32_t) const override { return {}; }
     void LoadTopButtonConfig() override {}
     bool DisplayLocalTime() const override { return false; }
+    std::u16string TimeStampText() override { return {}; }
     uint32_t DimColor(uint32_t color) const override { return color; }
     uint32_t NotAvailableColor() const override { return 0x808080; }
     bool DimmingBeyondDefault() const override { return false; }
@@ -154,6 +155,7 @@ public:
     std::function<bool()> pageFullScreen;
     std::function<std::pair<bool, bool>()> fullScreenBars;
     std::function<void(int32_t)> runCommand;
+    std::function<int32_t()> olderPageLockState;
 
     const StationSettings* Settings() const override { return Base().settings.Settings(); }
     bool ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records) override
@@ -185,6 +187,7 @@ public:
     std::u16string ButtonCaption(int32_t button) const override { return Base().display.ButtonCaption(button); }
     void LoadTopButtonConfig() override { Base().display.LoadTopButtonConfig(); }
     bool DisplayLocalTime() const override { return Base().display.DisplayLocalTime(); }
+    std::u16string TimeStampText() override { return Base().display.TimeStampText(); }
     uint32_t DimColor(uint32_t color) const override
     {
         return dimColor ? dimColor(color) : Base().display.DimColor(color);
@@ -240,6 +243,12 @@ public:
         runCommand ? runCommand(commandId) : FrameCommands().RunCommand(commandId);
     }
     void ShowSystemInformation() override { FrameCommands().ShowSystemInformation(); }
+    bool EasPageShown() const override { return FrameCommands().EasPageShown(); }
+    void OnActiveServerChanged() override { FrameCommands().OnActiveServerChanged(); }
+    int32_t OlderPageLockState() const override
+    {
+        return olderPageLockState ? olderPageLockState() : FrameCommands().OlderPageLockState();
+    }
 
 private:
     const BarServices& Base() const { return _base.has_value() ? *_base : _noneServices; }

@@ -33,8 +33,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -373,6 +375,28 @@ TEST_F(MainFrameTest, TheOlderPageIsRestartedAfterAServerConfigurationChange)
     EXPECT_TRUE(older->IsUpdating());
 }
 
+TEST_F(MainFrameTest, AServerTextChangeRestartsTheOlderPage)
+{
+    auto frame = MakeFrame();
+    ShownOlderPage page;
+    ASSERT_NO_FATAL_FAILURE(ShowOlderPage(*frame, page));
+    CMimicView* older = page.view;
+    _fakes.server.usableConnection = true;
+    int32_t texts = 0;
+    _fakes.reloads.getSaveChangesStatus = [&texts](SaveChangesStatus& status) {
+        status = SaveChangesStatus{};
+        status.texts = texts;
+        return true;
+    };
+    frame->HandleTimerPart4();
+    older->StopUpdates(true);
+    frame->HandleTimerPart4();
+    EXPECT_FALSE(older->IsUpdating());
+    texts = 3;
+    frame->HandleTimerPart4();
+    EXPECT_TRUE(older->IsUpdating());
+}
+
 TEST_F(MainFrameTest, PageKindIsForgottenAfterTheRemindTimeAwayFromAPage)
 {
     auto frame = MakeFrame();
@@ -637,6 +661,23 @@ TEST_F(MainFrameTest, ChangedServerDetailsRefreshTheOlderPagesEveryObject)
     ASSERT_FALSE(page.view->IsForceRefreshPending());
     frame->OnServerDetailsChanged(IoServerDetails{});
     EXPECT_TRUE(page.view->IsForceRefreshPending());
+}
+
+TEST_F(MainFrameTest, ATimeBaseChangeRefreshesTheOlderPagesEveryObject)
+{
+    auto frame = MakeFrame();
+    ShownOlderPage page;
+    ASSERT_NO_FATAL_FAILURE(ShowOlderPage(*frame, page));
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"time change", [&frame] { frame->OnTimeChange(); }},
+        {"local time command", [&frame] { frame->OnDisplayLocalTime(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        page.view->OnTimer();
+        ASSERT_FALSE(page.view->IsForceRefreshPending()) << name;
+        change();
+        EXPECT_TRUE(page.view->IsForceRefreshPending()) << name;
+    }
 }
 
 // The channel page (-9) and a process page from a page folder; each opens

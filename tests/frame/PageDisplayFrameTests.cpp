@@ -133,6 +133,16 @@ TEST_F(PageDisplayFrameTest, APageShownGetsTheFramesLayout)
     EXPECT_FALSE(frame->BottomAlarmLine()->isVisible());
 }
 
+TEST_F(PageDisplayFrameTest, TheHostsGroupOverviewAndDefaultPageCommandsEndTheButtonsStepping)
+{
+    for (int32_t type = 0; type <= 9; ++type) {
+        SCOPED_TRACE(type);
+        frame->SetCurrentButton(3);
+        frame->ExecutePageCommand(type);
+        EXPECT_EQ(frame->CurrentButton(), type == 1 || type == 3 ? 0 : 3);
+    }
+}
+
 TEST_F(PageDisplayFrameTest, EveryBuiltInPageEndsTheEasPageAndTheIdleCount)
 {
     struct Case {

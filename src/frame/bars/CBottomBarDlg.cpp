@@ -37,7 +37,7 @@ constexpr std::array<IconButtonPlace, CBottomBarDlg::kIconButtonCount> kIconButt
     {CBottomBarDlg::kPageUpId, 2, QStyle::SP_ArrowUp},
     {CBottomBarDlg::kPrintId, 3, QStyle::SP_FileIcon},
     {CBottomBarDlg::kDemandLogId, 4, QStyle::SP_FileDialogDetailedView},
-    {CBottomBarDlg::kPageLockId, 5, QStyle::SP_DialogNoButton},
+    {CBottomBarDlg::kPageLockId, 5, QStyle::SP_DialogYesButton},
     {CBottomBarDlg::kClearPrinterBufferId, 6, QStyle::SP_TrashIcon},
     {CBottomBarDlg::kExtraProgramId, 7, QStyle::SP_ComputerIcon},
 }};
@@ -75,7 +75,7 @@ CBottomBarDlg::CBottomBarDlg(Services services, QWidget* parent)
     _alarmPopup = std::make_unique<AlarmPopup>(_services.popup, popupWindow);
     const StationSettings* settings = _services.settings.Settings();
     const int refresh = settings != nullptr && settings->refreshTime > 0 ? settings->refreshTime : 500;
-    connect(_timer, &QTimer::timeout, this, [this] { OnTimerTick(_services.commands.EasPageShown()); });
+    connect(_timer, &QTimer::timeout, this, [this] { OnTimerTick(); });
     _timer->start(refresh);
 }
 
@@ -98,7 +98,9 @@ void CBottomBarDlg::LoadIcons()
             if (QFileInfo::exists(file))
                 icon = QIcon(file);
         }
-        _iconImages[i] = icon.pixmap(kIconSizePx, kIconSizePx).toImage().convertToFormat(QImage::Format_ARGB32);
+        _iconImages[i] = kIconButtons[i].id == kPageLockId
+            ? PageLockImage(_pageLockState)
+            : icon.pixmap(kIconSizePx, kIconSizePx).toImage().convertToFormat(QImage::Format_ARGB32);
         _icons[i]->setIcon(QIcon(QPixmap::fromImage(_iconImages[i])));
     }
 }
@@ -239,30 +241,63 @@ void CBottomBarDlg::ReloadButtonIcons()
     LoadIcons();
     RedrawButtons();
     ApplyButtonColors();
+    ApplyIcons();
+}
+
+void CBottomBarDlg::ApplyIcons()
+{
     const bool dimmed = _services.display.DimmingBeyondDefault();
     for (std::size_t i = 0; i < _icons.size(); ++i) {
-        const QImage image = dimmed ? DimImage(_iconImages[i], _services.display) : _iconImages[i];
+        QImage image = kIconButtons[i].id == kPageLockId ? PageLockImage(_pageLockState) : _iconImages[i];
+        if (dimmed)
+            image = DimImage(image, _services.display);
         _icons[i]->setIcon(QIcon(QPixmap::fromImage(image)));
     }
 }
 
-void CBottomBarDlg::OnTimerTick(bool easPageShown)
+QImage CBottomBarDlg::PageLockImage(int32_t lockState) const
+{
+    const QStyle::StandardPixmap icon = lockState == kLockStateLocked ? QStyle::SP_DialogNoButton
+        : lockState == kLockStateNotAllowed                           ? QStyle::SP_MessageBoxCritical
+                                                                      : QStyle::SP_DialogYesButton;
+    return style()
+        ->standardIcon(icon)
+        .pixmap(kIconSizePx, kIconSizePx)
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+void CBottomBarDlg::OnTimerTick()
 {
     const TimerActivity activity("bottombar timer");
+    const bool easPageShown = _services.commands.EasPageShown();
+    const int32_t pageLockState = _services.commands.OlderPageLockState();
     const StationSettings* settings = _services.settings.Settings();
-    const auto show = [](QToolButton* button, bool visible) {
-        if (button->isVisibleTo(button->parentWidget()) != visible)
-            button->setVisible(visible);
+    // A button changes only when its condition did: the page keys that a
+    // lost connection hid stay hidden until the page shown changes.
+    const auto follow = [this](Condition condition, int32_t value, std::initializer_list<int32_t> ids, bool visible) {
+        int32_t& last = _conditions[static_cast<std::size_t>(condition)];
+        if (last == value)
+            return false;
+        last = value;
+        for (const int32_t id : ids)
+            IconButton(id)->setVisible(visible);
+        return true;
     };
-    show(IconButton(kPageUpId), !easPageShown);
-    show(IconButton(kPageDownId), !easPageShown);
-    show(IconButton(kPrintId), settings != nullptr && settings->allowPrint != 0);
-    show(IconButton(kDemandLogId), settings != nullptr && settings->allowDemandLog != 0);
-    show(IconButton(kClearPrinterBufferId), settings != nullptr && settings->allowPrintBufferClear != 0);
-    show(IconButton(kExtraProgramId), settings != nullptr && settings->useExtraIconButton != 0);
-    // The page lock belongs to the older renderer's pages, which this client
-    // does not show.
-    show(IconButton(kPageLockId), false);
+    follow(Condition::EasPage, easPageShown ? 1 : 0, {kPageUpId, kPageDownId}, !easPageShown);
+    const auto allowed
+        = [settings](int StationSettings::*setting) { return settings != nullptr && settings->*setting != 0; };
+    follow(Condition::Print, allowed(&StationSettings::allowPrint), {kPrintId}, allowed(&StationSettings::allowPrint));
+    follow(Condition::DemandLog, allowed(&StationSettings::allowDemandLog), {kDemandLogId},
+           allowed(&StationSettings::allowDemandLog));
+    follow(Condition::ClearBuffer, allowed(&StationSettings::allowPrintBufferClear), {kClearPrinterBufferId},
+           allowed(&StationSettings::allowPrintBufferClear));
+    follow(Condition::ExtraProgram, allowed(&StationSettings::useExtraIconButton), {kExtraProgramId},
+           allowed(&StationSettings::useExtraIconButton));
+    if (follow(Condition::PageLock, pageLockState, {kPageLockId}, pageLockState != 0) && pageLockState != 0) {
+        _pageLockState = pageLockState;
+        ApplyIcons();
+    }
     FollowAlarmLine();
 }
 

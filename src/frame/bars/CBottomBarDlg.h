@@ -45,6 +45,9 @@ public:
     // Function codes of the function buttons.
     static constexpr uint8_t kFunctionAlarmPage = 3;
     static constexpr uint8_t kFunctionMenu = 7;
+    // Lock states of an older page under control.
+    static constexpr int32_t kLockStateLocked = 2;
+    static constexpr int32_t kLockStateNotAllowed = 3;
 
     // What the bar reads and asks; each outlives the bar.
     struct Services {
@@ -70,8 +73,10 @@ public:
     void SetFlashState(bool flash);
     void RedrawButtons();
     void ReloadButtonIcons();
-    // One tick of the bar's own timer; easPageShown: the EAS page is shown.
-    void OnTimerTick(bool easPageShown = false);
+    // One tick of the bar's own timer.
+    void OnTimerTick();
+    // The lock state the page-lock button's icon shows.
+    int32_t PageLockState() const { return _pageLockState; }
     // The alarm line whose first line the alarm pop-up and the screen-saver
     // wake follow; it must outlive the bar or be set back to null.
     void SetAlarmLine(const CBottomAlarmLine* alarmLine) { _alarmLine = alarmLine; }
@@ -92,6 +97,10 @@ private:
     void LayoutBar();
     void ApplyButtonColors();
     void LoadIcons();
+    // The icons as loaded, dimmed for a scheme beyond the default one; the
+    // page lock's follows the lock state.
+    void ApplyIcons();
+    QImage PageLockImage(int32_t lockState) const;
     void FollowAlarmLine();
     bool ButtonFlashOn() const override { return _flash; }
     void ButtonReleased() override;
@@ -107,5 +116,9 @@ private:
     // The icons as loaded, before any dimming.
     std::array<QImage, kIconButtonCount> _iconImages{};
     const CBottomAlarmLine* _alarmLine = nullptr;
+    // What each group of icon buttons followed at the last tick; -1 not yet.
+    enum class Condition { EasPage, Print, DemandLog, ClearBuffer, ExtraProgram, PageLock, Count };
+    std::array<int32_t, static_cast<std::size_t>(Condition::Count)> _conditions{-1, -1, -1, -1, -1, -1};
+    int32_t _pageLockState = 0;
     std::unique_ptr<AlarmPopup> _alarmPopup;
 };

@@ -414,18 +414,7 @@ void CRebarCtrl::UpdateTimeZoneTip()
 
 void CRebarCtrl::RefreshTime()
 {
-    const bool local = _services.display.DisplayLocalTime();
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    if (local)
-        localtime_r(&now, &parts);
-    else
-        gmtime_r(&now, &parts);
-    const std::u16string format = _dateFormat + u"  " + _timeFormat;
-    const std::string narrow(format.begin(), format.end());
-    char text[64] = {};
-    std::strftime(text, sizeof text, narrow.c_str(), &parts);
-    const std::u16string dateTime = platform::ToUtf16(text);
+    const std::u16string dateTime = _services.display.TimeStampText();
     if (dateTime != _dateTime) {
         _dateTime = dateTime;
         update(_dateTimeRect);
@@ -446,6 +435,11 @@ void CRebarCtrl::UpdateServer(bool forced)
     _serverItalic = server.state == 0;
     if (server.active) {
         _serverColor = server.inverseMode ? _standbyColor.Color() : _activeColor.Color();
+        const bool renamed = QString::fromStdU16String(server.name)
+                                 .compare(QString::fromStdU16String(_lastServer.name), Qt::CaseInsensitive)
+            != 0;
+        if (!_lastServer.active || renamed)
+            _services.commands.OnActiveServerChanged();
         static constexpr std::array<std::u16string_view, 3> kActive
             = {u"Server_1 Active", u"Server_2 Active", u"Server_L Active"};
         const int index = std::clamp(server.index, 1, 3);

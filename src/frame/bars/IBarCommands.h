@@ -15,4 +15,11 @@ public:
     // The EAS page is the page shown (the bottom bar then hides page up and
     // down).
     virtual bool EasPageShown() const { return false; }
+    // Another IO server became the active one: an older page shown reads
+    // its channels anew.
+    virtual void OnActiveServerChanged() {}
+    // The control state of the older page shown when the operator may
+    // control it (1 free, 2 locked by another station, 3 not allowed); 0
+    // without such a page.
+    virtual int32_t OlderPageLockState() const { return 0; }
 };

@@ -13,6 +13,10 @@ public:
     // Reads the configurable buttons' captions and function lists again.
     virtual void LoadTopButtonConfig() = 0;
     virtual bool DisplayLocalTime() const = 0;
+    // The application's date and time text for the status bar: the time
+    // base's label and the date and time, "(R) " and the replay clock during
+    // a replay; empty before start-up.
+    virtual std::u16string TimeStampText() = 0;
     virtual uint32_t DimColor(uint32_t color) const = 0;
     // The colour a channel that is not available is told in: the job name's,
     // dimmed for the scheme.

@@ -339,6 +339,9 @@ bool FrameCommands::OnCommand(int32_t commandId)
     case kFilePrint:
         OnPrint();
         return true;
+    case kFilePrintPreview:
+        OnPrintPreview();
+        return true;
     case kOnScreenKeyboard:
         RunConfigIconApplication(true);
         return true;
@@ -580,14 +583,11 @@ void FrameCommands::RunButtonFunction(int32_t button, int32_t number, bool funct
     PageDisplay* pages = _frame.GetPageDisplay();
     switch (function.type) {
     case ButtonFunctions::kGroupPage:
+        // The group page shown before is forgotten: group 0 is the overview.
         if (pages != nullptr) {
-            pages->SetWantedGroup(0);
-            if (function.data == 0) {
-                ShowPage(PageDisplay::kGroupOverviewPage);
-            } else {
-                pages->SetWantedGroup(function.data);
-                pages->ShowGroupPage();
-            }
+            pages->ForgetGroupPageGroup();
+            pages->SetWantedGroup(function.data);
+            pages->ShowGroupPage();
         }
         break;
     case ButtonFunctions::kPageNumber:
@@ -795,6 +795,15 @@ void FrameCommands::OnPrint()
         view->OnFilePrint();
     else if (auto* older = dynamic_cast<CMimicView*>(_frame.ActiveView()))
         older->OnFilePrint();
+}
+
+void FrameCommands::OnPrintPreview()
+{
+    _frame.NoteUserAction();
+    if (auto* view = dynamic_cast<CZentavialView*>(_frame.ActiveView()))
+        view->OnFilePrintPreview();
+    else if (auto* older = dynamic_cast<CMimicView*>(_frame.ActiveView()))
+        older->OnFilePrintPreview();
 }
 
 void FrameCommands::OnExit()

@@ -76,6 +76,7 @@ public:
     static constexpr int32_t kClearPrinterBuffer = 1259;
     static constexpr int32_t kPrint = 32815;
     static constexpr int32_t kFilePrint = 57607;
+    static constexpr int32_t kFilePrintPreview = 57609;
     static constexpr int32_t kOnScreenKeyboard = 1260;
     static constexpr int32_t kPageLockInformation = 1078;
     static constexpr int32_t kPageUp = 1075;
@@ -204,6 +205,7 @@ public:
     void RunConfigIconApplication(bool start);
     void StopHorn();
     void OnPrint();
+    void OnPrintPreview();
     void OnExit();
     // At exit: the player leaves replay mode, single-file replay goes off.
     void CloseReplayPlayer();

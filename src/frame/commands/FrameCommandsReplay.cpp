@@ -50,8 +50,10 @@ void FrameCommands::OpenReplayServerDialog()
 
 void FrameCommands::CloseReplayPlayer()
 {
-    if (_replayPlayer != nullptr)
-        _replayPlayer->LeaveReplayMode();
+    // A station that never opened the player leaves the server's replay alone.
+    if (_replayPlayer == nullptr)
+        return;
+    _replayPlayer->LeaveReplayMode();
     if (_services.replayServer != nullptr)
         _services.replayServer->ForceCommand(IReplayServer::kCommandSingleFile, 0);
 }

@@ -743,10 +743,35 @@ void CLogFileView::OnFilePrint()
     if (_rowCount == 0)
         return;
     const std::vector<CChanLines::PrintedLine> body = PrintLines();
+    TextPrinter printer(this);
+    if (!printer.Print(PrintTexts(body), PrintLayout(body)) && printer.LastError() != "cancelled")
+        LogError("The log file page could not be printed: " + printer.LastError());
+}
+
+void CLogFileView::OnFilePrintPreview()
+{
+    if (_rowCount == 0)
+        return;
+    const std::vector<CChanLines::PrintedLine> body = PrintLines();
+    TextPrinter printer(this);
+    std::vector<std::u16string> lines = PrintTexts(body);
+    if (printer.Preview([&lines](bool) { return std::optional<std::vector<std::u16string>>(lines); }, PrintLayout(body))
+        == nullptr)
+        LogError("The log file page could not be previewed: " + printer.LastError());
+}
+
+std::vector<std::u16string> CLogFileView::PrintTexts(const std::vector<CChanLines::PrintedLine>& body)
+{
     std::vector<std::u16string> lines;
     lines.reserve(body.size());
     for (const CChanLines::PrintedLine& line : body)
         lines.push_back(line.text);
+    return lines;
+}
+
+// The line styles are copied: a preview draws its pages after this returns.
+TextPrinter::Layout CLogFileView::PrintLayout(const std::vector<CChanLines::PrintedLine>& body)
+{
     TextPrinter::Layout layout;
     layout.documentName = _title;
     layout.header = [this](int32_t page, int32_t pages) {
@@ -758,10 +783,12 @@ void CLogFileView::OnFilePrint()
     layout.fonts = [this](platform::LogFont& normal, platform::LogFont& bold, int32_t horizontal, int32_t vertical) {
         return _services.printing.PrintFonts(normal, bold, horizontal, vertical);
     };
-    layout.lineStyle = [&body](std::size_t i) {
-        return TextPrinter::LineStyle{body[i].bold, body[i].colored, body[i].color};
+    std::vector<TextPrinter::LineStyle> styles;
+    styles.reserve(body.size());
+    for (const CChanLines::PrintedLine& line : body)
+        styles.push_back(TextPrinter::LineStyle{line.bold, line.colored, line.color});
+    layout.lineStyle = [styles = std::move(styles)](std::size_t i) {
+        return i < styles.size() ? styles[i] : TextPrinter::LineStyle{};
     };
-    TextPrinter printer(this);
-    if (!printer.Print(lines, layout) && printer.LastError() != "cancelled")
-        LogError("The log file page could not be printed: " + printer.LastError());
+    return layout;
 }

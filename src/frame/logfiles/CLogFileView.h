@@ -4,6 +4,7 @@
 #include "frame/colors/ColorItemHandle.h"
 #include "frame/logfiles/LogFileServices.h"
 #include "frame/services/ITextPageView.h"
+#include "frame/textpages/TextPrinter.h"
 #include "frame/windows/CZentavialView.h"
 
 #include <QFont>
@@ -86,8 +87,12 @@ public:
 
     // Prints the rows shown (nothing when the file has no rows).
     void OnFilePrint() override;
+    // The rows shown in a preview window.
+    void OnFilePrintPreview() override;
     // The body lines the printout holds.
     std::vector<CChanLines::PrintedLine> PrintLines() const;
+    static std::vector<std::u16string> PrintTexts(const std::vector<CChanLines::PrintedLine>& body);
+    TextPrinter::Layout PrintLayout(const std::vector<CChanLines::PrintedLine>& body);
 
     bool IsReady() const { return _ready; }
     bool IsEventLog() const { return _eventLog; }

@@ -415,6 +415,10 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
             settings.lockChannel = entry.lockChannel;
         }
     } else {
+        // The EAS pages are refused without a word while the server does
+        // not offer the function.
+        if (!_services.settings.EasFunctionAvailable())
+            return false;
         _easPageShown = true;
         settings.easMimic = true;
     }
@@ -425,7 +429,7 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
         _services.frame->CloseTextPage();
     const bool opened = _services.opener.Open(*path, settings);
     if (!opened) {
-        Warn(kOpenErrorText);
+        Warn(Text(kTextOpenError, kOpenErrorText));
     } else {
         _currentFile = *path;
         if (leavesTextPage && currentFormat)
@@ -448,7 +452,14 @@ void PageDisplay::ShowPageNotFound(int32_t page, const std::u16string& pathText)
         Warn(u"Template file '" + shown + u"' couldn't be found on this client");
         return;
     }
-    Warn(kNotFoundText);
+    if (const std::u16string text = Text(kTextNotFound, kNotFoundText); !text.empty())
+        Warn(text);
+}
+
+std::u16string PageDisplay::Text(int32_t textId, std::u16string_view fallback) const
+{
+    std::u16string text = _services.settings.Text(textId);
+    return text.empty() ? std::u16string(fallback) : text;
 }
 
 void PageDisplay::Warn(const std::u16string& text) const { _services.warnings.ShowWarning(text); }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class IPageCyclePositions;
 class IPageDisplayFrame;
@@ -55,6 +56,8 @@ public:
     static constexpr int32_t kStatusNoServer = 1;
     static constexpr int32_t kFileNameTries = 3;
     static constexpr std::size_t kMaxFileNameLength = 255;
+    static constexpr int32_t kTextOpenError = 10802;
+    static constexpr int32_t kTextNotFound = 10841;
 
     // A start page whose file was not found is tried again through
     // startRetry (the frame runs its start logic on its next tick); null:
@@ -79,6 +82,8 @@ public:
     // The page OnDisplayMimic shows next (0: the default page).
     void RequestPage(int32_t page) noexcept { _pageNumber = page; }
     int32_t GetGroupPageGroup() const noexcept { return _groupPageGroup; }
+    // The group page's group is not shown again by the next group-page command.
+    void ForgetGroupPageGroup() noexcept { _groupPageGroup = 0; }
     // A built-in page by number, after the page-change preparation.
     void ShowBuiltInPage(int32_t pageNumber);
     // The start switches of a command line ("/ALARMPAGE", "/GROUPPAGE[=n]",
@@ -128,6 +133,8 @@ public:
 
 private:
     void ShowPageNotFound(int32_t page, const std::u16string& pathText);
+    // A text of the client's text table, else its built-in form.
+    std::u16string Text(int32_t textId, std::u16string_view fallback) const;
     void Warn(const std::u16string& text) const;
     void RunLayout() const;
     void PrepareForPageChange();

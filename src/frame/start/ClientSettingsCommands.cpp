@@ -75,7 +75,7 @@ void ClientSettingsCommands::OnTimeChange()
     _frame.RefreshStatusBarTime();
     if (_services.server.IsServerMachine())
         ForceCommand(kServerTimeChangedCommand, 0);
-    _frame.RedrawActiveView();
+    _frame.RefreshActiveViewTimes();
 }
 
 int32_t ClientSettingsCommands::SchemeIndexOfCommand(int32_t commandId, bool defaultColorSchema) noexcept

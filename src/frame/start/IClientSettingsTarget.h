@@ -19,6 +19,9 @@ public:
     virtual void RefreshBarsAndView() = 0;
     virtual void RefreshStatusBarTime() = 0;
     virtual void RedrawActiveView() = 0;
+    // The time base changed: the active view writes its times anew (an
+    // older page refreshes every object).
+    virtual void RefreshActiveViewTimes() = 0;
     // The operator chose a colour scheme: the next dimming check leaves it.
     virtual void SkipNextDimmingSync() = 0;
     virtual void RecolourBars() = 0;

@@ -94,6 +94,8 @@ void StartCommands::RefreshStatusBarTime() { _frame.GetStatusBar()->RefreshTime(
 
 void StartCommands::RedrawActiveView() { _frame.RepaintActiveView(); }
 
+void StartCommands::RefreshActiveViewTimes() { _frame.RefreshActiveViewTimes(); }
+
 void StartCommands::SkipNextDimmingSync() { _frame.SkipNextDimmingSync(); }
 
 void StartCommands::RecolourBars() { _frame.RecolourBars(); }

@@ -87,6 +87,7 @@ private:
     void RefreshBarsAndView() override;
     void RefreshStatusBarTime() override;
     void RedrawActiveView() override;
+    void RefreshActiveViewTimes() override;
     void SkipNextDimmingSync() override;
     void RecolourBars() override;
     int32_t OlderPageToRedisplay() const override;

@@ -136,6 +136,25 @@ void CLastAlarmXXXView::DrawScreen(QPainter& painter)
     _showPanelRequest = true;
 }
 
+// The lines read the phase from the frame when drawn; only the flashing
+// parts are drawn again.
+void CLastAlarmXXXView::SetFlashState(int32_t)
+{
+    if (!AreLinesPainted())
+        return;
+    QPainter painter;
+    if (!BeginPaint(painter))
+        return;
+    for (int line = 0; line < kLinesPerPage; ++line) {
+        if (LineHoldsEntry(line)) {
+            const std::size_t i = static_cast<std::size_t>(line);
+            _painter.DrawChannelLine(painter, DateAndTime(), false, true, false, line, _configs[i], _values[i],
+                                     _entries[i].channelNumber);
+        }
+    }
+    EndPaint(painter);
+}
+
 void CLastAlarmXXXView::ShowFilterPanel()
 {
     if (_panel == nullptr)
@@ -339,10 +358,8 @@ std::optional<std::vector<std::u16string>> CLastAlarmXXXView::PrintedLines(bool 
     return lines;
 }
 
-bool CLastAlarmXXXView::Print(bool wholeList)
+TextPrinter::Layout CLastAlarmXXXView::PrintLayout(bool wholeList)
 {
-    if (!CanPrint())
-        return false;
     const std::u16string title = GetTitle();
     const int width = PrintCharactersPerLine();
     TextPrinter::Layout layout;
@@ -358,6 +375,14 @@ bool CLastAlarmXXXView::Print(bool wholeList)
     layout.fonts = [this](platform::LogFont& normal, platform::LogFont& bold, int32_t horizontal, int32_t vertical) {
         return _services.printing.PrintFonts(normal, bold, horizontal, vertical);
     };
+    return layout;
+}
+
+bool CLastAlarmXXXView::Print(bool wholeList)
+{
+    if (!CanPrint())
+        return false;
+    const TextPrinter::Layout layout = PrintLayout(wholeList);
     TextPrinter printer(this);
     const bool printed = printer.PrintFrom(
         [this](bool all) {
@@ -370,6 +395,19 @@ bool CLastAlarmXXXView::Print(bool wholeList)
         CQORLog::AddLog("The page could not be printed: " + printer.LastError(), CQORLog::kReportError,
                         "CLastAlarmXXXView::OnFilePrint");
     return printed;
+}
+
+void CLastAlarmXXXView::OnFilePrintPreview()
+{
+    if (!CanPrint())
+        return;
+    TextPrinter printer(this);
+    _printAll = true;
+    const bool shown = printer.Preview([this](bool all) { return PrintedLines(all); }, PrintLayout(true)) != nullptr;
+    _printAll = false;
+    if (!shown)
+        CQORLog::AddLog("The page could not be previewed: " + printer.LastError(), CQORLog::kReportError,
+                        "CLastAlarmXXXView::OnFilePrintPreview");
 }
 
 void CLastAlarmXXXView::OnFilePrint() { Print(true); }

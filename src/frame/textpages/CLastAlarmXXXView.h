@@ -4,6 +4,7 @@
 #include "connection/AlarmRecords.h"
 #include "frame/textpages/CPageView.h"
 #include "frame/textpages/TextPageServices.h"
+#include "frame/textpages/TextPrinter.h"
 
 #include <QPointer>
 
@@ -54,14 +55,18 @@ public:
 
     // Acknowledges the shown entries whose state is not acknowledged.
     void AcknowledgePage() override;
+    void SetFlashState(int32_t state) override;
     // Prints the whole list or the lines shown (the print dialog decides;
     // without one, wholeList does).
     void OnFilePrint() override;
     bool Print(bool wholeList);
+    // The whole list in a preview window; nothing for an empty list.
+    void OnFilePrintPreview() override;
     bool CanPrint() const { return _count > 0; }
     // The lines as printed: the shown ones or the whole list; nullopt when
     // the list could not be read.
     std::optional<std::vector<std::u16string>> PrintedLines(bool wholeList);
+    TextPrinter::Layout PrintLayout(bool wholeList);
 
     // The menu of a line (0-based); empty when the line holds no entry.
     std::vector<ChannelUtilMenu::Item> ContextMenuItems(int line) const;

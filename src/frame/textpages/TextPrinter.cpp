@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QString>
 
@@ -61,11 +62,38 @@ bool TextPrinter::PrintFrom(const LineSource& source, const Layout& layout)
         _lastError = "the lines to print could not be read";
         return false;
     }
-    const std::vector<std::u16string>& lines = *read;
+    return Render(printer, *read, layout, _lastError);
+}
 
+QPrintPreviewDialog* TextPrinter::Preview(const LineSource& source, const Layout& layout)
+{
+    _lastError.clear();
+    std::optional<std::vector<std::u16string>> read
+        = source ? source(true) : std::optional<std::vector<std::u16string>>(std::vector<std::u16string>{});
+    if (!read) {
+        _lastError = "the lines to print could not be read";
+        return nullptr;
+    }
+    auto* dialog = new QPrintPreviewDialog(_dialogParent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("PrintPreview"));
+    dialog->setWindowTitle(ToQString(layout.documentName));
+    dialog->printer()->setDocName(ToQString(layout.documentName));
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [lines = std::move(*read), layout](QPrinter* printer) {
+                         std::string error;
+                         Render(*printer, lines, layout, error);
+                     });
+    dialog->open();
+    return dialog;
+}
+
+bool TextPrinter::Render(QPrinter& printer, const std::vector<std::u16string>& lines, const Layout& layout,
+                         std::string& error)
+{
     QPainter painter;
     if (!painter.begin(&printer)) {
-        _lastError = "the printer could not be opened";
+        error = "the printer could not be opened";
         return false;
     }
     QFont font;
@@ -99,7 +127,7 @@ bool TextPrinter::PrintFrom(const LineSource& source, const Layout& layout)
 
     for (int32_t number = 1; number <= pages; ++number) {
         if (number > 1 && !printer.newPage()) {
-            _lastError = "the printer refused a new page";
+            error = "the printer refused a new page";
             return false;
         }
         double y = metrics.ascent();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class QPrintPreviewDialog;
+class QPrinter;
 class QWidget;
 namespace platform {
 struct LogFont;
@@ -59,9 +61,17 @@ public:
     // reason is in LastError().
     bool Print(const std::vector<std::u16string>& lines, const Layout& layout);
     bool PrintFrom(const LineSource& lines, const Layout& layout);
+    // The whole printout in a preview window over the dialog parent, which
+    // owns it; it closes by itself and prints from its own print button.
+    // Null when the lines could not be read.
+    QPrintPreviewDialog* Preview(const LineSource& lines, const Layout& layout);
     const std::string& LastError() const { return _lastError; }
 
 private:
+    // The lines onto the printer's pages with the layout's decoration.
+    static bool Render(QPrinter& printer, const std::vector<std::u16string>& lines, const Layout& layout,
+                       std::string& error);
+
     QWidget* _dialogParent;
     std::string _lastError;
 };

@@ -18,6 +18,9 @@ public:
     // The print command sent to the active view; a view without printing
     // ignores it.
     virtual void OnFilePrint() {}
+    // The print preview command (Ctrl+P): what the print command would
+    // print, in a preview window; a view without printing ignores it.
+    virtual void OnFilePrintPreview() {}
 
     CZentavialDoc* GetDocument() const { return _document; }
 

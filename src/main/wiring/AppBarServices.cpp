@@ -27,6 +27,9 @@
 
 namespace {
 
+// The time-stamp text of the status bar's date and time format.
+constexpr int32_t kStatusBarTimeKind = 3;
+
 int32_t AltLanguageOf(const CZentavialApp& app)
 {
     const CZentavialAppServices* started = app.Started();
@@ -129,6 +132,12 @@ bool AppBarServices::DisplayLocalTime() const
 {
     const CZentavialAppServices* started = _app.Started();
     return started != nullptr && started->printTexts.LocalTime();
+}
+
+std::u16string AppBarServices::TimeStampText()
+{
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? started->printTexts.FormatDateTime(kStatusBarTimeKind, 0) : std::u16string();
 }
 
 uint32_t AppBarServices::DimColor(uint32_t color) const

@@ -42,6 +42,7 @@ public:
     std::u16string ButtonCaption(int32_t button) const override;
     void LoadTopButtonConfig() override;
     bool DisplayLocalTime() const override;
+    std::u16string TimeStampText() override;
     uint32_t DimColor(uint32_t color) const override;
     uint32_t NotAvailableColor() const override;
     bool DimmingBeyondDefault() const override;

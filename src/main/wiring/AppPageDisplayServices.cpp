@@ -5,6 +5,7 @@
 #include "app/CZentavialApp.h"
 #include "app/ShellLifecycle.h"
 #include "app/station/StationSettings.h"
+#include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
 #include "connection/ServerSelector.h"
 
@@ -75,4 +76,13 @@ AlarmPageSettings AppPageDisplayServices::AlarmPages() const
     const StationSettings& settings = Settings();
     return AlarmPageSettings{settings.enableAlarmPage != 0, settings.enableAlarmPageSort != 0,
                              settings.defaultAlarmPage != 0, settings.defaultAlarmPageSort != 0};
+}
+
+bool AppPageDisplayServices::EasFunctionAvailable() const { return _app.IsEasFunctionAvailable(); }
+
+std::u16string AppPageDisplayServices::Text(int32_t textId) const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const TextTable* texts = lifecycle != nullptr ? lifecycle->Texts() : nullptr;
+    return texts != nullptr ? texts->GetTextItem(textId, true) : std::u16string();
 }

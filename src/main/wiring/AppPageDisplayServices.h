@@ -36,6 +36,8 @@ public:
     std::string StartPage() const override;
     std::u16string EasFileName() const override;
     AlarmPageSettings AlarmPages() const override;
+    bool EasFunctionAvailable() const override;
+    std::u16string Text(int32_t textId) const override;
 
 private:
     CServerConnection* Connection() const;

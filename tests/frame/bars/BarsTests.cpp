@@ -1,11 +1,14 @@
 #include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
+#include "app/servers/PrintTexts.h"
 #include "app/station/StationSettings.h"
+#include "app/station/TextTable.h"
 #include "connection/RoleMethodsFixture.h"
 #include "frame/AppOverServer.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeBarServices.h"
 #include "frame/FakeFrameServices.h"
+#include "frame/OlderPageRecorder.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CChanLines.h"
@@ -15,9 +18,13 @@
 #include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/colors/ColorContrast.h"
 #include "main/wiring/AppBarServices.h"
+#include "platform/Utf.h"
 
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -284,11 +291,37 @@ TEST_F(BarsTest, BottomBarTakesTheServersButtonsAndRunsTheirCommands)
     EXPECT_EQ(bar.GetButtonFunction(7), CBottomBarDlg::kFunctionMenu);
     EXPECT_EQ(bar.FunctionButton(7)->GetButtonText(), u"Quit");
 
-    // Disabling leaves the eighth button usable and hides the page keys.
+    // Disabling leaves the eighth button usable and hides the page keys,
+    // also for the bar's next ticks.
+    bar.OnTimerTick();
     bar.EnableFunctionButtons(false);
     EXPECT_FALSE(bar.FunctionButton(1)->IsButtonEnabled());
     EXPECT_TRUE(bar.FunctionButton(7)->IsButtonEnabled());
-    EXPECT_FALSE(bar.IconButton(CBottomBarDlg::kPageUpId)->isVisibleTo(&bar));
+    for (int tick = 0; tick < 2; ++tick) {
+        EXPECT_FALSE(bar.IconButton(CBottomBarDlg::kPageUpId)->isVisibleTo(&bar));
+        EXPECT_FALSE(bar.IconButton(CBottomBarDlg::kPageDownId)->isVisibleTo(&bar));
+        bar.OnTimerTick();
+    }
+    bar.EnableFunctionButtons(true);
+    bar.OnTimerTick();
+    EXPECT_TRUE(bar.IconButton(CBottomBarDlg::kPageUpId)->isVisibleTo(&bar));
+}
+
+TEST_F(BarsTest, TimerFourReloadsTheBottomButtonsTexts)
+{
+    CBottomBarDlg& bar = *frame->GetBottomBar();
+    ASSERT_EQ(bar.FunctionButton(1)->GetButtonText(), u"Alarms");
+    overrides.readBottomButtons = [](std::array<BottomButtonDescription, kBottomButtonCount>& buttons) {
+        buttons = {};
+        buttons[1] = BottomButtonDescription{CBottomBarDlg::kFunctionAlarmPage, 0, u"Alarm list"};
+        return true;
+    };
+    fakes.server.usableConnection = false;
+    frame->HandleTimerPart4();
+    EXPECT_EQ(bar.FunctionButton(1)->GetButtonText(), u"Alarms");
+    fakes.server.usableConnection = true;
+    frame->HandleTimerPart4();
+    EXPECT_EQ(bar.FunctionButton(1)->GetButtonText(), u"Alarm list");
 }
 
 TEST_F(BarsTest, BarButtonsHandTheirCommandIds)
@@ -371,6 +404,90 @@ TEST_F(BarsTest, StatusBarShowsTheServerTimeAndTooltips)
     EXPECT_EQ(bar.ServerText(), u"X");
     EXPECT_EQ(bar.ServerTextColor(), ColorItemHandle(u"Status.noserver.textcolor").Color());
     EXPECT_EQ(bar.ToolTip().ToolText(CRebarCtrl::kServerTool), u"Connection to server(s) lost.");
+}
+
+// The application's time text with the frame and the server calls the
+// program gives it: the time base's label, "(R) " and the replay clock.
+TEST_F(BarsTest, StatusBarClockIsTheApplicationsTimeTextWithTheReplayClock)
+{
+    TextTable table;
+    fakes.texts.texts = &table;
+    frame->LoadTexts();
+    PrintTexts texts(settings,
+                     PrintTexts::Services{.language = application->unwatched.language,
+                                          .mainFrame = *frame,
+                                          .fonts = application->unwatched.fonts,
+                                          .serverDetails = *application->serverCalls});
+    texts.SetLocalTime(false);
+    CZentavialApp& app = application->StartApp([&texts](TestAppServices& started) { started.printTexts = &texts; });
+    AppBarServices bars(app);
+    overrides.SetBase(bars.Services());
+    CRebarCtrl& bar = *frame->GetStatusBar();
+
+    bar.OnTimerTick();
+    const std::u16string live = bar.DateTimeText();
+    EXPECT_TRUE(live.starts_with(u"UT : ")) << platform::ToUtf8(live);
+    EXPECT_EQ(live.find(u"(R)"), std::u16string::npos);
+
+    // A replay from 2000-01-01 00:00 UTC.
+    std::string error;
+    ASSERT_TRUE(Server(1).LoadConfigurationText("[replay]\nactive = 1\nstart = 946684800000\n", error)) << error;
+    bar.OnTimerTick();
+    const std::u16string replay = bar.DateTimeText();
+    EXPECT_TRUE(replay.starts_with(u"(R) UT : ")) << platform::ToUtf8(replay);
+    EXPECT_NE(replay.find(u"2000"), std::u16string::npos) << platform::ToUtf8(replay);
+
+    texts.SetLocalTime(true);
+    bar.OnTimerTick();
+    EXPECT_TRUE(bar.DateTimeText().starts_with(u"(R) LT : ")) << platform::ToUtf8(bar.DateTimeText());
+    // The bars go before the services this case made.
+    frame.reset();
+}
+
+TEST_F(BarsTest, AnotherActiveServerRestartsTheOlderPageShown)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RecordingOlderPageHost host;
+    RecordingAlarmArea* area = nullptr;
+    std::unique_ptr<CMimicView> view = OpenRecordingOlderPage(dir.path().toStdString(), host, area);
+    CMimicView* older = view.get();
+    auto* child = new QMdiSubWindow(frame->MdiArea());
+    child->setWidget(view.release());
+    frame->MdiArea()->addSubWindow(child);
+    child->show();
+    frame->MdiArea()->setActiveSubWindow(child);
+
+    IServerState::ActiveServer server;
+    server.active = true;
+    server.name = u"MAIN";
+    server.state = 3;
+    overrides.activeServer = [&server] { return server; };
+    CRebarCtrl& bar = *frame->GetStatusBar();
+    bar.OnTimerTick();
+    struct Step {
+        const char* what;
+        bool active;
+        const char16_t* name;
+        int32_t state;
+        bool restarted;
+    };
+    const Step steps[] = {
+        {"nothing changed", true, u"MAIN", 3, false},
+        {"the name in other letters and another state", true, u"main", 1, false},
+        {"another server", true, u"BACKUP", 3, true},
+        {"no server", false, u"X", 0, false},
+        {"a server again", true, u"BACKUP", 3, true},
+    };
+    for (const Step& step : steps) {
+        older->StopUpdates(true);
+        server.active = step.active;
+        server.name = step.name;
+        server.state = step.state;
+        bar.OnTimerTick();
+        EXPECT_EQ(older->IsUpdating(), step.restarted) << step.what;
+    }
+    delete child;
 }
 
 TEST_F(BarsTest, DateFormatsFollowTheDateOrder)

@@ -34,7 +34,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <filesystem>
 #include <fstream>
@@ -73,8 +76,10 @@ public:
     void ShowPreviousLine() override { calls.push_back("previous line"); }
     void AcknowledgePage() override { calls.push_back("acknowledge"); }
     void OnFilePrint() override { calls.push_back("print"); }
+    void SetFlashState(int32_t state) override { flashStates.push_back(state); }
 
     std::vector<std::string> calls;
+    std::vector<int32_t> flashStates;
 };
 
 class FrameCommandsTest : public ::testing::Test {
@@ -261,6 +266,23 @@ TEST_F(FrameCommandsTest, AlarmedGroupIsChosenAndStaysSilentOnceItsAlarmsWent)
     groups.groups[9] = {0, 0, 0};
     frame->OnCommand(1009);
     EXPECT_EQ(ShownPage(), 5);
+}
+
+TEST_F(FrameCommandsTest, AGroupOverviewButtonForgetsTheGroupPageShownBefore)
+{
+    buttons.SetFunction(3, 0, {ButtonFunctions::kGroupPage, 9, u""});
+    buttons.SetFunction(4, 0, {ButtonFunctions::kGroupPage, 0, u""});
+    frame->OnCommand(1009);
+    ASSERT_EQ(ShownPage(), PageDisplay::kGroupPage);
+    ASSERT_EQ(frame->GetPageDisplay()->GetGroupPageGroup(), 9);
+
+    frame->OnCommand(1010);
+    EXPECT_EQ(ShownPage(), PageDisplay::kGroupOverviewPage);
+    EXPECT_EQ(frame->GetPageDisplay()->GetGroupPageGroup(), 0);
+    // The group-page command then shows the overview, not group 9 again.
+    frame->OnCommand(FrameCommands::kGroupPage);
+    EXPECT_EQ(ShownPage(), PageDisplay::kGroupOverviewPage);
+    EXPECT_EQ(frame->GetPageDisplay()->GetGroupPageGroup(), 0);
 }
 
 TEST_F(FrameCommandsTest, PageStepsWalkTheCurrentButtonUntilAPageCommand)
@@ -747,6 +769,51 @@ TEST_F(FrameCommandsTest, ThePrintKeyPrintsAnOlderPage)
     EXPECT_TRUE(std::filesystem::exists(folder / "older.pdf"));
 }
 
+TEST_F(FrameCommandsTest, EachFlashFlipReachesTheTextPageShown)
+{
+    auto* page = AddView(std::make_unique<RecordingTextPage>(document));
+    std::vector<int32_t> flips;
+    for (int i = 0; i < 6; ++i) {
+        const int32_t before = frame->FlashState();
+        frame->OnTimer(0);
+        if (frame->FlashState() != before)
+            flips.push_back(frame->FlashState());
+    }
+    EXPECT_EQ(page->flashStates, flips);
+    EXPECT_GE(flips.size(), 2u);
+    delete page->parentWidget();
+}
+
+TEST_F(FrameCommandsTest, ControlPPreviewsAnOlderPageWithoutPrinting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path folder = dir.path().toStdString();
+    std::ofstream(folder / "older.lxp") << R"(<LooxPage format="1"><layer index="0" name="800x600"/>)"
+                                        << R"(<layer index="2" name="Ver5"/></LooxPage>)"
+                                        << "\n";
+    QuietOlderPageHost host;
+    auto document = std::make_unique<CMimicDoc>();
+    CMimicDoc* opened = document.get();
+    auto* view = AddView(std::make_unique<CMimicView>(std::move(document), &host));
+    ASSERT_TRUE(opened->OnOpenDocument(folder / "older.lxp", view, 0, host, MimicFitSpace{800, 600}));
+    CPrntScreen::SetPdfOutput(folder / "older.pdf");
+    FrameKeyFilter filter(*frame, frame->Commands());
+    EXPECT_TRUE(filter.HandleKey(true, Qt::Key_P, Qt::ControlModifier, false));
+    CPrntScreen::SetPdfOutput({});
+    QCoreApplication::processEvents();
+    auto* preview = view->findChild<QPrintPreviewDialog*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    const auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->pageCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "older.pdf"));
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->findChild<QPrintPreviewDialog*>(), nullptr);
+}
+
 // A page lock as the IO server reports it.
 class ReportedLock : public IMimicLockServer {
 public:
@@ -800,6 +867,51 @@ TEST_F(FrameCommandsTest, ThePageLockButtonTellsTheOlderPagesLockState)
     view->StopUpdates(false);
     view->SetLockServer(nullptr);
     delete view->parentWidget();
+}
+
+TEST_F(FrameCommandsTest, ThePageLockButtonShowsWhileAnOlderPageUnderControlIsShown)
+{
+    CBottomBarDlg& bar = *frame->GetBottomBar();
+    QToolButton& button = *bar.IconButton(CBottomBarDlg::kPageLockId);
+    bar.OnTimerTick();
+    EXPECT_FALSE(button.isVisibleTo(&bar));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RecordingOlderPageHost host;
+    RecordingAlarmArea* area = nullptr;
+    auto* view = AddView(OpenRecordingOlderPage(dir.path().toStdString(), host, area));
+    ReportedLock lock;
+    view->SetLockServer(&lock);
+    struct Case {
+        bool allowControl;
+        const char16_t* owner;
+        bool locked;
+        bool shown;
+        int32_t lockState;
+    };
+    const Case cases[] = {
+        {false, u"", false, false, 0}, {true, u"", false, true, 1},     {true, u"PC2", true, true, 2},
+        {true, u"PC1", true, true, 1}, {false, u"PC2", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.allowControl) + " " + std::to_string(c.locked));
+        lock.owner = c.owner;
+        lock.locked = c.locked;
+        view->SetPageSettings(MimicPageSettings{19, c.allowControl, 100, 0});
+        view->RestartUpdates();
+        view->OnTimer();
+        bar.OnTimerTick();
+        EXPECT_EQ(button.isVisibleTo(&bar), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(bar.PageLockState(), c.lockState);
+        }
+    }
+    view->StopUpdates(false);
+    view->SetLockServer(nullptr);
+    delete view->parentWidget();
+    bar.OnTimerTick();
+    EXPECT_FALSE(button.isVisibleTo(&bar));
 }
 
 TEST_F(FrameCommandsTest, TheAcknowledgeButtonReachesTheOlderPagesAlarmAreas)

@@ -83,8 +83,9 @@ TEST_F(FrameReplayCommandsTest, ThePlayerOpensAfterPasswordTwentyThree)
 
 TEST_F(FrameReplayCommandsTest, ExitLeavesReplayModeAndEndsSingleFileReplay)
 {
+    // A station that never opened the player sends nothing.
     frame->EndReplayOnExit();
-    EXPECT_EQ(server.commands, (Commands{{30, 0}}));
+    EXPECT_TRUE(server.commands.empty());
     fakes.password.passes = true;
     frame->OnCommand(FrameCommands::kReplayPlayer);
     server.commands.clear();

@@ -25,6 +25,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -704,6 +706,23 @@ TEST_F(LogFilePageTest, PrintsTheRowsShownBetweenHeaderAndFooter)
     EXPECT_NE(text.find("End of 1 Cooling group"), std::string::npos);
     EXPECT_LT(text.find("1 Cooling group"), text.find("t8 - 8.2"));
     EXPECT_LT(text.find("t39 - 39.2"), text.find("End of 1 Cooling group"));
+}
+
+TEST_F(LogFilePageTest, PreviewShowsThePrintoutWithoutPrinting)
+{
+    CLogFileView& view = Open("Group 1.csv", DataLog(40));
+    view.OnFilePrintPreview();
+    QCoreApplication::processEvents();
+    auto* preview = view.findChild<QPrintPreviewDialog*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    const auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_GE(pages->pageCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.findChild<QPrintPreviewDialog*>(), nullptr);
 }
 
 TEST_F(LogFilePageTest, EventLogPrintsItsEventLinesAndNothingPrintsWithoutRows)

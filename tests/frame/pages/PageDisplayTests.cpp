@@ -276,6 +276,41 @@ TEST_F(PageDisplayTest, OlderFormatPagesOpenAndFailedOpensWarn)
     EXPECT_EQ(warnings, std::vector<std::string>{"Error opening file."});
 }
 
+TEST_F(PageDisplayTest, EasPagesOpenOnlyWhileTheServerOffersTheFunction)
+{
+    Touch(mimics / "Eas.vemx");
+    for (const bool offered : {false, true}) {
+        for (const int32_t page : {PageDisplay::kEasPage, PageDisplay::kEasCabinPage}) {
+            SCOPED_TRACE(std::to_string(page) + (offered ? " offered" : " not offered"));
+            opened.clear();
+            answers[page] = {{0, u"Eas.vemx"}};
+            PageDisplay display = Make();
+            fake.easFunctionAvailable = [offered] { return offered; };
+            display.DisplayPage(page, false);
+            EXPECT_EQ(opened.size(), offered ? 1u : 0u);
+            EXPECT_EQ(display.IsEasPageShown(), offered);
+            EXPECT_TRUE(warnings.empty());
+        }
+    }
+}
+
+TEST_F(PageDisplayTest, PageMessagesAreTheClientsTexts)
+{
+    Touch(mimics / "New.vemx");
+    answers[3] = {{0, u"Gone.vemx"}};
+    answers[5] = {{0, u"New.vemx"}};
+    PageDisplay display = Make();
+    fake.text = [](int32_t id) {
+        return id == PageDisplay::kTextNotFound ? std::u16string(u"No such page")
+            : id == PageDisplay::kTextOpenError ? std::u16string(u"Page unreadable")
+                                                : std::u16string();
+    };
+    display.DisplayPage(3, false);
+    openSucceeds = false;
+    display.DisplayPage(5, false);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"No such page", "Page unreadable"}));
+}
+
 TEST_F(PageDisplayTest, OpenerIsGivenThePageAndItsCyclePositionsControlSettings)
 {
     Touch(mimics / "Tank.lxp");

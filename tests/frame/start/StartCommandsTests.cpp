@@ -500,6 +500,7 @@ public:
     void RefreshBarsAndView() override { _calls.emplace_back("refresh"); }
     void RefreshStatusBarTime() override { _calls.emplace_back("bar time"); }
     void RedrawActiveView() override {}
+    void RefreshActiveViewTimes() override { _calls.emplace_back("view times"); }
     void SkipNextDimmingSync() override { _calls.emplace_back("skip sync"); }
     void RecolourBars() override { _calls.emplace_back("bars"); }
     int32_t OlderPageToRedisplay() const override { return 0; }
@@ -656,7 +657,7 @@ TEST(ClientSettingsCommandsTest, TheTimeDisplayTogglesAndTellsTheServers)
         ClientSettingsCommands commands = rig.Make();
         commands.OnDisplayLocalTime();
         EXPECT_EQ(local, 0);
-        EXPECT_EQ(rig.calls, (std::vector<std::string>{"zone check", "bar time"}));
+        EXPECT_EQ(rig.calls, (std::vector<std::string>{"zone check", "bar time", "view times"}));
         std::vector<std::string> forced{"command 21 0"};
         if (serverMachine)
             forced.emplace_back("command 7 0");

@@ -21,12 +21,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -924,6 +927,40 @@ TEST_F(TextPagesTest, MainFrameOpensThePagesAndPassesItsPageButtons)
     auto* report = dynamic_cast<CReportNoSensorFailsView*>(frame->ActiveTextPage());
     ASSERT_NE(report, nullptr);
     EXPECT_FALSE(report->DateAndTime());
+    frame.reset();
+}
+
+TEST_F(TextPagesTest, ControlPPreviewsTheWholeListOfTheTextPageShown)
+{
+    LoadAlarms(100);
+    FrameFakes::Services fakes(&settings);
+    fakes.shell.startupComplete = true;
+    auto frame = std::make_unique<CMainFrame>(fakes.Frame());
+    frame->SetTextPageServices(*services);
+    frame->resize(1280, 1024);
+    frame->show();
+    frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
+    QCoreApplication::processEvents();
+    auto* page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
+    ASSERT_NE(page, nullptr);
+    page->OnRefreshTick();
+    ASSERT_EQ(page->TotalCount(), 100);
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    QApplication::sendEvent(page, &press);
+    QCoreApplication::processEvents();
+    auto* preview = page->findChild<QPrintPreviewDialog*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    const auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    // The whole list, not only the 32 lines on the screen.
+    EXPECT_GE(pages->pageCount(), 2);
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << "a preview prints nothing";
+
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->findChild<QPrintPreviewDialog*>(), nullptr);
     frame.reset();
 }
 

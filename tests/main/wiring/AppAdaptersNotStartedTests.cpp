@@ -57,6 +57,7 @@ TEST_P(AppAdaptersNotStartedTest, BarServicesAnswerTheDefaults)
     std::array<BottomButtonDescription, kBottomButtonCount> buttons{};
     EXPECT_FALSE(bars.ReadBottomButtons(buttons));
     EXPECT_FALSE(bars.DisplayLocalTime());
+    EXPECT_TRUE(bars.TimeStampText().empty()) << "no clock before start-up";
     EXPECT_EQ(bars.ScreenNumber(), 1);
     EXPECT_TRUE(bars.LogoFolder().empty());
     EXPECT_FALSE(bars.EasFunctionAvailable());

@@ -1,0 +1,255 @@
+// The main window's own parts as an operator meets them: the status bar's
+// clock during a replay, the bottom bar's page-lock button on an older page
+// and the print preview of a text page.
+
+#include "operator/OperatorSuite.h"
+
+#include "MimicServer/CMimicView.h"
+#include "diagnostics/CDebug.h"
+#include "diagnostics/CDebugEdit.h"
+#include "dialogs/CReplayDialog.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/CZEVButton.h"
+#include "frame/commands/FrameCommands.h"
+#include "frame/textpages/CLastAlarmXXXView.h"
+#include "ioserver-sim/SimulatorControlClient.h"
+#include "operator/OperatorDriver.h"
+#include "operator/OperatorStation.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A namespace of its own: the suite's sources may be compiled as one.
+namespace FrameSteps {
+
+using namespace OperatorDriver;
+
+constexpr int kWaitMs = 30000;
+constexpr int32_t kDayScheme = 35000;
+constexpr int32_t kDuskScheme = 35002;
+constexpr int32_t kNightScheme = 35003;
+// Over the first limit of the cooling water inlet temperature (80, high).
+constexpr int32_t kAlarmChannel = 1001;
+constexpr double kAlarmValue = 90.0;
+constexpr double kQuietValue = 62.0;
+
+std::string Texts(const std::vector<Met>& met)
+{
+    std::string all;
+    for (const Met& one : met)
+        all += one.kind.toStdString() + ": " + one.text.toStdString() + "\n";
+    return all;
+}
+
+bool AnyMessage(const std::vector<Met>& met)
+{
+    return std::any_of(met.begin(), met.end(), [](const Met& one) { return one.kind == QStringLiteral("message"); });
+}
+
+bool WaitForPage(const std::string& file)
+{
+    return WaitFor([&file] { return ActivePageFile() == file; }, kWaitMs);
+}
+
+std::u16string ClockText()
+{
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->GetStatusBar()->DateTimeText() : std::u16string();
+}
+
+std::string Narrow(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
+
+CReplayDialog* Player()
+{
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->Commands().ReplayPlayer() : nullptr;
+}
+
+void ClickPlayer(int id)
+{
+    QPushButton* button = Player()->Button(id);
+    Click(button, button->rect().center());
+}
+
+QToolButton* PageLockButton()
+{
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->GetBottomBar()->IconButton(CBottomBarDlg::kPageLockId) : nullptr;
+}
+
+bool PageLockShown()
+{
+    QToolButton* button = PageLockButton();
+    return button != nullptr && button->isVisible();
+}
+
+CDebug* Console()
+{
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->Commands().DebugConsole() : nullptr;
+}
+
+// A page by its number from the service console, opened as the captain.
+bool ShowPageByNumber(int number)
+{
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    if (!WaitFor(CredentialsAnswered) || !WaitFor([] { return Console() != nullptr && Console()->isVisible(); }))
+        return false;
+    QPointer<CDebug> console = Console();
+    QTest::keyClicks(&console->Edit(), QStringLiteral("MPG %1").arg(number));
+    QTest::keyClick(&console->Edit(), Qt::Key_Return);
+    Settle(100);
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    return WaitFor([&] { return console.isNull(); });
+}
+
+CMimicView* FrontOlderView()
+{
+    CMainFrame* frame = MainFrame();
+    QMdiSubWindow* child = frame != nullptr ? frame->MdiArea()->currentSubWindow() : nullptr;
+    return child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
+}
+
+bool MetMessage(std::vector<Met>& met, const QString& part)
+{
+    const std::vector<Met> more = TakeMet();
+    met.insert(met.end(), more.begin(), more.end());
+    return std::any_of(met.begin(), met.end(), [&part](const Met& one) {
+        return one.kind == QStringLiteral("message") && one.text.contains(part);
+    });
+}
+
+// The demo log file replays 2024-01-01 from midnight (universal time): the
+// status bar's clock shows the replay's date behind "(R) " until the player
+// closes, in every scheme.
+TEST(OperatorSuite, TheReplayClockShowsR)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitForPage("Overview.vemx")) << ActivePageFile();
+    ASSERT_TRUE(WaitFor([] { return !ClockText().empty(); }));
+    EXPECT_EQ(ClockText().find(u"(R)"), std::u16string::npos) << Narrow(ClockText());
+    TakeMet();
+
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return Player() != nullptr && Player()->isVisible(); }));
+    AnswerFileName(QStringLiteral("GMT_20240101_0000.QOR"));
+    ClickPlayer(CReplayDialog::kOpen);
+    ASSERT_TRUE(WaitFor(FileNameAnswered)) << Texts(TakeMet());
+    ASSERT_TRUE(WaitFor([] { return Player()->FileName() == u"GMT_20240101_0000.QOR"; })) << Texts(TakeMet());
+    ClickPlayer(CReplayDialog::kPlay);
+    EXPECT_TRUE(WaitFor(
+        [] { return ClockText().starts_with(u"(R) ") && ClockText().find(u"2024") != std::u16string::npos; }, kWaitMs))
+        << Narrow(ClockText());
+
+    // The longer text in each scheme, for the eye and the screen checks.
+    const std::pair<int32_t, const char*> schemes[]
+        = {{kDayScheme, "day"}, {kDuskScheme, "dusk"}, {kNightScheme, "night"}};
+    for (const auto& [command, name] : schemes) {
+        ASSERT_TRUE(ChooseGeneralMenuCommand(command)) << name << " " << Texts(TakeMet());
+        Settle(1000);
+        EXPECT_TRUE(ClockText().starts_with(u"(R) ")) << name << " " << Narrow(ClockText());
+        Screenshot(std::string("status-bar-replay-clock-") + name);
+    }
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kDayScheme));
+
+    ClickPlayer(CReplayDialog::kClose);
+    EXPECT_TRUE(WaitFor([] { return !Player()->isVisible(); }));
+    EXPECT_TRUE(WaitFor([] { return !ClockText().empty() && !ClockText().starts_with(u"(R)"); }, kWaitMs))
+        << Narrow(ClockText());
+    Screenshot("status-bar-clock-after-replay");
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMessage(met)) << Texts(met);
+}
+
+// Every demo page may be controlled: an older page brings the page-lock
+// button, which tells the page's lock; a current page takes it away.
+TEST(OperatorSuite, ThePageLockButtonComesWithAnOlderPage)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitForPage("Overview.vemx")) << ActivePageFile();
+    EXPECT_TRUE(WaitFor([] { return !PageLockShown(); }));
+    TakeMet();
+
+    ASSERT_TRUE(ShowPageByNumber(18));
+    ASSERT_TRUE(WaitFor([] { return FrontOlderView() != nullptr; }, kWaitMs));
+    ASSERT_TRUE(WaitFor(PageLockShown, kWaitMs)) << "no page-lock button on an older page";
+    Screenshot("bottom-bar-page-lock");
+    TakeMet();
+    QToolButton* button = PageLockButton();
+    Click(button, button->rect().center());
+    std::vector<Met> met;
+    EXPECT_TRUE(WaitFor([&] { return MetMessage(met, QStringLiteral("This Mimic is free to use.")); }, kWaitMs))
+        << Texts(met);
+
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitForPage("Overview.vemx")) << ActivePageFile();
+    EXPECT_TRUE(WaitFor([] { return !PageLockShown(); }, kWaitMs)) << "the page-lock button stays";
+    TakeMet();
+}
+
+// Ctrl+P on the last alarms page: the preview of its printout opens over
+// the page and closes again; nothing is printed.
+TEST(OperatorSuite, ControlPOpensAndClosesThePrintPreview)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
+    TakeMet();
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
+    CMainFrame* frame = MainFrame();
+    const auto page = [frame] { return dynamic_cast<CLastAlarmXXXView*>(frame->ActiveTextPage()); };
+    ASSERT_TRUE(WaitFor([&] { return page() != nullptr && page()->TotalCount() > 0; }, kWaitMs))
+        << "the last alarms page lists nothing";
+
+    int pages = 0;
+    bool previewShown = false;
+    bool looked = false;
+    AnswerDialog(QStringLiteral("PrintPreview"), [&](QWidget& dialog) {
+        previewShown = dialog.isVisible();
+        if (const auto* preview = dialog.findChild<QPrintPreviewWidget*>())
+            pages = preview->pageCount();
+        Screenshot("print-preview-last-alarms");
+        dialog.grab().toImage().save(
+            QString::fromStdString((OperatorStation::ArtefactFolder() / "print-preview-window.png").string()));
+        looked = true;
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    TypeKey(Qt::Key_P, Qt::ControlModifier);
+    // The answer runs after the watcher met the window.
+    EXPECT_TRUE(WaitFor([&] { return DialogAnswered(QStringLiteral("PrintPreview")) && looked; }, kWaitMs))
+        << Texts(TakeMet());
+    EXPECT_TRUE(previewShown);
+    EXPECT_GE(pages, 1);
+    EXPECT_TRUE(WaitFor([&] { return page() != nullptr && page()->findChild<QPrintPreviewDialog*>() == nullptr; }))
+        << "the preview stays open";
+
+    EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
+    TypeKey(Qt::Key_F5);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Values.vemx"; }, kWaitMs)) << ActivePageFile();
+    TakeMet();
+}
+
+} // namespace FrameSteps
