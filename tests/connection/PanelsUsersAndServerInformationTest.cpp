@@ -271,6 +271,8 @@ TEST(PasswordCheckTest, TheLastAcceptedEntryGivesTheLevel)
     put(0, u"Chief", u"secret", 5);
     put(1, u"Chief", u"secret", 1);
     put(2, u"Watch", u"keeper", 4);
+    put(3, u"J\u00f6rg", u"lotse", 2);
+    put(4, u"\u0391\u03bd\u03bd\u03b1", u"ship", 2);
     put(31, u"Last", u"entry", 0);
 
     struct Case {
@@ -289,6 +291,9 @@ TEST(PasswordCheckTest, TheLastAcceptedEntryGivesTheLevel)
         {"wrong password", u"Watch", u"keeper!", 9, false, false, 0},
         {"unknown user", u"Nobody", u"keeper", 9, false, false, 0},
         {"the last entry counts", u"last", u"entry", 0, true, true, 0},
+        {"an umlaut in other case", u"J\u00d6RG", u"lotse", 3, true, true, 2},
+        {"a Greek name in other case", u"\u0391\u039d\u039d\u0391", u"ship", 3, true, true, 2},
+        {"an umlaut is no plain letter", u"JORG", u"lotse", 3, false, false, 0},
         {"empty user against empty entries", u"", u"", 9, false, false, 0},
     };
     for (const Case& c : cases) {

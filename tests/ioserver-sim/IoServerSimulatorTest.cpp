@@ -428,7 +428,8 @@ TEST_F(IoServerSimulatorTest, UsersWithRolesAnExpiredOneAndOneOutsideTheTable)
         if (user.userName[0] != 0)
             listed.emplace_back(user.userName);
     }
-    EXPECT_EQ(listed, (std::vector<std::u16string>{u"Operator", u"Supervisor1", u"Supervisor12", u"Relief"}));
+    EXPECT_EQ(listed,
+              (std::vector<std::u16string>{u"Operator", u"Supervisor1", u"Supervisor12", u"Relief", u"J\u00f6rg"}));
 
     struct Case {
         const char16_t* name;
@@ -436,8 +437,9 @@ TEST_F(IoServerSimulatorTest, UsersWithRolesAnExpiredOneAndOneOutsideTheTable)
         int32_t result;
         std::vector<int32_t> roles;
     };
-    for (const Case& c : {Case{u"Supervisor12", u"sup", 0, {3, 7}}, Case{u"RELIEF", u"relief", 2, {}},
-                          Case{u"Relief", u"wrong", 1, {}}, Case{u"Visitor", u"visit", 0, {1}}}) {
+    for (const Case& c :
+         {Case{u"Supervisor12", u"sup", 0, {3, 7}}, Case{u"RELIEF", u"relief", 2, {}}, Case{u"Relief", u"wrong", 1, {}},
+          Case{u"Visitor", u"visit", 0, {1}}, Case{u"J\u00d6RG", u"op", 0, {2}}}) {
         SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
         UserCredentials credentials{};
         std::u16string(c.name).copy(credentials.userName, 12);

@@ -5,6 +5,7 @@
 #include "connection/ChannelState.h"
 #include "connection/IoStatus.h"
 #include "connection/IoWireFormat.h"
+#include "connection/PasswordCheck.h"
 #include "connection/PasswordScrambler.h"
 #include "ioserver-sim/ChannelFile.h"
 #include "ioserver-sim/SimulatorText.h"
@@ -1048,7 +1049,7 @@ int32_t IoServerSimulator::Authenticate(const IoCallArgs& args)
         return typed && storedPassword ? *typed == *storedPassword : stored == password;
     };
     for (const SimulatedUser& user : _setup.users) {
-        if (!name.empty() && SimulatorText::EqualsIgnoringCase(user.name, name) && matches(user.password)) {
+        if (!name.empty() && PasswordCheck::SameUserName(user.name, name) && matches(user.password)) {
             if (user.expired) {
                 Store(args, 1, kExpiredAccount);
                 Store(args, 3, int32_t{0});
