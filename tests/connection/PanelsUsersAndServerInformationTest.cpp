@@ -195,6 +195,26 @@ TEST_F(PanelsUsersAndServerInformationTest, EasStateMovesWithTheClockAndPanelsAn
     EXPECT_EQ(value, 2);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(IntAt(entries[0].data, 0), 1);
+    // The rows as the panel list reads them: steady status at byte 9, description at 10, status at 92.
+    const auto text = [](const EasPageEntry& entry, std::size_t offset, std::size_t units) {
+        std::u16string result;
+        for (std::size_t i = 0; i < units; ++i) {
+            const auto unit = static_cast<char16_t>(entry.data[offset + 2 * i] | entry.data[offset + 2 * i + 1] << 8);
+            if (unit == u'\0')
+                break;
+            result += unit;
+        }
+        return result;
+    };
+    EXPECT_EQ(entries[0].data[9], 0);
+    EXPECT_EQ(text(entries[0], 10, 41), u"Overview");
+    EXPECT_EQ(text(entries[0], 92, 16), u"1");
+    // From the second row on.
+    ASSERT_TRUE(connection->GetPanelEASPageData(21, 0, 1, 2, value, entries, count));
+    EXPECT_EQ(value, 2);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(text(entries[0], 10, 41), u"Alarm summary");
+    EXPECT_EQ(text(entries[0], 92, 16), u"4");
 }
 
 TEST_F(PanelsUsersAndServerInformationTest, FailedEasCallsClearWhatTheTableSays)
