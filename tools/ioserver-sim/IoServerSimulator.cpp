@@ -1124,6 +1124,19 @@ std::vector<IoServerSimulator::AlarmItem> IoServerSimulator::AlarmItems(int32_t 
             item.state = static_cast<uint16_t>(status & kChannelAcknowledgeAll);
         } else if (page == kListLastAlarms && alarm) {
             item.state = static_cast<uint16_t>(status & kChannelAcknowledgeAll);
+            // The Last Alarms page's window ends when the page opened: the
+            // alarm is dated by its newest rise inside it, so that rising
+            // again later keeps its row.
+            if (listKind >= kListLastAlarms && listKind < kListSensorFails && filter.toSeconds != 0) {
+                int64_t newest = 0;
+                for (const int64_t rise : channel.AlarmRises()) {
+                    if (rise / 1000 >= filter.fromSeconds && rise / 1000 <= filter.toSeconds)
+                        newest = rise;
+                }
+                if (newest == 0)
+                    continue;
+                item.timeMs = newest;
+            }
         } else if (page == kListSensorFails && sensorFail) {
             item.state = kChannelStatusSensorFailure;
             item.bit = kAlarmBitSensorFailure;
