@@ -150,14 +150,15 @@ bool CTimeZone::WriteZone(const TimeZoneRecord& zone, int32_t state)
     return batch.Commit() && written;
 }
 
-void CTimeZone::SaveIfChanged(const TimeZoneRecord& zone, int32_t state)
+bool CTimeZone::SaveIfChanged(const TimeZoneRecord& zone, int32_t state)
 {
     const auto stored = ReadZone();
     if (stored && stored->second == state && stored->first.bias == zone.bias
         && stored->first.standardBias == zone.standardBias && stored->first.daylightBias == zone.daylightBias) {
-        return;
+        return false;
     }
     WriteZone(zone, state);
+    return stored.has_value();
 }
 
 int64_t CTimeZone::ReadStartupTzId() const

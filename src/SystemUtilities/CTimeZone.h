@@ -25,8 +25,9 @@ public:
     // current one is written instead).
     bool CheckAtStartup(bool apply);
     // Writes the zone unless the file holds a complete zone with the same
-    // state, bias, standard bias and daylight bias.
-    void SaveIfChanged(const TimeZoneRecord& zone, int32_t state);
+    // state, bias, standard bias and daylight bias. True when the file held
+    // a complete zone and this one differs from it.
+    bool SaveIfChanged(const TimeZoneRecord& zone, int32_t state);
     // Applies the zone to the machine, always without daylight saving.
     bool UpdateTimeZoneInformation(const TimeZoneRecord& zone, const std::string& label);
 

@@ -1093,10 +1093,11 @@ void ShellLifecycle::SwitchScreenSaverOff()
 {
     if (_screenSaverDesktop == nullptr)
         return;
-    // Asked again on every timer tick: a refusal is logged once.
+    // Asked again on every timer tick: a refusal is logged once, as what the
+    // desktop offers (no session screen saver to inhibit), not as a fault.
     const bool switchedOff = _screenSaverDesktop->SetScreenSaverActive(false, true);
     if (!switchedOff && !_screenSaverOffFailed)
-        CQORLog::AddLog("The screen saver could not be switched off", CQORLog::kReportError,
+        CQORLog::AddLog("The screen saver could not be switched off", CQORLog::kReportInformation,
                         "CMainFrame::HandleTimerPart3");
     _screenSaverOffFailed = !switchedOff;
 }

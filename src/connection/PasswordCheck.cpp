@@ -6,6 +6,9 @@
 #include <iterator>
 #include <limits>
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace {
 
 template <std::size_t N>
@@ -14,13 +17,24 @@ std::u16string_view FieldText(const char16_t (&field)[N])
     return std::u16string_view(field, static_cast<std::size_t>(std::find(field, field + N, u'\0') - field));
 }
 
-char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
-
-bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
+// The C library's Unicode case table; null where the C library has none,
+// and then only a to z fold.
+locale_t UnicodeCase()
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-               return FoldAscii(x) == FoldAscii(y);
-           });
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+char16_t FoldCase(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    const locale_t locale = UnicodeCase();
+    // A surrogate is half a character: it stays.
+    if (locale == nullptr || (c >= 0xD800 && c <= 0xDFFF))
+        return c;
+    const wint_t folded = towlower_l(towupper_l(static_cast<wint_t>(c), locale), locale);
+    return folded <= 0xFFFF ? static_cast<char16_t>(folded) : c;
 }
 
 } // namespace
@@ -34,7 +48,7 @@ PasswordCheck::Result PasswordCheck::Check(const UserPasswordEntry* users, std::
     const std::u16string scrambled = PasswordScrambler::Scramble(password);
     for (int32_t i = 0; i < kUserTableSize; ++i) {
         const UserPasswordEntry& entry = users[i];
-        if (FieldText(entry.password) != scrambled || !EqualsIgnoringCase(FieldText(entry.userName), userName))
+        if (FieldText(entry.password) != scrambled || !SameUserName(FieldText(entry.userName), userName))
             continue;
         result.found = true;
         if (entry.level <= requiredLevel) {
@@ -49,4 +63,10 @@ PasswordCheck::Result PasswordCheck::FindUser(const UserPasswordEntry* users, st
                                               std::u16string_view password)
 {
     return Check(users, userName, password, std::numeric_limits<int32_t>::max());
+}
+
+bool PasswordCheck::SameUserName(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return FoldCase(x) == FoldCase(y); });
 }

@@ -22,4 +22,7 @@ public:
     // The same scan without a level requirement: every match is accepted,
     // the last one gives the level.
     static Result FindUser(const UserPasswordEntry* users, std::u16string_view userName, std::u16string_view password);
+    // User names are the same ignoring the case of every letter, accented
+    // and non-Latin ones too, as the server compares them.
+    static bool SameUserName(std::u16string_view a, std::u16string_view b);
 };

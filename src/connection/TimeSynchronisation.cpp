@@ -131,7 +131,9 @@ void TimeSynchronisation::RecordLocalZone(std::string_view source)
         return;
     TimeZoneRecord zone;
     const int32_t state = _timeZoneSystem->GetTimeZoneInformation(zone);
-    if (_logTimeChanges.load() != 0)
+    // Asked after every jump of the replay time too: only a zone that differs
+    // from the recorded one is a change.
+    const bool changed = CTimeZone(ConfigurationFolder(), *_timeZoneSystem).SaveIfChanged(zone, state);
+    if (changed && _logTimeChanges.load() != 0)
         CQORLog::AddLog("Client: Date Time Change Detected", CQORLog::kReportInformation, source);
-    CTimeZone(ConfigurationFolder(), *_timeZoneSystem).SaveIfChanged(zone, state);
 }

@@ -1,9 +1,11 @@
 #include "dialogs/CProSliderCtrl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -184,4 +186,34 @@ void CProSliderCtrl::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QSlider::mouseReleaseEvent(event);
+}
+
+void CProSliderCtrl::wheelEvent(QWheelEvent* event)
+{
+    if (_locked) {
+        event->accept();
+        return;
+    }
+    const int before = value();
+    QSlider::wheelEvent(event);
+    ReportStep(before);
+}
+
+void CProSliderCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (_locked) {
+        event->ignore();
+        return;
+    }
+    const int before = value();
+    QSlider::keyPressEvent(event);
+    ReportStep(before);
+}
+
+void CProSliderCtrl::ReportStep(int before)
+{
+    if (value() == before)
+        return;
+    SetProgress(value());
+    Q_EMIT sliderMoved(value());
 }

@@ -10,7 +10,8 @@ class QPainter;
 // The replay player's time line: a horizontal slider that paints itself
 // (shaded channel, a progress fill and a thumb coloured by hover and press),
 // jumps to a clicked point beside the thumb and can be locked against the
-// mouse. A jump and a drag are told through sliderMoved. GUI thread.
+// mouse, the wheel and the keys. A jump, a drag and a step by wheel or key
+// are told through sliderMoved. GUI thread.
 class CProSliderCtrl : public QSlider {
 public:
     static constexpr int32_t kFillStartPx = 9;
@@ -52,9 +53,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int32_t PositionAt(int x) const;
+    // Tells a step the slider took by itself, which QSlider does not.
+    void ReportStep(int before);
 
     QColor _backgroundColor{51, 51, 51};
     QColor _fillColor{102, 102, 204};

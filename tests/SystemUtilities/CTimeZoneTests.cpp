@@ -200,15 +200,16 @@ TEST_F(CTimeZoneTest, WithoutApplyOnlyTheFileIsChecked)
 TEST_F(CTimeZoneTest, SaveIfChangedAndFailedApply)
 {
     CTimeZone zone = Zone();
-    zone.SaveIfChanged(CentralEurope(), 2);
+    // The first record is no change.
+    EXPECT_FALSE(zone.SaveIfChanged(CentralEurope(), 2));
     const std::string first = FileText();
     TimeZoneRecord renamed = CentralEurope();
     renamed.standardName = "Other";
-    zone.SaveIfChanged(renamed, 2);
+    EXPECT_FALSE(zone.SaveIfChanged(renamed, 2));
     EXPECT_EQ(FileText(), first);
     TimeZoneRecord moved = CentralEurope();
     moved.bias = 0;
-    zone.SaveIfChanged(moved, 2);
+    EXPECT_TRUE(zone.SaveIfChanged(moved, 2));
     EXPECT_EQ(zone.ReadZone()->first.bias, 0);
 
     _system.applyError = 5;

@@ -8,6 +8,7 @@
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/XmlProjectReader.h"
+#include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/CQORSettingBase.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/IniRegistry.h"
@@ -781,6 +782,17 @@ TEST_F(ShellLifecycleTest, ScreenSaverIsSwitchedOffThroughTheDesktop)
     app.GetLifecycle()->SwitchScreenSaverOff();
     app.GetLifecycle()->SwitchScreenSaverOff();
     EXPECT_EQ(desktop.calls, (std::vector<std::string>{"off broadcast", "off broadcast", "off broadcast"}));
+    // A desktop that cannot do it is no error of the station's: one line of information.
+    std::vector<std::string> lines;
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator(CQORLog::LogPath(), code)) {
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("The screen saver could not be switched off") != std::string::npos)
+                lines.push_back(line.substr(line.find('\t') + 1, 2));
+        }
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{"2\t"});
     EXPECT_EQ(app.ExitInstance(0), 0);
 }
 

@@ -195,6 +195,26 @@ TEST_F(PanelsUsersAndServerInformationTest, EasStateMovesWithTheClockAndPanelsAn
     EXPECT_EQ(value, 2);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(IntAt(entries[0].data, 0), 1);
+    // The rows as the panel list reads them: steady status at byte 9, description at 10, status at 92.
+    const auto text = [](const EasPageEntry& entry, std::size_t offset, std::size_t units) {
+        std::u16string result;
+        for (std::size_t i = 0; i < units; ++i) {
+            const auto unit = static_cast<char16_t>(entry.data[offset + 2 * i] | entry.data[offset + 2 * i + 1] << 8);
+            if (unit == u'\0')
+                break;
+            result += unit;
+        }
+        return result;
+    };
+    EXPECT_EQ(entries[0].data[9], 0);
+    EXPECT_EQ(text(entries[0], 10, 41), u"Overview");
+    EXPECT_EQ(text(entries[0], 92, 16), u"1");
+    // From the second row on.
+    ASSERT_TRUE(connection->GetPanelEASPageData(21, 0, 1, 2, value, entries, count));
+    EXPECT_EQ(value, 2);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(text(entries[0], 10, 41), u"Alarm summary");
+    EXPECT_EQ(text(entries[0], 92, 16), u"4");
 }
 
 TEST_F(PanelsUsersAndServerInformationTest, FailedEasCallsClearWhatTheTableSays)
@@ -271,6 +291,8 @@ TEST(PasswordCheckTest, TheLastAcceptedEntryGivesTheLevel)
     put(0, u"Chief", u"secret", 5);
     put(1, u"Chief", u"secret", 1);
     put(2, u"Watch", u"keeper", 4);
+    put(3, u"J\u00f6rg", u"lotse", 2);
+    put(4, u"\u0391\u03bd\u03bd\u03b1", u"ship", 2);
     put(31, u"Last", u"entry", 0);
 
     struct Case {
@@ -289,6 +311,9 @@ TEST(PasswordCheckTest, TheLastAcceptedEntryGivesTheLevel)
         {"wrong password", u"Watch", u"keeper!", 9, false, false, 0},
         {"unknown user", u"Nobody", u"keeper", 9, false, false, 0},
         {"the last entry counts", u"last", u"entry", 0, true, true, 0},
+        {"an umlaut in other case", u"J\u00d6RG", u"lotse", 3, true, true, 2},
+        {"a Greek name in other case", u"\u0391\u039d\u039d\u0391", u"ship", 3, true, true, 2},
+        {"an umlaut is no plain letter", u"JORG", u"lotse", 3, false, false, 0},
         {"empty user against empty entries", u"", u"", 9, false, false, 0},
     };
     for (const Case& c : cases) {

@@ -102,8 +102,19 @@ TEST_F(TimeSyncTest, TimeZoneCheckSlotRecordsThePcsOwnZoneInsteadOfAskingItsServ
     RunCycle(1);
     EXPECT_FALSE(connection->IsTimeZoneCheckRequested());
     EXPECT_FALSE(Logged(Server(1), kPosTimeSync));
-    EXPECT_NE(LogText().find("Client: Date Time Change Detected"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder / "TIMEZONE.ini"));
+    // Checks asked for while the zone stays (the replay player's time jumps) report nothing.
+    connection->ForceTimeZoneCheck();
+    RunCycle(1);
+    EXPECT_FALSE(connection->IsTimeZoneCheckRequested());
+    EXPECT_EQ(LogText().find("Client: Date Time Change Detected"), std::string::npos);
+    {
+        std::lock_guard lock(timeZoneSystem.mutex);
+        timeZoneSystem.zone.bias -= 60;
+    }
+    connection->ForceTimeZoneCheck();
+    RunCycle(1);
+    EXPECT_NE(LogText().find("Client: Date Time Change Detected"), std::string::npos);
 }
 
 TEST_F(TimeSyncTest, ForceTimeZoneCheckNeedsTimeZoneSync)

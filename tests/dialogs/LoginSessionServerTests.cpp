@@ -96,6 +96,19 @@ TEST_F(LoginSessionServerTest, RefusedUsersSeeTheUnknownUserText)
     }
 }
 
+TEST_F(LoginSessionServerTest, ANameTypedInAnotherCaseOfAnyLetterLogsIn)
+{
+    // Stored as "J\u00f6rg": the server and the user table both ignore the case of the umlaut.
+    for (const char16_t* typed : {u"J\u00d6RG", u"j\u00f6rg", u"J\u00f6rg"}) {
+        SCOPED_TRACE(std::string(typed, typed + std::char_traits<char16_t>::length(typed)));
+        session->Logout();
+        ASSERT_TRUE(LoginAs(typed, u"op"));
+        EXPECT_EQ(session->GetLoginState(), 3);
+        EXPECT_TRUE(session->HasRole(2));
+    }
+    EXPECT_FALSE(LoginAs(u"J\u00d6RG", u"OP"));
+}
+
 TEST_F(LoginSessionServerTest, ATwelveCharacterNameLogsInAsItselfAndItsRecordKeepsEleven)
 {
     ASSERT_TRUE(LoginAs(u"supervisor12", u"sup"));

@@ -1,15 +1,18 @@
 // The replay time line: its fill, the jump to a clicked point beside the
-// thumb, a plain drag on the thumb and the lock.
+// thumb, a plain drag on the thumb, steps by wheel and key, and the lock.
 
 #include "TestSupport/QtApplication.h"
 #include "dialogs/CProSliderCtrl.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -24,6 +27,15 @@ protected:
         slider->ResetProgressRange();
         slider->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(slider.get()));
+    }
+
+    // One notch of the wheel, up (towards the maximum) or down.
+    void Wheel(bool up)
+    {
+        const QPointF at = slider->ThumbRect().center();
+        QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider.get(), &event);
     }
 
     std::unique_ptr<CProSliderCtrl> slider;
@@ -79,6 +91,42 @@ TEST_F(ProSliderCtrlTest, LockedItIgnoresClicksAndDrags)
     EXPECT_EQ(slider->value(), 300);
     EXPECT_EQ(slider->ToggleLock(), 1);
     EXPECT_FALSE(slider->IsLocked());
+}
+
+TEST_F(ProSliderCtrlTest, LockedItIgnoresTheWheelAndTheKeys)
+{
+    slider->ToggleLock();
+    slider->setValue(300);
+    std::vector<int> told;
+    QObject::connect(slider.get(), &QSlider::sliderMoved, [&told](int position) { told.push_back(position); });
+    slider->setFocus();
+    Wheel(true);
+    Wheel(false);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_End, Qt::Key_Home})
+        QTest::keyClick(slider.get(), key);
+    EXPECT_EQ(slider->value(), 300);
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(ProSliderCtrlTest, AStepByWheelOrKeyIsToldAsAMoveAndFilled)
+{
+    slider->setValue(300);
+    std::vector<int> told;
+    QObject::connect(slider.get(), &QSlider::sliderMoved, [&told](int position) { told.push_back(position); });
+    slider->setFocus();
+    QTest::keyClick(slider.get(), Qt::Key_End);
+    EXPECT_EQ(slider->value(), 1000);
+    EXPECT_EQ(slider->Progress(), 1000);
+    Wheel(false);
+    const int afterWheel = slider->value();
+    EXPECT_LT(afterWheel, 1000);
+    QTest::keyClick(slider.get(), Qt::Key_Home);
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_EQ(slider->Progress(), 0);
+    EXPECT_EQ(told, (std::vector<int>{1000, afterWheel, 0}));
+    // A key that does not move the thumb tells nothing.
+    QTest::keyClick(slider.get(), Qt::Key_Home);
+    EXPECT_EQ(told, (std::vector<int>{1000, afterWheel, 0}));
 }
 
 TEST_F(ProSliderCtrlTest, TheThumbTakesTheHoverColourUnderThePointer)

@@ -129,6 +129,10 @@ TEST_F(ReplayDialogTest, WithoutAFileNothingReacts)
         Click(id);
     const QRect channel = player->TimeLine()->ChannelRect();
     QTest::mouseClick(player->TimeLine(), Qt::LeftButton, {}, QPoint(channel.right(), channel.center().y()));
+    // Nor do the keys: the locked time line does not move.
+    player->TimeLine()->setFocus();
+    QTest::keyClick(player->TimeLine(), Qt::Key_End);
+    QTest::keyClick(player->TimeLine(), Qt::Key_Right);
     EXPECT_EQ(player->TimeLine()->value(), 0);
     EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 0);
     EXPECT_EQ(CallsOf(1, IoPosition::SetReplayTime), 0);
@@ -201,6 +205,26 @@ TEST_F(ReplayDialogTest, PlayingFollowsTheServersReplayClock)
     Tick(10 * 1000);
     EXPECT_EQ(Text(CReplayDialog::kStateLabel), QStringLiteral("StandBy"));
     EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("01:30"));
+}
+
+TEST_F(ReplayDialogTest, TheKeysMoveTheReplayAsADragDoes)
+{
+    Open(kFirst);
+    player->TimeLine()->setFocus();
+    QTest::keyClick(player->TimeLine(), Qt::Key_End);
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("01:05:30"));
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT 01.01.2024 01:05:30"));
+    EXPECT_EQ(player->TimeLine()->Progress(), 2 * kFirstLengthMs / 1000);
+    QTest::keyClick(player->TimeLine(), Qt::Key_Home);
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("00:00"));
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT 01.01.2024 00:00:00"));
+    // The server replays from where the keys put it.
+    QTest::keyClick(player->TimeLine(), Qt::Key_End);
+    Click(CReplayDialog::kPlay);
+    Tick();
+    Tick(500);
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("01:05:30"));
+    EXPECT_EQ(player->TimeLine()->value(), 2 * kFirstLengthMs / 1000);
 }
 
 TEST_F(ReplayDialogTest, TimeGoingBackRunsTheTimeChangeHandlingOnce)

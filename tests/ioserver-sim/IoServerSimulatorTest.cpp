@@ -151,6 +151,50 @@ TEST_F(IoServerSimulatorTest, AlarmBitsFollowLimitsAndAcknowledge)
     EXPECT_EQ(record.alarmBit, kAlarmBitSensorFailure);
 }
 
+// The Last Alarms page asks for the alarms of a window that ends when it
+// opened: an alarm that rose in it keeps its row when it rises again later,
+// dated by its newest rise in the window.
+TEST_F(IoServerSimulatorTest, TheLastAlarmsWindowKeepsAlarmsThatRoseInItWhateverCameAfter)
+{
+    const auto lastAlarms = [this](int64_t fromSeconds, int64_t toSeconds) {
+        GroupTable groups{};
+        std::fill(std::begin(groups.entries), std::end(groups.entries), 1);
+        // The other channels of the file stay out of it.
+        const ChannelRange range{1001, 1001};
+        AlarmListSummary summary{};
+        AlarmListEntry entries[32]{};
+        int32_t count = 0;
+        EXPECT_EQ(
+            proxy.GetAlarmXXXListCG(13, 0, 32, &groups, &fromSeconds, &toSeconds, 1, &range, &summary, entries, &count),
+            kIoStatusOk);
+        return std::vector<AlarmListEntry>(entries, entries + std::clamp(count, 0, 32));
+    };
+    const int64_t startMs = simulator.ClockMs();
+    simulator.SetChannelValue(1001, 90); // rises
+    simulator.AdvanceClockMs(2000);
+    simulator.SetChannelValue(1001, 50); // falls
+    simulator.AdvanceClockMs(2000);
+    simulator.SetChannelValue(1001, 90); // rises again
+    const int64_t openedSeconds = startMs / 1000 + 3;
+    simulator.AdvanceClockMs(2000);
+    simulator.SetChannelValue(1001, 50);
+    simulator.AdvanceClockMs(2000);
+    simulator.SetChannelValue(1001, 91); // after the window
+    simulator.AdvanceClockMs(1000);
+
+    const std::vector<AlarmListEntry> shown = lastAlarms(startMs / 1000 - 60, openedSeconds);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].channelNumber, 1001);
+    EXPECT_EQ(static_cast<int64_t>(shown[0].eventTime), startMs);
+    EXPECT_NE(shown[0].alarmState, 0);
+    // A window that takes in every rise dates the row by the newest.
+    const std::vector<AlarmListEntry> all = lastAlarms(startMs / 1000 - 60, startMs / 1000 + 60);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(static_cast<int64_t>(all[0].eventTime), startMs + 8000);
+    // Before any rise nothing was an alarm.
+    EXPECT_TRUE(lastAlarms(startMs / 1000 - 60, startMs / 1000 - 1).empty());
+}
+
 // The alarm history's records carry every field in its place, as the
 // client's history list and text pages read them.
 TEST_F(IoServerSimulatorTest, HistoryRecordsCarryEveryFieldInItsPlace)
@@ -428,7 +472,8 @@ TEST_F(IoServerSimulatorTest, UsersWithRolesAnExpiredOneAndOneOutsideTheTable)
         if (user.userName[0] != 0)
             listed.emplace_back(user.userName);
     }
-    EXPECT_EQ(listed, (std::vector<std::u16string>{u"Operator", u"Supervisor1", u"Supervisor12", u"Relief"}));
+    EXPECT_EQ(listed,
+              (std::vector<std::u16string>{u"Operator", u"Supervisor1", u"Supervisor12", u"Relief", u"J\u00f6rg"}));
 
     struct Case {
         const char16_t* name;
@@ -436,8 +481,9 @@ TEST_F(IoServerSimulatorTest, UsersWithRolesAnExpiredOneAndOneOutsideTheTable)
         int32_t result;
         std::vector<int32_t> roles;
     };
-    for (const Case& c : {Case{u"Supervisor12", u"sup", 0, {3, 7}}, Case{u"RELIEF", u"relief", 2, {}},
-                          Case{u"Relief", u"wrong", 1, {}}, Case{u"Visitor", u"visit", 0, {1}}}) {
+    for (const Case& c :
+         {Case{u"Supervisor12", u"sup", 0, {3, 7}}, Case{u"RELIEF", u"relief", 2, {}}, Case{u"Relief", u"wrong", 1, {}},
+          Case{u"Visitor", u"visit", 0, {1}}, Case{u"J\u00d6RG", u"op", 0, {2}}}) {
         SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
         UserCredentials credentials{};
         std::u16string(c.name).copy(credentials.userName, 12);

@@ -5,6 +5,7 @@
 #include "connection/ChannelState.h"
 #include "connection/IoStatus.h"
 #include "connection/IoWireFormat.h"
+#include "connection/PasswordCheck.h"
 #include "connection/PasswordScrambler.h"
 #include "ioserver-sim/ChannelFile.h"
 #include "ioserver-sim/SimulatorText.h"
@@ -1048,7 +1049,7 @@ int32_t IoServerSimulator::Authenticate(const IoCallArgs& args)
         return typed && storedPassword ? *typed == *storedPassword : stored == password;
     };
     for (const SimulatedUser& user : _setup.users) {
-        if (!name.empty() && SimulatorText::EqualsIgnoringCase(user.name, name) && matches(user.password)) {
+        if (!name.empty() && PasswordCheck::SameUserName(user.name, name) && matches(user.password)) {
             if (user.expired) {
                 Store(args, 1, kExpiredAccount);
                 Store(args, 3, int32_t{0});
@@ -1123,6 +1124,19 @@ std::vector<IoServerSimulator::AlarmItem> IoServerSimulator::AlarmItems(int32_t 
             item.state = static_cast<uint16_t>(status & kChannelAcknowledgeAll);
         } else if (page == kListLastAlarms && alarm) {
             item.state = static_cast<uint16_t>(status & kChannelAcknowledgeAll);
+            // The Last Alarms page's window ends when the page opened: the
+            // alarm is dated by its newest rise inside it, so that rising
+            // again later keeps its row.
+            if (listKind >= kListLastAlarms && listKind < kListSensorFails && filter.toSeconds != 0) {
+                int64_t newest = 0;
+                for (const int64_t rise : channel.AlarmRises()) {
+                    if (rise / 1000 >= filter.fromSeconds && rise / 1000 <= filter.toSeconds)
+                        newest = rise;
+                }
+                if (newest == 0)
+                    continue;
+                item.timeMs = newest;
+            }
         } else if (page == kListSensorFails && sensorFail) {
             item.state = kChannelStatusSensorFailure;
             item.bit = kAlarmBitSensorFailure;
@@ -2504,12 +2518,18 @@ int32_t IoServerSimulator::EasPages(const IoCallArgs& args)
         return kUnknownStatus;
     const auto& pages = found->second.pages;
     auto* entries = args.Block<EasPageEntry>(5);
-    const int32_t count
-        = AnswerCount(std::min<int64_t>(std::max(0, args.Value<int32_t>(3)), static_cast<int64_t>(pages.size())));
-    // Simulator layout of an entry: the page number, then its title as text[60].
+    const int64_t first = std::min<int64_t>(std::max(0, args.Value<int32_t>(2)), static_cast<int64_t>(pages.size()));
+    const int32_t count = AnswerCount(
+        std::min<int64_t>(std::max(0, args.Value<int32_t>(3)), static_cast<int64_t>(pages.size()) - first));
+    // A row as the panel list reads it: the page number first, the status's
+    // flash flag at byte 9 (steady here), the title as the description at 10
+    // (41 units) and the page number as the status at 92 (16 units).
     for (int32_t i = 0; i < count && entries != nullptr; ++i) {
-        Put(entries[i].data, 0, pages[static_cast<std::size_t>(i)].first);
-        PutText(entries[i].data, 4, pages[static_cast<std::size_t>(i)].second, 60);
+        const auto& [number, title] = pages[static_cast<std::size_t>(first + i)];
+        entries[i] = EasPageEntry{};
+        Put(entries[i].data, 0, number);
+        PutText(entries[i].data, 10, title, 41);
+        PutText(entries[i].data, 92, SimulatorText::FromUtf8(std::to_string(number)), 16);
     }
     Store(args, 4, static_cast<int32_t>(pages.size()));
     Store(args, 6, count);

@@ -87,6 +87,11 @@ void SimulatedChannel::Recompute(int64_t nowMs)
     _acknowledge = static_cast<uint16_t>(_acknowledge & ~rising);
     if (rising != 0)
         _alarmSinceMs = nowMs;
+    if ((rising & kLimitAlarmBits) != 0) {
+        _alarmRises.push_back(nowMs);
+        if (_alarmRises.size() > kRememberedRises)
+            _alarmRises.pop_front();
+    }
     _status = status;
     _timeStamp = nowMs;
 }

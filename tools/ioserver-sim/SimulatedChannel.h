@@ -2,7 +2,9 @@
 
 #include "connection/ChannelRecords.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 // How a simulated channel's value moves with the simulator's clock.
@@ -56,6 +58,11 @@ public:
     uint16_t AcknowledgeWord() const { return _acknowledge; }
     // When the newest alarm bit of the channel rose.
     int64_t AlarmSinceMs() const { return _alarmSinceMs; }
+    // When limit alarm bits (a sensor failure is none) rose, oldest first:
+    // the last kRememberedRises of them.
+    static constexpr std::size_t kRememberedRises = 64;
+    static constexpr uint16_t kLimitAlarmBits = kChannelStatusLimit1 | kChannelStatusLimit2 | kChannelStatusAlarm20;
+    const std::deque<int64_t>& AlarmRises() const { return _alarmRises; }
 
     void Acknowledge(uint16_t mask);
     // A client's write: the value stays as written; the status bits that are
@@ -76,6 +83,7 @@ private:
     uint16_t _acknowledge = kChannelAcknowledgeAll;
     int64_t _timeStamp = 0;
     int64_t _alarmSinceMs = 0;
+    std::deque<int64_t> _alarmRises;
     bool _written = false;
     int64_t _walkStep = 0;
     double _walkValue = 0;

@@ -2,6 +2,8 @@
 #include "app/system/ProcessAffinity.h"
 #include "app/system/SystemAdapterAddressList.h"
 
+#include "TestSupport/QtApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -31,12 +33,15 @@ TEST(SystemAdapterAddressListTest, ListsTheMachinesAddressesWithLoopbackMarked)
 
 TEST(SystemMachineInterfacesTest, WithoutMachineChangesAllowedNothingIsTouched)
 {
-    SystemScreenSaverDesktop desktop(false);
+    TestSupport::EnsureQtApplication();
+    SystemScreenSaverDesktop desktop(false, QDBusConnection(QStringLiteral("no bus")));
     EXPECT_FALSE(desktop.IsScreenSaverRunning());
     bool active = true;
     EXPECT_FALSE(desktop.GetScreenSaverActive(active));
     EXPECT_FALSE(active);
     EXPECT_FALSE(desktop.SetScreenSaverActive(true, true));
+    // Without a session bus the screen saver cannot be switched off either.
+    EXPECT_FALSE(desktop.SetScreenSaverActive(false, true));
 }
 
 TEST(SystemMachineInterfacesTest, AffinityOfTheCurrentProcessorsIsApplied)

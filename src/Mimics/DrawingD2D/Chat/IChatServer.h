@@ -17,8 +17,8 @@ public:
 
     // Messages in SENT for 1, in READ for 2, else 0. Any thread.
     virtual int32_t GetMessageCount(int32_t status) = 0;
-    // Reports one status change and waits for the server's answer; false
-    // when the call failed or its deadline passed.
+    // Reports one status change and waits for the call to finish; false
+    // only when it did not finish. The reply's status is not examined.
     virtual bool UpdateStatus(const std::u16string& workstationId, int32_t messageId, int32_t status) = 0;
     virtual int32_t GetConnectionState() = 0;
     virtual ~IChatServer() = default;

@@ -37,8 +37,8 @@ constexpr char16_t kNoChartBesideButton[]
       u"Panel, TabPage etc.)";
 constexpr char16_t kEnterChannel[] = u"(Enter Ch#)";
 
-// The run chart and log chart of the whole page: the visit's last run chart,
-// and the first log chart, which ends the visit.
+// The run chart and log chart of the whole page, frames' pages included: the
+// visit's last run chart, and the first log chart, which ends the visit.
 struct PageCharts {
     ObjectRef<RunChart> runChart;
     ObjectRef<LogChart> logChart;
@@ -49,7 +49,7 @@ PageCharts FindPageCharts(IProjectOrFrame* project)
     PageCharts charts;
     RootElement* root = project != nullptr ? project->GetRootElement() : nullptr;
     if (root != nullptr) {
-        root->VisitElements(false, [&charts](Element* element, bool* stop) {
+        root->VisitElements(true, [&charts](Element* element, bool* stop) {
             if (element->GetType() == &RunChart::StaticType) {
                 charts.runChart = ObjectRef<RunChart>(static_cast<RunChart*>(element));
             } else if (element->GetType() == &LogChart::StaticType) {

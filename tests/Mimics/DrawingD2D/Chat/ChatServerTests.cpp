@@ -166,18 +166,23 @@ TEST_F(ChatServerTest, StatusUpdatesRoundTripThroughTheServer)
     EXPECT_EQ(consumer.Calls().back().message->status.load(), kChatMessageDone);
 }
 
-TEST_F(ChatServerTest, StatusUpdatesReportRefusalsAndServersThatNeverAnswer)
+TEST_F(ChatServerTest, AFinishedStatusUpdateIsDoneWhateverTheServerAnswered)
 {
     Put(1, kChatMessageSent);
     const auto client = Connect();
     ASSERT_TRUE(WaitUntil([&] { return Joined(*client); }));
-    // The server does not know the message.
-    EXPECT_FALSE(client->UpdateStatus(u"WS1", 99, kChatMessageRead));
+    // The server does not know the message and answers so: the call finished all the same.
+    EXPECT_TRUE(client->UpdateStatus(u"WS1", 99, kChatMessageRead));
+    ASSERT_FALSE(server.GetUpdates().empty());
+    EXPECT_EQ(server.GetUpdates().back().messageid(), 99);
+    EXPECT_EQ(client->GetMessageCount(kChatMessageRead), 0);
 
+    // A server that never answers holds the caller only until the call's deadline.
     server.HoldUpdates(true);
-    EXPECT_FALSE(client->UpdateStatus(u"WS1", 1, kChatMessageRead));
+    client->UpdateStatus(u"WS1", 1, kChatMessageRead);
     server.HoldUpdates(false);
     EXPECT_TRUE(client->UpdateStatus(u"WS1", 1, kChatMessageRead));
+    ASSERT_TRUE(WaitUntil([&] { return client->GetMessageCount(kChatMessageRead) == 1; }));
 }
 
 TEST(ChatServerNoServerTest, AnUnreachableServerLeavesTheClientDisconnectedAndUsable)
@@ -193,7 +198,10 @@ TEST(ChatServerNoServerTest, AnUnreachableServerLeavesTheClientDisconnectedAndUs
     EXPECT_NE(client.GetConnectionState(), IChatServer::kJoined);
     ASSERT_TRUE(WaitUntil([&] { return client.GetConnectionState() == IChatServer::kDisconnected; }));
     EXPECT_EQ(client.GetMessageCount(kChatMessageSent), 0);
-    EXPECT_FALSE(client.UpdateStatus(u"WS1", 1, kChatMessageRead));
+    // The update returns; nothing arrives.
+    client.UpdateStatus(u"WS1", 1, kChatMessageRead);
+    EXPECT_EQ(client.GetMessageCount(kChatMessageRead), 0);
+    EXPECT_NE(client.GetConnectionState(), IChatServer::kJoined);
 }
 
 TEST_F(ChatServerTest, ADroppedStreamReconnectsAndTheCountsStartAgainFromTheReplay)

@@ -8,6 +8,8 @@
 #include "Mimics/DrawingD2D/WindowsElements/RunChartTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
+#include "Mimics/DrawingLib/Elements/FrameElement.h"
+#include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/Panel.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
@@ -32,6 +34,10 @@ using namespace Drawing::Windows;
 
 std::string Text(const StringBuffer& text) { return platform::ToUtf8(std::u16string(text.View())); }
 std::string Text(const char16_t* text) { return platform::ToUtf8(std::u16string(text)); }
+
+// A frame's page with nothing on it; the cases put their charts in.
+constexpr char kEmptyFramePage[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                   "<RootElement Width=\"700\" Height=\"400\">\r\n</RootElement>\r\n";
 
 std::vector<uint32_t> PlayModeChannels(const RunChart& chart)
 {
@@ -302,6 +308,52 @@ TEST_F(TrendActionTest, TheButtonAddsToTheChartsOfTheWholePageAsTheVisitMeetsThe
         EXPECT_EQ(Text(description), "Remove Channel From Trending: 77");
         local.root->DetachProjectOrFrame(&local.project);
         local.attached = false;
+    }
+}
+
+TEST_F(TrendActionTest, TheButtonFindsTheChartsInsideAFramesPage)
+{
+    struct Case {
+        const char* name;
+        bool logChartInFrame;
+    };
+    const Case cases[] = {{"run chart in the frame", false}, {"log chart in the frame", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunChartTests::ChartPage local;
+        local.app.files[u"/pages/Charts.vemx"]
+            = std::vector<uint8_t>(std::begin(kEmptyFramePage), std::end(kEmptyFramePage) - 1);
+        auto frame = MakeObject<FrameElement>();
+        frame->SetBounds({0.0f, 0.0f, 700.0f, 400.0f}, false);
+        frame->SetPath(StringBuffer(u"/pages/Charts.vemx"));
+        ASSERT_NE(frame->GetInnerRootElement(), nullptr);
+        ObjectRef<LogChart> logChart;
+        if (c.logChartInFrame) {
+            logChart = MakeObject<LogChart>();
+            logChart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
+            logChart->SetPlayModeRunsName(StringBuffer(u"TrendActionTests_Frame"));
+            frame->GetInnerRootElement()->AppendChild(logChart.Get());
+        } else {
+            frame->GetInnerRootElement()->AppendChild(local.chart.Get());
+        }
+        local.root->AppendChild(frame.Get());
+        local.root->AttachProjectOrFrame(&local.project);
+        auto button = MakeObject<Button>();
+        button->SetBounds({800.0f, 10.0f, 50.0f, 20.0f}, false);
+        local.root->AppendChild(button.Get());
+        auto add = MakeObject<AddChannelToTrendingClickAction>();
+        button->GetClickActions().Insert(button.Get(), 0, add.Get());
+        add->SetChannelNumber(55);
+        add->Execute(&local.app, &local.window, &local.project);
+        EXPECT_EQ(c.logChartInFrame ? PlayModeChannels(*logChart) : PlayModeChannels(*local.chart),
+                  std::vector<uint32_t>{55});
+        auto remove = MakeObject<RemoveChannelFromTrendingClickAction>();
+        button->GetClickActions().Insert(button.Get(), 1, remove.Get());
+        remove->SetChannelNumber(55);
+        remove->Execute(&local.app, &local.window, &local.project);
+        EXPECT_TRUE(c.logChartInFrame ? PlayModeChannels(*logChart).empty() : PlayModeChannels(*local.chart).empty());
+        local.root->DetachProjectOrFrame(&local.project);
+        frame->GetInnerRootElement()->RemoveAllChildren();
     }
 }
 

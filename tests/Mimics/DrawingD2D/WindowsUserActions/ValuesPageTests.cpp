@@ -143,10 +143,13 @@ TEST_F(ValuesPageTest, EachControlReachesItsStore)
     Enter(*Entries()[0], u"42.5");
     EXPECT_EQ(Retained(u"Counter"), 42.5f);
     CheckBox* lamp = All<CheckBox>()[0];
+    // Nothing retained yet: the lamp is not lit.
+    EXPECT_FALSE(lamp->GetChecked());
     lamp->OnMouseUp(&window, true, lamp->GetRect().x + 5.0f, lamp->GetRect().y + 5.0f);
+    EXPECT_TRUE(lamp->GetChecked());
     StringBuffer lampText;
-    app->GetLocalRetainService()->GetOrCreate(StringBuffer(u"Lamp"), RetainValueType::String)->GetValueText(lampText);
-    EXPECT_EQ(Text(lampText), lamp->GetChecked() ? "On" : "Off");
+    app->GetLocalRetainService()->GetOrCreate(StringBuffer(u"Lamp"), RetainValueType::Bool)->GetValueText(lampText);
+    EXPECT_EQ(Text(lampText), "True");
 
     // Page variables.
     ButtonCaptioned("Set point +5")->RunActions(&window, false);
@@ -154,6 +157,7 @@ TEST_F(ValuesPageTest, EachControlReachesItsStore)
     Enter(*Entries()[1], u"60");
     EXPECT_EQ(OnServer(u"01.SetPoint"), "60");
     CheckBox* standby = All<CheckBox>()[1];
+    EXPECT_FALSE(standby->GetChecked());
     standby->OnMouseUp(&window, true, standby->GetRect().x + 5.0f, standby->GetRect().y + 5.0f);
     EXPECT_EQ(OnServer(u"01.StandbyPump"), standby->GetChecked() ? "True" : "False");
     Enter(*Entries()[2], u"Manual");
