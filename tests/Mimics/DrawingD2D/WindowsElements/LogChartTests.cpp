@@ -217,6 +217,20 @@ TEST_F(LogChartTest, AddedRunsTakeTheTwelveLineColoursInTurn)
     }
 }
 
+// A pen the operator adds never takes the colour of a run the chart shows.
+TEST_F(LogChartTest, AnAddedPenTakesAColourNoOtherRunDrawsIn)
+{
+    InsertChannelRun(5);
+    chart->GetRun(0)->SetLineColor(Color::ColorTrendLine01);
+    InsertChannelRun(6);
+    chart->GetRun(1)->SetLineColor(Color::ColorTrendLine02);
+    Play();
+    chart->AddChannelRun(7, false, false);
+    chart->AddChannelRun(8, false, false);
+    EXPECT_EQ(chart->GetRun(2)->GetLineColor(), Color::ColorTrendLine03);
+    EXPECT_EQ(chart->GetRun(3)->GetLineColor(), Color::ColorTrendLine04);
+}
+
 TEST_F(LogChartTest, EachChunkReplacesWhatTheRunsReceived)
 {
     InsertChannelRun(5);

@@ -1,0 +1,277 @@
+// The Trends page's charts and the older trend page read as an operator
+// reads them, in the day, dusk and night schemes: legends and axis labels
+// stand out from the chart's background, a legend leaves the plot its room,
+// dates come in the station's format, and the log chart shows its time grid
+// and each run's history once the servers answer.
+
+#include "MimicServer/CMimicDoc.h"
+#include "MimicServer/CMimicView.h"
+#include "MimicServer/CMimicViewNew.h"
+#include "Mimics/DrawingD2D/PlayArea.h"
+#include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendChartRun.h"
+#include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "diagnostics/CDebug.h"
+#include "diagnostics/CDebugEdit.h"
+#include "frame/CMainFrame.h"
+#include "frame/commands/FrameCommands.h"
+#include "operator/OperatorDriver.h"
+#include "operator/ScreenChecks.h"
+#include "platform/QtPlatform/QtStrings.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace OperatorDriver;
+using ScreenChecks::Finding;
+
+constexpr int kChartWaitMs = 90000;
+
+struct Scheme {
+    const char* name;
+    int32_t command; // the General menu's Dimming item
+};
+constexpr Scheme kSchemes[] = {{"day", 35000}, {"dusk", 35002}, {"night", 35003}};
+
+void AllElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
+{
+    if (element == nullptr)
+        return;
+    elements.push_back(element);
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            AllElements(child.Get(), elements);
+    }
+}
+
+template <class T>
+std::vector<T*> OnPage()
+{
+    std::vector<Drawing::Element*> elements;
+    AllElements(ActivePageRoot(), elements);
+    std::vector<T*> found;
+    for (Drawing::Element* element : elements) {
+        if (auto* typed = dynamic_cast<T*>(element))
+            found.push_back(typed);
+    }
+    return found;
+}
+
+std::vector<QString> DrawnTexts(const Drawing::IDrawnTextSource& source)
+{
+    std::vector<QString> texts;
+    for (const Drawing::DrawnTextRecord::Text& text : source.GetDrawnTextRecord().GetTexts())
+        texts.push_back(platform::ToQString(text.text.View()));
+    return texts;
+}
+
+// The findings of the page's texts and covers as the screen walk reads them,
+// its drawn chart texts among them.
+std::vector<Finding> PageFindings(const QString& screen)
+{
+    CMainFrame* frame = MainFrame();
+    CMimicViewNew* view = ActivePageView();
+    if (frame == nullptr || view == nullptr || view->GetPlayArea() == nullptr
+        || view->GetPlayArea()->GetHwnd() == nullptr)
+        return {{screen, QStringLiteral("walk"), {}, QStringLiteral("no page shown")}};
+    Drawing::Windows::PlayArea& area = *view->GetPlayArea();
+    const std::vector<ScreenChecks::ShownText> texts
+        = ScreenChecks::PageTexts(ActivePageRoot(), area.GetZoomTransform(), *area.GetHwnd(), *frame);
+    std::vector<Finding> findings = ScreenChecks::CheckTexts(screen, texts, frame->grab().toImage());
+    const std::vector<Finding> covers = ScreenChecks::CheckCovers(
+        screen, ScreenChecks::PageCovers(ActivePageRoot(), area.GetZoomTransform(), *area.GetHwnd(), *frame));
+    findings.insert(findings.end(), covers.begin(), covers.end());
+    // Only what the charts drew.
+    std::erase_if(findings, [](const Finding& finding) {
+        return !finding.owner.contains(QStringLiteral("drawn")) && !finding.rule.startsWith(QStringLiteral("covers"));
+    });
+    return findings;
+}
+
+// Some points of a run inside the plot: its history is drawn.
+bool RunDrawn(Drawing::Windows::TrendChart& chart, uint32_t index)
+{
+    std::shared_lock lock(chart.GetLock());
+    return index < chart.GetRunCount() && chart.GetRun(index)->GetPoints().size() > 1;
+}
+
+bool ShowsTimeLabels(const Drawing::IDrawnTextSource& chart)
+{
+    for (const QString& text : DrawnTexts(chart)) {
+        if (text.count(QLatin1Char(':')) == 2)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(OperatorSuite, TheTrendsPagesChartsReadInEverySchemeAndTheirLegendsLeaveThePlotItsRoom)
+{
+    ASSERT_TRUE(ShowPageThroughStatusBar("Trends.vemx")) << "shown: " << ActivePageFile();
+    const std::vector<Drawing::Windows::GroupChart*> groups = OnPage<Drawing::Windows::GroupChart>();
+    ASSERT_EQ(groups.size(), 2u);
+    // Every pen of the group, each with its legend row.
+    for (Drawing::Windows::GroupChart* chart : groups)
+        ASSERT_TRUE(
+            WaitFor([&] { return chart->GetRunCount() >= 4 && !chart->GetDrawnTextRecord().GetCovers().empty(); },
+                    kChartWaitMs));
+    for (const Scheme& scheme : kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
+        Settle(1500);
+        const std::vector<Finding> findings
+            = PageFindings(QStringLiteral("page-Trends-%1").arg(QLatin1String(scheme.name)));
+        EXPECT_TRUE(findings.empty()) << ScreenChecks::Describe(findings).toStdString();
+        Screenshot(std::string("page-Trends-reads-") + scheme.name);
+    }
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kSchemes[0].command));
+    Settle(500);
+
+    // The trend-log chart's dates, in the station's format: one of the last
+    // four days.
+    Drawing::Windows::GroupChart* logs = groups[1];
+    ASSERT_TRUE(logs->GetShowDate());
+    std::set<QString> days;
+    const std::time_t now = std::time(nullptr);
+    for (int back = 0; back < 4; ++back) {
+        const std::time_t then = now - static_cast<std::time_t>(back) * 86400;
+        std::tm calendar{};
+        localtime_r(&then, &calendar);
+        days.insert(QString::fromStdU16String(Drawing::Windows::StationDateFormat::Format(calendar)));
+    }
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const QString& text : DrawnTexts(*logs)) {
+                if (days.count(text) != 0)
+                    return true;
+            }
+            return false;
+        },
+        kChartWaitMs))
+        << DrawnTexts(*logs).size() << " texts drawn";
+}
+
+TEST(OperatorSuite, TheLogChartShowsItsTimeGridAndEachRunsHistoryOnceTheServersAnswer)
+{
+    ASSERT_TRUE(ShowPageThroughStatusBar("Trends.vemx")) << "shown: " << ActivePageFile();
+    const std::vector<Drawing::Windows::LogChart*> charts = OnPage<Drawing::Windows::LogChart>();
+    ASSERT_EQ(charts.size(), 1u);
+    Drawing::Windows::LogChart& chart = *charts[0];
+    EXPECT_TRUE(WaitFor([&] { return ShowsTimeLabels(chart); }, kChartWaitMs)) << DrawnTexts(chart).size();
+    for (uint32_t index = 0; index < chart.GetRunCount(); ++index)
+        EXPECT_TRUE(WaitFor([&] { return RunDrawn(chart, index); }, kChartWaitMs)) << "run " << index;
+    // The symbol's row names it where a channel's row names its tag.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const QString& text : DrawnTexts(chart)) {
+                if (text.contains(QStringLiteral("ShipSpeed")) && text.contains(QStringLiteral("Ship speed")))
+                    return true;
+            }
+            return false;
+        },
+        5000));
+
+    // The operator adds 1003: a pen of its own colour, drawn.
+    std::vector<Drawing::TextBox*> boxes = OnPage<Drawing::TextBox>();
+    std::erase_if(boxes, [](Drawing::TextBox* box) { return box->GetTextEnteredActions().IsEmpty(); });
+    ASSERT_EQ(boxes.size(), 1u);
+    QWidget* widget = nullptr;
+    QPoint point;
+    ASSERT_TRUE(ElementTarget(*boxes[0], widget, point));
+    EXPECT_TRUE(ActivateMainWindow());
+    Click(widget, point);
+    for (const int key : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_3})
+        TypeKey(key);
+    TypeKey(Qt::Key_Return);
+    int32_t added = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        for (uint32_t i = chart.GetDesignRunCount(); i < chart.GetDesignRunCount() + chart.GetPlayModeRunCount(); ++i) {
+            const auto* run = dynamic_cast<const Drawing::Windows::TrendChartChannelRun*>(chart.GetRun(i));
+            if (run != nullptr && run->GetChannelNumber() == 1003)
+                added = static_cast<int32_t>(i);
+        }
+        return added >= 0;
+    })) << InputState();
+    for (uint32_t i = 0; i < chart.GetRunCount(); ++i) {
+        if (static_cast<int32_t>(i) != added)
+            EXPECT_NE(chart.GetRun(i)->GetLineColor(), chart.GetRun(static_cast<uint32_t>(added))->GetLineColor()) << i;
+    }
+    EXPECT_TRUE(WaitFor([&] { return RunDrawn(chart, static_cast<uint32_t>(added)); }, kChartWaitMs));
+    EXPECT_TRUE(ShowsTimeLabels(chart));
+    Screenshot("page-Trends-log-chart-drawn");
+    const std::vector<Finding> findings = PageFindings(QStringLiteral("page-Trends-log-chart"));
+    EXPECT_TRUE(findings.empty()) << ScreenChecks::Describe(findings).toStdString();
+
+    // Its legend box takes it out again.
+    Drawing::Rect remove{};
+    for (const auto& [run, rect] : chart.GetRemoveBoxes()) {
+        if (run == chart.GetRun(static_cast<uint32_t>(added)))
+            remove = rect;
+    }
+    ASSERT_GT(remove.width, 0.0f);
+    ClickButtonCaptioned("Remove 1003");
+    EXPECT_TRUE(WaitFor([&] { return chart.GetPlayModeRunCount() == 0; }));
+}
+
+// The older trend page's axis labels, painted by its chart kit, read on the
+// page in every scheme.
+TEST(OperatorSuite, TheOlderTrendPagesAxisLabelsReadInEveryScheme)
+{
+    for (const Scheme& scheme : kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
+        Settle(1000);
+        AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+        TypeKey(Qt::Key_D, Qt::ControlModifier);
+        QPointer<CDebug> console;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                console = MainFrame()->Commands().DebugConsole();
+                return console != nullptr && console->isVisible();
+            },
+            10000));
+        QTest::keyClicks(&console->Edit(), QStringLiteral("MPG 21"));
+        QTest::keyClick(&console->Edit(), Qt::Key_Return);
+        Settle(100);
+        QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+        WaitFor([&] { return console.isNull(); }, 5000);
+        ASSERT_TRUE(WaitFor(
+            [] {
+                CMimicView* older = ActiveOlderPageView();
+                return older != nullptr && older->Document() != nullptr && older->Document()->GetGraph() != nullptr
+                    && !older->Document()->GetGraph()->drawnTexts().empty();
+            },
+            kChartWaitMs));
+        CMimicView* older = ActiveOlderPageView();
+        std::vector<ScreenChecks::ShownText> texts
+            = ScreenChecks::OlderPageTexts(*older->Document()->GetGraph(), *older, *MainFrame());
+        std::erase_if(texts,
+                      [](const ScreenChecks::ShownText& text) { return text.owner != QStringLiteral("LxAxis"); });
+        EXPECT_FALSE(texts.empty());
+        const std::vector<Finding> findings = ScreenChecks::CheckTexts(
+            QStringLiteral("older-page-21-%1").arg(QLatin1String(scheme.name)), texts, MainFrame()->grab().toImage());
+        EXPECT_TRUE(findings.empty()) << ScreenChecks::Describe(findings).toStdString();
+        Screenshot(std::string("older-page-21-reads-") + scheme.name);
+    }
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kSchemes[0].command));
+    TypeKey(Qt::Key_F5);
+    WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, 30000);
+}
