@@ -12,6 +12,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChartRun.h"
+#include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -42,30 +43,30 @@ namespace {
 using namespace OperatorDriver;
 using ScreenChecks::Finding;
 
-constexpr int kChartWaitMs = 90000;
+constexpr int kTrendWaitMs = 90000;
 
-struct Scheme {
+struct TrendScheme {
     const char* name;
     int32_t command; // the General menu's Dimming item
 };
-constexpr Scheme kSchemes[] = {{"day", 35000}, {"dusk", 35002}, {"night", 35003}};
+constexpr TrendScheme kTrendSchemes[] = {{"day", 35000}, {"dusk", 35002}, {"night", 35003}};
 
-void AllElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
+void TrendReadElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
 {
     if (element == nullptr)
         return;
     elements.push_back(element);
     if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
         for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
-            AllElements(child.Get(), elements);
+            TrendReadElements(child.Get(), elements);
     }
 }
 
 template <class T>
-std::vector<T*> OnPage()
+std::vector<T*> ElementsOfType()
 {
     std::vector<Drawing::Element*> elements;
-    AllElements(ActivePageRoot(), elements);
+    TrendReadElements(ActivePageRoot(), elements);
     std::vector<T*> found;
     for (Drawing::Element* element : elements) {
         if (auto* typed = dynamic_cast<T*>(element))
@@ -74,7 +75,7 @@ std::vector<T*> OnPage()
     return found;
 }
 
-std::vector<QString> DrawnTexts(const Drawing::IDrawnTextSource& source)
+std::vector<QString> DrawnTextsOf(const Drawing::IDrawnTextSource& source)
 {
     std::vector<QString> texts;
     for (const Drawing::DrawnTextRecord::Text& text : source.GetDrawnTextRecord().GetTexts())
@@ -84,7 +85,7 @@ std::vector<QString> DrawnTexts(const Drawing::IDrawnTextSource& source)
 
 // The findings of the page's texts and covers as the screen walk reads them,
 // its drawn chart texts among them.
-std::vector<Finding> PageFindings(const QString& screen)
+std::vector<Finding> ChartFindings(const QString& screen)
 {
     CMainFrame* frame = MainFrame();
     CMimicViewNew* view = ActivePageView();
@@ -106,15 +107,15 @@ std::vector<Finding> PageFindings(const QString& screen)
 }
 
 // Some points of a run inside the plot: its history is drawn.
-bool RunDrawn(Drawing::Windows::TrendChart& chart, uint32_t index)
+bool RunHasPoints(Drawing::Windows::TrendChart& chart, uint32_t index)
 {
     std::shared_lock lock(chart.GetLock());
     return index < chart.GetRunCount() && chart.GetRun(index)->GetPoints().size() > 1;
 }
 
-bool ShowsTimeLabels(const Drawing::IDrawnTextSource& chart)
+bool HasTimeLabels(const Drawing::IDrawnTextSource& chart)
 {
-    for (const QString& text : DrawnTexts(chart)) {
+    for (const QString& text : DrawnTextsOf(chart)) {
         if (text.count(QLatin1Char(':')) == 2)
             return true;
     }
@@ -126,23 +127,23 @@ bool ShowsTimeLabels(const Drawing::IDrawnTextSource& chart)
 TEST(OperatorSuite, TheTrendsPagesChartsReadInEverySchemeAndTheirLegendsLeaveThePlotItsRoom)
 {
     ASSERT_TRUE(ShowPageThroughStatusBar("Trends.vemx")) << "shown: " << ActivePageFile();
-    const std::vector<Drawing::Windows::GroupChart*> groups = OnPage<Drawing::Windows::GroupChart>();
+    const std::vector<Drawing::Windows::GroupChart*> groups = ElementsOfType<Drawing::Windows::GroupChart>();
     ASSERT_EQ(groups.size(), 2u);
     // Every pen of the group, each with its legend row.
     for (Drawing::Windows::GroupChart* chart : groups)
         ASSERT_TRUE(
             WaitFor([&] { return chart->GetRunCount() >= 4 && !chart->GetDrawnTextRecord().GetCovers().empty(); },
-                    kChartWaitMs));
-    for (const Scheme& scheme : kSchemes) {
+                    kTrendWaitMs));
+    for (const TrendScheme& scheme : kTrendSchemes) {
         SCOPED_TRACE(scheme.name);
         ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
         Settle(1500);
         const std::vector<Finding> findings
-            = PageFindings(QStringLiteral("page-Trends-%1").arg(QLatin1String(scheme.name)));
+            = ChartFindings(QStringLiteral("page-Trends-%1").arg(QLatin1String(scheme.name)));
         EXPECT_TRUE(findings.empty()) << ScreenChecks::Describe(findings).toStdString();
         Screenshot(std::string("page-Trends-reads-") + scheme.name);
     }
-    ASSERT_TRUE(ChooseGeneralMenuCommand(kSchemes[0].command));
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kTrendSchemes[0].command));
     Settle(500);
 
     // The trend-log chart's dates, in the station's format: one of the last
@@ -159,29 +160,29 @@ TEST(OperatorSuite, TheTrendsPagesChartsReadInEverySchemeAndTheirLegendsLeaveThe
     }
     EXPECT_TRUE(WaitFor(
         [&] {
-            for (const QString& text : DrawnTexts(*logs)) {
+            for (const QString& text : DrawnTextsOf(*logs)) {
                 if (days.count(text) != 0)
                     return true;
             }
             return false;
         },
-        kChartWaitMs))
-        << DrawnTexts(*logs).size() << " texts drawn";
+        kTrendWaitMs))
+        << DrawnTextsOf(*logs).size() << " texts drawn";
 }
 
 TEST(OperatorSuite, TheLogChartShowsItsTimeGridAndEachRunsHistoryOnceTheServersAnswer)
 {
     ASSERT_TRUE(ShowPageThroughStatusBar("Trends.vemx")) << "shown: " << ActivePageFile();
-    const std::vector<Drawing::Windows::LogChart*> charts = OnPage<Drawing::Windows::LogChart>();
+    const std::vector<Drawing::Windows::LogChart*> charts = ElementsOfType<Drawing::Windows::LogChart>();
     ASSERT_EQ(charts.size(), 1u);
     Drawing::Windows::LogChart& chart = *charts[0];
-    EXPECT_TRUE(WaitFor([&] { return ShowsTimeLabels(chart); }, kChartWaitMs)) << DrawnTexts(chart).size();
+    EXPECT_TRUE(WaitFor([&] { return HasTimeLabels(chart); }, kTrendWaitMs)) << DrawnTextsOf(chart).size();
     for (uint32_t index = 0; index < chart.GetRunCount(); ++index)
-        EXPECT_TRUE(WaitFor([&] { return RunDrawn(chart, index); }, kChartWaitMs)) << "run " << index;
+        EXPECT_TRUE(WaitFor([&] { return RunHasPoints(chart, index); }, kTrendWaitMs)) << "run " << index;
     // The symbol's row names it where a channel's row names its tag.
     EXPECT_TRUE(WaitFor(
         [&] {
-            for (const QString& text : DrawnTexts(chart)) {
+            for (const QString& text : DrawnTextsOf(chart)) {
                 if (text.contains(QStringLiteral("ShipSpeed")) && text.contains(QStringLiteral("Ship speed")))
                     return true;
             }
@@ -190,7 +191,7 @@ TEST(OperatorSuite, TheLogChartShowsItsTimeGridAndEachRunsHistoryOnceTheServersA
         5000));
 
     // The operator adds 1003: a pen of its own colour, drawn.
-    std::vector<Drawing::TextBox*> boxes = OnPage<Drawing::TextBox>();
+    std::vector<Drawing::TextBox*> boxes = ElementsOfType<Drawing::TextBox>();
     std::erase_if(boxes, [](Drawing::TextBox* box) { return box->GetTextEnteredActions().IsEmpty(); });
     ASSERT_EQ(boxes.size(), 1u);
     QWidget* widget = nullptr;
@@ -211,13 +212,14 @@ TEST(OperatorSuite, TheLogChartShowsItsTimeGridAndEachRunsHistoryOnceTheServersA
         return added >= 0;
     })) << InputState();
     for (uint32_t i = 0; i < chart.GetRunCount(); ++i) {
-        if (static_cast<int32_t>(i) != added)
+        if (static_cast<int32_t>(i) != added) {
             EXPECT_NE(chart.GetRun(i)->GetLineColor(), chart.GetRun(static_cast<uint32_t>(added))->GetLineColor()) << i;
+        }
     }
-    EXPECT_TRUE(WaitFor([&] { return RunDrawn(chart, static_cast<uint32_t>(added)); }, kChartWaitMs));
-    EXPECT_TRUE(ShowsTimeLabels(chart));
+    EXPECT_TRUE(WaitFor([&] { return RunHasPoints(chart, static_cast<uint32_t>(added)); }, kTrendWaitMs));
+    EXPECT_TRUE(HasTimeLabels(chart));
     Screenshot("page-Trends-log-chart-drawn");
-    const std::vector<Finding> findings = PageFindings(QStringLiteral("page-Trends-log-chart"));
+    const std::vector<Finding> findings = ChartFindings(QStringLiteral("page-Trends-log-chart"));
     EXPECT_TRUE(findings.empty()) << ScreenChecks::Describe(findings).toStdString();
 
     // Its legend box takes it out again.
@@ -227,7 +229,11 @@ TEST(OperatorSuite, TheLogChartShowsItsTimeGridAndEachRunsHistoryOnceTheServersA
             remove = rect;
     }
     ASSERT_GT(remove.width, 0.0f);
-    ClickButtonCaptioned("Remove 1003");
+    std::vector<Drawing::Button*> buttons = ElementsOfType<Drawing::Button>();
+    std::erase_if(buttons, [](Drawing::Button* button) { return button->GetText().View() != u"Remove 1003"; });
+    ASSERT_EQ(buttons.size(), 1u);
+    ASSERT_TRUE(ElementTarget(*buttons[0], widget, point));
+    Click(widget, point);
     EXPECT_TRUE(WaitFor([&] { return chart.GetPlayModeRunCount() == 0; }));
 }
 
@@ -235,7 +241,7 @@ TEST(OperatorSuite, TheLogChartShowsItsTimeGridAndEachRunsHistoryOnceTheServersA
 // page in every scheme.
 TEST(OperatorSuite, TheOlderTrendPagesAxisLabelsReadInEveryScheme)
 {
-    for (const Scheme& scheme : kSchemes) {
+    for (const TrendScheme& scheme : kTrendSchemes) {
         SCOPED_TRACE(scheme.name);
         ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
         Settle(1000);
@@ -259,7 +265,7 @@ TEST(OperatorSuite, TheOlderTrendPagesAxisLabelsReadInEveryScheme)
                 return older != nullptr && older->Document() != nullptr && older->Document()->GetGraph() != nullptr
                     && !older->Document()->GetGraph()->drawnTexts().empty();
             },
-            kChartWaitMs));
+            kTrendWaitMs));
         CMimicView* older = ActiveOlderPageView();
         std::vector<ScreenChecks::ShownText> texts
             = ScreenChecks::OlderPageTexts(*older->Document()->GetGraph(), *older, *MainFrame());
@@ -271,7 +277,7 @@ TEST(OperatorSuite, TheOlderTrendPagesAxisLabelsReadInEveryScheme)
         EXPECT_TRUE(findings.empty()) << ScreenChecks::Describe(findings).toStdString();
         Screenshot(std::string("older-page-21-reads-") + scheme.name);
     }
-    ASSERT_TRUE(ChooseGeneralMenuCommand(kSchemes[0].command));
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kTrendSchemes[0].command));
     TypeKey(Qt::Key_F5);
     WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, 30000);
 }

@@ -5,8 +5,10 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
-#include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
 #include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
+#include "Mimics/DrawingLib/Elements/IDrawnTextSource.h"
+#include "Mimics/DrawingLib/Elements/Rectangle.h"
+#include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Geometry/Matrix.h"
 
 #include <QApplication>
@@ -302,11 +304,31 @@ TEST(ScreenChecks, AnOlderPagesTextIsReadAsItsPageDrawsIt)
     }
 }
 
-// A chart as the screen walk meets it, with what its last paint drew set
-// by hand.
-class DrawnChart : public Drawing::Windows::GroupChart {
+// An element that paints texts of its own, as the screen walk meets it,
+// with what its last paint drew set by hand.
+class DrawnChart : public Drawing::Rectangle, public Drawing::IDrawnTextSource {
 public:
-    Drawing::DrawnTextRecord& Record() { return _drawnTexts; }
+    Drawing::DrawnTextRecord& Record() { return _record; }
+    const Drawing::DrawnTextRecord& GetDrawnTextRecord() const override { return _record; }
+
+private:
+    Drawing::DrawnTextRecord _record;
+};
+
+class FixtureRoot : public Drawing::RootElement {
+public:
+    FixtureRoot() = default;
+};
+
+// The element on a page of its own, as the walk finds it.
+struct DrawnPage {
+    DrawnPage() { root->AppendChild(chart.Get()); }
+    ~DrawnPage() { root->RemoveAllChildren(); }
+    DrawnPage(const DrawnPage&) = delete;
+    DrawnPage& operator=(const DrawnPage&) = delete;
+
+    Drawing::ObjectRef<FixtureRoot> root = Drawing::MakeObject<FixtureRoot>();
+    Drawing::ObjectRef<DrawnChart> chart = Drawing::MakeObject<DrawnChart>();
 };
 
 TEST(ScreenChecks, AChartsDrawnLegendIsReadInTheColoursItWasDrawnIn)
@@ -327,14 +349,14 @@ TEST(ScreenChecks, AChartsDrawnLegendIsReadInTheColoursItWasDrawnIn)
         window.resize(300, 200);
         QWidget area(&window);
         area.setGeometry(10, 10, 280, 180);
-        Drawing::ObjectRef<DrawnChart> chart = Drawing::MakeObject<DrawnChart>();
-        chart->Record().AddText(Drawing::StringBuffer(u" ME-TEMP    01001 - Cooling water"),
-                                Drawing::Rect(40, 20, 200, 16), Drawing::Rect(40, 20, 180, 16), one.textArgb,
-                                0xFFFFFFFFu);
+        DrawnPage page;
+        page.chart->Record().AddText(Drawing::StringBuffer(u" ME-TEMP    01001 - Cooling water"),
+                                     Drawing::Rect(40, 20, 200, 16), Drawing::Rect(40, 20, 180, 16), one.textArgb,
+                                     0xFFFFFFFFu);
         window.show();
         QApplication::processEvents();
         const std::vector<ScreenChecks::ShownText> texts
-            = ScreenChecks::PageTexts(chart.Get(), Drawing::Matrix(), area, window);
+            = ScreenChecks::PageTexts(page.root.Get(), Drawing::Matrix(), area, window);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].box, QRect(50, 30, 200, 16));
         const std::vector<Finding> findings = CheckTexts(QStringLiteral("fixture"), texts, window.grab().toImage());
@@ -359,10 +381,10 @@ TEST(ScreenChecks, ALegendOverMoreThanAThirdOfItsPlotIsAFinding)
         QWidget window;
         window.setWindowTitle(QStringLiteral("Fixture"));
         window.resize(420, 320);
-        Drawing::ObjectRef<DrawnChart> chart = Drawing::MakeObject<DrawnChart>();
-        chart->Record().AddCover(Drawing::StringBuffer(u"legend"), one.legend, Drawing::Rect(0, 0, 400, 300));
+        DrawnPage page;
+        page.chart->Record().AddCover(Drawing::StringBuffer(u"legend"), one.legend, Drawing::Rect(0, 0, 400, 300));
         const std::vector<Finding> findings = ScreenChecks::CheckCovers(
-            QStringLiteral("fixture"), ScreenChecks::PageCovers(chart.Get(), Drawing::Matrix(), window, window));
+            QStringLiteral("fixture"), ScreenChecks::PageCovers(page.root.Get(), Drawing::Matrix(), window, window));
         EXPECT_EQ(AnyRule(findings, QStringLiteral("covers")), one.finding) << Describe(findings).toStdString();
     }
 }
