@@ -127,7 +127,12 @@ void LxAxis::draw(QPainter& painter, const LxBox& graphBox, LxGraph* graph)
             const double y = graphBox.y + graphBox.height * (1 - fraction);
             if (ticks)
                 painter.drawLine(QPointF(graphBox.x - kTickPixels, y), QPointF(graphBox.x, y));
-            if (labels)
+            // The lowest label sits on its line, clear of the time labels
+            // under the box's corner.
+            if (labels && i == 0)
+                drawLabel(QRectF(graphBox.x - 1000 - kTickPixels, y - 1000, 1000, 1000),
+                          Qt::AlignRight | Qt::AlignBottom, value);
+            else if (labels)
                 drawLabel(QRectF(graphBox.x - 1000 - kTickPixels, y - 500, 1000, 1000),
                           Qt::AlignRight | Qt::AlignVCenter, value);
         } else {

@@ -16,6 +16,7 @@
 #include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
@@ -122,6 +123,31 @@ bool HasTimeLabels(const Drawing::IDrawnTextSource& chart)
     return false;
 }
 
+// Clicks the middle of an element inside panels: through each container's
+// placement of its children, then the page's zoom.
+bool ClickTrendElement(const Drawing::RectangularElement& element)
+{
+    CMimicViewNew* view = ActivePageView();
+    if (view == nullptr || view->GetPlayArea() == nullptr)
+        return false;
+    const Drawing::Rect rect = element.GetRect();
+    Drawing::Vector point{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    for (Drawing::IContainer* container = element.GetContainer(); container != nullptr;) {
+        auto* holder = dynamic_cast<Drawing::Element*>(container);
+        if (holder == nullptr || holder->GetContainer() == nullptr)
+            break;
+        point = container->GetChildTransform().TransformPoint(point);
+        container = holder->GetContainer();
+    }
+    point = view->GetPlayArea()->GetZoomTransform().TransformPoint(point);
+    QWidget* widget = view->GetPlayArea()->GetHwnd();
+    const QPoint target(static_cast<int>(point.x), static_cast<int>(point.y));
+    if (widget == nullptr || !widget->rect().contains(target))
+        return false;
+    Click(widget, target);
+    return true;
+}
+
 } // namespace
 
 TEST(OperatorSuite, TheTrendsPagesChartsReadInEverySchemeAndTheirLegendsLeaveThePlotItsRoom)
@@ -194,11 +220,8 @@ TEST(OperatorSuite, TheLogChartShowsItsTimeGridAndEachRunsHistoryOnceTheServersA
     std::vector<Drawing::TextBox*> boxes = ElementsOfType<Drawing::TextBox>();
     std::erase_if(boxes, [](Drawing::TextBox* box) { return box->GetTextEnteredActions().IsEmpty(); });
     ASSERT_EQ(boxes.size(), 1u);
-    QWidget* widget = nullptr;
-    QPoint point;
-    ASSERT_TRUE(ElementTarget(*boxes[0], widget, point));
     EXPECT_TRUE(ActivateMainWindow());
-    Click(widget, point);
+    ASSERT_TRUE(ClickTrendElement(*boxes[0]));
     for (const int key : {Qt::Key_1, Qt::Key_0, Qt::Key_0, Qt::Key_3})
         TypeKey(key);
     TypeKey(Qt::Key_Return);
@@ -232,8 +255,7 @@ TEST(OperatorSuite, TheLogChartShowsItsTimeGridAndEachRunsHistoryOnceTheServersA
     std::vector<Drawing::Button*> buttons = ElementsOfType<Drawing::Button>();
     std::erase_if(buttons, [](Drawing::Button* button) { return button->GetText().View() != u"Remove 1003"; });
     ASSERT_EQ(buttons.size(), 1u);
-    ASSERT_TRUE(ElementTarget(*buttons[0], widget, point));
-    Click(widget, point);
+    ASSERT_TRUE(ClickTrendElement(*buttons[0]));
     EXPECT_TRUE(WaitFor([&] { return chart.GetPlayModeRunCount() == 0; }));
 }
 

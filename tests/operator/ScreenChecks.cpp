@@ -488,7 +488,8 @@ std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view,
             for (int column = 0; column < model->columnCount(); ++column) {
                 const QModelIndex index = model->index(row, column);
                 const QRect cell = grid->visualRect(index);
-                if (cell.isEmpty() || !viewport.rect().contains(cell.center()))
+                // A cell under another widget (a bar over the page) shows nothing.
+                if (cell.isEmpty() || !viewport.visibleRegion().contains(cell.center()))
                     continue;
                 const QString text = index.data(Qt::DisplayRole).toString();
                 if (text.trimmed().isEmpty())
@@ -496,13 +497,12 @@ std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view,
                 const QVariant font = index.data(Qt::FontRole);
                 const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : grid->font());
                 const QVariant align = index.data(Qt::TextAlignmentRole);
-                const Qt::Alignment alignment = align.isValid()
-                    ? Qt::Alignment(align.toInt())
-                    : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+                const Qt::Alignment alignment
+                    = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
                 // The cell's text keeps a little room from the grid lines.
                 const QRect box = InWindow(viewport, window, cell.adjusted(1, 0, -1, 0));
-                texts.push_back(Laid(QStringLiteral("LxGrid %1").arg(OwnerName(*grid)), text, metrics, box,
-                                     alignment, false));
+                texts.push_back(
+                    Laid(QStringLiteral("LxGrid %1").arg(OwnerName(*grid)), text, metrics, box, alignment, false));
             }
         }
     }
