@@ -497,9 +497,11 @@ TEST_F(BarsStateTest, IconsAreDimmedOnlyForSchemesBeyondTheDefault)
     frame->RecolourBars();
     const QRgb before = original.pixel(lit);
     const QRgb after = iconImage().pixel(lit);
-    EXPECT_EQ(qRed(after), qRed(before) / 2);
-    EXPECT_EQ(qGreen(after), qGreen(before) / 2);
-    EXPECT_EQ(qBlue(after), qBlue(before) / 2);
+    // Halved, then mended to read on the dimmed face.
+    QImage halved(1, 1, QImage::Format_ARGB32);
+    halved.setPixel(0, 0, qRgba(qRed(before) / 2, qGreen(before) / 2, qBlue(before) / 2, qAlpha(before)));
+    const QColor face = BottomBar().IconButton(CBottomBarDlg::kPrintId)->palette().color(QPalette::Button);
+    EXPECT_EQ(after, CBottomBarDlg::ReadableOnFace(halved, face).pixel(0, 0));
 
     beyondDefault = false;
     frame->RecolourBars();
