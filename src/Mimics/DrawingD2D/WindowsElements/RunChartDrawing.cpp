@@ -487,7 +487,7 @@ void RunChart::DrawLegend(IRenderer& renderer, const DrawContext& context, const
         renderer.DrawRectangle(flash, LineStyle::Flat, 1.0f, button, b / 2);
         renderer.FillRectangle(flash, LightingStyle::None, 0, FillPattern::Solid, 0, button, b / 2);
         DrawNotedText(renderer, *cross, button.x + (b - cross->GetWidth()) / 2, button.y + (b - cross->GetHeight()) / 2,
-                      kOpaqueWhite, flash, button);
+                      TextContrast::ReadableArgb(kOpaqueWhite, flash, TextContrast::kMinTextRatio), flash, button);
         _legendButtons[&run] = button;
     }
 }

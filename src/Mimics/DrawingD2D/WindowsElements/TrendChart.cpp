@@ -561,14 +561,15 @@ void TrendChart::FitViewToFirstAnswer()
     // A window far longer than the servers keep would show their answer as
     // a sliver at its right edge and no time grid at all: the view opens on
     // what they answered, a little more; zooming out still shows it whole.
-    const int64_t spanMs = std::max<int64_t>(0, (Now() - oldest) / kTicksPerMs);
+    const int64_t nowMs = Now() / kTicksPerMs;
+    const int64_t spanMs = std::max<int64_t>(0, nowMs - oldest / kTicksPerMs);
     const int64_t pageMs = std::max(kMinimumPageMs, spanMs + spanMs / kSmallStepsPerPage);
     if (pageMs >= _horizontalScrollBar->GetPageSize())
         return;
-    for (auto& [window, bar] : _scrollBars) {
-        const int64_t maximum = bar->GetMaximum();
-        bar->SetValues(bar->GetMinimum(), maximum, maximum - pageMs, pageMs / kSmallStepsPerPage, pageMs, true);
-    }
+    // In times, as the ticks keep the bars: the page ends now.
+    for (auto& [window, bar] : _scrollBars)
+        bar->SetValues(std::min(oldest / kTicksPerMs, nowMs - pageMs), nowMs, nowMs - pageMs,
+                       pageMs / kSmallStepsPerPage, pageMs, true);
     MarkRunsForRebuild();
     SyncWindowToView();
     Invalidate();

@@ -572,7 +572,7 @@ void TrendChart::DrawLegendWith(IRenderer& renderer, const DrawContext& context,
                           box.y + kLegendPadding + row * layout.rowHeight, s, s);
         renderer.FillRectangle(flash, LightingStyle::None, 0, FillPattern::Solid, 0, button, s / 2);
         DrawNotedText(renderer, *cross, button.x + (s - cross->GetWidth()) / 2, button.y + (s - cross->GetHeight()) / 2,
-                      kRemoveCrossColor, flash, button);
+                      TextContrast::ReadableArgb(kRemoveCrossColor, flash, TextContrast::kMinTextRatio), flash, button);
         removeBoxes->boxes.emplace_back(&run, button);
     }
 }
