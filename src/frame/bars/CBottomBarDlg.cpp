@@ -259,8 +259,9 @@ void CBottomBarDlg::ReloadButtonIcons()
     ApplyButtonColors();
     const bool dimmed = _services.display.DimmingBeyondDefault();
     for (std::size_t i = 0; i < _icons.size(); ++i) {
+        // The flat buttons show the bar's empty space behind their glyphs.
         const QImage image = dimmed
-            ? ReadableOnFace(DimImage(_iconImages[i], _services.display), _icons[i]->palette().color(QPalette::Button))
+            ? ReadableOnFace(DimImage(_iconImages[i], _services.display), _emptySpace.ToQColor())
             : _iconImages[i];
         _icons[i]->setIcon(QIcon(QPixmap::fromImage(image)));
     }

@@ -29,6 +29,7 @@
 #include "frame/bars/IAlarmPopupWindow.h"
 #include "frame/bars/QtAlarmPopupBox.h"
 #include "frame/colors/CZentavialColorSchemes.h"
+#include "frame/colors/ColorItemHandle.h"
 #include "main/wiring/AppBarServices.h"
 
 #include <gtest/gtest.h>
@@ -500,7 +501,7 @@ TEST_F(BarsStateTest, IconsAreDimmedOnlyForSchemesBeyondTheDefault)
     // Halved, then mended to read on the dimmed face.
     QImage halved(1, 1, QImage::Format_ARGB32);
     halved.setPixel(0, 0, qRgba(qRed(before) / 2, qGreen(before) / 2, qBlue(before) / 2, qAlpha(before)));
-    const QColor face = BottomBar().IconButton(CBottomBarDlg::kPrintId)->palette().color(QPalette::Button);
+    const QColor face = ColorItemHandle(u"Application.emptyspace").ToQColor();
     EXPECT_EQ(after, CBottomBarDlg::ReadableOnFace(halved, face).pixel(0, 0));
 
     beyondDefault = false;
