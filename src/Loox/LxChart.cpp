@@ -3,6 +3,7 @@
 #include "Loox/LxElementPainter.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxQtTextMetrics.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 
 #include <QColor>
 #include <QPainter>
@@ -83,7 +84,18 @@ std::string LxAxis::tickLabel(double value)
     return error == std::errc() ? std::string(text, end) : std::string();
 }
 
-void LxAxis::draw(QPainter& painter, const LxBox& graphBox)
+namespace {
+
+uint32_t ArgbOf(uint32_t colorRef)
+{
+    return 0xFF000000u | ((colorRef & 0xFFu) << 16) | (colorRef & 0xFF00u) | ((colorRef >> 16) & 0xFFu);
+}
+
+uint32_t ColorRefOf(uint32_t argb) { return ((argb & 0xFFu) << 16) | (argb & 0xFF00u) | ((argb >> 16) & 0xFFu); }
+
+} // namespace
+
+void LxAxis::draw(QPainter& painter, const LxBox& graphBox, LxGraph* graph)
 {
     const bool ticks = (_options & kShowTicks) != 0;
     const bool labels = (_options & kShowLabels) != 0;
@@ -92,6 +104,22 @@ void LxAxis::draw(QPainter& painter, const LxBox& graphBox)
     painter.save();
     painter.setPen(CosmeticPen(foreground(), lineWidth()));
     painter.setFont(LxMakeFont(LxParseFontName(fontName())));
+    // The labels lie outside the graph box, on the page's canvas: they keep
+    // their hue, light or dark enough to read there.
+    const uint32_t canvas = graph != nullptr ? graph->canvasBackground() : 0xFFFFFFu;
+    const uint32_t labelColor = ColorRefOf(Drawing::TextContrast::ReadableArgb(ArgbOf(foreground()), ArgbOf(canvas),
+                                                                               Drawing::TextContrast::kMinTextRatio));
+    const auto drawLabel = [&](const QRectF& room, int flags, double value) {
+        const QString text = QString::fromStdString(tickLabel(value));
+        painter.save();
+        painter.setPen(LxQColor(labelColor));
+        const QRectF drawn = painter.boundingRect(room, flags, text);
+        painter.drawText(room, flags, text);
+        painter.restore();
+        if (graph != nullptr)
+            graph->noteDrawnText(
+                {text.toStdString(), {drawn.x(), drawn.y(), drawn.width(), drawn.height()}, labelColor, canvas});
+    };
     for (int i = 0; i <= _tickCount; ++i) {
         const double fraction = static_cast<double>(i) / _tickCount;
         const double value = _minimum + (_maximum - _minimum) * fraction;
@@ -99,17 +127,21 @@ void LxAxis::draw(QPainter& painter, const LxBox& graphBox)
             const double y = graphBox.y + graphBox.height * (1 - fraction);
             if (ticks)
                 painter.drawLine(QPointF(graphBox.x - kTickPixels, y), QPointF(graphBox.x, y));
-            if (labels)
-                painter.drawText(QRectF(graphBox.x - 1000 - kTickPixels, y - 500, 1000, 1000),
-                                 Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(tickLabel(value)));
+            // The lowest label sits on its line, clear of the time labels
+            // under the box's corner.
+            if (labels && i == 0)
+                drawLabel(QRectF(graphBox.x - 1000 - kTickPixels, y - 1000, 1000, 1000),
+                          Qt::AlignRight | Qt::AlignBottom, value);
+            else if (labels)
+                drawLabel(QRectF(graphBox.x - 1000 - kTickPixels, y - 500, 1000, 1000),
+                          Qt::AlignRight | Qt::AlignVCenter, value);
         } else {
             const double x = graphBox.x + graphBox.width * fraction;
             const double bottom = graphBox.y + graphBox.height;
             if (ticks)
                 painter.drawLine(QPointF(x, bottom), QPointF(x, bottom + kTickPixels));
             if (labels)
-                painter.drawText(QRectF(x - 500, bottom + kTickPixels, 1000, 1000), Qt::AlignHCenter | Qt::AlignTop,
-                                 QString::fromStdString(tickLabel(value)));
+                drawLabel(QRectF(x - 500, bottom + kTickPixels, 1000, 1000), Qt::AlignHCenter | Qt::AlignTop, value);
         }
     }
     painter.restore();
@@ -204,9 +236,9 @@ void LxGrapher::draw(QPainter& painter)
         chart->draw(painter);
     painter.setClipping(false);
     if (_xAxis != nullptr)
-        _xAxis->draw(painter, box());
+        _xAxis->draw(painter, box(), graph());
     if (_yAxis != nullptr)
-        _yAxis->draw(painter, box());
+        _yAxis->draw(painter, box(), graph());
     painter.restore();
 }
 

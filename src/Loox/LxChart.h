@@ -114,7 +114,8 @@ public:
     void tickCount(int count) { _tickCount = count < 1 ? 1 : count; }
     virtual std::string tickLabel(double value);
     // Ticks and labels beside the grapher's box (page units).
-    virtual void draw(QPainter& painter, const LxBox& graphBox);
+    // Labels in a colour that reads on graph's canvas, noted in graph.
+    virtual void draw(QPainter& painter, const LxBox& graphBox, LxGraph* graph = nullptr);
 
 private:
     bool _vertical;

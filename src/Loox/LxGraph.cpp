@@ -262,6 +262,7 @@ void LxGraph::OnMotion(QWidget*, double x, double y, int, int)
 
 void LxGraph::render(QPainter& painter)
 {
+    _drawnTexts.clear();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -113,6 +113,17 @@ public:
     void addInteractor(LxSimpleInteractor* interactor);
     void removeInteractor(LxSimpleInteractor* interactor);
 
+    // A text the chart kit painted itself (an axis label), as the last
+    // render laid it out: page units, colours as drawn (0xBBGGRR).
+    struct DrawnText {
+        std::string text;
+        LxBox box;
+        uint32_t foreground = 0;
+        uint32_t background = 0;
+    };
+    void noteDrawnText(DrawnText text) { _drawnTexts.push_back(std::move(text)); }
+    const std::vector<DrawnText>& drawnTexts() const { return _drawnTexts; }
+
     // Logs once per graph and text.
     void logOnce(const std::string& message);
     const std::vector<std::string>& loggedMessages() const { return _logged; }
@@ -136,6 +147,7 @@ private:
     std::array<std::optional<std::string>, kLayerCount> _layers;
     std::vector<std::string> _messages;
     std::vector<std::string> _logged;
+    std::vector<DrawnText> _drawnTexts;
     std::vector<LxSimpleContainer*> _containers;
     std::vector<LxSimpleInteractor*> _interactors;
     LxSimpleInteractor* _grabbed = nullptr;

@@ -6,6 +6,7 @@
 #include "MimicServer/CMOBarGraph.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/MimicDataSource.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "diagnostics/CExcelRead_ADO.h"
 #include "diagnostics/CGridTT.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,13 @@ QColor FromColorRef(uint32_t color)
 {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
                   static_cast<int>(color >> 16 & 0xFF));
+}
+
+// A text colour in its hue that reads on its background.
+QColor ReadableOn(const QColor& text, const QColor& background)
+{
+    return QColor::fromRgba(
+        Drawing::TextContrast::ReadableArgb(text.rgba(), background.rgba(), Drawing::TextContrast::kMinTextRatio));
 }
 
 // Pages name workbooks with or without a folder; only the name counts.
@@ -129,8 +138,15 @@ void CMOTankTableGrid::CreateGrid()
     _grid->Create(QRect(static_cast<int>(std::lround(x * zoom)), static_cast<int>(std::lround(y * zoom)),
                         static_cast<int>(std::lround(width * zoom)), static_cast<int>(std::lround(height * zoom))));
     CMOClientEditorInterface facade;
-    for (std::size_t kind = 0; kind < _colors.size(); ++kind)
-        _grid->SetColor(FromColorRef(facade.GetSchemeColor(_colors[kind])), static_cast<int>(kind));
+    std::vector<QColor> colours;
+    for (const uint32_t colour : _colors)
+        colours.push_back(FromColorRef(facade.GetSchemeColor(colour)));
+    // A scheme may bring a text's colour near its background's: the text
+    // keeps its hue and reads.
+    colours[CGridTT::kCellText] = ReadableOn(colours[CGridTT::kCellText], colours[CGridTT::kCellBackground]);
+    colours[CGridTT::kHeadingText] = ReadableOn(colours[CGridTT::kHeadingText], colours[CGridTT::kHeadingBackground]);
+    for (std::size_t kind = 0; kind < colours.size(); ++kind)
+        _grid->SetColor(colours[kind], static_cast<int>(kind));
     _grid->ApplyCellStyle();
 
     std::u16string folder;

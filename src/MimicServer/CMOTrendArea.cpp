@@ -25,6 +25,8 @@ constexpr const char* kRegularFont = "-*-Arial-regular-r-normal-*-%d-*-*-*-p-*-i
 constexpr const char* kBoldFont = "-*-Arial-bold-r-normal-*-%d-*-*-*-p-*-iso8859-1";
 constexpr std::size_t kFontNameLength = 50;
 constexpr std::size_t kLongFormRest = 10;
+// The window ends' texts lie below the time axis's labels.
+constexpr double kWindowEndsBelowBox = 22;
 constexpr int32_t kDefaultFontSize = 12;
 
 std::optional<CMOTrendArea::Services>& OverriddenServices()
@@ -315,8 +317,10 @@ void CMOTrendArea::BuildChart()
     const LxBox& box = _trendBox;
     if ((_settings.axisFlags & 1) != 0) {
         if (_settings.memory == 0) {
-            _timeLeft = MakeText("TIMEL", box.x, box.y + box.height + 15, "BEGIN", _timeLabelColor);
-            _timeRight = MakeText("TIMER", box.x + box.width - 25, box.y + box.height + 15, "END", _timeLabelColor);
+            // Under the time axis's labels, clear of them.
+            _timeLeft = MakeText("TIMEL", box.x, box.y + box.height + kWindowEndsBelowBox, "BEGIN", _timeLabelColor);
+            _timeRight = MakeText("TIMER", box.x + box.width - 25, box.y + box.height + kWindowEndsBelowBox, "END",
+                                  _timeLabelColor);
         }
         _dateLeft = MakeText("DATEL", box.x + 10, box.y - 25, "", _axisText);
         _dateRight = MakeText("DATER", box.x + box.width - 80, box.y - 25, "", _axisText);

@@ -46,6 +46,7 @@ namespace {
 
 using namespace OperatorDriver;
 using ScreenChecks::Finding;
+using ScreenChecks::ShownCover;
 using ScreenChecks::ShownText;
 namespace fs = std::filesystem;
 
@@ -104,7 +105,17 @@ public:
             }
             return texts;
         };
-        std::vector<Shown> windows{{screen, frame, frameTexts}};
+        // What the page's elements laid over their content.
+        const auto frameCovers = [frame] {
+            std::vector<ShownCover> covers;
+            if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
+                Drawing::Windows::PlayArea& area = *view->GetPlayArea();
+                if (QWidget* widget = area.GetHwnd())
+                    covers = ScreenChecks::PageCovers(ActivePageRoot(), area.GetZoomTransform(), *widget, *frame);
+            }
+            return covers;
+        };
+        std::vector<Shown> windows{{screen, frame, frameTexts, frameCovers}};
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window == frame || !window->isVisible() || window->isMinimized()
                 || (window->windowFlags() & (Qt::Popup | Qt::ToolTip)) == Qt::Popup
@@ -114,7 +125,8 @@ public:
                 ? QString::fromLatin1(window->metaObject()->className())
                 : window->windowTitle();
             windows.push_back({screen + QStringLiteral(" / ") + title, window,
-                               [window] { return ScreenChecks::WidgetTexts(*window); }});
+                               [window] { return ScreenChecks::WidgetTexts(*window); },
+                               [] { return std::vector<ShownCover>(); }});
         }
         CheckWindows(windows);
         Keep(screen, *frame);
@@ -126,7 +138,8 @@ public:
         const QString title = dialog.windowTitle().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
                                                              : dialog.windowTitle();
         const QString screen = QStringLiteral("dialog %1-%2").arg(title, QString::fromLatin1(_scheme));
-        std::vector<Shown> windows{{screen, &dialog, [&dialog] { return ScreenChecks::WidgetTexts(dialog); }}};
+        std::vector<Shown> windows{{screen, &dialog, [&dialog] { return ScreenChecks::WidgetTexts(dialog); },
+                                    [] { return std::vector<ShownCover>(); }}};
         CheckWindows(windows);
         Keep(screen, dialog);
         ++_dialogsChecked;
@@ -151,6 +164,7 @@ private:
         QPointer<QWidget> window;
         // What the window shows at the time of asking: live rows come and go.
         std::function<std::vector<ShownText>()> texts;
+        std::function<std::vector<ShownCover>()> covers;
     };
 
     // Each window is read in both flash phases: a text readable in one
@@ -161,9 +175,14 @@ private:
         for (const Shown& shown : windows) {
             const std::vector<Finding> placed = ScreenChecks::CheckWindow(shown.screen, *shown.window);
             found.insert(found.end(), placed.begin(), placed.end());
-            const std::vector<Finding> first
-                = ScreenChecks::CheckTexts(shown.screen, shown.texts(), shown.window->grab().toImage());
+            const QImage picture = shown.window->grab().toImage();
+            const std::vector<Finding> first = ScreenChecks::CheckTexts(shown.screen, shown.texts(), picture);
             found.insert(found.end(), first.begin(), first.end());
+            const std::vector<Finding> covered = ScreenChecks::CheckCovers(shown.screen, shown.covers());
+            found.insert(found.end(), covered.begin(), covered.end());
+            const std::vector<Finding> icons
+                = ScreenChecks::CheckIcons(shown.screen, ScreenChecks::WidgetIcons(*shown.window), picture);
+            found.insert(found.end(), icons.begin(), icons.end());
         }
         Settle(kOtherFlashPhaseMs);
         for (const Shown& shown : windows) {

@@ -5,13 +5,21 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
+#include "Mimics/DrawingLib/Elements/IDrawnTextSource.h"
+#include "Mimics/DrawingLib/Elements/Rectangle.h"
+#include "Mimics/DrawingLib/Elements/RootElement.h"
+#include "Mimics/DrawingLib/Geometry/Matrix.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -293,6 +301,129 @@ TEST(ScreenChecks, AnOlderPagesTextIsReadAsItsPageDrawsIt)
             EXPECT_TRUE(findings.empty()) << Describe(findings).toStdString();
         else
             EXPECT_TRUE(AnyRule(findings, QString::fromLatin1(one.rule))) << Describe(findings).toStdString();
+    }
+}
+
+// An element that paints texts of its own, as the screen walk meets it,
+// with what its last paint drew set by hand.
+class DrawnChart : public Drawing::Rectangle, public Drawing::IDrawnTextSource {
+public:
+    Drawing::DrawnTextRecord& Record() { return _record; }
+    const Drawing::DrawnTextRecord& GetDrawnTextRecord() const override { return _record; }
+
+private:
+    Drawing::DrawnTextRecord _record;
+};
+
+class FixtureRoot : public Drawing::RootElement {
+public:
+    FixtureRoot() = default;
+};
+
+// The element on a page of its own, as the walk finds it.
+struct DrawnPage {
+    DrawnPage() { root->AppendChild(chart.Get()); }
+    ~DrawnPage() { root->RemoveAllChildren(); }
+    DrawnPage(const DrawnPage&) = delete;
+    DrawnPage& operator=(const DrawnPage&) = delete;
+
+    Drawing::ObjectRef<FixtureRoot> root = Drawing::MakeObject<FixtureRoot>();
+    Drawing::ObjectRef<DrawnChart> chart = Drawing::MakeObject<DrawnChart>();
+};
+
+TEST(ScreenChecks, AChartsDrawnLegendIsReadInTheColoursItWasDrawnIn)
+{
+    struct Case {
+        const char* name;
+        uint32_t textArgb;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a lime legend row on white", 0xFF00FF00u, true},
+        {"a dark green legend row on white", 0xFF006400u, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(300, 200);
+        QWidget area(&window);
+        area.setGeometry(10, 10, 280, 180);
+        DrawnPage page;
+        page.chart->Record().AddText(Drawing::StringBuffer(u" ME-TEMP    01001 - Cooling water"),
+                                     Drawing::Rect(40, 20, 200, 16), Drawing::Rect(40, 20, 180, 16), one.textArgb,
+                                     0xFFFFFFFFu);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownText> texts
+            = ScreenChecks::PageTexts(page.root.Get(), Drawing::Matrix(), area, window);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].box, QRect(50, 30, 200, 16));
+        const std::vector<Finding> findings = CheckTexts(QStringLiteral("fixture"), texts, window.grab().toImage());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("contrast")), one.finding) << Describe(findings).toStdString();
+    }
+}
+
+TEST(ScreenChecks, ALegendOverMoreThanAThirdOfItsPlotIsAFinding)
+{
+    struct Case {
+        const char* name;
+        Drawing::Rect legend;
+        bool finding;
+    };
+    // A plot of 400 x 300.
+    const Case cases[] = {
+        {"twelve rows down two thirds of the plot", Drawing::Rect(10, 10, 300, 200), true},
+        {"two columns of six rows", Drawing::Rect(10, 10, 380, 90), false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(420, 320);
+        DrawnPage page;
+        page.chart->Record().AddCover(Drawing::StringBuffer(u"legend"), one.legend, Drawing::Rect(0, 0, 400, 300));
+        const std::vector<Finding> findings = ScreenChecks::CheckCovers(
+            QStringLiteral("fixture"), ScreenChecks::PageCovers(page.root.Get(), Drawing::Matrix(), window, window));
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("covers")), one.finding) << Describe(findings).toStdString();
+    }
+}
+
+TEST(ScreenChecks, AnIconIsReadByItsGlyphsStrongestPixelsAgainstItsButtonsFace)
+{
+    struct Case {
+        const char* name;
+        QColor glyph;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a dark icon on a dark button", QColor(0x30, 0x30, 0x30), true},
+        {"a light icon on a dark button", QColor(0xf0, 0xf0, 0xf0), false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(120, 80);
+        QToolButton button(&window);
+        button.setGeometry(20, 10, 48, 48);
+        button.setAutoRaise(false);
+        button.setStyleSheet(QStringLiteral("QToolButton { background: #202020; border: none; }"));
+        QPixmap glyph(24, 24);
+        glyph.fill(Qt::transparent);
+        {
+            QPainter painter(&glyph);
+            painter.fillRect(QRect(4, 4, 16, 16), one.glyph);
+        }
+        button.setIcon(QIcon(glyph));
+        button.setIconSize(QSize(24, 24));
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownIcon> icons = ScreenChecks::WidgetIcons(window);
+        ASSERT_EQ(icons.size(), 1u);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckIcons(QStringLiteral("fixture"), icons, window.grab().toImage());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("icon contrast")), one.finding) << Describe(findings).toStdString();
     }
 }
 

@@ -5,9 +5,11 @@
 #include "Loox/LxPrimitive.h"
 #include "Loox/LxQtTextMetrics.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
+#include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/IDrawnTextSource.h"
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
@@ -15,6 +17,7 @@
 #include "platform/QtPlatform/QtStrings.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -29,6 +32,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -50,6 +54,8 @@ constexpr double kMinimumContrast = 4.5;
 // another colour makes no readable text.
 constexpr int kMinimumTextPixels = 4;
 constexpr int kFewGlyphs = 3;
+// A box over a content area may take this share of it at most.
+constexpr double kMostCovered = 1.0 / 3.0;
 
 double Luminance(QColor colour)
 {
@@ -296,9 +302,38 @@ void CollectPage(Drawing::Element* element, const Drawing::Matrix& zoom, const Q
                                  {}});
         }
     }
+    if (auto* source = dynamic_cast<Drawing::IDrawnTextSource*>(element)) {
+        const Drawing::Matrix toWidget = Drawing::GetTransformToWindow(element) * zoom;
+        for (const Drawing::DrawnTextRecord::Text& drawn : source->GetDrawnTextRecord().GetTexts()) {
+            const QString drawnText = platform::ToQString(drawn.text.View());
+            if (drawnText.trimmed().isEmpty())
+                continue;
+            texts.push_back({ElementName(*element) + QStringLiteral(" drawn"), drawnText,
+                             ToWindow(toWidget, drawn.box, origin), ToWindow(toWidget, drawn.drawn, origin), true,
+                             QColor::fromRgb(drawn.textArgb | 0xFF000000u),
+                             QColor::fromRgb(drawn.backgroundArgb | 0xFF000000u)});
+        }
+    }
     if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
         for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
             CollectPage(child.Get(), zoom, origin, texts);
+    }
+}
+
+void CollectCovers(Drawing::Element* element, const Drawing::Matrix& zoom, const QPoint& origin,
+                   std::vector<ShownCover>& covers)
+{
+    if (element == nullptr || !element->GetVisible())
+        return;
+    if (auto* source = dynamic_cast<Drawing::IDrawnTextSource*>(element)) {
+        const Drawing::Matrix toWidget = Drawing::GetTransformToWindow(element) * zoom;
+        for (const Drawing::DrawnTextRecord::Cover& cover : source->GetDrawnTextRecord().GetCovers())
+            covers.push_back({ElementName(*element) + QLatin1Char(' ') + platform::ToQString(cover.name.View()),
+                              ToWindow(toWidget, cover.box, origin), ToWindow(toWidget, cover.content, origin)});
+    }
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectCovers(child.Get(), zoom, origin, covers);
     }
 }
 
@@ -369,6 +404,32 @@ std::vector<ShownText> PageTexts(Drawing::Element* root, const Drawing::Matrix& 
     return texts;
 }
 
+std::vector<ShownCover> PageCovers(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
+                                   const QWidget& window)
+{
+    std::vector<ShownCover> covers;
+    CollectCovers(root, zoom, playArea.mapTo(&window, QPoint(0, 0)), covers);
+    return covers;
+}
+
+std::vector<ShownIcon> WidgetIcons(QWidget& window)
+{
+    std::vector<ShownIcon> icons;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->window() != &window || !ShownOnWindow(*button, window) || button->icon().isNull()
+            || !button->text().trimmed().isEmpty())
+            continue;
+        // An icon-only button centres its glyph on its face.
+        const QSize size = button->icon().actualSize(button->iconSize());
+        if (size.isEmpty())
+            continue;
+        const QRect face = InWindow(*button, window, button->rect());
+        icons.push_back({OwnerName(*button), face,
+                         QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, face).intersected(face)});
+    }
+    return icons;
+}
+
 std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view, const QWidget& window)
 {
     std::vector<ShownText> texts;
@@ -417,6 +478,46 @@ std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view,
                              {}});
         }
     }
+    // An older object shown as a grid (the tank table): its visible cells.
+    for (const QAbstractItemView* grid : view.findChildren<const QAbstractItemView*>()) {
+        const QAbstractItemModel* model = grid->model();
+        if (model == nullptr || !ShownOnWindow(*grid, window))
+            continue;
+        const QWidget& viewport = *grid->viewport();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex index = model->index(row, column);
+                const QRect cell = grid->visualRect(index);
+                // A cell under another widget (a bar over the page) shows nothing.
+                if (cell.isEmpty() || !viewport.visibleRegion().contains(cell.center()))
+                    continue;
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (text.trimmed().isEmpty())
+                    continue;
+                const QVariant font = index.data(Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : grid->font());
+                const QVariant align = index.data(Qt::TextAlignmentRole);
+                const Qt::Alignment alignment
+                    = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+                // The cell's text keeps a little room from the grid lines.
+                const QRect box = InWindow(viewport, window, cell.adjusted(1, 0, -1, 0));
+                texts.push_back(
+                    Laid(QStringLiteral("LxGrid %1").arg(OwnerName(*grid)), text, metrics, box, alignment, false));
+            }
+        }
+    }
+    const auto colourOf = [](uint32_t colorRef) {
+        return QColor(static_cast<int>(colorRef & 0xFFu), static_cast<int>((colorRef >> 8) & 0xFFu),
+                      static_cast<int>((colorRef >> 16) & 0xFFu));
+    };
+    for (const LxGraph::DrawnText& drawn : graph.drawnTexts()) {
+        const QString text = QString::fromStdString(drawn.text);
+        if (text.trimmed().isEmpty())
+            continue;
+        const QRect box = toWindow(QRectF(drawn.box.x, drawn.box.y, drawn.box.width, drawn.box.height));
+        texts.push_back(
+            {QStringLiteral("LxAxis"), text, box, box, true, colourOf(drawn.foreground), colourOf(drawn.background)});
+    }
     return texts;
 }
 
@@ -458,6 +559,62 @@ std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownTe
                                     texts[i].text + QStringLiteral(" / ") + texts[j].text,
                                     QStringLiteral("texts overlap")});
         }
+    }
+    return findings;
+}
+
+std::vector<Finding> CheckCovers(const QString& screen, const std::vector<ShownCover>& covers)
+{
+    std::vector<Finding> findings;
+    for (const ShownCover& cover : covers) {
+        const QRect over = cover.box.intersected(cover.content);
+        const double content = static_cast<double>(cover.content.width()) * cover.content.height();
+        if (content <= 0.0 || over.isEmpty())
+            continue;
+        const double share = static_cast<double>(over.width()) * over.height() / content;
+        if (share > kMostCovered)
+            findings.push_back({screen,
+                                cover.owner,
+                                {},
+                                QStringLiteral("covers %1% of its content area, more than a third")
+                                    .arg(static_cast<int>(std::lround(share * 100)))});
+    }
+    return findings;
+}
+
+std::vector<Finding> CheckIcons(const QString& screen, const std::vector<ShownIcon>& icons, const QImage& picture)
+{
+    std::vector<Finding> findings;
+    for (const ShownIcon& icon : icons) {
+        const QRect face = icon.face.intersected(picture.rect());
+        const QRect glyph = icon.glyph.intersected(face);
+        if (glyph.isEmpty())
+            continue;
+        // The face: the most common colour of the button outside its glyph.
+        std::unordered_map<QRgb, int> counts;
+        for (int y = face.top(); y <= face.bottom(); ++y) {
+            for (int x = face.left(); x <= face.right(); ++x) {
+                if (!glyph.contains(x, y))
+                    ++counts[picture.pixel(x, y) | 0xff000000u];
+            }
+        }
+        if (counts.empty())
+            continue;
+        const QColor faceColour(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                    return a.second < b.second;
+                                })->first);
+        // The glyph's strongest few pixels: its edges blend into the face.
+        std::vector<double> ratios;
+        for (int y = glyph.top(); y <= glyph.bottom(); ++y) {
+            for (int x = glyph.left(); x <= glyph.right(); ++x)
+                ratios.push_back(ContrastRatio(faceColour, QColor(picture.pixel(x, y))));
+        }
+        const auto strongest = static_cast<std::ptrdiff_t>(std::min<std::size_t>(ratios.size(), kMinimumTextPixels));
+        std::nth_element(ratios.begin(), ratios.begin() + (strongest - 1), ratios.end(), std::greater<>());
+        const double ratio = ratios[static_cast<std::size_t>(strongest - 1)];
+        if (ratio < kMinimumContrast)
+            findings.push_back({screen, icon.owner, QStringLiteral("(icon)"),
+                                QStringLiteral("icon contrast %1:1 below 4.5:1").arg(ratio, 0, 'f', 2)});
     }
     return findings;
 }

@@ -36,6 +36,22 @@ struct ShownText {
     QColor background;
 };
 
+// A box one of the program's objects laid over the area it shows its
+// content in (a chart's legend over its plot), in window coordinates.
+struct ShownCover {
+    QString owner;
+    QRect box;
+    QRect content;
+};
+
+// An icon-only button as drawn: its face and where its glyph lies, in window
+// coordinates.
+struct ShownIcon {
+    QString owner;
+    QRect face;
+    QRect glyph;
+};
+
 struct Finding {
     QString screen;
     QString owner;
@@ -56,19 +72,35 @@ double AreaContrast(const QImage& image, const QRect& area, int textPixels = 4);
 // boxes, group boxes, tab bars) and of any custom-drawn widget that lists
 // what it drew (its "drawnTexts" property: maps of "text", "box", "font" and,
 // where given, "textColor" and "background"), in window coordinates.
+// Elements and older objects that paint texts of their own making (chart
+// legends and axes) report them the same way: see PageTexts and
+// OlderPageTexts.
 std::vector<ShownText> WidgetTexts(QWidget& window);
 // The texts of an engine page's visible elements below root, mapped into
 // window coordinates: zoom maps the page onto playArea, a widget inside
-// window.
+// window. An element that paints texts of its own (Drawing::IDrawnTextSource:
+// a chart's legend rows, axis and time labels) adds what its last paint
+// drew, in the colours it drew them.
 std::vector<ShownText> PageTexts(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
                                  const QWidget& window);
+// The boxes the page's elements laid over their content at their last paint.
+std::vector<ShownCover> PageCovers(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
+                                   const QWidget& window);
+// A window's visible buttons that show an icon and no text.
+std::vector<ShownIcon> WidgetIcons(QWidget& window);
 
 // The texts of an older-format page's shown text and paragraph elements,
-// drawn by graph on view, in window coordinates.
+// and those its chart kit painted itself (axis labels, in the colours
+// drawn), drawn by graph on view, in window coordinates.
 std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view, const QWidget& window);
 
 // Fits, contrast (against picture, which shows window) and overlap.
 std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownText>& texts, const QImage& picture);
+// No cover takes more than a third of the content area it lies over.
+std::vector<Finding> CheckCovers(const QString& screen, const std::vector<ShownCover>& covers);
+// Each icon's glyph stands out 4.5:1 from its button's face: the glyph's
+// strongest pixels against the face's most common colour in picture.
+std::vector<Finding> CheckIcons(const QString& screen, const std::vector<ShownIcon>& icons, const QImage& picture);
 // Inside the available screen geometry, with a title the program set.
 std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window);
 

@@ -1,5 +1,6 @@
 #include "frame/bars/CBottomBarDlg.h"
 
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "app/station/StationSettings.h"
 #include "frame/bars/AlarmPopup.h"
 #include "frame/bars/CBottomAlarmLine.h"
@@ -122,6 +123,23 @@ QImage CBottomBarDlg::DimImage(const QImage& image, const IBarDisplay& display)
         }
     }
     return dimmed;
+}
+
+QImage CBottomBarDlg::ReadableOnFace(const QImage& image, const QColor& face)
+{
+    // A dimmed glyph keeps its hues, light or dark enough to stand out from
+    // the dimmed face.
+    QImage readable = image.convertToFormat(QImage::Format_ARGB32);
+    const uint32_t faceArgb = face.rgba();
+    for (int y = 0; y < readable.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(readable.scanLine(y));
+        for (int x = 0; x < readable.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            line[x] = Drawing::TextContrast::ReadableArgb(line[x], faceArgb, Drawing::TextContrast::kMinTextRatio);
+        }
+    }
+    return readable;
 }
 
 void CBottomBarDlg::ApplyButtonColors()
@@ -248,9 +266,9 @@ void CBottomBarDlg::ApplyIcons()
 {
     const bool dimmed = _services.display.DimmingBeyondDefault();
     for (std::size_t i = 0; i < _icons.size(); ++i) {
-        QImage image = kIconButtons[i].id == kPageLockId ? PageLockImage(_pageLockState) : _iconImages[i];
-        if (dimmed)
-            image = DimImage(image, _services.display);
+        // The flat buttons show the bar's empty space behind their glyphs.
+        const QImage base = kIconButtons[i].id == kPageLockId ? PageLockImage(_pageLockState) : _iconImages[i];
+        const QImage image = dimmed ? ReadableOnFace(DimImage(base, _services.display), _emptySpace.ToQColor()) : base;
         _icons[i]->setIcon(QIcon(QPixmap::fromImage(image)));
     }
 }

@@ -23,6 +23,7 @@ class IBarDisplay;
 class IFullScreenBars;
 class IServerState;
 class IStationSettingsSource;
+class QColor;
 class QTimer;
 class QToolButton;
 
@@ -83,6 +84,8 @@ public:
     const AlarmPopup& GetAlarmPopup() const { return *_alarmPopup; }
     // Each non-black pixel of an image through the scheme's dimming.
     static QImage DimImage(const QImage& image, const IBarDisplay& display);
+    // The image's glyph mended to read 4.5:1 on face, its hues kept.
+    static QImage ReadableOnFace(const QImage& image, const QColor& face);
 
     CZEVButton* FunctionButton(int index) const;
     // The icon button of a control id; null for another id.

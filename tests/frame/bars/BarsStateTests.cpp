@@ -1,3 +1,4 @@
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
 #include "app/FakeTextItems.h"
@@ -28,6 +29,7 @@
 #include "frame/bars/IAlarmPopupWindow.h"
 #include "frame/bars/QtAlarmPopupBox.h"
 #include "frame/colors/CZentavialColorSchemes.h"
+#include "frame/colors/ColorItemHandle.h"
 #include "main/wiring/AppBarServices.h"
 
 #include <gtest/gtest.h>
@@ -496,9 +498,11 @@ TEST_F(BarsStateTest, IconsAreDimmedOnlyForSchemesBeyondTheDefault)
     frame->RecolourBars();
     const QRgb before = original.pixel(lit);
     const QRgb after = iconImage().pixel(lit);
-    EXPECT_EQ(qRed(after), qRed(before) / 2);
-    EXPECT_EQ(qGreen(after), qGreen(before) / 2);
-    EXPECT_EQ(qBlue(after), qBlue(before) / 2);
+    // Halved, then mended to read on the dimmed face.
+    QImage halved(1, 1, QImage::Format_ARGB32);
+    halved.setPixel(0, 0, qRgba(qRed(before) / 2, qGreen(before) / 2, qBlue(before) / 2, qAlpha(before)));
+    const QColor face = ColorItemHandle(u"Application.emptyspace").ToQColor();
+    EXPECT_EQ(after, CBottomBarDlg::ReadableOnFace(halved, face).pixel(0, 0));
 
     beyondDefault = false;
     frame->RecolourBars();
@@ -517,6 +521,26 @@ TEST(BottomBarIconTest, DimmingKeepsBlackAndTransparency)
     EXPECT_EQ(dimmed.pixel(0, 0), qRgba(0, 0, 0, 255));
     EXPECT_EQ(dimmed.pixel(1, 0), qRgba(100, 50, 25, 255));
     EXPECT_EQ(qAlpha(dimmed.pixel(2, 0)), 0);
+}
+
+// Night dims an icon's glyph with its button's face: the glyph is mended to
+// stand out 4.5:1 from the face, in its own hue.
+TEST(BottomBarIconTest, ADimmedGlyphReadsOnItsFaceInItsHue)
+{
+    QImage image(2, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(70, 20, 20, 255));
+    image.setPixel(1, 0, qRgba(80, 40, 20, 0));
+    const QColor face(40, 16, 16);
+    const QImage readable = CBottomBarDlg::ReadableOnFace(image, face);
+    const QRgb glyph = readable.pixel(0, 0);
+    const auto luminance = [](QRgb c) {
+        return Drawing::TextContrast::Luminance(static_cast<uint32_t>(qRed(c)), static_cast<uint32_t>(qGreen(c)),
+                                                static_cast<uint32_t>(qBlue(c)));
+    };
+    EXPECT_GE(Drawing::TextContrast::Ratio(luminance(glyph), luminance(face.rgba())), 4.5);
+    EXPECT_GT(qRed(glyph), qGreen(glyph));
+    EXPECT_GT(qRed(glyph), qBlue(glyph));
+    EXPECT_EQ(qAlpha(readable.pixel(1, 0)), 0);
 }
 
 TEST_F(BarsStateTest, EasButtonsAndRemainingTimeFollowTheServersEasData)

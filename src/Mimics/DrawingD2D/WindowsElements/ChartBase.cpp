@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChartBase.h"
 
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/Host/ITextLayout.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
@@ -133,6 +134,14 @@ void ChartBase::OnRemovingFromPlayWindow(IPlayWindow* window)
 ObjectRef<ITextLayout> ChartBase::Layout(const StringBuffer& text, const Font& font)
 {
     return _layoutCache.GetLayout(text, font, 0.0f);
+}
+
+void ChartBase::DrawNotedText(IRenderer& renderer, ITextLayout& layout, float x, float y, uint32_t argb,
+                              uint32_t backgroundArgb, const Rect& room)
+{
+    renderer.DrawTextLayout(&layout, x, y, argb, Matrix(), nullptr, HorzAlignment::Left);
+    _drawnTexts.AddText(layout.GetText(), room, Rect(x, y, layout.GetWidth(), layout.GetHeight()), argb,
+                        backgroundArgb);
 }
 
 } // namespace Drawing::Windows

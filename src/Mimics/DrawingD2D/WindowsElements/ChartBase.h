@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
+#include "Mimics/DrawingLib/Elements/IDrawnTextSource.h"
 #include "Mimics/DrawingLib/Elements/MovableSizableRectangularElement.h"
 #include "Mimics/DrawingLib/Elements/ScrollBar.h"
 #include "Mimics/DrawingLib/Graphics/TextLayoutCache.h"
@@ -12,6 +14,7 @@
 #include <memory>
 
 namespace Drawing {
+class IRenderer;
 class ITextLayout;
 struct Font;
 } // namespace Drawing
@@ -24,7 +27,7 @@ namespace Drawing::Windows {
 // scroll bar's state as the last invalidation left it, so that a tick
 // repaints the bar only once its thumb has moved. No page-file type of its
 // own: each chart registers its properties itself. GUI thread only.
-class ChartBase : public MovableSizableRectangularElement {
+class ChartBase : public MovableSizableRectangularElement, public IDrawnTextSource {
 public:
     static constexpr uint32_t kRefreshIntervalMs = 10'000;
 
@@ -42,6 +45,7 @@ public:
     virtual void MarkRunsForRebuild() = 0;
     ScrollBar* GetCurrentScrollBar() const noexcept { return _horizontalScrollBar; }
     std::size_t GetCachedLayoutCount() const noexcept { return _layoutCache.GetCount(); }
+    const DrawnTextRecord& GetDrawnTextRecord() const override { return _drawnTexts; }
 
 protected:
     ChartBase();
@@ -53,6 +57,13 @@ protected:
     // since the state was cached.
     bool ScrollBarChanged() const;
     ObjectRef<ITextLayout> Layout(const StringBuffer& text, const Font& font);
+    // Draws a laid-out text at (x, y), left aligned, and notes it with the
+    // room it had and the colour behind it.
+    void DrawNotedText(IRenderer& renderer, ITextLayout& layout, float x, float y, uint32_t argb,
+                       uint32_t backgroundArgb, const Rect& room);
+
+    // What the current paint drew: cleared at its start.
+    DrawnTextRecord _drawnTexts;
 
     std::map<IPlayWindow*, std::unique_ptr<ScrollBar>> _scrollBars;
     ScrollBar* _horizontalScrollBar = nullptr;

@@ -19,6 +19,8 @@ inline constexpr int64_t kGridIntervalsSeconds[] = {
 inline constexpr uint32_t kOuterGridAlpha = 0x40;
 inline constexpr uint32_t kCentreGridAlpha = 0x80;
 inline constexpr float kGridLineWidth = 0.5f;
+// The least room between two time labels.
+inline constexpr float kTimeLabelGap = 2.0f;
 inline constexpr float kSwatchStart = 5.0f;
 inline constexpr float kSwatchEnd = 35.0f;
 inline constexpr float kLegendCorner = 5.0f;

@@ -425,8 +425,24 @@ void LogChart::SavePlayModeRuns()
 void LogChart::AddRun(Run* run)
 {
     DRAWING_CHECK_OR_RETURN(run != nullptr);
-    run->SetLineColor(kLogChartLineColors[_nextColourIndex]);
-    _nextColourIndex = (_nextColourIndex + 1) % kColourCount;
+    // A new pen takes the next colour that no other run of the chart draws
+    // in, so that it is never told apart by its legend row alone.
+    const auto used = [this, run](Color colour) {
+        for (const std::vector<ObjectRef<Run>>* list : {&_designRuns, &_playModeRuns, &_symbolRuns}) {
+            for (const ObjectRef<Run>& other : *list) {
+                if (other && other.Get() != run && other->GetLineColor() == colour)
+                    return true;
+            }
+        }
+        return false;
+    };
+    uint32_t index = _nextColourIndex;
+    for (uint32_t tried = 0; tried < kColourCount && used(kLogChartLineColors[index]); ++tried)
+        index = (index + 1) % kColourCount;
+    if (used(kLogChartLineColors[index]))
+        index = _nextColourIndex;
+    run->SetLineColor(kLogChartLineColors[index]);
+    _nextColourIndex = (index + 1) % kColourCount;
     TrendChart::AddRun(run);
 }
 

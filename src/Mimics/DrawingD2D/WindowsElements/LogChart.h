@@ -128,6 +128,7 @@ public:
 
 protected:
     bool ChunksReplaceSamples() const override { return true; }
+    bool HasLegendRemoveBoxes() const override { return true; }
     IChannelValueLogHistory* FindChunkHistory(std::size_t index) override;
 
 private:

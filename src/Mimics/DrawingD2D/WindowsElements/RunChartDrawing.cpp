@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Geometry/PathGeometry.h"
 #include "Mimics/DrawingLib/Graphics/Brush.h"
 #include "Mimics/DrawingLib/Graphics/StrokeStyle.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Host/ITextLayout.h"
@@ -79,6 +80,7 @@ void RunChart::Draw(IRenderer& renderer, const DrawContext& context)
                                {inner.x + inner.width, inner.y + inner.height},
                                {inner.x, inner.y + inner.height}};
     if (renderer.IsInUpdateRegion(corners, 4)) {
+        _drawnTexts.Clear();
         if (context.showFrameOutlines)
             renderer.DrawRectangle(LookUpArgb(context, Color::Grid, false), LineStyle::Flat, 1.0f, GetRect(), 0.0f);
         const std::vector<RunChartRun*> drawList = BuildDrawList(context);
@@ -323,6 +325,9 @@ void RunChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, 
     const float span = GetSignalBottom() - kMargin - GetY();
     const float extendedTop = span > 0.0f ? scale.high + (scale.high - scale.low) * kMargin / span : scale.high;
     const uint32_t argb = LookUpArgb(context, run.GetLineColor(), context.dimmed);
+    const uint32_t fill = LookUpArgb(context, _fillColor, context.dimmed);
+    // The labels keep the pen's hue, light or dark enough to read.
+    const uint32_t textArgb = TextContrast::ReadableArgb(argb, fill, TextContrast::kMinTextRatio);
     const bool fine = scale.step < 1.0f;
     const char16_t* format = onLeft ? (fine ? u"%7.3f -" : u"%7.0f -") : (fine ? u"- %-7.3f" : u"- %-7.0f");
     // Counted, and no more than the axis has pixels: near 10,000,000 a
@@ -336,8 +341,9 @@ void RunChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, 
         if (!layout)
             continue;
         const float x = onLeft ? edge - layout->GetWidth() : edge;
-        renderer.DrawTextLayout(layout.Get(), x, y - layout->GetHeight() * 0.5f, argb, Matrix(), nullptr,
-                                HorzAlignment::Left);
+        const float labelTop = y - layout->GetHeight() * 0.5f;
+        DrawNotedText(renderer, *layout, x, labelTop, textArgb, fill,
+                      Rect(onLeft ? edge - _axisLabelWidth : edge, labelTop, _axisLabelWidth, layout->GetHeight()));
     }
     renderer.DrawPlainLine(argb, edge, ValueToAxisY(scale.high, extendedTop, scale.low), edge,
                            ValueToAxisY(scale.low, extendedTop, scale.low), 1.0f);
@@ -390,7 +396,14 @@ void RunChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int
         outer = WithAlpha(plain, kOuterGridAlpha);
         centre = WithAlpha(plain, kCentreGridAlpha);
     }
+    const uint32_t fill = LookUpArgb(context, _fillColor, context.dimmed);
+    const uint32_t labelArgb = TextContrast::ReadableArgb(foreground, fill, TextContrast::kMinTextRatio);
     const int64_t step = interval * kHundredNanosecondsPerSecond;
+    // A label stays whole inside the signal area: at the edges it is moved
+    // in, and one that would then run into its right neighbour is left out.
+    const float areaLeft = GetStartSignalArea();
+    const float areaRight = GetEndSignalArea();
+    float labelsRight = areaRight + 1.0f;
     for (int64_t t = firstLine; t >= wallStart; t -= step) {
         const float x = TimeToX(start + (t - wallStart) * kNanosecondsPerHundred, start, end);
         if (_showTime) {
@@ -398,8 +411,13 @@ void RunChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int
             ObjectRef<ITextLayout> layout = Layout(
                 StringBuffer::MakeFormatted(u"%d:%02d:%02d", label.tm_hour, label.tm_min, label.tm_sec), _timeFont);
             if (layout) {
-                renderer.DrawTextLayout(layout.Get(), x - layout->GetWidth() * 0.5f, lineBottom, foreground, Matrix(),
-                                        nullptr, HorzAlignment::Left);
+                const float w = layout->GetWidth();
+                const float left = std::clamp(x - w * 0.5f, areaLeft, std::max(areaLeft, areaRight - w));
+                if (left + w <= labelsRight && left + w <= areaRight + 0.5f) {
+                    DrawNotedText(renderer, *layout, left, lineBottom, labelArgb, fill,
+                                  Rect(areaLeft, lineBottom, areaRight - areaLeft, layout->GetHeight()));
+                    labelsRight = left - kTimeLabelGap;
+                }
             }
         }
         renderer.DrawPlainLine(outer, x - 0.5f, GetY(), x - 0.5f, lineBottom, kGridLineWidth);
@@ -437,6 +455,8 @@ void RunChart::DrawLegend(IRenderer& renderer, const DrawContext& context, const
     const uint32_t boxFill = LookUpArgb(context, _fillColor, context.dimmed);
     renderer.FillRectangle(WithAlpha(boxFill, 2 * AlphaOf(boxFill) / 3), LightingStyle::None, 0, FillPattern::Solid, 0,
                            inner, kSmallCorner);
+    _drawnTexts.AddCover(StringBuffer(u"legend"), box,
+                         Rect(left, GetY(), GetEndSignalArea() - left, GetSignalBottom() - GetY()));
     const std::size_t designRows = shownList.size() - _playModeRuns.size();
     const uint32_t flash = LookUpArgb(context, GetFlashColor(), context.dimmed);
     for (std::size_t i = 0; i < shownList.size(); ++i) {
@@ -457,17 +477,17 @@ void RunChart::DrawLegend(IRenderer& renderer, const DrawContext& context, const
                 Rect(x0 + kSwatchStart, blockTop, kSwatchEnd - kSwatchStart, rowTop + 3 * h / 4 - blockTop), 0.0f);
         }
         if (rows[i])
-            renderer.DrawTextLayout(rows[i].Get(), x0 + kSwatchEnd, rowTop, line, Matrix(), nullptr,
-                                    HorzAlignment::Left);
+            DrawNotedText(renderer, *rows[i], x0 + kSwatchEnd, rowTop,
+                          TextContrast::ReadableArgb(line, boxFill, TextContrast::kMinTextRatio), boxFill,
+                          Rect(x0 + kSwatchEnd, rowTop, w, rowHeight));
         if (i < designRows)
             continue;
         const Rect button(left + kLegendButtonLeft + w, GetY() + kLegendButtonTop + static_cast<float>(i) * rowHeight,
                           b, b);
         renderer.DrawRectangle(flash, LineStyle::Flat, 1.0f, button, b / 2);
         renderer.FillRectangle(flash, LightingStyle::None, 0, FillPattern::Solid, 0, button, b / 2);
-        renderer.DrawTextLayout(cross.Get(), button.x + (b - cross->GetWidth()) / 2,
-                                button.y + (b - cross->GetHeight()) / 2, kOpaqueWhite, Matrix(), nullptr,
-                                HorzAlignment::Left);
+        DrawNotedText(renderer, *cross, button.x + (b - cross->GetWidth()) / 2, button.y + (b - cross->GetHeight()) / 2,
+                      TextContrast::ReadableArgb(kOpaqueWhite, flash, TextContrast::kMinTextRatio), flash, button);
         _legendButtons[&run] = button;
     }
 }

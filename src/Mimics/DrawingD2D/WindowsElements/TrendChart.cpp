@@ -533,8 +533,46 @@ void TrendChart::UpdateRuns()
                 history->MergeLive(fixed);
         }
     }
+    FitViewToFirstAnswer();
     if (_firstDrawPending)
         Invalidate();
+}
+
+void TrendChart::FitViewToFirstAnswer()
+{
+    if (_viewFitted || !UsesFixedWindow() || !IsPlaying() || _horizontalScrollBar == nullptr)
+        return;
+    int64_t oldest = 0;
+    bool any = false;
+    {
+        std::shared_lock lock(_lock);
+        for (Run* run : AllRuns()) {
+            IChannelValueLogHistory* history = run->GetHistory();
+            if (history == nullptr || history->GetPoints().empty())
+                continue;
+            const int64_t first = history->GetPoints().front().ticks;
+            oldest = any ? std::min(oldest, first) : first;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    _viewFitted = true;
+    // A window far longer than the servers keep would show their answer as
+    // a sliver at its right edge and no time grid at all: the view opens on
+    // what they answered, a little more; zooming out still shows it whole.
+    const int64_t nowMs = Now() / kTicksPerMs;
+    const int64_t spanMs = std::max<int64_t>(0, nowMs - oldest / kTicksPerMs);
+    const int64_t pageMs = std::max(kMinimumPageMs, spanMs + spanMs / kSmallStepsPerPage);
+    if (pageMs >= _horizontalScrollBar->GetPageSize())
+        return;
+    // In times, as the ticks keep the bars: the page ends now.
+    for (auto& [window, bar] : _scrollBars)
+        bar->SetValues(std::min(oldest / kTicksPerMs, nowMs - pageMs), nowMs, nowMs - pageMs,
+                       pageMs / kSmallStepsPerPage, pageMs, true);
+    MarkRunsForRebuild();
+    SyncWindowToView();
+    Invalidate();
 }
 
 void TrendChart::AddRun(Run* run)
@@ -849,6 +887,7 @@ bool TrendChart::ComputeVisibleWindow(int64_t now, int64_t& end, int64_t& start,
 
 void TrendChart::ResetScrollBar(ScrollBar& scrollBar)
 {
+    _viewFitted = false;
     const int64_t d = static_cast<int64_t>(_duration) * kChartMsPerSecond;
     scrollBar.SetValues(0, d, 0, d / kSmallStepsPerPage, d, true);
     const Rect bounds = scrollBar.GetBounds();

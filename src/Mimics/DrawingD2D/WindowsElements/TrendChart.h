@@ -211,6 +211,8 @@ protected:
         std::size_t end = 0;
         std::vector<std::pair<const Run*, Rect>> boxes;
     };
+    // Whether the legend's rows carry remove boxes (and so room for them).
+    virtual bool HasLegendRemoveBoxes() const { return false; }
     // The legend; with remove boxes, rows leave room for them.
     void DrawLegendWith(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs,
                         LegendRemoveBoxes* removeBoxes);
@@ -259,6 +261,9 @@ private:
     void ComposeStart();
     void ComposeEnd();
     void ApplyWindowBound(bool start);
+    // A fixed window's view, once the first samples came: from the oldest
+    // of them to the window's end, when that is shorter than the page.
+    void FitViewToFirstAnswer();
 
     void DrawRuns(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs);
     void DrawCurve(IRenderer& renderer, const DrawContext& context, const Run& run);
@@ -271,7 +276,22 @@ private:
     // (0 without one), which the curves and axis labels make room for; a
     // run point's y with that room made.
     Rect GetPlotArea() const;
+    // The legend as it is drawn: its rows' texts, set in as many columns as
+    // keep it within a third of the plot's height, and its box.
+    struct LegendLayout {
+        std::vector<ObjectRef<ITextLayout>> rows;
+        float textHeight = 0.0f;
+        float rowHeight = 0.0f;
+        float textWidth = 0.0f;
+        float columnWidth = 0.0f;
+        float removeSide = 0.0f;
+        std::size_t rowsPerColumn = 1;
+        Rect box;
+    };
+    bool LayOutLegend(const std::vector<Run*>& runs, LegendLayout& layout);
     float LegendHeight(const std::vector<Run*>& runs);
+    // A text colour of the chart that reads on its background, hue kept.
+    uint32_t ReadableOnBackground(const DrawContext& context, uint32_t argb) const;
     float CurveY(float y) const;
 
     Color _borderColor;
@@ -309,6 +329,9 @@ private:
     bool _firstDrawPending = false;
     // The top of the curves in the paint under way: below the legend.
     float _curveTop = 0.0f;
+    // Whether the fixed window's view was fitted to the first answer since
+    // the scroll bars were last reset.
+    bool _viewFitted = false;
     std::unique_ptr<CCollectTrendData> _collector;
     // Guarded by the lock (exclusive to write).
     int64_t _lastReceivedMs = 0;

@@ -1,10 +1,13 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
+#include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Geometry/PathGeometry.h"
 #include "Mimics/DrawingLib/Graphics/Brush.h"
 #include "Mimics/DrawingLib/Graphics/StrokeStyle.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Host/ITextLayout.h"
@@ -30,6 +33,8 @@ constexpr float kLabelGap = 2.0f;
 constexpr float kRemoveBoxRowGap = 2.0f;
 constexpr uint32_t kRemoveCrossColor = 0xFFFFFFFFu;
 constexpr int64_t kCursorRoundingTicks = 500 * TrendChart::kTicksPerMs;
+// A legend takes no more than this share of the plot's height.
+constexpr float kLegendShareOfPlot = 1.0f / 3.0f;
 
 IEditorZentavialApplication* TrendDrawingHost() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
 
@@ -71,6 +76,7 @@ void TrendChart::Draw(IRenderer& renderer, const DrawContext& context)
         if (!lock.owns_lock())
             return;
         const std::vector<Run*> runs = AllRuns();
+        _drawnTexts.Clear();
         if (context.showFrameOutlines)
             renderer.DrawRectangle(LookUpArgb(context, Color::Grid, false), LineStyle::Flat, 1.0f, GetRect(), 0.0f);
         if (!context.noFill) {
@@ -329,6 +335,8 @@ void TrendChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context
         return CurveY(std::clamp(y, GetY(), std::max(GetY(), curveBottom)));
     };
     const uint32_t argb = LookUpArgb(context, run.GetLineColor(), context.dimmed);
+    const uint32_t textArgb = ReadableOnBackground(context, argb);
+    const uint32_t background = LookUpArgb(context, _backgroundColor, context.dimmed);
     const bool fine = scale.step < 1.0f;
     const char16_t* format = onLeft ? (fine ? u"%7.3f -" : u"%7.0f -") : (fine ? u"- %-7.3f" : u"- %-7.0f");
     // Counted, as the run chart does: a float label plus a small step can
@@ -342,8 +350,9 @@ void TrendChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context
         if (!layout)
             continue;
         const float x = onLeft ? edge - layout->GetWidth() : edge;
-        renderer.DrawTextLayout(layout.Get(), x, y - layout->GetHeight() * 0.5f, argb, Matrix(), nullptr,
-                                HorzAlignment::Left);
+        const float top = y - layout->GetHeight() * 0.5f;
+        const Rect room(onLeft ? edge - _labelColumnWidth : edge, top, _labelColumnWidth, layout->GetHeight());
+        DrawNotedText(renderer, *layout, x, top, textArgb, background, room);
     }
     renderer.DrawPlainLine(argb, edge, yOf(scale.high), edge, yOf(scale.low), 1.0f);
     ++axisIndex;
@@ -380,6 +389,8 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
     const int64_t firstLine = static_cast<int64_t>(std::mktime(&calendar)) * kTicksPerSecond;
 
     const uint32_t resolved = LookUpArgb(context, _verticalLineColor, context.dimmed);
+    const uint32_t labelArgb = ReadableOnBackground(context, resolved);
+    const uint32_t background = LookUpArgb(context, _backgroundColor, context.dimmed);
     uint32_t outer = resolved;
     uint32_t centre = resolved;
     if (!context.dimmed) {
@@ -407,12 +418,12 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
             const float left = std::clamp(x - w * 0.5f, plotLeft, std::max(plotLeft, plotRight - w));
             if (left + w > labelsRight || left + w > plotRight + 0.5f)
                 return;
-            renderer.DrawTextLayout(layout.Get(), left, y, resolved, Matrix(), nullptr, HorzAlignment::Left);
+            DrawNotedText(renderer, *layout, left, y, labelArgb, background,
+                          Rect(plotLeft, y, plotRight - plotLeft, labelHeight));
             nextLabelsRight = std::min(nextLabelsRight, left - kLabelGap);
         };
         if (_showDate)
-            drawLabel(
-                StringBuffer::MakeFormatted(u"%02d:%02d:%04d", label.tm_mday, label.tm_mon + 1, label.tm_year + 1900));
+            drawLabel(StringBuffer(std::u16string_view(StationDateFormat::Format(label))));
         if (_showTime)
             drawLabel(StringBuffer::MakeFormatted(u"%d:%02d:%02d", label.tm_hour, label.tm_min, label.tm_sec));
         labelsRight = nextLabelsRight;
@@ -428,16 +439,71 @@ Rect TrendChart::GetPlotArea() const
                 std::max(0.0f, GetPlotBottom() - GetY()));
 }
 
-float TrendChart::LegendHeight(const std::vector<Run*>& runs)
+bool TrendChart::LayOutLegend(const std::vector<Run*>& runs, LegendLayout& layout)
 {
     if (runs.empty())
-        return 0.0f;
+        return false;
     ObjectRef<ITextLayout> sample = Layout(StringBuffer(u"Ag"), _legendFont);
-    if (!sample)
+    const bool removeBoxes = HasLegendRemoveBoxes();
+    ObjectRef<ITextLayout> cross = removeBoxes ? Layout(StringBuffer(u"\u00D7"), _legendFont) : nullptr;
+    if (!sample || (removeBoxes && !cross))
+        return false;
+    layout.textHeight = sample->GetHeight();
+    // Rows with a remove box leave room for it between them.
+    layout.rowHeight = removeBoxes ? layout.textHeight + kRemoveBoxRowGap : layout.textHeight;
+    layout.removeSide = cross ? std::max(layout.textHeight, cross->GetWidth() + kRemoveBoxRowGap) : 0.0f;
+    layout.rows.clear();
+    float w = 0.0f;
+    for (const Run* run : runs) {
+        StringBuffer text;
+        if (const auto* channelRun = dynamic_cast<const TrendChartChannelRun*>(run))
+            text = StringBuffer::MakeFormatted(u" %-10s %05d - %s", channelRun->GetTagName(),
+                                               channelRun->GetChannelNumber(), channelRun->GetTitle());
+        else if (const auto* symbolRun = dynamic_cast<const TrendChartSymbolRun*>(run))
+            // The symbol's name stands where a channel's tag does.
+            text = StringBuffer::MakeFormatted(u" %-10s - %s", symbolRun->GetSymbolName(), run->GetTitle());
+        else
+            text = StringBuffer::MakeFormatted(u" %s", run->GetTitle());
+        layout.rows.push_back(Layout(text, _legendFont));
+        if (layout.rows.back())
+            w = std::max(w, layout.rows.back()->GetWidth());
+    }
+    // So many rows a column as keep the legend within its share of the
+    // plot's height; the columns side by side, their rows shortened when
+    // they would pass the plot's right edge.
+    const Rect plot = GetPlotArea();
+    const float tallest = plot.height * kLegendShareOfPlot - kMargin;
+    const auto fitting = static_cast<std::size_t>(std::max(1.0f, std::floor(tallest / layout.rowHeight)));
+    layout.rowsPerColumn = std::min(runs.size(), fitting);
+    const std::size_t columns = (runs.size() + layout.rowsPerColumn - 1) / layout.rowsPerColumn;
+    const float extra = removeBoxes ? kSwatchEnd + 2 * kLegendPadding + layout.removeSide : kLegendExtraWidth;
+    const float room = (plot.width - 2 * kMargin) / static_cast<float>(columns) - extra;
+    if (room > 0.0f && w > room) {
+        for (ObjectRef<ITextLayout>& row : layout.rows) {
+            if (row && row->GetWidth() > room)
+                row = ListView::FitLayout(row, room);
+        }
+        w = room;
+    }
+    layout.textWidth = w;
+    layout.columnWidth = w + extra;
+    layout.box = Rect(plot.x + kMargin, GetY() + kMargin, layout.columnWidth * static_cast<float>(columns),
+                      static_cast<float>(layout.rowsPerColumn) * layout.rowHeight + kMargin);
+    return true;
+}
+
+float TrendChart::LegendHeight(const std::vector<Run*>& runs)
+{
+    LegendLayout layout;
+    if (!LayOutLegend(runs, layout))
         return 0.0f;
-    // Rows with a remove box are a little taller; the room is the larger.
-    const float rowHeight = sample->GetHeight() + kRemoveBoxRowGap;
-    return kMargin + static_cast<float>(runs.size()) * rowHeight + kMargin + kMargin;
+    return layout.box.y - GetY() + layout.box.height + kMargin;
+}
+
+uint32_t TrendChart::ReadableOnBackground(const DrawContext& context, uint32_t argb) const
+{
+    const uint32_t background = LookUpArgb(context, _backgroundColor, context.dimmed);
+    return TextContrast::ReadableArgb(argb, background, TextContrast::kMinTextRatio);
 }
 
 float TrendChart::CurveY(float y) const
@@ -459,55 +525,29 @@ void TrendChart::DrawLegend(IRenderer& renderer, const DrawContext& context, con
 void TrendChart::DrawLegendWith(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs,
                                 LegendRemoveBoxes* removeBoxes)
 {
-    if (runs.empty())
+    LegendLayout layout;
+    if (!LayOutLegend(runs, layout))
         return;
-    ObjectRef<ITextLayout> sample = Layout(StringBuffer(u"Ag"), _legendFont);
     ObjectRef<ITextLayout> cross = removeBoxes != nullptr ? Layout(StringBuffer(u"\u00D7"), _legendFont) : nullptr;
-    if (!sample || (removeBoxes != nullptr && !cross))
-        return;
-    const float h = sample->GetHeight();
-    // Rows with a remove box leave room for it between them.
-    const float rowHeight = removeBoxes != nullptr ? h + kRemoveBoxRowGap : h;
-    const float s = cross ? std::max(h, cross->GetWidth() + kRemoveBoxRowGap) : 0.0f;
-    std::vector<ObjectRef<ITextLayout>> rows;
-    float w = 0.0f;
-    for (const Run* run : runs) {
-        StringBuffer text;
-        if (const auto* channelRun = dynamic_cast<const TrendChartChannelRun*>(run))
-            text = StringBuffer::MakeFormatted(u" %-10s %05d - %s", channelRun->GetTagName(),
-                                               channelRun->GetChannelNumber(), channelRun->GetTitle());
-        else
-            text = StringBuffer::MakeFormatted(u"%s", run->GetTitle());
-        rows.push_back(Layout(text, _legendFont));
-        if (rows.back())
-            w = std::max(w, rows.back()->GetWidth());
-    }
-    // The legend keeps inside the plot: rows too long are shortened.
-    const float extra = removeBoxes != nullptr ? kSwatchEnd + 2 * kLegendPadding + s : kLegendExtraWidth;
-    const float room = GetPlotRight() - GetPlotLeft() - 2 * kMargin - extra;
-    if (room > 0.0f && w > room) {
-        for (ObjectRef<ITextLayout>& row : rows) {
-            if (row && row->GetWidth() > room)
-                row = ListView::FitLayout(row, room);
-        }
-        w = room;
-    }
-    const float width = w + extra;
-    const Rect box(GetPlotLeft() + kMargin, GetY() + kMargin, width,
-                   static_cast<float>(runs.size()) * rowHeight + kMargin);
+    const float h = layout.textHeight;
+    const float s = layout.removeSide;
+    const Rect& box = layout.box;
     renderer.DrawRectangle(LookUpArgb(context, _borderColor, context.dimmed), LineStyle::Flat, 1.0f, box,
                            kLegendCorner);
     const Rect inner = Shrunk(box, 1.0f);
     const uint32_t boxFill = LookUpArgb(context, _backgroundColor, context.dimmed);
     renderer.FillRectangle(WithAlpha(boxFill, 2 * AlphaOf(boxFill) / 3), LightingStyle::None, 0, FillPattern::Solid, 0,
                            inner, kSmallCorner);
+    _drawnTexts.AddCover(StringBuffer(u"legend"), box, GetPlotArea());
     const uint32_t flash = LookUpArgb(context, GetFlashColor(), context.dimmed);
     if (removeBoxes != nullptr)
         removeBoxes->boxes.clear();
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Run& run = *runs[i];
-        const float rowTop = inner.y + kLegendPadding + static_cast<float>(i) * rowHeight;
-        const float x0 = inner.x;
+        const auto column = static_cast<float>(i / layout.rowsPerColumn);
+        const auto row = static_cast<float>(i % layout.rowsPerColumn);
+        const float rowTop = inner.y + kLegendPadding + row * layout.rowHeight;
+        const float x0 = inner.x + column * layout.columnWidth;
         const uint32_t line = LookUpArgb(context, run.GetLineColor(), context.dimmed);
         const uint32_t fill = LookUpArgb(context, run.GetFillColor(), context.dimmed);
         if (AlphaOf(fill) == 0) {
@@ -521,17 +561,18 @@ void TrendChart::DrawLegendWith(IRenderer& renderer, const DrawContext& context,
                 fill, LightingStyle::None, 0, FillPattern::Solid, 0,
                 Rect(x0 + kSwatchStart, blockTop, kSwatchEnd - kSwatchStart, rowTop + 3 * h / 4 - blockTop), 0.0f);
         }
-        if (rows[i])
-            renderer.DrawTextLayout(rows[i].Get(), x0 + kSwatchEnd, rowTop, line, Matrix(), nullptr,
-                                    HorzAlignment::Left);
-        if (removeBoxes == nullptr || i < removeBoxes->first || i >= removeBoxes->end)
+        // The text keeps the pen's hue, light or dark enough to read.
+        if (layout.rows[i])
+            DrawNotedText(renderer, *layout.rows[i], x0 + kSwatchEnd, rowTop, ReadableOnBackground(context, line),
+                          boxFill, Rect(x0 + kSwatchEnd, rowTop, layout.textWidth, layout.rowHeight));
+        if (removeBoxes == nullptr || !cross || i < removeBoxes->first || i >= removeBoxes->end)
             continue;
-        const Rect button(GetPlotLeft() + kMargin + kLegendPadding + kSwatchEnd - kSwatchStart + w + kLegendPadding,
-                          GetY() + kMargin + kLegendPadding + static_cast<float>(i) * rowHeight, s, s);
+        const Rect button(box.x + column * layout.columnWidth + kLegendPadding + kSwatchEnd - kSwatchStart
+                              + layout.textWidth + kLegendPadding,
+                          box.y + kLegendPadding + row * layout.rowHeight, s, s);
         renderer.FillRectangle(flash, LightingStyle::None, 0, FillPattern::Solid, 0, button, s / 2);
-        renderer.DrawTextLayout(cross.Get(), button.x + (s - cross->GetWidth()) / 2,
-                                button.y + (s - cross->GetHeight()) / 2, kRemoveCrossColor, Matrix(), nullptr,
-                                HorzAlignment::Left);
+        DrawNotedText(renderer, *cross, button.x + (s - cross->GetWidth()) / 2, button.y + (s - cross->GetHeight()) / 2,
+                      TextContrast::ReadableArgb(kRemoveCrossColor, flash, TextContrast::kMinTextRatio), flash, button);
         removeBoxes->boxes.emplace_back(&run, button);
     }
 }

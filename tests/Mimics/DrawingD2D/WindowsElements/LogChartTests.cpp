@@ -217,6 +217,41 @@ TEST_F(LogChartTest, AddedRunsTakeTheTwelveLineColoursInTurn)
     }
 }
 
+// A pen the operator adds never takes the colour of a run the chart shows.
+TEST_F(LogChartTest, AnAddedPenTakesAColourNoOtherRunDrawsIn)
+{
+    InsertChannelRun(5);
+    chart->GetRun(0)->SetLineColor(Color::ColorTrendLine01);
+    InsertChannelRun(6);
+    chart->GetRun(1)->SetLineColor(Color::ColorTrendLine02);
+    Play();
+    chart->AddChannelRun(7, false, false);
+    chart->AddChannelRun(8, false, false);
+    EXPECT_EQ(chart->GetRun(2)->GetLineColor(), Color::ColorTrendLine03);
+    EXPECT_EQ(chart->GetRun(3)->GetLineColor(), Color::ColorTrendLine04);
+}
+
+// A window of years over servers that keep an hour: once they answer, the
+// view opens on what they answered, ending now, in the bars' times.
+TEST_F(LogChartTest, AWindowFarLongerThanTheAnswerOpensOnTheAnswer)
+{
+    constexpr uint32_t kFirstOf2026 = 2026u << 9 | 1u << 5 | 1u;
+    constexpr uint32_t kFirstOf2035 = 2035u << 9 | 1u << 5 | 1u;
+    chart->SetStartDate(kFirstOf2026);
+    chart->SetEndDate(kFirstOf2035);
+    InsertChannelRun(5);
+    Play();
+    ScrollBar& bar = *chart->GetCurrentScrollBar();
+    const int64_t years = bar.GetPageSize();
+    Feed(60);
+    chart->UpdateRuns();
+    EXPECT_LT(bar.GetPageSize(), years);
+    EXPECT_GE(bar.GetPageSize(), 60'000);
+    EXPECT_LE(bar.GetPageSize(), 64'000);
+    EXPECT_EQ(bar.GetMaximum(), TrendPage::NowMs());
+    EXPECT_EQ(bar.GetPosition() + bar.GetPageSize(), bar.GetMaximum());
+}
+
 TEST_F(LogChartTest, EachChunkReplacesWhatTheRunsReceived)
 {
     InsertChannelRun(5);

@@ -2,6 +2,8 @@
 
 #include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "TestSupport/FixedTextLayout.h"
 #include "TestSupport/RecordingFatalReporter.h"
@@ -10,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +29,16 @@ using namespace TrendChartTests;
 namespace {
 
 std::string TrendNarrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+// The day the steered clock stands at, as the station writes dates.
+std::string StationDate()
+{
+    std::tm day{};
+    day.tm_year = 2026 - 1900;
+    day.tm_mon = 0;
+    day.tm_mday = 15;
+    return TrendNarrow(StationDateFormat::Format(day));
+}
 
 class TrendChartTest : public ::testing::Test {
 protected:
@@ -354,10 +368,10 @@ TEST_F(TrendChartTest, TheTimeGridFollowsTheZoneOfTheLabels)
     // "00:00:00" 50 wide over a 600 wide plot: at most 8 lines, so a 30 s
     // page takes one every 5 s.
     const Case cases[] = {
-        {"UTC", {"12:00:00", "11:59:55", "11:59:50", "11:59:45", "11:59:40", "11:59:35", "11:59:30"}, "15:01:2026"},
+        {"UTC", {"12:00:00", "11:59:55", "11:59:50", "11:59:45", "11:59:40", "11:59:35", "11:59:30"}, StationDate()},
         {"Europe/Berlin",
          {"13:00:00", "12:59:55", "12:59:50", "12:59:45", "12:59:40", "12:59:35", "12:59:30"},
-         "15:01:2026"},
+         StationDate()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zone);
@@ -493,4 +507,78 @@ TEST_F(TrendChartTest, ChunksFromAThreadWhileTheChartMergesAndPaints)
     ASSERT_NE(history, nullptr);
     EXPECT_FALSE(history->GetPoints().empty());
     EXPECT_TRUE(history->GetReceived().empty());
+}
+
+// Twelve pens: the legend sets its rows in columns and keeps within a third
+// of the plot, and every row still names its pen.
+TEST_F(TrendChartTest, ATwelvePenLegendLeavesThePlotTwoThirdsAtLeast)
+{
+    page.app.textLayoutFactory = [](const StringBuffer& text, const Font& font, float maxWidth, bool) {
+        return ObjectRef<ITextLayout>::Adopt(new TestSupport::FixedTextLayout(text, font, maxWidth, 6.25f, 16.0f));
+    };
+    page.chart = MakeObject<GroupChart>();
+    page.chart->SetBounds({0.0f, 0.0f, 410.0f, 300.0f}, false);
+    page.chart->SetShowLegend(true);
+    page.Play();
+    for (uint32_t channel = 1001; channel <= 1012; ++channel)
+        AddWorkerRun(channel, u"ME-TEMP", u"Main engine cooling");
+    Feed(60);
+    NotifyTrendCharts();
+    page.chart->OnAnimationTick();
+    Draw();
+    const Rect plot(page.chart->GetPlotLeft(), 0.0f, page.chart->GetPlotRight() - page.chart->GetPlotLeft(),
+                    page.chart->GetPlotBottom());
+    std::optional<Rect> legend;
+    for (const TestSupport::RendererCall& call : renderer.CallsNamed("DrawRectangle")) {
+        if (call.radius == 5.0f)
+            legend = call.rect;
+    }
+    ASSERT_TRUE(legend.has_value());
+    const float over = std::max(0.0f, std::min(legend->GetRight(), plot.GetRight()) - std::max(legend->x, plot.x))
+        * std::max(0.0f, std::min(legend->GetBottom(), plot.GetBottom()) - std::max(legend->y, plot.y));
+    EXPECT_LE(over, plot.width * plot.height / 3.0f);
+    EXPECT_EQ(Texts(" ME-TEMP").size(), 12u);
+    // The checks read the same box and rows from the chart's own account.
+    const DrawnTextRecord& drawn = page.chart->GetDrawnTextRecord();
+    ASSERT_EQ(drawn.GetCovers().size(), 1u);
+    EXPECT_EQ(drawn.GetCovers()[0].box, *legend);
+    EXPECT_EQ(std::count_if(drawn.GetTexts().begin(), drawn.GetTexts().end(),
+                            [](const DrawnTextRecord::Text& text) {
+                                return TrendNarrow(std::u16string(text.text.View())).starts_with(" ME-TEMP");
+                            }),
+              12);
+}
+
+// Every pen's legend row and axis labels, and the time labels, read 4.5:1
+// on the chart's background in each scheme, in the pen's hue.
+TEST_F(TrendChartTest, LegendAndAxisTextsReadOnTheChartsBackgroundInEveryScheme)
+{
+    page.chart->SetShowLegend(true);
+    page.Play();
+    const Color pens[] = {
+        Color::ColorTrendLine01, Color::ColorTrendLine02, Color::ColorTrendLine03, Color::ColorTrendLine04,
+        Color::ColorTrendLine05, Color::ColorTrendLine06, Color::ColorTrendLine07, Color::ColorTrendLine08,
+        Color::ColorTrendLine09, Color::ColorTrendLine10, Color::ColorTrendLine11, Color::ColorTrendLine12,
+    };
+    for (uint32_t i = 0; i < std::size(pens); ++i) {
+        TrendChartChannelRun* run = AddWorkerRun(101 + i, u"T", u"Tank");
+        run->SetLineColor(pens[i]);
+        run->SetShowYAxisInterval(i < 2);
+    }
+    Feed(600, 5000);
+    NotifyTrendCharts();
+    page.chart->OnAnimationTick();
+    for (uint32_t theme = 0; theme < 3; ++theme) {
+        SCOPED_TRACE(theme);
+        page.app.selectedTheme = theme;
+        Draw();
+        const uint32_t background = page.table->GetArgb(page.chart->GetTrendBackGroundColor(), theme);
+        const auto texts = renderer.CallsNamed("DrawTextLayout");
+        ASSERT_GT(texts.size(), 12u);
+        for (const TestSupport::RendererCall& call : texts) {
+            const double ratio = TextContrast::Ratio(TextContrast::LuminanceOfArgb(call.argb),
+                                                     TextContrast::LuminanceOfArgb(background));
+            EXPECT_GE(ratio, TextContrast::kMinTextRatio) << TrendNarrow(call.string);
+        }
+    }
 }
