@@ -3,8 +3,10 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
+#include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/ValuePropertyDescriptor.h"
@@ -302,6 +304,10 @@ void ChannelXXXList::OnMouseUp(IPlayWindow* window, bool playMode, float x, floa
                 AlarmListEntry entry{};
                 _CHANUPDATERECORD record{};
                 if (CopySelectedRow(entry, record)) {
+                    // The menu's texts translate through the shown page's workbook.
+                    IProjectOrFrame* project = window->GetProject();
+                    if (RootElement* page = project != nullptr ? project->GetRootElement() : nullptr)
+                        _contextMenu->SetLoadContext(page->GetTranslationTableFile());
                     _contextMenu->LoadContent();
                     _contextMenu->SetRow(entry, record);
                     WriteRowToMenu(static_cast<uint32_t>(entry.channelNumber), record);

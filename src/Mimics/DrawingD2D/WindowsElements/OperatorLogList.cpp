@@ -4,8 +4,10 @@
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
+#include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/ProgramInfo.h"
@@ -411,6 +413,9 @@ void OperatorLogList::OpenContextMenu(IPlayWindow* window, float x, float y)
     const int64_t row = static_cast<int64_t>(GetSelectedRow()) - static_cast<int64_t>(GetFirstVisibleRow());
     if (row < 0 || row >= static_cast<int64_t>(_loadedActionHistoryRecords.size()) || window->GetProject() == nullptr)
         return;
+    // The menu's texts translate through the shown page's workbook.
+    if (RootElement* page = window->GetProject()->GetRootElement())
+        _contextMenu->SetLoadContext(page->GetTranslationTableFile());
     _contextMenu->LoadContent();
     const Rect r = GetRect();
     const float mw = _contextMenu->GetWidth();

@@ -2,6 +2,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 
 #include "Mimics/DrawingD2D/WindowsElements/ScriptedAlarmHost.h"
+#include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ShapeTestSupport.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "TestSupport/ManualScheduler.h"
@@ -461,6 +462,23 @@ TEST_F(AlarmListTest, ClickAcknowledgesWithoutAMenuPageOrOpensTheMenuWithTheRow)
         ClickRow(3);
         window.floatingFrames.clear();
     }
+}
+
+TEST_F(AlarmListTest, TheMenuReadsItsTextsThroughTheShownPagesWorkbook)
+{
+    const std::u16string menuPath = u"/pages/menu.vemx";
+    const std::string page = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"80\" Height=\"40\"/>";
+    application.files[menuPath].assign(page.begin(), page.end());
+    project.root = root.Get();
+    root->SetTranslationTableFile(StringBuffer(u"/pages/Texts.xlsx"));
+    host.Fill(5);
+    List().StartPlaying();
+    List().SetFileName(StringBuffer(menuPath.c_str()));
+    ClickRow(2);
+    ASSERT_TRUE(window.IsFloatingFrameShown(List().GetContextMenu()));
+    const FrameRootElement* inner = List().GetContextMenu()->GetInnerRootElement();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetTranslationTableFile().View(), std::u16string_view(u"/pages/Texts.xlsx"));
 }
 
 TEST_F(AlarmListTest, APressOutsideTheListClosesItsMenu)

@@ -1,7 +1,9 @@
 #include "Mimics/DrawingD2D/WindowsElements/OperatorLogList.h"
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/OperatorLogListContextMenu.h"
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
+#include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -174,6 +176,32 @@ TEST_F(OperatorLogListSimulatorTest, ShowsAnEntryTheClientJustWrote)
     for (const char16_t* text : {u"Operator", u"Chief", u"CLIENT_1", u"Pump 1 started"})
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::u16string(text)), drawn.end())
             << std::string(text, text + std::char_traits<char16_t>::length(text));
+}
+
+TEST_F(OperatorLogListSimulatorTest, TheMenuReadsItsTextsThroughTheShownPagesWorkbook)
+{
+    const std::u16string menuPath = u"/pages/menu.vemx";
+    const std::string page = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"80\" Height=\"40\"/>";
+    application->files[menuPath].assign(page.begin(), page.end());
+    window.project = &project;
+    project.root = root.Get();
+    root->SetTranslationTableFile(StringBuffer(u"/pages/Texts.xlsx"));
+    Write(u"Chief", 2, 111, u"Pump 1 started");
+    list->StartPlaying();
+    ASSERT_EQ(Rows().size(), 1u);
+    list->SetAllowContextMenu(true);
+    list->SetFileName(StringBuffer(menuPath.c_str()));
+
+    const Rect rows = list->GetRowsArea();
+    const float x = rows.x + 50.0f;
+    const float y = rows.y + 0.5f * kRowHeight;
+    Element* capture = nullptr;
+    list->OnMouseDown(&window, true, x, y, capture);
+    list->OnMouseUp(&window, true, x, y);
+    ASSERT_EQ(window.shownFloatingFrames.size(), 1u);
+    const FrameRootElement* inner = list->GetContextMenu()->GetInnerRootElement();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetTranslationTableFile().View(), std::u16string_view(u"/pages/Texts.xlsx"));
 }
 
 TEST_F(OperatorLogListSimulatorTest, ServerTextsAreShownAsTheyStand)
