@@ -6,6 +6,7 @@
 #include "MimicServer/CMOBarGraph.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/MimicDataSource.h"
+#include "MimicServer/MimicTextLegibility.h"
 #include "diagnostics/CExcelRead_ADO.h"
 #include "diagnostics/CGridTT.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -129,8 +131,20 @@ void CMOTankTableGrid::CreateGrid()
     _grid->Create(QRect(static_cast<int>(std::lround(x * zoom)), static_cast<int>(std::lround(y * zoom)),
                         static_cast<int>(std::lround(width * zoom)), static_cast<int>(std::lround(height * zoom))));
     CMOClientEditorInterface facade;
+    std::array<uint32_t, std::tuple_size_v<decltype(_colors)>> shown{};
     for (std::size_t kind = 0; kind < _colors.size(); ++kind)
-        _grid->SetColor(FromColorRef(facade.GetSchemeColor(_colors[kind])), static_cast<int>(kind));
+        shown[kind] = facade.GetSchemeColor(_colors[kind]);
+    // A dimmed scheme darkens texts and their backgrounds alike: the texts
+    // are made to read on both backgrounds a cell can have, hue kept.
+    const auto mend = [&shown](std::size_t kind, std::size_t on) {
+        if (MimicTextLegibility::Ratio(shown[kind], shown[on]) < MimicTextLegibility::kMinTextRatio)
+            shown[kind] = MimicTextLegibility::LegibleOn(shown[kind], shown[on]);
+    };
+    mend(CGridTT::kCellText, CGridTT::kCellBackground);
+    mend(CGridTT::kHighlightBackground, CGridTT::kCellText);
+    mend(CGridTT::kHeadingText, CGridTT::kHeadingBackground);
+    for (std::size_t kind = 0; kind < shown.size(); ++kind)
+        _grid->SetColor(FromColorRef(shown[kind]), static_cast<int>(kind));
     _grid->ApplyCellStyle();
 
     std::u16string folder;
@@ -144,6 +158,8 @@ void CMOTankTableGrid::CreateGrid()
     _grid->SetFolder(QString::fromStdU16String(_folder));
     _grid->SetFileName(QString::fromStdU16String(_workbook));
     _grid->FillGrid();
+    // Whole rows above the view's bottom edge: below it lie the bottom bars.
+    _grid->FitWholeRows(parent->height() - _grid->y());
     _grid->show();
 }
 
