@@ -1,5 +1,6 @@
 #include "frame/bars/CBottomBarDlg.h"
 
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "app/station/StationSettings.h"
 #include "frame/bars/AlarmPopup.h"
 #include "frame/bars/CBottomAlarmLine.h"
@@ -122,6 +123,24 @@ QImage CBottomBarDlg::DimImage(const QImage& image, const IBarDisplay& display)
     return dimmed;
 }
 
+QImage CBottomBarDlg::StandOutFrom(const QImage& image, const QColor& behind)
+{
+    QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    const uint32_t behindArgb = 0xFF000000u | (behind.rgb() & 0x00FFFFFFu);
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = line[x];
+            if (qAlpha(pixel) == 0)
+                continue;
+            const uint32_t mended
+                = Drawing::TextContrast::ReadableArgb(0xFF000000u | (pixel & 0x00FFFFFFu), behindArgb, kLeastIconRatio);
+            line[x] = (pixel & 0xFF000000u) | (mended & 0x00FFFFFFu);
+        }
+    }
+    return shown;
+}
+
 void CBottomBarDlg::ApplyButtonColors()
 {
     for (CZEVButton* button : _buttons) {
@@ -241,7 +260,9 @@ void CBottomBarDlg::ReloadButtonIcons()
     ApplyButtonColors();
     const bool dimmed = _services.display.DimmingBeyondDefault();
     for (std::size_t i = 0; i < _icons.size(); ++i) {
-        const QImage image = dimmed ? DimImage(_iconImages[i], _services.display) : _iconImages[i];
+        // A dimmed symbol would all but vanish into the dark bar.
+        const QImage image = dimmed ? StandOutFrom(DimImage(_iconImages[i], _services.display), _emptySpace.ToQColor())
+                                    : _iconImages[i];
         _icons[i]->setIcon(QIcon(QPixmap::fromImage(image)));
     }
 }

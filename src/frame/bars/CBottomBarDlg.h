@@ -5,6 +5,7 @@
 #include "frame/bars/IBarButtonOwner.h"
 #include "frame/colors/ColorItemHandle.h"
 
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -78,6 +79,11 @@ public:
     const AlarmPopup& GetAlarmPopup() const { return *_alarmPopup; }
     // Each non-black pixel of an image through the scheme's dimming.
     static QImage DimImage(const QImage& image, const IBarDisplay& display);
+    // Every pixel that does not stand out from behind at kLeastIconRatio
+    // made lighter or darker until it does, its hue and alpha kept.
+    static QImage StandOutFrom(const QImage& image, const QColor& behind);
+    // A control's symbol, as graphics go.
+    static constexpr double kLeastIconRatio = 3.0;
 
     CZEVButton* FunctionButton(int index) const;
     // The icon button of a control id; null for another id.
