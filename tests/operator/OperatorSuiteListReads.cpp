@@ -2,6 +2,7 @@
 // the channel number, the value, both limits and the delay, whole on a
 // screen of 1280x1024 and above.
 
+#include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
@@ -11,15 +12,27 @@
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
+#include "diagnostics/CDebug.h"
+#include "diagnostics/CDebugEdit.h"
+#include "diagnostics/CGridTT.h"
 #include "frame/CMainFrame.h"
+#include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
+#include "frame/commands/FrameCommands.h"
 #include "operator/OperatorDriver.h"
 
+#include <QHeaderView>
+#include <QPointer>
 #include <QScreen>
 #include <QString>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -90,7 +103,10 @@ std::vector<std::string> ShortenedTexts(const ChannelXXXList& list, int& cells)
         const std::u16string header(list.GetColumns()[*position]->GetHeaderText().View());
         if (!header.empty() && shown.count(header) == 0)
             shortened.push_back("header " + Narrow(header));
-        for (const std::unique_ptr<Drawing::ListViewItem>& item : list.GetItems()) {
+        // The rows drawn: those that fit whole.
+        const Drawing::ListView::Items& items = list.GetItems();
+        for (std::size_t row = 0; row < items.size() && row < list.GetVisibleRowCount(); ++row) {
+            const std::unique_ptr<Drawing::ListViewItem>& item = items[row];
             if (!item || *position >= item->GetSubItemCount())
                 continue;
             const Drawing::ITextLayout* layout = item->GetSubItem(*position)->GetTextLayout();
@@ -107,7 +123,139 @@ std::vector<std::string> ShortenedTexts(const ChannelXXXList& list, int& cells)
     return shortened;
 }
 
+struct Scheme {
+    const char* name;
+    int32_t command; // the General menu's Dimming item
+};
+constexpr Scheme kSchemes[] = {{"day", 35000}, {"dusk", 35002}, {"night", 35003}};
+
+double Ratio(const QColor& first, const QColor& second)
+{
+    const auto luminance = [](const QColor& colour) {
+        return Drawing::TextContrast::Luminance(static_cast<uint32_t>(colour.red()),
+                                                static_cast<uint32_t>(colour.green()),
+                                                static_cast<uint32_t>(colour.blue()));
+    };
+    return Drawing::TextContrast::Ratio(luminance(first), luminance(second));
+}
+
+// An older page by number, from the service console.
+bool ShowOlderPage(int number)
+{
+    QPointer<CDebug> console = MainFrame()->Commands().DebugConsole();
+    if (console == nullptr || !console->isVisible()) {
+        AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+        TypeKey(Qt::Key_D, Qt::ControlModifier);
+        WaitFor(
+            [&] {
+                console = MainFrame()->Commands().DebugConsole();
+                return console != nullptr && console->isVisible();
+            },
+            10000);
+    }
+    if (console == nullptr || !console->isVisible())
+        return false;
+    QTest::keyClicks(&console->Edit(), QStringLiteral("MPG %1").arg(number));
+    QTest::keyClick(&console->Edit(), Qt::Key_Return);
+    Settle(100);
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    WaitFor([&] { return console.isNull(); }, 5000);
+    return WaitFor([] { return ActiveOlderPageView() != nullptr; }, kPageWaitMs);
+}
+
+// The key again until its page shows: the first may come before the window
+// takes keys.
+bool ShowByKey(int key, const std::set<std::string>& files)
+{
+    int polls = 0;
+    return WaitFor(
+        [&] {
+            if (files.count(ActivePageFile()) != 0)
+                return true;
+            // Every two seconds, so that a page still loading is not asked for again at once.
+            if (polls++ % 40 == 0)
+                TypeKey(key);
+            return false;
+        },
+        kPageWaitMs);
+}
+
 } // namespace
+
+// The older page's tank table in every scheme: its texts read on their
+// cells, and it ends on a whole row above the bottom bars.
+TEST(OperatorSuite, TheTankTableReadsWholeAboveTheBottomBarsInEveryScheme)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    for (const Scheme& scheme : kSchemes) {
+        SCOPED_TRACE(scheme.name);
+        ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
+        Settle(1500);
+        ASSERT_TRUE(ShowOlderPage(22));
+        CGridTT* grid = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            CMimicView* view = ActiveOlderPageView();
+            grid = view != nullptr ? view->findChild<CGridTT*>() : nullptr;
+            return grid != nullptr && grid->isVisible() && grid->model() != nullptr && grid->model()->rowCount() > 1;
+        })) << "the tank table shows";
+        Settle(1000);
+        Screenshot(std::string("list-reads-tank-table-") + scheme.name);
+        EXPECT_GE(Ratio(grid->Color(CGridTT::kCellText), grid->Color(CGridTT::kCellBackground)), 4.5);
+        EXPECT_GE(Ratio(grid->Color(CGridTT::kCellText), grid->Color(CGridTT::kHighlightBackground)), 4.5);
+        EXPECT_GE(Ratio(grid->Color(CGridTT::kHeadingText), grid->Color(CGridTT::kHeadingBackground)), 4.5);
+        // Above the bottom bars, on the screen.
+        const int gridBottom = grid->mapToGlobal(QPoint(0, grid->height())).y();
+        QWidget* alarmLine = frame->BottomAlarmLine();
+        ASSERT_NE(alarmLine, nullptr);
+        if (alarmLine->isVisible()) {
+            EXPECT_LE(gridBottom, alarmLine->mapToGlobal(QPoint(0, 0)).y());
+        }
+        EXPECT_LE(gridBottom, grid->parentWidget()->mapToGlobal(QPoint(0, grid->parentWidget()->height())).y());
+        // The last row in view ends where the view does.
+        const QWidget* rows = grid->viewport();
+        const int last = grid->rowAt(rows->height() - 1);
+        ASSERT_GE(last, 0);
+        EXPECT_NEAR(grid->rowViewportPosition(last) + grid->rowHeight(last), rows->height(), 1) << "row " << last;
+    }
+    ChooseGeneralMenuCommand(kSchemes[0].command);
+    TypeKey(Qt::Key_F5);
+    WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs);
+}
+
+// The bottom bar's page arrows in the dimmed schemes stand out from the bar.
+TEST(OperatorSuite, TheBottomBarsPageArrowsStandOutInTheDimmedSchemes)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_TRUE(frame != nullptr && frame->GetBottomBar() != nullptr);
+    for (const Scheme& scheme : {kSchemes[1], kSchemes[2]}) {
+        SCOPED_TRACE(scheme.name);
+        ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
+        Settle(1500);
+        CBottomBarDlg& bar = *frame->GetBottomBar();
+        const QImage picture = bar.grab().toImage();
+        for (const int32_t id : {CBottomBarDlg::kPageUpId, CBottomBarDlg::kPageDownId}) {
+            QToolButton* button = bar.IconButton(id);
+            ASSERT_NE(button, nullptr);
+            const QImage icon = button->icon().pixmap(button->iconSize()).toImage();
+            // The bar as it shows beside the symbol, in the corner of its button.
+            const QColor behind = picture.pixelColor(button->geometry().topLeft() + QPoint(1, 1));
+            // The symbol's own colour: the most common of its opaque pixels.
+            std::map<QRgb, int> counts;
+            for (int y = 0; y < icon.height(); ++y) {
+                for (int x = 0; x < icon.width(); ++x) {
+                    if (icon.pixelColor(x, y).alpha() == 255)
+                        ++counts[icon.pixel(x, y) | 0xFF000000u];
+                }
+            }
+            ASSERT_FALSE(counts.empty());
+            const auto most = std::max_element(counts.begin(), counts.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            EXPECT_GE(Ratio(QColor::fromRgb(most->first), behind), CBottomBarDlg::kLeastIconRatio) << "arrow " << id;
+        }
+    }
+    ChooseGeneralMenuCommand(kSchemes[0].command);
+}
 
 TEST(OperatorSuite, ListsShowTagChannelValueLimitsAndDelayWholeOnLargeScreens)
 {
@@ -142,8 +290,7 @@ TEST(OperatorSuite, ListsShowTagChannelValueLimitsAndDelayWholeOnLargeScreens)
         }
     };
     // The channel page with each group of its overview in its group list.
-    TypeKey(Qt::Key_F6);
-    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    ASSERT_TRUE(ShowByKey(Qt::Key_F6, {"ChannelPage.vemx"})) << ActivePageFile();
     std::vector<Drawing::Windows::GroupOverviewList*> overviews;
     ASSERT_TRUE(WaitFor([&] {
         overviews.clear();
@@ -165,8 +312,7 @@ TEST(OperatorSuite, ListsShowTagChannelValueLimitsAndDelayWholeOnLargeScreens)
         {Qt::Key_F8, {"Service.vemx"}},
     };
     for (const Page& page : pages) {
-        TypeKey(page.key);
-        if (WaitFor([&] { return page.files.count(ActivePageFile()) != 0; }, kPageWaitMs))
+        if (ShowByKey(page.key, page.files))
             check(ActivePageFile());
     }
     for (const int button : {1, 2}) {

@@ -496,10 +496,13 @@ TEST_F(BarsStateTest, IconsAreDimmedOnlyForSchemesBeyondTheDefault)
     beyondDefault = true;
     frame->RecolourBars();
     const QRgb before = original.pixel(lit);
-    const QRgb after = iconImage().pixel(lit);
-    EXPECT_EQ(qRed(after), qRed(before) / 2);
-    EXPECT_EQ(qGreen(after), qGreen(before) / 2);
-    EXPECT_EQ(qBlue(after), qBlue(before) / 2);
+    // Halved, then lifted where it would vanish into the bar.
+    FrameFakes::BarServicesOverride display;
+    display.dimColor = HalfColor;
+    const QImage expected = CBottomBarDlg::StandOutFrom(CBottomBarDlg::DimImage(original, display),
+                                                        ColorItemHandle(u"Application.emptyspace").ToQColor());
+    EXPECT_EQ(iconImage().pixel(lit), expected.pixel(lit));
+    EXPECT_NE(iconImage().pixel(lit), before);
 
     beyondDefault = false;
     frame->RecolourBars();

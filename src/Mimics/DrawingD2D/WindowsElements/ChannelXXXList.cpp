@@ -202,8 +202,7 @@ StringBuffer ChannelXXXList::UsualCellText(uint32_t columnId) const
         // The longest of the usual limit texts.
         return StringBuffer(u"HIGH HIGH");
     case kValue:
-        // The text a value in a format the list does not know shows.
-        return StringBuffer(u"Format Err.");
+        return StringBuffer(u"000.00");
     case kDelay: {
         std::u16string delay(u"9.9");
         delay += CaptionText(kMinutesCaption).View();

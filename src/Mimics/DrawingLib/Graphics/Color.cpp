@@ -15,13 +15,14 @@ namespace {
 
 // Foreground reads at 4.5:1 or more on the faces and fills it is drawn on
 // in every theme (backgrounds, panels, buttons, selections, input), also
-// where a button's lighting is brightest. The alarm state colours stand out
-// from a dark page: green at 3:1, red as far as Foreground still reads on it.
+// where a button's lighting is brightest, with room for the smoothed edges of
+// small glyphs on an alarm fill. The alarm state colours stand out from a
+// dark page: green at 3:1, red as far as that leaves.
 constexpr Color::PredefinedColor kPredefinedColors[Color::kPredefinedCount] = {
     {1, u"Background", {0xFFFFFFFF, 0xFF606060, 0xFF202020, 0xFF000000}},
     {2, u"Foreground", {0xFF000000, 0xFFFFFFFF, 0xFFC0C0C0, 0xFFC0C0C0}},
     {3, u"Grid", {0x20000000, 0x20555555, 0x20AAAAAA, 0x20FFFFFF}},
-    {4, u"AlarmRed", {0xFFFF0000, 0xFFC00000, 0xFFA00000, 0xFFA00000}},
+    {4, u"AlarmRed", {0xFFFF0000, 0xFFC00000, 0xFF800000, 0xFF800000}},
     {5, u"PanelFace", {0xFFE8E8E8, 0xFF686868, 0xFF282828, 0xFF171717}},
     {6, u"ButtonFill", {0xFFC4D4F4, 0xFF45576A, 0xFF2A3138, 0xFF141414}},
     {7, u"ButtonFillActionRunning", {0xFF009100, 0xFF006000, 0xFF004000, 0xFF002000}},

@@ -258,7 +258,7 @@ TEST_F(GroupListTest, TheColumnsARowIsReadByKeepTheirUsualTextWhole)
     };
     const Sample samples[] = {
         {ChannelXXXList::kTag, u"TT000000"},        {ChannelXXXList::kChannel, u"00000"},
-        {ChannelXXXList::kValue, u"Format Err."},   {ChannelXXXList::kLowLimit, u"HIGH HIGH"},
+        {ChannelXXXList::kValue, u"000.00"},        {ChannelXXXList::kLowLimit, u"HIGH HIGH"},
         {ChannelXXXList::kHighLimit, u"HIGH HIGH"}, {ChannelXXXList::kDelay, u"9.9"},
     };
     for (const float width : {560.0f, 640.0f, 800.0f}) {
