@@ -19,6 +19,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
+#include "frame/colors/ColorItemHandle.h"
 #include "frame/commands/FrameCommands.h"
 #include "operator/OperatorDriver.h"
 
@@ -233,13 +234,12 @@ TEST(OperatorSuite, TheBottomBarsPageArrowsStandOutInTheDimmedSchemes)
         ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
         Settle(1500);
         CBottomBarDlg& bar = *frame->GetBottomBar();
-        const QImage picture = bar.grab().toImage();
+        // What the bar paints around its symbols.
+        const QColor behind = ColorItemHandle(u"Application.emptyspace").ToQColor();
         for (const int32_t id : {CBottomBarDlg::kPageUpId, CBottomBarDlg::kPageDownId}) {
             QToolButton* button = bar.IconButton(id);
             ASSERT_NE(button, nullptr);
             const QImage icon = button->icon().pixmap(button->iconSize()).toImage();
-            // The bar as it shows beside the symbol, in the corner of its button.
-            const QColor behind = picture.pixelColor(button->geometry().topLeft() + QPoint(1, 1));
             // The symbol's own colour: the most common of its opaque pixels.
             std::map<QRgb, int> counts;
             for (int y = 0; y < icon.height(); ++y) {
