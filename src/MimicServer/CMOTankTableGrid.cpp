@@ -6,7 +6,7 @@
 #include "MimicServer/CMOBarGraph.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/MimicDataSource.h"
-#include "Mimics/DrawingLib/Graphics/TextContrast.h"
+#include "MimicServer/MimicTextLegibility.h"
 #include "diagnostics/CExcelRead_ADO.h"
 #include "diagnostics/CGridTT.h"
 
@@ -15,8 +15,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -24,13 +24,6 @@ QColor FromColorRef(uint32_t color)
 {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
                   static_cast<int>(color >> 16 & 0xFF));
-}
-
-// A text colour in its hue that reads on its background.
-QColor ReadableOn(const QColor& text, const QColor& background)
-{
-    return QColor::fromRgba(
-        Drawing::TextContrast::ReadableArgb(text.rgba(), background.rgba(), Drawing::TextContrast::kMinTextRatio));
 }
 
 // Pages name workbooks with or without a folder; only the name counts.
@@ -138,15 +131,20 @@ void CMOTankTableGrid::CreateGrid()
     _grid->Create(QRect(static_cast<int>(std::lround(x * zoom)), static_cast<int>(std::lround(y * zoom)),
                         static_cast<int>(std::lround(width * zoom)), static_cast<int>(std::lround(height * zoom))));
     CMOClientEditorInterface facade;
-    std::vector<QColor> colours;
-    for (const uint32_t colour : _colors)
-        colours.push_back(FromColorRef(facade.GetSchemeColor(colour)));
-    // A scheme may bring a text's colour near its background's: the text
-    // keeps its hue and reads.
-    colours[CGridTT::kCellText] = ReadableOn(colours[CGridTT::kCellText], colours[CGridTT::kCellBackground]);
-    colours[CGridTT::kHeadingText] = ReadableOn(colours[CGridTT::kHeadingText], colours[CGridTT::kHeadingBackground]);
-    for (std::size_t kind = 0; kind < colours.size(); ++kind)
-        _grid->SetColor(colours[kind], static_cast<int>(kind));
+    std::array<uint32_t, std::tuple_size_v<decltype(_colors)>> shown{};
+    for (std::size_t kind = 0; kind < _colors.size(); ++kind)
+        shown[kind] = facade.GetSchemeColor(_colors[kind]);
+    // A dimmed scheme darkens texts and their backgrounds alike: the texts
+    // are made to read on both backgrounds a cell can have, hue kept.
+    const auto mend = [&shown](std::size_t kind, std::size_t on) {
+        if (MimicTextLegibility::Ratio(shown[kind], shown[on]) < MimicTextLegibility::kMinTextRatio)
+            shown[kind] = MimicTextLegibility::LegibleOn(shown[kind], shown[on]);
+    };
+    mend(CGridTT::kCellText, CGridTT::kCellBackground);
+    mend(CGridTT::kHighlightBackground, CGridTT::kCellText);
+    mend(CGridTT::kHeadingText, CGridTT::kHeadingBackground);
+    for (std::size_t kind = 0; kind < shown.size(); ++kind)
+        _grid->SetColor(FromColorRef(shown[kind]), static_cast<int>(kind));
     _grid->ApplyCellStyle();
 
     std::u16string folder;
@@ -160,6 +158,8 @@ void CMOTankTableGrid::CreateGrid()
     _grid->SetFolder(QString::fromStdU16String(_folder));
     _grid->SetFileName(QString::fromStdU16String(_workbook));
     _grid->FillGrid();
+    // Whole rows above the view's bottom edge: below it lie the bottom bars.
+    _grid->FitWholeRows(parent->height() - _grid->y());
     _grid->show();
 }
 

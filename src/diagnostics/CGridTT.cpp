@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -141,6 +142,19 @@ void CGridTT::SetColor(const QColor& color, int kind)
         colours.setColor(QPalette::Window, color);
         setPalette(colours);
     }
+}
+
+void CGridTT::FitWholeRows(int room)
+{
+    updateGeometries();
+    int chrome = 2 * frameWidth() + (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height());
+    if (horizontalHeader()->length() > width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width())
+        chrome += horizontalScrollBar()->sizeHint().height();
+    int rows = 0;
+    for (int row = 0; row < model()->rowCount() && chrome + rows + rowHeight(row) <= std::min(room, height()); ++row)
+        rows += rowHeight(row);
+    if (rows > 0)
+        resize(width(), chrome + rows);
 }
 
 const QColor& CGridTT::Color(int kind) const { return _colors[static_cast<std::size_t>(std::clamp(kind, 0, 6))]; }

@@ -56,6 +56,8 @@ public:
     const QColor& Color(int kind) const;
     const QPen& BorderPen() const { return _borderPen; }
     void ApplyCellStyle();
+    // Lowers the grid so that it ends within room pixels on a whole row.
+    void FitWholeRows(int room);
     void SetFolder(const QString& folder) { _folder = folder; }
     void SetFileName(const QString& fileName) { _fileName = fileName; }
 

@@ -5,11 +5,14 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
 #include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
 #include "Mimics/DrawingLib/Elements/IDrawnTextSource.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
 #include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Geometry/Matrix.h"
+#include "TestSupport/FakeDrawingApplication.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -424,6 +427,82 @@ TEST(ScreenChecks, AnIconIsReadByItsGlyphsStrongestPixelsAgainstItsButtonsFace)
         const std::vector<Finding> findings
             = ScreenChecks::CheckIcons(QStringLiteral("fixture"), icons, window.grab().toImage());
         EXPECT_EQ(AnyRule(findings, QStringLiteral("icon contrast")), one.finding) << Describe(findings).toStdString();
+    }
+}
+
+// A channel list of the one channel 1001, tagged "TT1001", built as the
+// lists build their rows.
+class OneChannelList : public Drawing::Windows::ChannelList {
+public:
+    Items BuildRows(uint32_t first, uint32_t count) override
+    {
+        _CHANTEXTRECORD config{};
+        std::copy_n(u"TT1001", 7, config.tagName);
+        const ConfigRecords configs{{1001, config}};
+        const UpdateRecords updates{{1001, _CHANUPDATERECORD{}}};
+        Items items;
+        for (uint32_t i = 0; i < count; ++i)
+            items.push_back(first + i == 0 ? BuildChannelRow(0, 1001, configs, updates, false) : nullptr);
+        return items;
+    }
+};
+
+TEST(ScreenChecks, AListsTagShortenedOnALargeScreenHidesWhatItsColumnIsFor)
+{
+    TestSupport::FakeDrawingApplication host;
+    struct Case {
+        float width;
+        bool fails;
+    };
+    const Case cases[] = {{200.0f, true}, {1200.0f, false}};
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.width);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(1280, 1024);
+        QWidget playArea(&window);
+        playArea.setGeometry(0, 0, 1280, 1024);
+        auto root = Drawing::MakeObject<Drawing::ProjectRootElement>();
+        auto list = Drawing::MakeObject<OneChannelList>();
+        root->AppendChild(list.Get());
+        // No headers: only the row's cells are read.
+        list->SetHeaderVisible(false);
+        list->SetBounds({0.0f, 0.0f, one.width, 200.0f}, true);
+        list->ScrollToRow(1, false);
+        const std::vector<Finding> findings
+            = CheckTexts(QStringLiteral("fixture"),
+                         ScreenChecks::PageTexts(root.Get(), Drawing::Matrix::Identity(), playArea, window), QImage());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("hides what it is for")), one.fails)
+            << Describe(findings).toStdString();
+    }
+}
+
+TEST(ScreenChecks, AShortCaptionShortenedHidesWhatItNames)
+{
+    struct Case {
+        const char* whole;
+        const char* shown;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"Acknowledge", "Ackn...", true},
+        {"Acknowledge every alarm", "Acknowledge ev...", false},
+        {"Save As...", "Save As...", false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.whole);
+        ScreenChecks::ShownText text{QStringLiteral("caption"),
+                                     QString::fromLatin1(one.shown),
+                                     QRect(0, 0, 100, 20),
+                                     QRect(0, 0, 90, 20),
+                                     false,
+                                     {},
+                                     {},
+                                     QString::fromLatin1(one.whole),
+                                     false};
+        const std::vector<Finding> findings = CheckTexts(QStringLiteral("fixture"), {text}, QImage());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("hides what it is for")), one.fails)
+            << Describe(findings).toStdString();
     }
 }
 

@@ -4,6 +4,8 @@
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
 #include "Loox/LxQtTextMetrics.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
@@ -56,6 +58,8 @@ constexpr int kMinimumTextPixels = 4;
 constexpr int kFewGlyphs = 3;
 // A box over a content area may take this share of it at most.
 constexpr double kMostCovered = 1.0 / 3.0;
+// A caption or label shorter than this names what it stands for only whole.
+constexpr int kShortCaption = 12;
 
 double Luminance(QColor colour)
 {
@@ -64,6 +68,29 @@ double Luminance(QColor colour)
 }
 
 bool Shortened(const QString& text) { return text.endsWith(QStringLiteral("...")) || text.endsWith(QChar(0x2026)); }
+
+// The columns an operator reads a channel row by.
+bool ReadsRow(const Drawing::ListView& list, int32_t column)
+{
+    using Drawing::Windows::ChannelXXXList;
+    if (dynamic_cast<const ChannelXXXList*>(&list) == nullptr || column < 0
+        || static_cast<std::size_t>(column) >= list.GetColumns().size())
+        return false;
+    const auto* shown = dynamic_cast<const Drawing::Windows::ChannelXXXListColumn*>(list.GetColumns()[column].get());
+    if (shown == nullptr)
+        return false;
+    switch (shown->GetColumnId()) {
+    case ChannelXXXList::kTag:
+    case ChannelXXXList::kChannel:
+    case ChannelXXXList::kValue:
+    case ChannelXXXList::kLowLimit:
+    case ChannelXXXList::kHighLimit:
+    case ChannelXXXList::kDelay:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString StripMnemonic(QString text)
 {
@@ -89,7 +116,7 @@ QRect InWindow(const QWidget& widget, const QWidget& window, const QRect& rect)
 ShownText Laid(const QString& owner, const QString& text, const QFontMetrics& metrics, const QRect& box,
                Qt::Alignment alignment, bool wrap)
 {
-    ShownText shown{owner, text, box, {}, true, {}, {}};
+    ShownText shown{owner, text, box, {}, true, {}, {}, {}, false};
     if (wrap) {
         const QRect needed = metrics.boundingRect(QRect(box.topLeft(), QSize(box.width(), 100000)),
                                                   static_cast<int>(alignment | Qt::TextWordWrap), text);
@@ -178,7 +205,8 @@ void AddTabs(QTabBar& bar, const QWidget& window, std::vector<ShownText>& texts)
         if (tab.isEmpty() || !bar.rect().intersects(tab))
             continue;
         // The bar shortens its own tabs where its elide mode says so.
-        QString text = StripMnemonic(bar.tabText(i));
+        const QString whole = StripMnemonic(bar.tabText(i));
+        QString text = whole;
         const int room = tab.width() - 2 * bar.style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, &bar) / 2;
         if (bar.elideMode() != Qt::ElideNone)
             text = bar.fontMetrics().elidedText(text, bar.elideMode(), room);
@@ -186,6 +214,7 @@ void AddTabs(QTabBar& bar, const QWidget& window, std::vector<ShownText>& texts)
             = InWindow(bar, window, tab.adjusted((tab.width() - room) / 2, 0, -(tab.width() - room) / 2, 0));
         texts.push_back(
             Laid(OwnerName(bar) + QStringLiteral(" tab"), text, bar.fontMetrics(), box, Qt::AlignCenter, false));
+        texts.back().whole = whole;
     }
 }
 
@@ -208,7 +237,9 @@ bool AddDrawnTexts(QWidget& widget, const QWidget& window, std::vector<ShownText
                         QRect(box.topLeft(), QSize(metrics.horizontalAdvance(text), metrics.height())),
                         true,
                         {},
-                        {}};
+                        {},
+                        {},
+                        false};
         shown.foreground = entry.value(QStringLiteral("textColor")).value<QColor>();
         shown.background = entry.value(QStringLiteral("background")).value<QColor>();
         texts.push_back(shown);
@@ -286,7 +317,9 @@ void CollectPage(Drawing::Element* element, const Drawing::Matrix& zoom, const Q
                          ToWindow(toWidget, drawn, origin),
                          true,
                          {},
-                         {}});
+                         {},
+                         {},
+                         false});
     }
     if (auto* list = dynamic_cast<Drawing::ListView*>(element)) {
         const Drawing::Matrix toWidget = Drawing::GetTransformToWindow(element) * zoom;
@@ -299,7 +332,10 @@ void CollectPage(Drawing::Element* element, const Drawing::Matrix& zoom, const Q
                                  ToWindow(toWidget, cell.drawn, origin),
                                  true,
                                  {},
-                                 {}});
+                                 {},
+                                 // A header or title is a caption; a cell's whole text names nothing.
+                                 cell.header ? platform::ToQString(cell.whole.View()) : QString(),
+                                 !cell.header && ReadsRow(*list, cell.column)});
         }
     }
     if (auto* source = dynamic_cast<Drawing::IDrawnTextSource*>(element)) {
@@ -308,10 +344,15 @@ void CollectPage(Drawing::Element* element, const Drawing::Matrix& zoom, const Q
             const QString drawnText = platform::ToQString(drawn.text.View());
             if (drawnText.trimmed().isEmpty())
                 continue;
-            texts.push_back({ElementName(*element) + QStringLiteral(" drawn"), drawnText,
-                             ToWindow(toWidget, drawn.box, origin), ToWindow(toWidget, drawn.drawn, origin), true,
+            texts.push_back({ElementName(*element) + QStringLiteral(" drawn"),
+                             drawnText,
+                             ToWindow(toWidget, drawn.box, origin),
+                             ToWindow(toWidget, drawn.drawn, origin),
+                             true,
                              QColor::fromRgb(drawn.textArgb | 0xFF000000u),
-                             QColor::fromRgb(drawn.backgroundArgb | 0xFF000000u)});
+                             QColor::fromRgb(drawn.backgroundArgb | 0xFF000000u),
+                             {},
+                             false});
         }
     }
     if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
@@ -401,6 +442,13 @@ std::vector<ShownText> PageTexts(Drawing::Element* root, const Drawing::Matrix& 
 {
     std::vector<ShownText> texts;
     CollectPage(root, zoom, playArea.mapTo(&window, QPoint(0, 0)), texts);
+    // A smaller screen may shorten any column; a window of that size, as
+    // the fixtures make, counts as such a screen.
+    const QSize screen = window.screen() != nullptr ? window.screen()->size() : QSize();
+    const bool large
+        = (screen.width() >= 1280 && screen.height() >= 1024) || (window.width() >= 1280 && window.height() >= 1024);
+    for (ShownText& text : texts)
+        text.mustShowWhole = text.mustShowWhole && large;
     return texts;
 }
 
@@ -475,7 +523,9 @@ std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view,
                              toWindow(QRectF(box.topLeft(), needed)),
                              true,
                              {},
-                             {}});
+                             {},
+                             {},
+                             false});
         }
     }
     // An older object shown as a grid (the tank table): its visible cells.
@@ -515,8 +565,15 @@ std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view,
         if (text.trimmed().isEmpty())
             continue;
         const QRect box = toWindow(QRectF(drawn.box.x, drawn.box.y, drawn.box.width, drawn.box.height));
-        texts.push_back(
-            {QStringLiteral("LxAxis"), text, box, box, true, colourOf(drawn.foreground), colourOf(drawn.background)});
+        texts.push_back({QStringLiteral("LxAxis"),
+                         text,
+                         box,
+                         box,
+                         true,
+                         colourOf(drawn.foreground),
+                         colourOf(drawn.background),
+                         {},
+                         false});
     }
     return texts;
 }
@@ -534,6 +591,10 @@ std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownTe
                                     .arg(shown.drawn.height())
                                     .arg(shown.box.width())
                                     .arg(shown.box.height())});
+        const bool elided = Shortened(shown.text) && !shown.whole.isEmpty() && shown.text != shown.whole;
+        if ((Shortened(shown.text) && shown.mustShowWhole) || (elided && shown.whole.size() < kShortCaption))
+            findings.push_back(
+                {screen, shown.owner, shown.text, QStringLiteral("shortened, which hides what it is for")});
         if (shown.contrast && !picture.isNull()) {
             // A drawer's own colours are exact; a picture shows whatever
             // lies behind the text too.

@@ -34,6 +34,11 @@ struct ShownText {
     // The colours as the owner drew them, where it says; else the picture's.
     QColor foreground;
     QColor background;
+    // Where the owner says: the text before its shortening.
+    QString whole;
+    // A list's tag, channel, value, limit or delay cell on a screen of
+    // 1280x1024 and above: shortened, it hides what its column is for.
+    bool mustShowWhole = false;
 };
 
 // A box one of the program's objects laid over the area it shows its

@@ -127,19 +127,20 @@ QImage CBottomBarDlg::DimImage(const QImage& image, const IBarDisplay& display)
 
 QImage CBottomBarDlg::ReadableOnFace(const QImage& image, const QColor& face)
 {
-    // A dimmed glyph keeps its hues, light or dark enough to stand out from
-    // the dimmed face.
-    QImage readable = image.convertToFormat(QImage::Format_ARGB32);
-    const uint32_t faceArgb = face.rgba();
-    for (int y = 0; y < readable.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(readable.scanLine(y));
-        for (int x = 0; x < readable.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
+    QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    const uint32_t faceArgb = 0xFF000000u | (face.rgb() & 0x00FFFFFFu);
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = line[x];
+            if (qAlpha(pixel) == 0)
                 continue;
-            line[x] = Drawing::TextContrast::ReadableArgb(line[x], faceArgb, Drawing::TextContrast::kMinTextRatio);
+            const uint32_t mended
+                = Drawing::TextContrast::ReadableArgb(0xFF000000u | (pixel & 0x00FFFFFFu), faceArgb, kLeastIconRatio);
+            line[x] = (pixel & 0xFF000000u) | (mended & 0x00FFFFFFu);
         }
     }
-    return readable;
+    return shown;
 }
 
 void CBottomBarDlg::ApplyButtonColors()

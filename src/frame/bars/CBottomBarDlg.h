@@ -5,6 +5,7 @@
 #include "frame/bars/IBarButtonOwner.h"
 #include "frame/colors/ColorItemHandle.h"
 
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -84,8 +85,11 @@ public:
     const AlarmPopup& GetAlarmPopup() const { return *_alarmPopup; }
     // Each non-black pixel of an image through the scheme's dimming.
     static QImage DimImage(const QImage& image, const IBarDisplay& display);
-    // The image's glyph mended to read 4.5:1 on face, its hues kept.
+    // The image's glyph mended to stand out from face at kLeastIconRatio,
+    // lighter or darker, its hue and alpha kept.
     static QImage ReadableOnFace(const QImage& image, const QColor& face);
+    // A control's symbol reads as its text would.
+    static constexpr double kLeastIconRatio = 4.5;
 
     CZEVButton* FunctionButton(int index) const;
     // The icon button of a control id; null for another id.

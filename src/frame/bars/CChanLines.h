@@ -129,6 +129,8 @@ public:
     bool GetTooltipRect(int line, QRect& rect, int kind) const;
     int GetHeaderHeight() const { return _headerHeight; }
     int GetFontHeight() const { return _fontHeight; }
+    // The bold line font as Layout made it.
+    const QFont& GetBoldFont() const { return _boldFont; }
     int GetLineHeight() const { return _lineHeight; }
     int GetLineCount() const { return _lineCount; }
     int GetColumnWidth() const { return _width; }

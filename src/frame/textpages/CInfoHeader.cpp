@@ -59,10 +59,8 @@ void CInfoHeader::Draw(bool dateAndTime, QPainter& painter, const std::u16string
     const int lineHeight = lines.GetLineHeight();
     painter.save();
     painter.fillRect(QRect(0, 0, _width, lines.GetHeaderHeight()), _background.ToQColor());
-    QFont bold(QStringLiteral("Liberation Sans"));
-    bold.setPixelSize(std::max(lines.GetFontHeight(), 1));
-    bold.setBold(true);
-    painter.setFont(bold);
+    // The lines' own face and size: a header larger than its lines overruns their columns.
+    painter.setFont(lines.GetBoldFont());
     painter.setPen(_textColor.ToQColor());
     painter.drawText(QRect(_width / 10, 1, _width - _width / 10, std::max(lineHeight, 1)),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(title));

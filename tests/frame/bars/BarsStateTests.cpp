@@ -497,16 +497,52 @@ TEST_F(BarsStateTest, IconsAreDimmedOnlyForSchemesBeyondTheDefault)
     beyondDefault = true;
     frame->RecolourBars();
     const QRgb before = original.pixel(lit);
-    const QRgb after = iconImage().pixel(lit);
-    // Halved, then mended to read on the dimmed face.
-    QImage halved(1, 1, QImage::Format_ARGB32);
-    halved.setPixel(0, 0, qRgba(qRed(before) / 2, qGreen(before) / 2, qBlue(before) / 2, qAlpha(before)));
-    const QColor face = ColorItemHandle(u"Application.emptyspace").ToQColor();
-    EXPECT_EQ(after, CBottomBarDlg::ReadableOnFace(halved, face).pixel(0, 0));
+    // Halved, then lifted where it would vanish into the bar.
+    FrameFakes::BarServicesOverride display;
+    display.dimColor = HalfColor;
+    const QImage expected = CBottomBarDlg::ReadableOnFace(CBottomBarDlg::DimImage(original, display),
+                                                          ColorItemHandle(u"Application.emptyspace").ToQColor());
+    EXPECT_EQ(iconImage().pixel(lit), expected.pixel(lit));
+    EXPECT_NE(iconImage().pixel(lit), before);
 
     beyondDefault = false;
     frame->RecolourBars();
     EXPECT_EQ(iconImage().pixel(lit), before);
+}
+
+TEST_F(BarsStateTest, DimmedPageArrowsStandOutFromTheBar)
+{
+    MakeFrame();
+    SetBars([](FrameFakes::BarServicesOverride& services) {
+        // A deep dimming, as at night.
+        services.dimColor = [](uint32_t color) { return (color >> 3) & 0x001F1F1Fu; };
+        services.dimmingBeyondDefault = [] { return true; };
+    });
+    frame->RecolourBars();
+    const QColor behind = ColorItemHandle(u"Application.emptyspace").ToQColor();
+    for (const int32_t id : {CBottomBarDlg::kPageUpId, CBottomBarDlg::kPageDownId}) {
+        SCOPED_TRACE(id);
+        const QImage image
+            = BottomBar().IconButton(id)->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        int shown = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) < 255)
+                    continue;
+                ++shown;
+                const double ratio = Drawing::TextContrast::Ratio(
+                    Drawing::TextContrast::Luminance(static_cast<uint32_t>(qRed(pixel)),
+                                                     static_cast<uint32_t>(qGreen(pixel)),
+                                                     static_cast<uint32_t>(qBlue(pixel))),
+                    Drawing::TextContrast::Luminance(static_cast<uint32_t>(behind.red()),
+                                                     static_cast<uint32_t>(behind.green()),
+                                                     static_cast<uint32_t>(behind.blue())));
+                ASSERT_GE(ratio, CBottomBarDlg::kLeastIconRatio) << x << "," << y;
+            }
+        }
+        EXPECT_GT(shown, 0);
+    }
 }
 
 TEST(BottomBarIconTest, DimmingKeepsBlackAndTransparency)

@@ -171,11 +171,28 @@ void ChannelXXXList::LayoutColumns()
         GetColumns()[i]->SetWidth(widths[i]);
 }
 
+bool ChannelXXXList::IsWholeText(uint32_t columnId) const
+{
+    switch (columnId) {
+    case kTag:
+    case kChannel:
+    case kDate:
+    case kTime:
+    case kValue:
+    case kLowLimit:
+    case kHighLimit:
+    case kDelay:
+        return true;
+    default:
+        return false;
+    }
+}
+
 StringBuffer ChannelXXXList::UsualCellText(uint32_t columnId) const
 {
     switch (columnId) {
     case kTag:
-        return StringBuffer(u"TT0000");
+        return StringBuffer(u"TT000000");
     case kChannel:
         return StringBuffer(u"00000");
     case kDate:
@@ -186,6 +203,13 @@ StringBuffer ChannelXXXList::UsualCellText(uint32_t columnId) const
     case kHighLimit:
         // The longest of the usual limit texts.
         return StringBuffer(u"HIGH HIGH");
+    case kValue:
+        return StringBuffer(u"000.00");
+    case kDelay: {
+        std::u16string delay(u"9.9");
+        delay += CaptionText(kMinutesCaption).View();
+        return StringBuffer(std::u16string_view(delay));
+    }
     case kStatus:
         return StringBuffer(u"Running");
     case kAcknowledge:

@@ -132,9 +132,10 @@ protected:
     // laid out no narrower than that and their headers, where the list has
     // the room. Empty: the header alone.
     virtual StringBuffer UsualCellText(uint32_t columnId) const;
-    // Dates and times: their usual text shows whole before other columns
-    // get room for theirs.
-    virtual bool IsWholeText(uint32_t columnId) const { return columnId == kDate || columnId == kTime; }
+    // What an operator reads a row by (tag, channel, date, time, value,
+    // limits, delay): their usual text shows whole before other columns get
+    // room for theirs.
+    virtual bool IsWholeText(uint32_t columnId) const;
     // The row of a channel list: its configuration and state as text, the
     // status coloured and flashing until every state is acknowledged; only
     // the index when the channel is 0.

@@ -211,43 +211,38 @@ std::vector<float> ListView::ShareColumnWidths(float room, const std::vector<flo
     for (std::size_t i = 0; i < n && i < least.size(); ++i)
         totalLeast += std::max(least[i], 0.0f);
     std::vector<bool> pinned(n, false);
+    // Each column's width while the pinned ones keep their least widths and
+    // the others share what is left by weight.
+    const auto shareOut = [&] {
+        float left = room;
+        float weight = 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (pinned[i])
+                left -= least[i];
+            else
+                weight += std::max(weights[i], 0.0f);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (pinned[i])
+                widths[i] = least[i];
+            else
+                widths[i] = weight > 0.0f ? left * std::max(weights[i], 0.0f) / weight : 0.0f;
+        }
+    };
+    shareOut();
     if (totalLeast <= room) {
         // A column whose share falls short of its least width keeps that
         // width; the others share what is left, until no share falls short.
         for (bool changed = true; changed;) {
             changed = false;
-            float left = room;
-            float weight = 0.0f;
             for (std::size_t i = 0; i < n; ++i) {
-                if (pinned[i])
-                    left -= least[i];
-                else
-                    weight += std::max(weights[i], 0.0f);
-            }
-            for (std::size_t i = 0; i < n; ++i) {
-                if (pinned[i])
-                    continue;
-                const float share = weight > 0.0f ? left * std::max(weights[i], 0.0f) / weight : 0.0f;
-                if (i < least.size() && share < least[i]) {
+                if (!pinned[i] && i < least.size() && widths[i] < least[i]) {
                     pinned[i] = true;
                     changed = true;
                 }
             }
+            shareOut();
         }
-    }
-    float left = room;
-    float weight = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (pinned[i])
-            left -= least[i];
-        else
-            weight += std::max(weights[i], 0.0f);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (pinned[i])
-            widths[i] = least[i];
-        else
-            widths[i] = weight > 0.0f ? left * std::max(weights[i], 0.0f) / weight : 0.0f;
     }
     return widths;
 }
@@ -367,9 +362,10 @@ Rect ListView::GetHeaderCell(std::size_t column, float offset) const
 std::vector<ListView::ShownText> ListView::GetShownTexts() const
 {
     std::vector<ShownText> texts;
-    const auto add = [&texts](ITextLayout* shown, const Rect& box, const Rect& drawn) {
+    const auto add = [&texts](ITextLayout* shown, const Rect& box, const Rect& drawn, const StringBuffer& whole,
+                              int32_t column, bool header) {
         if (shown != nullptr && !shown->GetText().IsEmpty())
-            texts.push_back({shown->GetText(), box, drawn});
+            texts.push_back({shown->GetText(), box, drawn, whole, column, header});
     };
     const Rect r = GetRect();
     const float b = _borderWidth;
@@ -384,7 +380,7 @@ std::vector<ListView::ShownText> ListView::GetShownTexts() const
                 = AlignTextInRect(line, static_cast<int32_t>(HorzAlignment::Left),
                                   static_cast<int32_t>(VertAlignment::Center), kInfoPaddingX, kInfoPaddingY, *shown);
             add(shown, {line.x + kInfoPaddingX, line.y, std::max(0.0f, line.width - 2.0f * kInfoPaddingX), line.height},
-                {origin.x, origin.y, shown->GetWidth(), shown->GetHeight()});
+                {origin.x, origin.y, shown->GetWidth(), shown->GetHeight()}, _infoLayout->GetText(), -1, true);
         }
         float offset = b;
         for (std::size_t i = 0; i < _columns.size() && offset < r.width - b; ++i) {
@@ -392,7 +388,7 @@ std::vector<ListView::ShownText> ListView::GetShownTexts() const
             Rect box;
             Rect drawn;
             if (_columns[i]->GetShownHeader(GetHeaderCell(i, offset), shown, box, drawn))
-                add(shown, box, drawn);
+                add(shown, box, drawn, _columns[i]->GetHeaderText(), static_cast<int32_t>(i), true);
             offset += _columns[i]->GetWidth();
         }
     }
@@ -411,7 +407,7 @@ std::vector<ListView::ShownText> ListView::GetShownTexts() const
             Rect box;
             Rect drawn;
             if (subItem != nullptr && subItem->GetShownText(_columns[k]->GetAlignment(), *cell, shown, box, drawn))
-                add(shown, box, drawn);
+                add(shown, box, drawn, subItem->GetTextLayout()->GetText(), static_cast<int32_t>(k), false);
         }
     }
     return texts;
@@ -622,9 +618,11 @@ void ListView::Draw(IRenderer& renderer, const DrawContext& context)
 
         if (_columnSepLinesVisible && _columns.size() >= 2) {
             const uint32_t lineArgb = LookUpColor(context, _borderColor);
+            // The title line spans the columns: the separators begin below it.
+            const float lineTop = _headerVisible && _infoLineShown ? y + b + GetColumnHeaderHeight() : y;
             float lineX = x + b + _columns[0]->GetWidth();
             for (std::size_t k = 1; k < _columns.size() && lineX < x + w; ++k) {
-                renderer.DrawPlainLine(lineArgb, lineX, y, lineX, y + h, b);
+                renderer.DrawPlainLine(lineArgb, lineX, lineTop, lineX, y + h, b);
                 lineX += _columns[k]->GetWidth();
             }
         }

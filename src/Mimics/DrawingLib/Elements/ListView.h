@@ -32,6 +32,11 @@ public:
         StringBuffer text;
         Rect box;
         Rect drawn;
+        // The text before any shortening.
+        StringBuffer whole;
+        // The column it stands in; -1 for the title line.
+        int32_t column = -1;
+        bool header = false;
     };
 
     static constexpr int64_t kWheelRows = 3;

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/SimulatedChannelHost.h"
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/FrameTestSupport.h"
+#include "Mimics/DrawingLib/Elements/ListViewColumn.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
@@ -244,6 +245,35 @@ TEST_F(GroupListTest, AcknowledgesTheShownChannelsOnlyWhenVisible)
     Refresh();
     EXPECT_EQ(SubItem(0, Position(ChannelXXXList::kStatus))->GetFlashMode(), ListViewSubItem::kFlashOff);
     EXPECT_EQ(Cell(0, Position(ChannelXXXList::kStatus)), u"Alarm");
+}
+
+// Where not every column's header and usual text fit, the columns a row is
+// read by keep their usual text whole: tag, channel, value, both limits and
+// the delay.
+TEST_F(GroupListTest, TheColumnsARowIsReadByKeepTheirUsualTextWhole)
+{
+    struct Sample {
+        uint32_t id;
+        const char16_t* text;
+    };
+    const Sample samples[] = {
+        {ChannelXXXList::kTag, u"TT000000"},        {ChannelXXXList::kChannel, u"00000"},
+        {ChannelXXXList::kValue, u"000.00"},        {ChannelXXXList::kLowLimit, u"HIGH HIGH"},
+        {ChannelXXXList::kHighLimit, u"HIGH HIGH"}, {ChannelXXXList::kDelay, u"9.9"},
+    };
+    for (const float width : {560.0f, 640.0f, 800.0f}) {
+        SCOPED_TRACE(width);
+        List().SetBounds({0.0f, 0.0f, width, 300.0f}, true);
+        float sum = 0.0f;
+        for (const auto& column : List().GetColumns())
+            sum += column->GetWidth();
+        EXPECT_NEAR(sum, width - 2.0f * List().GetBorderWidth() - List().GetVertScrollBarSize(), 0.01f);
+        for (const Sample& sample : samples) {
+            const ListViewColumn& column = *List().GetColumns()[Position(sample.id)];
+            EXPECT_GE(column.GetWidth() + 0.01f, List().LeastColumnWidth(column, StringBuffer(sample.text)))
+                << "column " << sample.id;
+        }
+    }
 }
 
 } // namespace

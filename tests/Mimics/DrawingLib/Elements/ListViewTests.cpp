@@ -163,6 +163,10 @@ TEST_F(ListViewTest, GeometryOfHeaderRowsAndScrollBar)
     EXPECT_EQ(texts[0].points.at(0), (Vector{14, 20.5f}));
     EXPECT_EQ(texts[1].points.at(0), (Vector{15, 36}));
     EXPECT_EQ(Named(calls, "FillRectangle").at(1).rect, (Rect{10, 20, 300, 33}));
+    // The title runs across the columns: no separator crosses its line.
+    const std::vector<TestSupport::RendererCall> lines = Named(calls, "DrawPlainLine");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].points, (std::vector<Vector>{{111, 37}, {111, 220}}));
 
     List().SetBounds({10.0f, 20.0f, 300.0f, 40.0f}, true);
     EXPECT_EQ(List().GetVisibleRowCount(), 0u);

@@ -189,7 +189,7 @@ TEST(ColorTableTest, PredefinedColoursResolvePerTheme)
         {Color::Grid, kNight, 0x20FFFFFF},
         {Color::Background, kDawn, 0xFF606060},
         {Color::Foreground, kDusk, 0xFFC0C0C0},
-        {Color::AlarmRed, kNight, 0xFF330000},
+        {Color::AlarmRed, kNight, 0xFF800000},
         {Color::Transparent, kDay, 0x00FFFFFF},
         {Color::ColorTrendLine10, kDawn, 0xFF6B3500},
         {Color::ShadowColor, kDusk, 0xFF141414},
@@ -285,6 +285,28 @@ TEST(TextContrastTest, ReadableColoursKeepTheirHueAndMoveTheirLightnessUntilThey
     EXPECT_EQ(ContrastTestHue(grey), -1.0);
     EXPECT_GE(Contrast(grey, 0xFF000000u), 4.5);
     EXPECT_LT(Contrast(grey, 0xFF000000u), 5.0);
+}
+
+// A state square or bar in the alarm colours on a dusk or night page: the
+// green stands out at 3:1; the red, a fill that texts are drawn on too, as
+// far as they still read on it in the lists.
+TEST(ColorTableTest, AlarmStateColoursStandOutFromTheDarkPages)
+{
+    auto table = MakeTable(false);
+    struct Case {
+        Color color;
+        int32_t theme;
+        double least;
+    };
+    const Case cases[] = {
+        {Color::NoAlarmGreen, kDusk, 3.0},
+        {Color::NoAlarmGreen, kNight, 3.0},
+        {Color::AlarmRed, kNight, 1.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(Color::GetName(c.color).View()) + " in theme " + std::to_string(c.theme));
+        EXPECT_GE(Contrast(table->GetArgb(c.color, c.theme), table->GetArgb(Color::Background, c.theme)), c.least);
+    }
 }
 
 TEST(ColorTableTest, ForegroundReadsOnEveryPredefinedFaceInEveryTheme)
