@@ -4,8 +4,12 @@
 #include "dialogs/properties/CAccessSheetPage.h"
 
 #include <QDialogButtonBox>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +41,12 @@ CAccessSheet::CAccessSheet(Pages pages, QWidget* parent)
         _pages[tab] = pages[tab].release();
         _tabs->addTab(_pages[tab], _pages[tab]->Caption());
     }
+    // Every tab's caption in the row, as far as the screen allows: scroll
+    // arrows would cut the last ones.
+    const QRect available = ScreenPlacement::AvailableGeometry(parent != nullptr ? parent->window() : this);
+    const int tabsWidth
+        = _tabs->tabBar()->sizeHint().width() + 2 * _tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    _tabs->setMinimumWidth(std::min(tabsWidth, available.width() - 2 * layout->contentsMargins().left()));
     _shownIndex = _tabs->currentIndex();
     connect(_tabs, &QTabWidget::currentChanged, this, &CAccessSheet::OnTabChanged);
     // The pages build their controls when first shown, so the sheet takes its
