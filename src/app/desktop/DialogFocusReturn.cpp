@@ -86,10 +86,18 @@ void DialogFocusReturn::GiveBackLater(const QPointer<QWidget>& to, int attemptsL
         // Another window of ours took the keyboard meanwhile.
         if (active != nullptr && active != to && active->isVisible())
             return;
-        if (active == to && HoldsX11InputFocus(*to))
+        const bool holdsX11Focus = HoldsX11InputFocus(*to);
+        if (active == to && holdsX11Focus)
             return;
-        to->activateWindow();
-        GiveX11InputFocus(*to);
+        if (active == nullptr && holdsX11Focus && IsX11Session()) {
+            // The X focus reached the window while the dialog still blocked
+            // it, so Qt let that focus event pass, and asking again moves
+            // nothing in the X server: tell Qt where the keyboard is.
+            QApplication::setActiveWindow(to);
+        } else {
+            to->activateWindow();
+            GiveX11InputFocus(*to);
+        }
         if (attemptsLeft > 1)
             GiveBackLater(to, attemptsLeft - 1);
     });

@@ -46,3 +46,9 @@ bool HoldsX11InputFocus(const QWidget& window)
     }
     return false;
 }
+
+bool IsX11Session()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr && x11->display() != nullptr;
+}

@@ -13,3 +13,6 @@ bool GiveX11InputFocus(const QWidget& window);
 // true where the session is not X11, as there is nothing to wait for. GUI
 // thread.
 bool HoldsX11InputFocus(const QWidget& window);
+
+// Whether the program runs on an X11 session. GUI thread.
+bool IsX11Session();
