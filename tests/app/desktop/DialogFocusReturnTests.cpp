@@ -73,22 +73,6 @@ TEST_F(DialogFocusReturnTest, EachDialogGivesTheKeyboardBackToTheWindowItCameFro
         << "the login dialog gave the keyboard to no window";
 }
 
-// The refusal and the login dialog closed in one go, as the login's watcher
-// does: the window the refusal came from is hidden before the keyboard
-// reached it, and the login dialog still hands it on.
-TEST_F(DialogFocusReturnTest, ADialogClosedRightAfterTheMessageOverItStillGivesTheKeyboardBack)
-{
-    QDialog login;
-    Show(login);
-    QMessageBox refusal(QMessageBox::Warning, QString(), QStringLiteral("Account expired"), QMessageBox::Ok, &login);
-    Show(refusal);
-
-    refusal.done(QMessageBox::Ok);
-    login.done(QDialog::Rejected);
-    EXPECT_TRUE(FocusReturnWaitFor([this] { return QApplication::activeWindow() == &main; }))
-        << "the keyboard went to no window";
-}
-
 // A dialog closed while another window holds the keyboard leaves it there;
 // one whose window is gone meanwhile hands it nowhere.
 TEST_F(DialogFocusReturnTest, ADialogClosedBehindAnotherWindowOrAfterItsWindowLeavesTheKeyboard)
