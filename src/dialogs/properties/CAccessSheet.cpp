@@ -9,8 +9,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 // Loading and saving go Permissions, Show, Printing, Miscellaneous,
@@ -41,12 +39,15 @@ CAccessSheet::CAccessSheet(Pages pages, QWidget* parent)
         _pages[tab] = pages[tab].release();
         _tabs->addTab(_pages[tab], _pages[tab]->Caption());
     }
-    // Every tab's caption in the row, as far as the screen allows: scroll
+    // Every tab's caption in the row where the screen allows: scroll
     // arrows would cut the last ones.
     const QRect available = ScreenPlacement::AvailableGeometry(parent != nullptr ? parent->window() : this);
     const int tabsWidth
         = _tabs->tabBar()->sizeHint().width() + 2 * _tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    _tabs->setMinimumWidth(std::min(tabsWidth, available.width() - 2 * layout->contentsMargins().left()));
+    // Only where the row fits: a minimum set lower would let the pages be
+    // squeezed below what their own controls need.
+    if (tabsWidth <= available.width() - 2 * layout->contentsMargins().left())
+        _tabs->setMinimumWidth(tabsWidth);
     _shownIndex = _tabs->currentIndex();
     connect(_tabs, &QTabWidget::currentChanged, this, &CAccessSheet::OnTabChanged);
     // The pages build their controls when first shown, so the sheet takes its
