@@ -1,5 +1,6 @@
 #include "diagnostics/CQORGrid.h"
 
+#include "app/desktop/CaptionFit.h"
 #include "diagnostics/CQORPopupListBoxType.h"
 #include "diagnostics/QORGridDelegate.h"
 #include "diagnostics/QORGridHeading.h"
@@ -319,4 +320,18 @@ void CQORGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     QTableView::currentChanged(current, previous);
     if (_dropList != nullptr && previous.isValid() && current != previous)
         _dropList->OnCellLeft();
+}
+
+QString CQORGrid::DrawnText(int column, int row) const
+{
+    const auto found = _drawn.find({column, row});
+    return found != _drawn.end() ? found->second : QString();
+}
+
+QString CQORGrid::FitCellText(int column, int row, const QString& text, const QFont& font, int width,
+                              const QPaintDevice* device) const
+{
+    const QString shown = text.contains(u'\n') ? text : CaptionFit::Elide(font, text, width, device);
+    _drawn[{column, row}] = shown;
+    return shown;
 }

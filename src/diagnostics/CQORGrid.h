@@ -4,7 +4,9 @@
 
 #include <QTableView>
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CQORPopupListBoxType;
@@ -80,6 +82,15 @@ public:
     // which repaints once.
     void SetPaintingEnabled(bool enabled);
 
+    // A cell's text as it was last drawn in its box, cut with "..." where
+    // it did not fit; empty for a cell not drawn yet. Heading rows too.
+    QString DrawnText(int column, int row) const;
+    // A one-line text that does not fit width at font is cut at its end
+    // with "...", not clipped at the edge its alignment leaves; the text
+    // shown is kept for DrawnText.
+    QString FitCellText(int column, int row, const QString& text, const QFont& font, int width,
+                        const QPaintDevice* device) const;
+
     // The comparison of two cells for sorting (-1, 0, 1); either may be null.
     static int SortCompare(const QORGridCell* first, const QORGridCell* second, int flags);
 
@@ -116,6 +127,8 @@ private:
     std::vector<int> _rowHeights;
     int _lockedColumns = 0;
     int _paintHolds = 0;
+    // Written by the painters, const as painting is.
+    mutable std::map<std::pair<int, int>, QString> _drawn;
 
     friend class QORGridDelegate;
 };

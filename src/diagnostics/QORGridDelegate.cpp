@@ -52,7 +52,10 @@ void QORGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         break;
     }
     painter->setPen(cell->textColor);
-    painter->drawText(rect.adjusted(2, 0, -3, 0), cell->alignment, cell->text);
+    const QRect box = rect.adjusted(2, 0, -3, 0);
+    painter->drawText(
+        box, cell->alignment,
+        _grid.FitCellText(index.column(), index.row(), cell->text, painter->font(), box.width(), painter->device()));
 }
 
 void QORGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -60,7 +60,10 @@ void QORGridHeading::paintSection(QPainter* painter, const QRect& rect, int logi
         painter->drawRect(cellRect.adjusted(0, 0, -1, -1));
         if (const QORGridCell* cell = _grid.GetCell(firstColumn, row)) {
             painter->setPen(cell->textColor);
-            painter->drawText(cellRect.adjusted(2, 0, -2, 0), Qt::AlignCenter, cell->text);
+            const QRect box = cellRect.adjusted(2, 0, -2, 0);
+            painter->drawText(
+                box, Qt::AlignCenter,
+                _grid.FitCellText(firstColumn, row, cell->text, painter->font(), box.width(), painter->device()));
         }
         h = lastRow + rows;
     }

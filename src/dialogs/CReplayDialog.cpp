@@ -1,6 +1,7 @@
 #include "dialogs/CReplayDialog.h"
 
 #include "SystemUtilities/PathMapping.h"
+#include "app/desktop/ScreenPlacement.h"
 #include "dialogs/CProSliderCtrl.h"
 #include "dialogs/CReturnReplayDlg.h"
 #include "dialogs/ElidedLabel.h"
@@ -9,6 +10,7 @@
 #include "dialogs/ReplayTimeText.h"
 #include "platform/Utf.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -257,10 +259,10 @@ void CReplayDialog::ResetPosition()
     _slider->SetProgress(0);
 }
 
-std::u16string CReplayDialog::ElapsedText(int64_t seconds)
+std::u16string CReplayDialog::ElapsedText(int64_t seconds, int64_t fileSeconds)
 {
     char text[32];
-    if (seconds < 3600)
+    if (seconds < 3600 && fileSeconds < 3600)
         std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
     else
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
@@ -275,8 +277,7 @@ void CReplayDialog::SetupTimeRange()
         WriteDateLabel(_startMs);
         const int64_t duration = (_endMs - _startMs) / 1000;
         _labels[kDurationLabel]->setText(Q(ElapsedText(duration)));
-        _labels[kElapsedLabel]->setText(duration / 3600 % 24 > 0 ? QStringLiteral("00:00:00")
-                                                                 : QStringLiteral("00:00"));
+        _labels[kElapsedLabel]->setText(Q(ElapsedText(0, duration)));
         maximum = static_cast<int32_t>(std::clamp<int64_t>(2 * duration, 0, std::numeric_limits<int32_t>::max()));
     }
     _slider->setRange(0, maximum);
@@ -312,7 +313,7 @@ void CReplayDialog::OnTimer()
             _slider->setValue(_sliderPosition);
             _slider->SetProgress(_sliderPosition);
             WriteDateLabel(timeMs);
-            _labels[kElapsedLabel]->setText(Q(ElapsedText(_elapsedSeconds)));
+            _labels[kElapsedLabel]->setText(Q(ElapsedText(_elapsedSeconds, FileSeconds())));
         }
         if (_playing && seconds >= _endMs / 1000) {
             if (_autoNext)
@@ -578,7 +579,7 @@ void CReplayDialog::OnTimeLine(int position)
 {
     if (!_loaded)
         return;
-    _labels[kElapsedLabel]->setText(Q(ElapsedText(position / 2)));
+    _labels[kElapsedLabel]->setText(Q(ElapsedText(position / 2, FileSeconds())));
     _slider->setValue(position);
     _slider->SetProgress(position);
     SetReplayPosition(position / 2);
@@ -594,6 +595,26 @@ void CReplayDialog::WriteFileLabel()
         text += U16(zone);
     }
     _labels[kFileLabel]->setText(Q(text));
+    FitFileLabel();
+}
+
+bool CReplayDialog::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        FitFileLabel();
+    return handled;
+}
+
+void CReplayDialog::FitFileLabel()
+{
+    const int wanted = sizeHint().width();
+    if (wanted <= width())
+        return;
+    const QRect available = ScreenPlacement::AvailableGeometry(this);
+    // As a minimum: a plain resize could be undone by a placement that still
+    // reads the window's old size.
+    setMinimumWidth(std::min(wanted, available.width()));
 }
 
 void CReplayDialog::WriteDateLabel(int64_t timeMs)

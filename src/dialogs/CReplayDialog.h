@@ -95,10 +95,14 @@ public:
     // The file list's order: a name goes before the first one it precedes at
     // the first differing character, or that it shares its shorter length with.
     static void InsertSorted(std::vector<std::u16string>& list, const std::u16string& name);
-    // "%02d:%02d" under an hour, else "%02d:%02d:%02d".
-    static std::u16string ElapsedText(int64_t seconds);
+    // "%02d:%02d" under an hour, else "%02d:%02d:%02d"; the long form too
+    // within a file of an hour or more, so that the elapsed time reads like
+    // the duration beside it.
+    static std::u16string ElapsedText(int64_t seconds, int64_t fileSeconds = 0);
 
 protected:
+    // A label that grew (the date, the file name) widens the bar again.
+    bool event(QEvent* event) override;
     // The operator's choice of a log file in the folder; false on cancel.
     virtual bool ChooseLogFile(const std::filesystem::path& folder, std::u16string& name);
 
@@ -113,7 +117,12 @@ private:
     void SetReplayPosition(int64_t seconds);
     void ResetPosition();
     void WriteFileLabel();
+    // Widens the bar to what its controls ask for, the whole file name
+    // among them, as far as the screen allows; it never narrows it.
+    void FitFileLabel();
     void WriteDateLabel(int64_t timeMs);
+    // The loaded file's length in seconds, 0 before its times are known.
+    int64_t FileSeconds() const { return _startMs != 0 && _endMs != 0 ? (_endMs - _startMs) / 1000 : 0; }
     bool Unavailable() const { return _last.unavailable != 0; }
     // The replay folder in the server's form and where it is read here.
     void ReplayFolder(std::u16string& serverText, std::filesystem::path& local);

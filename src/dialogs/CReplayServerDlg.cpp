@@ -1,5 +1,6 @@
 #include "dialogs/CReplayServerDlg.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "dialogs/IReplayServer.h"
 #include "dialogs/IReplayStation.h"
 #include "dialogs/ReplayTimeText.h"
@@ -82,6 +83,11 @@ CReplayServerDlg::CReplayServerDlg(QWidget* parent, IReplayServer& server, IRepl
     }
     for (QTimeEdit* time : {_startTime, _endTime})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    // The pickers read as the station writes dates, not in the locale's words.
+    const QString dateForm
+        = Drawing::Windows::StationDateFormat::DisplayFormatOf(_station.TimeFormat(IReplayStation::TimeForm::Date));
+    for (QDateEdit* date : {_startDate, _endDate})
+        date->setDisplayFormat(dateForm);
 
     auto* serverBox = new QGroupBox(QStringLiteral("IOServer"), this);
     auto* serverLayout = new QFormLayout(serverBox);

@@ -2,7 +2,11 @@
 
 #include "app/desktop/CaptionFit.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
@@ -18,7 +22,15 @@ QSize ElidedLabel::minimumSizeHint() const
     return QSize(metrics.horizontalAdvance(QStringLiteral("MMMM...")), metrics.height());
 }
 
-QSize ElidedLabel::sizeHint() const { return minimumSizeHint(); }
+QSize ElidedLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    // Measured as the drawing measures it, in fractions of a pixel.
+    const QFontMetricsF metrics(font(), this);
+    const int width
+        = std::max(static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 1, minimumSizeHint().width());
+    return QSize(width + margins.left() + margins.right() + 2 * margin(), fontMetrics().height());
+}
 
 void ElidedLabel::paintEvent(QPaintEvent*)
 {

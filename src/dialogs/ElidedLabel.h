@@ -3,8 +3,10 @@
 #include <QLabel>
 
 // A one-line label that takes the width its layout gives and shows its
-// text cut with "..." when the text is longer; it never widens its window.
-// What it drew is kept as CaptionFit records it. GUI thread.
+// text cut with "..." when the text is longer. It asks for its whole text
+// but may be squeezed down to a few letters, so a window that cannot grow
+// cuts it rather than growing. What it drew is kept as CaptionFit records
+// it. GUI thread.
 class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
@@ -12,7 +14,7 @@ public:
     // The text as drawn at the label's width.
     QString DrawnText() const;
     QSize minimumSizeHint() const override;
-    // No wider than its minimum: the layout's spare width is what it shows.
+    // The whole text.
     QSize sizeHint() const override;
 
 protected:

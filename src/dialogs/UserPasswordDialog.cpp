@@ -135,11 +135,10 @@ QPoint UserPasswordDialog::PlacementFor(const QPoint& wanted, const QSize& windo
 {
     if (wanted.x() != 0 && wanted.y() != 0)
         return wanted;
-    const int x = window.width() / 2 + screen.width() / 2;
-    const int y = window.height() / 2 + screen.height() / 2;
-    // A dialog wider or taller than half the screen would hang off its edge.
-    return QPoint(std::max(0, std::min(x, screen.width() - window.width())),
-                  std::max(0, std::min(y, screen.height() - window.height())));
+    // Centred: half the window added to half the screen would put its
+    // corner, not its middle, at the screen's centre.
+    return QPoint(std::max(0, (screen.width() - window.width()) / 2),
+                  std::max(0, (screen.height() - window.height()) / 2));
 }
 
 std::u16string UserPasswordDialog::TextItem(int32_t textId) const { return _services.texts.TextItem(textId); }

@@ -58,7 +58,7 @@ public:
     void setVisible(bool visible) override;
 
     // Where the dialog goes when it is moved to wanted: a position with a
-    // zero coordinate is replaced by (window + screen) / 2, kept on the screen.
+    // zero coordinate is replaced by the place that centres it on the screen.
     static QPoint PlacementFor(const QPoint& wanted, const QSize& window, const QSize& screen);
 
 protected:

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -145,6 +146,31 @@ TEST(QORGridSort, ComparisonTable)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CQORGrid::SortCompare(c.first, c.second, c.flags), c.expected) << c.what;
+}
+
+// A number or heading wider than its column shows its start and "...",
+// never its end clipped at the left edge (".660565").
+TEST_F(QORGridTest, TextsWiderThanTheirColumnEndInAnEllipsis)
+{
+    grid->SetHeadingRows(1);
+    grid->SetColWidth(0, 40);
+    QORGridCell number;
+    number.text = QStringLiteral("12345.660565");
+    number.alignment = static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+    grid->SetCell(0, 0, number);
+    QORGridCell heading;
+    heading.text = QStringLiteral("Transmitted frames");
+    grid->SetCell(0, -1, heading);
+    QORGridCell fits;
+    fits.text = QStringLiteral("7");
+    grid->SetCell(0, 1, fits);
+    ASSERT_FALSE(grid->grab().isNull());
+    for (const auto& [row, full] : {std::pair{0, number.text}, std::pair{-1, heading.text}}) {
+        const QString drawn = grid->DrawnText(0, row);
+        EXPECT_TRUE(drawn.endsWith(QStringLiteral("..."))) << drawn.toStdString();
+        EXPECT_TRUE(full.startsWith(drawn.chopped(3))) << drawn.toStdString();
+    }
+    EXPECT_EQ(grid->DrawnText(0, 1), QStringLiteral("7"));
 }
 
 TEST_F(QORGridTest, EnterOpensTheListWithTheCellTextSelected)

@@ -220,10 +220,11 @@ TEST_F(RightsDialogsTest, PlacementReplacesAZeroCoordinate)
         QPoint placed;
     } cases[] = {
         {"no zero coordinate", QPoint(10, 20), QSize(300, 150), QPoint(10, 20)},
-        {"zero x", QPoint(0, 20), QSize(300, 150), QPoint(1110, 615)},
-        {"zero y", QPoint(10, 0), QSize(300, 150), QPoint(1110, 615)},
+        {"zero x", QPoint(0, 20), QSize(300, 150), QPoint(810, 465)},
+        {"zero y", QPoint(10, 0), QSize(300, 150), QPoint(810, 465)},
         {"negative coordinates stay", QPoint(-5, -5), QSize(300, 150), QPoint(-5, -5)},
-        {"kept on the screen", QPoint(0, 0), QSize(1200, 700), QPoint(720, 380)},
+        {"centred", QPoint(0, 0), QSize(1200, 700), QPoint(360, 190)},
+        {"larger than the screen", QPoint(0, 0), QSize(2000, 1200), QPoint(0, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

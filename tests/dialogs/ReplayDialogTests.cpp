@@ -2,19 +2,23 @@
 // commands it sends, the times it reads back and what its labels show.
 
 #include "TestSupport/QtApplication.h"
+#include "app/desktop/ScreenPlacement.h"
 #include "connection/IoMethodTable.h"
 #include "connection/RoleMethodsFixture.h"
 #include "dialogs/CProSliderCtrl.h"
 #include "dialogs/CReplayDialog.h"
 #include "dialogs/CReturnReplayDlg.h"
+#include "dialogs/ElidedLabel.h"
 #include "dialogs/ReplayFakes.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -191,7 +195,7 @@ TEST_F(ReplayDialogTest, PlayingFollowsTheServersReplayClock)
     EXPECT_TRUE(Control().running);
     Tick();
     Tick(90 * 1000);
-    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("01:30"));
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("00:01:30"));
     EXPECT_EQ(player->TimeLine()->value(), 180);
     EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT 01.01.2024 00:01:30"));
     EXPECT_EQ(Text(CReplayDialog::kStateLabel), QString());
@@ -204,7 +208,7 @@ TEST_F(ReplayDialogTest, PlayingFollowsTheServersReplayClock)
     EXPECT_TRUE(Control().paused);
     Tick(10 * 1000);
     EXPECT_EQ(Text(CReplayDialog::kStateLabel), QStringLiteral("StandBy"));
-    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("01:30"));
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("00:01:30"));
 }
 
 TEST_F(ReplayDialogTest, TheKeysMoveTheReplayAsADragDoes)
@@ -358,6 +362,23 @@ TEST_F(ReplayDialogTest, HidingShowsTheReturnButtonWhichBringsThePlayerBack)
     QTest::mouseClick(player->ReturnButton()->Button(), Qt::LeftButton);
     EXPECT_TRUE(player->isVisible());
     EXPECT_FALSE(player->ReturnButton()->isVisible());
+}
+
+TEST_F(ReplayDialogTest, TheBarWidensForTheWholeFileNameAsFarAsTheScreenAllows)
+{
+    // As the frame opens it: at the size its controls ask for.
+    player->adjustSize();
+    player->show();
+    Open(kFirst);
+    QCoreApplication::processEvents();
+    const auto* label = dynamic_cast<const ElidedLabel*>(player->Label(CReplayDialog::kFileLabel));
+    ASSERT_NE(label, nullptr);
+    const int available = ScreenPlacement::AvailableGeometry(player.get()).width();
+    EXPECT_EQ(player->width(), std::min(player->sizeHint().width(), available));
+    if (player->sizeHint().width() <= available)
+        EXPECT_EQ(label->DrawnText(), QString::fromStdU16String(kFirst));
+    else
+        EXPECT_TRUE(label->DrawnText().endsWith(QStringLiteral("..."))) << label->DrawnText().toStdString();
 }
 
 TEST(ReplayFileList, NamesGoBeforeTheFirstTheyPrecedeOrShareTheirLengthWith)

@@ -74,6 +74,17 @@ TEST_F(ReplayServerDlgTest, OpeningShowsTheServersTimesAndTheSettings)
     EXPECT_FALSE(dialog->Control(CReplayServerDlg::kApply)->isVisible());
 }
 
+TEST_F(ReplayServerDlgTest, ThePickersWriteTheDateAsTheStationDoes)
+{
+    for (int id : {CReplayServerDlg::kStartDate, CReplayServerDlg::kEndDate}) {
+        const auto* picker = qobject_cast<const QDateEdit*>(dialog->Control(id));
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->displayFormat(), QStringLiteral("dd.MM.yyyy"));
+    }
+    EXPECT_EQ(qobject_cast<const QDateEdit*>(dialog->Control(CReplayServerDlg::kStartDate))->text(),
+              QStringLiteral("01.01.2024"));
+}
+
 TEST_F(ReplayServerDlgTest, AChangedEndAloneSendsTheEndAndStartsTheReplay)
 {
     auto* endDate = static_cast<QDateEdit*>(dialog->Control(CReplayServerDlg::kEndDate));

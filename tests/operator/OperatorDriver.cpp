@@ -17,13 +17,13 @@
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
+#include "app/desktop/X11InputFocus.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/pages/PageDisplay.h"
 #include "operator/OperatorStation.h"
-#include "operator/X11Focus.h"
 #include "platform/Utf.h"
 
 #include <QAbstractButton>
@@ -497,7 +497,7 @@ bool ActivateMainWindow()
     frame->activateWindow();
     if (WaitFor([frame] { return frame->isActiveWindow(); }, 1000))
         return true;
-    FocusX11Window(*frame);
+    GiveX11InputFocus(*frame);
     if (WaitFor([frame] { return frame->isActiveWindow(); }, 5000))
         return true;
     std::cerr << "the main window stays inactive: " << InputState() << std::endl;

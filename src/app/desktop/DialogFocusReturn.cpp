@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -62,10 +63,42 @@ void DialogFocusReturn::OnHidden(QWidget& dialog)
     if (from.isNull() || !from->isVisible())
         return;
     // Only when the closing dialog held the keyboard: a dialog closed
-    // behind another window leaves that one alone.
+    // behind another window leaves that one alone. A window already hidden
+    // (a message box over this dialog) may still be named active.
     QWidget* active = QApplication::activeWindow();
-    if (active != nullptr && active != &dialog)
+    if (active != nullptr && active != &dialog && active->isVisible())
         return;
     from->activateWindow();
     GiveX11InputFocus(*from);
+    GiveBackLater(from, kFocusAttempts);
+}
+
+void DialogFocusReturn::GiveBackLater(const QPointer<QWidget>& to, int attemptsLeft)
+{
+    // The dialog's X window may still be on its way out when it says it is
+    // hidden, and its unmapping then drops the focus on the root window after
+    // our request: look again on the next turns until the focus is there.
+    const int delay = attemptsLeft == kFocusAttempts ? 0 : kFocusRetryMs;
+    QTimer::singleShot(delay, this, [this, to, attemptsLeft] {
+        if (to.isNull() || !to->isVisible())
+            return;
+        QWidget* active = QApplication::activeWindow();
+        // Another window of ours took the keyboard meanwhile.
+        if (active != nullptr && active != to && active->isVisible())
+            return;
+        const bool holdsX11Focus = HoldsX11InputFocus(*to);
+        if (active == to && holdsX11Focus)
+            return;
+        if (active == nullptr && holdsX11Focus && IsX11Session()) {
+            // The X focus reached the window while the dialog still blocked
+            // it, so Qt let that focus event pass, and asking again moves
+            // nothing in the X server: tell Qt where the keyboard is.
+            QApplication::setActiveWindow(to);
+        } else {
+            to->activateWindow();
+            GiveX11InputFocus(*to);
+        }
+        if (attemptsLeft > 1)
+            GiveBackLater(to, attemptsLeft - 1);
+    });
 }

@@ -29,6 +29,12 @@ public:
 private:
     void OnShown(QWidget& dialog);
     void OnHidden(QWidget& dialog);
+    // Gives the keyboard to the window again on the coming turns of the
+    // event loop while neither it nor another window of ours holds it.
+    void GiveBackLater(const QPointer<QWidget>& to, int attemptsLeft);
+
+    static constexpr int kFocusAttempts = 20;
+    static constexpr int kFocusRetryMs = 50;
 
     // Each dialog shown and the window that was active when it showed;
     // entries of dialogs gone meanwhile are dropped at the next show.

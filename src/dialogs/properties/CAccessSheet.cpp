@@ -4,6 +4,8 @@
 #include "dialogs/properties/CAccessSheetPage.h"
 
 #include <QDialogButtonBox>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -37,6 +39,15 @@ CAccessSheet::CAccessSheet(Pages pages, QWidget* parent)
         _pages[tab] = pages[tab].release();
         _tabs->addTab(_pages[tab], _pages[tab]->Caption());
     }
+    // Every tab's caption in the row where the screen allows: scroll
+    // arrows would cut the last ones.
+    const QRect available = ScreenPlacement::AvailableGeometry(parent != nullptr ? parent->window() : this);
+    const int tabsWidth
+        = _tabs->tabBar()->sizeHint().width() + 2 * _tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    // Only where the row fits: a minimum set lower would let the pages be
+    // squeezed below what their own controls need.
+    if (tabsWidth <= available.width() - 2 * layout->contentsMargins().left())
+        _tabs->setMinimumWidth(tabsWidth);
     _shownIndex = _tabs->currentIndex();
     connect(_tabs, &QTabWidget::currentChanged, this, &CAccessSheet::OnTabChanged);
     // The pages build their controls when first shown, so the sheet takes its

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -99,6 +100,8 @@ void CAccessSheetDPKeyboard::Load()
 QLineEdit* CAccessSheetDPKeyboard::AddEdit(QWidget* parent, int32_t id, int32_t* value)
 {
     QLineEdit* edit = PageChannelEdits::MakeDigitsEdit(parent, id);
+    // Room for a whole channel number, however tight the grid.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
     if (value != nullptr) {
         connect(edit, &QLineEdit::textChanged, this,
                 [value](const QString& text) { *value = SheetControls::ToInt(text); });
@@ -166,6 +169,8 @@ void CAccessSheetDPKeyboard::BuildControls()
     _deadBand = AddEdit(left, kDeadBandEdit, &_copy.deadBand);
     calibration->addWidget(addCalibration(_deadBand), 5, 2);
     grid->addLayout(calibration, row, 0, 1, 2);
+    // The rows stay together, and under their headings, on a taller page.
+    grid->setRowStretch(row + 1, 1);
     layout->addWidget(left);
 
     _buttons = new QGroupBox(QStringLiteral("Buttons"), this);
@@ -196,6 +201,7 @@ void CAccessSheetDPKeyboard::BuildControls()
             _buttonPartEdits.push_back(led);
         }
     }
+    buttonGrid->setRowStretch(static_cast<int>(std::max(kLedRows, kButtonRows - kLedRows)) + 1, 1);
     layout->addWidget(_buttons);
 
     connect(_use, &QCheckBox::clicked, this, [this](bool checked) {

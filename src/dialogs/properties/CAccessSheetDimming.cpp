@@ -208,6 +208,8 @@ void CAccessSheetDimming::BuildControls()
         QCheckBox* backlight = Check(colors, spec.backlight, QString::fromUtf8(spec.caption), Shown(row).backlightOff);
         grid->addWidget(backlight, row + 1, 5);
     }
+    // The rows stay under their headings when the page is taller than they are.
+    grid->setRowStretch(kRowCount + 1, 1);
 
     auto* brightness = new QGroupBox(QStringLiteral("Brightness"), this);
     auto* sliders = new QHBoxLayout(brightness);

@@ -1,5 +1,6 @@
 #include "frame/textpages/CAlarmXXXListDlg.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/station/StationSettings.h"
 #include "frame/services/IStationSettingsSource.h"
@@ -69,7 +70,7 @@ CAlarmXXXListDlg::CAlarmXXXListDlg(const TextPageServices& services, QWidget* pa
     _lowest->setObjectName(QStringLiteral("Lowest"));
     _countText->setObjectName(QStringLiteral("Count"));
     for (QDateEdit* edit : {_beginDate, _endDate}) {
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        edit->setDisplayFormat(Drawing::Windows::StationDateFormat::DisplayFormat());
         edit->setCalendarPopup(true);
     }
     for (QTimeEdit* edit : {_beginTime, _endTime})

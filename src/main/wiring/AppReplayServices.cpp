@@ -1,5 +1,6 @@
 #include "main/wiring/AppReplayServices.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "SystemUtilities/PathMapping.h"
 #include "SystemUtilities/TimeConversions.h"
 #include "app/CZentavialApp.h"
@@ -105,18 +106,20 @@ int64_t AppReplayServices::NowUtcMs() const
 std::u16string AppReplayServices::TimeFormat(TimeForm form) const
 {
     const CZentavialAppServices* started = _app.Started();
-    const std::u16string dateTime
-        = started != nullptr ? started->mainFrame.GetDateTimeFormat() : std::u16string(u"%d.%m.%Y %H:%M:%S");
+    const std::u16string dateTime = started != nullptr
+        ? started->mainFrame.GetDateTimeFormat()
+        : u": " + platform::ToUtf16(Drawing::Windows::StationDateFormat::Pattern()) + u"  %H:%M:%S";
     // The date and the time are the two halves of the status bar's form,
-    // which leads with ": " and parts them by blanks.
+    // which leads with ": " and parts them by two blanks; the date's own
+    // separator may be a blank too ("%d %m %Y").
     std::u16string_view parts(dateTime);
     if (parts.starts_with(u": "))
         parts.remove_prefix(2);
-    const std::size_t space = parts.find(u' ');
-    const std::size_t time = space != std::u16string_view::npos ? parts.find_first_not_of(u' ', space) : space;
+    const std::size_t gap = parts.find(u"  ");
+    const std::size_t time = gap != std::u16string_view::npos ? parts.find_first_not_of(u' ', gap) : gap;
     if (form == TimeForm::DateTime || time == std::u16string_view::npos)
         return dateTime;
-    return std::u16string(form == TimeForm::Date ? parts.substr(0, space) : parts.substr(time));
+    return std::u16string(form == TimeForm::Date ? parts.substr(0, gap) : parts.substr(time));
 }
 
 std::u16string AppReplayServices::CaptionText(int32_t id, std::u16string_view fallback) const

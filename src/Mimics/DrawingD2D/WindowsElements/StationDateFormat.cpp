@@ -31,6 +31,38 @@ std::string StationDateFormat::PatternOf(const std::u16string& localeShortDate)
     return "%Y" + s + "%m" + s + "%d";
 }
 
+QString StationDateFormat::DisplayFormatOf(std::u16string_view pattern)
+{
+    QString format;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'%' && i + 1 < pattern.size()) {
+            const char16_t field = pattern[++i];
+            if (field == u'd')
+                format += QStringLiteral("dd");
+            else if (field == u'm')
+                format += QStringLiteral("MM");
+            else if (field == u'Y')
+                format += QStringLiteral("yyyy");
+            else
+                format += QChar(field);
+        } else if (pattern[i] == u'\'') {
+            format += QStringLiteral("''");
+        } else if (QChar(pattern[i]).isLetter()) {
+            // Qt would read it as a field.
+            format += QLatin1Char('\'') + QChar(pattern[i]) + QLatin1Char('\'');
+        } else {
+            format += QChar(pattern[i]);
+        }
+    }
+    return format;
+}
+
+QString StationDateFormat::DisplayFormat()
+{
+    const std::string pattern = Pattern();
+    return DisplayFormatOf(QString::fromStdString(pattern).toStdU16String());
+}
+
 std::string StationDateFormat::Pattern()
 {
     return PatternOf(QLocale().dateFormat(QLocale::ShortFormat).toStdU16String());

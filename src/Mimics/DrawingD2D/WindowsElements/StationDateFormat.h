@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -16,6 +18,10 @@ public:
     // The pattern of a short-date format written with Qt's letters
     // ("dd.MM.yy").
     static std::string PatternOf(const std::u16string& localeShortDate);
+    // The same date in Qt's letters, for date edits ("dd.MM.yyyy").
+    static QString DisplayFormat();
+    // A strftime date pattern of day, month and year in Qt's letters.
+    static QString DisplayFormatOf(std::u16string_view pattern);
     static std::u16string Format(const std::tm& calendar);
     // A date as long as any: the 28th of December 2026.
     static std::u16string Sample();
