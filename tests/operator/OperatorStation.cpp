@@ -153,6 +153,9 @@ bool OperatorStation::Prepare(std::string& error, bool withoutServers, bool with
     // reaches the program instead of being swallowed.
     if (_withTools)
         registry += "[Software\\Halvex\\Zentavial\\Settings]\nAutoDisableKeyboardFilter=dword:00000001\n";
+    // It is also the station whose user writes numbers with a decimal comma.
+    if (_withTools)
+        registry += "[Control Panel\\International]\nsDecimal=,\n";
     if (!WriteFile(_work / "registry.ini", registry)) {
         error = "cannot write the registry";
         return false;

@@ -15,6 +15,7 @@ class IPageDisplayFrame;
 class IPageFileSource;
 class IPageOpener;
 class IStartPageRetry;
+class ITextItems;
 class IWarnings;
 
 // What the page display asks of the shell. Every service outlives the
@@ -27,6 +28,8 @@ struct PageDisplayServices {
     IWarnings& warnings;
     // Null: nothing runs around a page change.
     IPageDisplayFrame* frame = nullptr;
+    // The messages' texts in the language in use; null: the English ones.
+    const ITextItems* texts = nullptr;
 };
 
 // Shows pages by number: asks the server for a page's file name, finds the
@@ -129,6 +132,7 @@ public:
 private:
     void ShowPageNotFound(int32_t page, const std::u16string& pathText);
     void Warn(const std::u16string& text) const;
+    std::u16string Text(int32_t textId, const char16_t* english) const;
     void RunLayout() const;
     void PrepareForPageChange();
 
