@@ -213,7 +213,7 @@ TEST_F(MainFrameTest, TheAlarmLinePaintsInTheApplicationsListFonts)
     EXPECT_FALSE(fonts.sizes.empty()) << "the line made its fonts elsewhere";
 }
 
-TEST_F(MainFrameTest, TheBarsButtonsTakeTheApplicationsFace)
+TEST_F(MainFrameTest, TheBarsTakeTheAlternativeLanguagesFaceWhileItIsInUse)
 {
     OneFaceListFonts fonts;
     BarServices bars = _fakes.noBars.Services();
@@ -231,6 +231,12 @@ TEST_F(MainFrameTest, TheBarsButtonsTakeTheApplicationsFace)
     ASSERT_FALSE(top.empty());
     for (const CZEVButton* button : top)
         EXPECT_EQ(button->RuleFont().family(), QStringLiteral("DejaVu Serif"));
+    // The status bar's own texts too.
+    (void)frame.StatusBar()->grab();
+    const QVariantList drawn = frame.StatusBar()->property("drawnTexts").toList();
+    ASSERT_FALSE(drawn.empty());
+    for (const QVariant& text : drawn)
+        EXPECT_EQ(text.toMap().value(QStringLiteral("font")).value<QFont>().family(), QStringLiteral("DejaVu Serif"));
 }
 
 TEST_F(MainFrameTest, TimersRunAtMultiplesOfTheRefreshTime)

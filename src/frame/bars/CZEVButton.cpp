@@ -79,11 +79,12 @@ void CZEVButton::FitFont()
         tenths = dpi >= 111 ? 70 : 80;
     else
         tenths = height() * 29.0 / 6.0 * (dpi > 110 ? 96.0 / dpi : 1.0);
-    // The application's dialog face: the alternative language's while it is
-    // in use.
+    // The alternative language's face while it is in use, as the
+    // application's dialogs take it; otherwise the usual face above.
     platform::LogFont made{};
     IListFonts* fonts = _owner.ButtonFonts();
-    if (fonts != nullptr && fonts->CreateDialogFont(made, static_cast<int32_t>(std::lround(tenths)), true, false))
+    if (fonts != nullptr && fonts->UseAltLanguage() != 0
+        && fonts->CreateDialogFont(made, static_cast<int32_t>(std::lround(tenths)), true, false))
         font.setFamily(platform::ToQFont(made).family());
     font.setBold(true);
     font.setPointSizeF(std::max(tenths / 10.0, 1.0));
