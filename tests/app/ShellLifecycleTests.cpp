@@ -555,9 +555,10 @@ TEST_F(ShellLifecycleTest, StartUpReadsTheUsersDecimalSeparatorOnce)
         SCOPED_TRACE(c.name);
         IniRegistry registry;
         registry.DeleteValue(IniRegistry::Root::kCurrentUser, "Control Panel\\International", "sDecimal");
-        if (c.value)
+        if (c.value) {
             ASSERT_TRUE(registry.WriteString(IniRegistry::Root::kCurrentUser, "Control Panel\\International",
                                              "sDecimal", *c.value));
+        }
         CZentavialApp app;
         ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
         ASSERT_NE(app.GetLifecycle(), nullptr);

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
@@ -223,14 +224,17 @@ TEST_F(MainFrameTest, TheBarsTakeTheAlternativeLanguagesFaceWhileItIsInUse)
     frame.resize(1280, 1024);
     frame.show();
     frame.RefreshBarsAndView();
-    const QList<CZEVButton*> buttons = frame.BottomBar()->findChildren<CZEVButton*>();
-    ASSERT_FALSE(buttons.empty());
-    for (const CZEVButton* button : buttons)
-        EXPECT_EQ(button->RuleFont().family(), QStringLiteral("DejaVu Serif"));
-    const QList<CZEVButton*> top = frame.StatusBar()->findChildren<CZEVButton*>();
-    ASSERT_FALSE(top.empty());
-    for (const CZEVButton* button : top)
-        EXPECT_EQ(button->RuleFont().family(), QStringLiteral("DejaVu Serif"));
+    // Without a meta object of their own the buttons are told apart by type.
+    for (const QWidget* bar : {frame.BottomBar(), frame.StatusBar()}) {
+        int buttons = 0;
+        for (const QAbstractButton* child : bar->findChildren<QAbstractButton*>()) {
+            if (const auto* button = dynamic_cast<const CZEVButton*>(child)) {
+                EXPECT_EQ(button->RuleFont().family(), QStringLiteral("DejaVu Serif"));
+                ++buttons;
+            }
+        }
+        EXPECT_GT(buttons, 0);
+    }
     // The status bar's own texts too.
     (void)frame.StatusBar()->grab();
     const QVariantList drawn = frame.StatusBar()->property("drawnTexts").toList();
@@ -570,6 +574,8 @@ TEST_F(MainFrameTest, TheAlarmLinesTextsFollowTheLoadedCaptionsAndALanguageSwitc
     _fakes.texts.altLanguageOffered = true;
     _fakes.texts.useAltLanguage = [this] { return _fakes.language.written == 1 ? 1 : 0; };
     auto frame = MakeFrame();
+    // Without the server's table the built-in texts of the language in use.
+    _fakes.texts.texts = nullptr;
     const CChanLines::Settings& lines = frame->GetBottomAlarmLine()->GetPainter().GetSettings();
     struct Text {
         int32_t id;

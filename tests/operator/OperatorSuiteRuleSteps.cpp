@@ -43,6 +43,8 @@ constexpr int kValueWaitMs = 60000;
 constexpr int32_t kAlarmChannel = 1001;
 constexpr double kAlarmValue = 90.5;
 constexpr double kQuietValue = 62.0;
+// The most lines an alarm line has.
+constexpr int kAlarmLineLines = 32;
 
 void Collect(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
 {
@@ -109,6 +111,16 @@ std::u16string HeaderOf(const ListView& list, uint32_t columnId)
     return column ? std::u16string(list.GetColumns()[*column]->GetHeaderText().View()) : std::u16string();
 }
 
+// The value the alarm line paints on the line of a tag; empty without one.
+std::u16string AlarmLineValue(const CChanLines& line, const std::u16string& tag)
+{
+    for (int i = 0; i < kAlarmLineLines; ++i) {
+        if (line.GetPaintedCell(i, CChanLines::kTag).text == tag)
+            return line.GetPaintedCell(i, CChanLines::kValue).text;
+    }
+    return {};
+}
+
 std::string Narrow(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
 
 } // namespace
@@ -123,8 +135,8 @@ TEST(CommaStation, AValueReadsWithTheCommaOnTheAlarmLineAndInTheLists)
     ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
 
     const CChanLines& line = MainFrame()->GetBottomAlarmLine()->GetPainter();
-    EXPECT_TRUE(WaitFor([&line] { return line.GetPaintedCell(0, CChanLines::kValue).text == u"90,5"; }, kValueWaitMs))
-        << "the alarm line shows " << Narrow(line.GetPaintedCell(0, CChanLines::kValue).text);
+    EXPECT_TRUE(WaitFor([&line] { return AlarmLineValue(line, u"TT1001") == u"90,5"; }, kValueWaitMs))
+        << "the alarm line shows " << Narrow(AlarmLineValue(line, u"TT1001"));
 
     Drawing::Windows::AlarmList* list = ShowAlarmList();
     ASSERT_NE(list, nullptr) << "shown: " << ActivePageFile();
@@ -151,8 +163,9 @@ TEST(OperatorSuite, TheAlternativeLanguageChangesTheListsHeaders)
         return list != nullptr && HeaderOf(*list, ChannelXXXList::kTag) != english;
     })) << "the header still reads "
         << Narrow(english);
-    if (list != nullptr)
+    if (list != nullptr) {
         EXPECT_EQ(HeaderOf(*list, ChannelXXXList::kTag), MainFrame()->GetCaption(10105));
+    }
     Screenshot("alternative-language-alarm-list");
     TakeMet();
 

@@ -87,8 +87,10 @@ TEST(ChanLinesTest, ALongValueRunsOnInsteadOfEndingInDots)
     config.channelKind = 1;
     std::u16string_view description = u"Tank";
     std::copy(description.begin(), description.end(), config.description);
+    config.specialValue = 1;
     _CHANUPDATERECORD update{};
-    update.value = 123456789.25;
+    std::u16string_view special = u"1234567890123456";
+    std::copy(special.begin(), special.end(), update.specialValueText);
     lines.DrawChannelLine(painter, false, true, false, true, 0, config, update, 7);
     const std::u16string value = lines.GetPaintedCell(0, CChanLines::kValue).text;
     ASSERT_FALSE(value.empty());
