@@ -192,6 +192,9 @@ bool OperatorStation::CopyStation(std::string& error)
         + std::to_string(_withTools ? kShortIdleLogoutSeconds : kIdleLogoutSeconds) + "\n";
     if (!_systemBusAddress.isEmpty())
         stationSettings += "ALLOWMACHINECHANGES=1\n";
+    // Room on its alarm line for a channel's alarm beside the demo's busy ones.
+    if (_withTools)
+        stationSettings += "MAXLINESLASTALARM=" + std::to_string(kCommaStationAlarmLines) + "\n";
     ReplaceAll(ini, "[Settings]\n", stationSettings);
     std::string versions = "zentavial," ZV_VERSION_STRING "\nioserver-proxy," ZV_VERSION_STRING "\n";
     if (_withTools) {

@@ -22,6 +22,8 @@ public:
     // The station-start run's station, where no other step keeps a login:
     // its page logins end after a few idle seconds.
     static constexpr int32_t kShortIdleLogoutSeconds = 5;
+    // The lines of that station's alarm line.
+    static constexpr int32_t kCommaStationAlarmLines = 6;
 
     OperatorStation();
     ~OperatorStation();

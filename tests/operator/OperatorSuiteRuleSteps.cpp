@@ -59,6 +59,7 @@ void Collect(Drawing::Element* element, std::vector<Drawing::Element*>& elements
 
 Drawing::Windows::AlarmList* ShowAlarmList()
 {
+    ActivateMainWindow();
     TypeKey(Qt::Key_F3);
     const std::set<std::string> pages{"Alarms.vemx", "AlarmsSorted.vemx"};
     if (!WaitFor([&pages] { return pages.count(ActivePageFile()) != 0; }, kPageWaitMs))
@@ -123,6 +124,18 @@ std::u16string AlarmLineValue(const CChanLines& line, const std::u16string& tag)
 
 std::string Narrow(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
 
+// The tags and values of the alarm line's painted lines.
+std::string AlarmLineTexts(const CChanLines& line)
+{
+    std::string texts;
+    for (int i = 0; i < kAlarmLineLines; ++i) {
+        const std::u16string tag = line.GetPaintedCell(i, CChanLines::kTag).text;
+        if (!tag.empty())
+            texts += Narrow(tag) + " " + Narrow(line.GetPaintedCell(i, CChanLines::kValue).text) + "; ";
+    }
+    return texts;
+}
+
 } // namespace
 
 TEST(CommaStation, AValueReadsWithTheCommaOnTheAlarmLineAndInTheLists)
@@ -136,7 +149,7 @@ TEST(CommaStation, AValueReadsWithTheCommaOnTheAlarmLineAndInTheLists)
 
     const CChanLines& line = MainFrame()->GetBottomAlarmLine()->GetPainter();
     EXPECT_TRUE(WaitFor([&line] { return AlarmLineValue(line, u"TT1001") == u"90,5"; }, kValueWaitMs))
-        << "the alarm line shows " << Narrow(AlarmLineValue(line, u"TT1001"));
+        << "the alarm line shows " << AlarmLineTexts(line);
 
     Drawing::Windows::AlarmList* list = ShowAlarmList();
     ASSERT_NE(list, nullptr) << "shown: " << ActivePageFile();
