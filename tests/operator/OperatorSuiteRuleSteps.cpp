@@ -38,6 +38,7 @@ namespace {
 
 constexpr int kPageWaitMs = 30000;
 constexpr int kValueWaitMs = 60000;
+constexpr int kAlarmKeyPresses = 6;
 // Over the high limit (80) of the cooling water inlet temperature, shown
 // with one decimal.
 constexpr int32_t kAlarmChannel = 1001;
@@ -60,9 +61,14 @@ void Collect(Drawing::Element* element, std::vector<Drawing::Element*>& elements
 Drawing::Windows::AlarmList* ShowAlarmList()
 {
     ActivateMainWindow();
-    TypeKey(Qt::Key_F3);
     const std::set<std::string> pages{"Alarms.vemx", "AlarmsSorted.vemx"};
-    if (!WaitFor([&pages] { return pages.count(ActivePageFile()) != 0; }, kPageWaitMs))
+    // Pressed again while the station is still reading its key functions.
+    bool shown = false;
+    for (int press = 0; press < kAlarmKeyPresses && !shown; ++press) {
+        TypeKey(Qt::Key_F3);
+        shown = WaitFor([&pages] { return pages.count(ActivePageFile()) != 0; }, kPageWaitMs / kAlarmKeyPresses);
+    }
+    if (!shown)
         return nullptr;
     std::vector<Drawing::Element*> elements;
     Collect(ActivePageRoot(), elements);
@@ -166,19 +172,35 @@ TEST(OperatorSuite, TheAlternativeLanguageChangesTheListsHeaders)
     ASSERT_NE(MainFrame(), nullptr);
     Drawing::Windows::AlarmList* list = ShowAlarmList();
     ASSERT_NE(list, nullptr) << "shown: " << ActivePageFile();
-    const std::u16string english = HeaderOf(*list, ChannelXXXList::kTag);
+    // A shown column whose caption differs between the languages.
+    struct Column {
+        uint32_t id;
+        int32_t textId;
+    };
+    const Column candidates[] = {{ChannelXXXList::kDescription, 10102},
+                                 {ChannelXXXList::kReportType, 10125},
+                                 {ChannelXXXList::kDate, 10126},
+                                 {ChannelXXXList::kTime, 10106},
+                                 {ChannelXXXList::kValue, 10108}};
+    std::optional<Column> column;
+    for (const Column& candidate : candidates) {
+        if (!column && ColumnPosition(*list, candidate.id))
+            column = candidate;
+    }
+    ASSERT_TRUE(column.has_value()) << "the demo's alarm list shows none of the columns looked for";
+    const std::u16string english = HeaderOf(*list, column->id);
     ASSERT_FALSE(english.empty());
-    EXPECT_EQ(english, MainFrame()->GetCaption(10105));
+    EXPECT_EQ(english, MainFrame()->GetCaption(column->textId));
 
     ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kAlternativeLanguage)) << InputState();
+    std::u16string shown;
     EXPECT_TRUE(WaitFor([&] {
         list = ShowAlarmList();
-        return list != nullptr && HeaderOf(*list, ChannelXXXList::kTag) != english;
+        shown = list != nullptr ? HeaderOf(*list, column->id) : std::u16string();
+        return !shown.empty() && shown != english;
     })) << "the header still reads "
-        << Narrow(english);
-    if (list != nullptr) {
-        EXPECT_EQ(HeaderOf(*list, ChannelXXXList::kTag), MainFrame()->GetCaption(10105));
-    }
+        << Narrow(shown);
+    EXPECT_EQ(shown, MainFrame()->GetCaption(column->textId));
     Screenshot("alternative-language-alarm-list");
     TakeMet();
 
@@ -189,7 +211,7 @@ TEST(OperatorSuite, TheAlternativeLanguageChangesTheListsHeaders)
     })) << InputState();
     EXPECT_TRUE(WaitFor([&] {
         list = ShowAlarmList();
-        return list != nullptr && HeaderOf(*list, ChannelXXXList::kTag) == english;
+        return list != nullptr && HeaderOf(*list, column->id) == english;
     })) << "the header did not come back";
     TakeMet();
 }
