@@ -1,6 +1,7 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 
 #include "MimicServer/CMimicView.h"
+#include "Mimics/DrawingD2D/WindowsElements/CaptionTypes.h"
 
 #include "app/CZentavialApp.h"
 #include "app/GdiHooks.h"
@@ -21,8 +22,6 @@
 #include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelLineRules.h"
-
-#include <QLocale>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,58 +62,6 @@ const ColorDimming* AppDimming()
     return lifecycle != nullptr ? lifecycle->Dimming() : nullptr;
 }
 
-// CaptionSlot text ID and cut of each item type; id 0 a fixed text.
-struct CaptionSlot {
-    int32_t textId;
-    std::size_t cut;
-    const char16_t* fixed;
-};
-constexpr std::size_t kWholeCaption = std::u16string::npos;
-constexpr CaptionSlot kCaptionSlots[44] = {{0, kWholeCaption, u""},
-                                           {0, kWholeCaption, u"#"},
-                                           {10105, kWholeCaption, nullptr},
-                                           {10127, kWholeCaption, nullptr},
-                                           {10126, kWholeCaption, nullptr},
-                                           {10106, kWholeCaption, nullptr},
-                                           {10125, 11, nullptr},
-                                           {10102, kWholeCaption, nullptr},
-                                           {10108, kWholeCaption, nullptr},
-                                           {10107, 5, nullptr},
-                                           {10103, kWholeCaption, nullptr},
-                                           {10101, 3, nullptr},
-                                           {10104, kWholeCaption, nullptr},
-                                           {10129, 3, nullptr},
-                                           {10702, 10, nullptr},
-                                           {10701, 10, nullptr},
-                                           {10703, 10, nullptr},
-                                           {10124, 1, nullptr},
-                                           {10719, 3, nullptr},
-                                           {10720, 3, nullptr},
-                                           {0, kWholeCaption, u""},
-                                           {10202, kWholeCaption, nullptr},
-                                           {10201, kWholeCaption, nullptr},
-                                           {10112, kWholeCaption, nullptr},
-                                           {0, kWholeCaption, u"Group"},
-                                           {0, kWholeCaption, u"Mimic"},
-                                           {10114, kWholeCaption, nullptr},
-                                           {10204, kWholeCaption, nullptr},
-                                           {10205, kWholeCaption, nullptr},
-                                           {10102, kWholeCaption, nullptr},
-                                           {10105, kWholeCaption, nullptr},
-                                           {10127, kWholeCaption, nullptr},
-                                           {0, kWholeCaption, u"High\nRange"},
-                                           {0, kWholeCaption, u"Low\nRange"},
-                                           {10108, kWholeCaption, nullptr},
-                                           {10107, 5, nullptr},
-                                           {10932, kWholeCaption, nullptr},
-                                           {10933, kWholeCaption, nullptr},
-                                           {10934, kWholeCaption, nullptr},
-                                           {10935, kWholeCaption, nullptr},
-                                           {10936, kWholeCaption, nullptr},
-                                           {10938, kWholeCaption, nullptr},
-                                           {10937, kWholeCaption, nullptr},
-                                           {10939, kWholeCaption, nullptr}};
-
 int HexPair(std::string_view text, std::size_t at)
 {
     if (at + 2 > text.size())
@@ -141,18 +88,10 @@ CZentavialApp* CMOClientEditorInterface::Application() { return s_facadeApp; }
 
 std::u16string CMOClientEditorInterface::GetCaption(int32_t type)
 {
-    _caption.clear();
-    if (type < 0 || type >= static_cast<int32_t>(std::size(kCaptionSlots)))
-        return _caption;
-    const CaptionSlot& caption = kCaptionSlots[type];
-    if (caption.fixed != nullptr) {
-        _caption = caption.fixed;
-        return _caption;
-    }
     const CZentavialAppServices* started = StartedServices();
-    if (started == nullptr)
-        return _caption;
-    _caption = started->mainFrame.GetCaption(caption.textId).substr(0, caption.cut);
+    _caption = Drawing::Windows::CaptionTypes::Caption(type, [started](int32_t textId) {
+        return started != nullptr ? started->mainFrame.GetCaption(textId) : std::u16string();
+    });
     return _caption;
 }
 
@@ -227,7 +166,8 @@ int32_t CMOClientEditorInterface::GetUseAltLanguage() const
 
 bool CMOClientEditorInterface::ApplyDecimalSeparator(std::u16string& text) const
 {
-    const std::u16string separator = QLocale().decimalPoint().toStdU16String();
+    const CZentavialAppServices* started = StartedServices();
+    const std::u16string separator = started != nullptr ? started->settings.decimalSeparator : u".";
     const bool keepsPoint = separator == u".";
     if (keepsPoint || text.find(u'.') == std::u16string::npos)
         return false;

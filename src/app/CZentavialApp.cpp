@@ -497,6 +497,17 @@ bool CZentavialApp::GetRemovableDrives(std::vector<Drawing::StringBuffer>& drive
 
 Drawing::ILoginSession* CZentavialApp::GetLoginSession() { return _loginSession; }
 
+Drawing::StringBuffer CZentavialApp::GetCaptionText(int32_t textId)
+{
+    const std::u16string caption = _started ? _started->mainFrame.GetCaption(textId) : std::u16string();
+    return Drawing::StringBuffer(std::u16string_view(caption));
+}
+
+Drawing::StringBuffer CZentavialApp::GetDecimalSeparator()
+{
+    return Drawing::StringBuffer(std::u16string_view(Settings().decimalSeparator));
+}
+
 // Acknowledges, commands, time values, channel writes and lock countdowns,
 // tick events, the translation table and channel lists.
 

@@ -94,6 +94,10 @@ public:
     Drawing::IEditorZentavialApplication& Host() override { return *this; }
     Drawing::IChannelReader& ChannelReader() override { return *this; }
     void SetAccessorContext(const AccessorContext& context) override { HostAccessors::SetAccessorContext(context); }
+    void SetAccessorUseAltLanguage(int32_t useAltLanguage) override
+    {
+        HostAccessors::SetAccessorUseAltLanguage(useAltLanguage);
+    }
     void SetTrendFolders(const TrendFolders& folders) override { HostAccessors::SetTrendFolders(folders); }
 
     // The patrol timer as the main frame's status update last saw it.
@@ -165,6 +169,8 @@ public:
     void SetSelectedChannel(int32_t channelNumber) override;
     bool GetRemovableDrives(std::vector<Drawing::StringBuffer>& drives) override;
     Drawing::ILoginSession* GetLoginSession() override;
+    Drawing::StringBuffer GetCaptionText(int32_t textId) override;
+    Drawing::StringBuffer GetDecimalSeparator() override;
     // The program hands the pages' login session over at start-up, for the
     // rest of the process; null takes it back.
     void SetLoginSession(Drawing::ILoginSession* session) { _loginSession = session; }

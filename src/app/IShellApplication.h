@@ -31,6 +31,8 @@ public:
     // The shell's folders, from the start of start-up until exit; may be null.
     virtual void SetFolders(const AppFolders* folders) = 0;
     virtual void SetAccessorContext(const HostAccessors::AccessorContext& context) = 0;
+    // The language the pages' channel, group and trend reads ask in, after a switch.
+    virtual void SetAccessorUseAltLanguage(int32_t useAltLanguage) = 0;
     virtual void SetTrendFolders(const HostAccessors::TrendFolders& folders) = 0;
     // May be null.
     virtual void SetTextTable(const TextTable* texts) = 0;

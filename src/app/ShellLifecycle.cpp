@@ -64,6 +64,7 @@
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "app/station/TextTable.h"
+#include "app/station/UserDecimalSeparator.h"
 #include "app/sync/CZentavialMimicSync.h"
 #include "app/system/LogindMachinePower.h"
 #include "app/system/QtLoginManager.h"
@@ -172,6 +173,7 @@ bool ShellLifecycle::InitInstance()
     _autoLogin = _ini->GetProfileIntNoWrite("Settings", "AUTOLOGIN") != 0;
 
     _settings.Load(*_ini);
+    _settings.decimalSeparator = UserDecimalSeparator::Read(IniRegistry());
     _redundantNetworkRunning = CountRunningInstances(kRedundantNetworkProgram, 1);
 
     CreateServerClient();
@@ -412,12 +414,13 @@ void ShellLifecycle::CreateServices()
     CServerConnection* connection = _connection.get();
     _fonts = std::make_unique<QtShellFonts>();
     _permissions = std::make_unique<StationPermissions>(_settings, connection);
-    _language
-        = std::make_unique<LanguageSettings>(LanguageSettings::Services{.ini = *_ini,
-                                                                        .connection = *connection,
-                                                                        .mainFrame = *frame,
-                                                                        .fonts = *_fonts,
-                                                                        .dictionary = Drawing::Dictionary::Instance()});
+    _language = std::make_unique<LanguageSettings>(LanguageSettings::Services{
+        .ini = *_ini,
+        .connection = *connection,
+        .mainFrame = *frame,
+        .fonts = *_fonts,
+        .dictionary = Drawing::Dictionary::Instance(),
+        .languageInUse = [this](int32_t useAltLanguage) { _app.SetAccessorUseAltLanguage(useAltLanguage); }});
     _language->SetUseAltLanguage(_settings.useAltLanguage);
     if (_settings.useAltLanguage != 0)
         Drawing::Dictionary::Instance().SetCurrentLanguage(kAlternativeLanguage);
@@ -1040,6 +1043,8 @@ void ShellLifecycle::WriteUseAltLanguage(int32_t value)
     _settings.useAltLanguage = value;
     if (_language != nullptr)
         _language->SetUseAltLanguage(value);
+    else
+        _app.SetAccessorUseAltLanguage(value);
     if (_ini != nullptr && !_ini->WriteProfileInt("Settings", "USEALTLANGUAGE", value))
         CQORLog::AddLog("USEALTLANGUAGE cannot be written", CQORLog::kReportError,
                         "CMainFrame::OnUseAlternativeLanguage", value);

@@ -146,7 +146,8 @@ CMainFrame::CMainFrame(Services services)
                                                      .activity = _services.bars.activity,
                                                      .station = _services.bars.station,
                                                      .eas = _services.bars.eas,
-                                                     .fullScreen = _fullScreenBars},
+                                                     .fullScreen = _fullScreenBars,
+                                                     .fonts = _services.bars.listFonts},
                                 this))
     , _bottomBar(new CBottomBarDlg(CBottomBarDlg::Services{.settings = _services.bars.settings,
                                                            .commands = _barCommands,
@@ -154,7 +155,8 @@ CMainFrame::CMainFrame(Services services)
                                                            .server = _services.bars.server,
                                                            .activity = _services.bars.activity,
                                                            .popup = _services.bars.popup,
-                                                           .fullScreen = _fullScreenBars},
+                                                           .fullScreen = _fullScreenBars,
+                                                           .fonts = _services.bars.listFonts},
                                    this))
     , _alarmLine(new CBottomAlarmLine(CBottomAlarmLine::Services{.settings = _services.bars.settings,
                                                                  .channels = _services.bars.channels,
@@ -631,12 +633,12 @@ void CMainFrame::ApplyLanguageToActiveView(int32_t useAltLanguage)
 
 int32_t CMainFrame::LoadTexts()
 {
-    if (_texts == nullptr) {
-        // Made here, once the application's text table exists: making it
-        // loads the captions.
-        return MultiLingText().LastLoadResult();
-    }
-    return _texts->LoadTexts();
+    // Made here, once the application's text table exists: making it loads
+    // the captions.
+    const int32_t result = _texts == nullptr ? MultiLingText().LastLoadResult() : _texts->LoadTexts();
+    // The alarm line's texts follow the captions and the language in use.
+    ApplyLineTexts();
+    return result;
 }
 
 std::u16string CMainFrame::GetCaption(int32_t textId) const
@@ -1191,6 +1193,8 @@ CChanLines::Settings CMainFrame::AlarmLineSettings()
 {
     CChanLines::Settings lines;
     lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
+    lines.separator = Settings().decimalSeparator;
+    lines.decimalPoint = lines.separator == u".";
     lines.format = &_ownBarServices;
     lines.fonts = _services.bars.listFonts;
     lines.status.dimColor = [this](uint32_t color) { return _services.bars.display.DimColor(color); };
@@ -1209,6 +1213,17 @@ bool CMainFrame::CanAcknowledge() const { return _services.bars.acknowledge.CanA
 // Once the frame is whole: the texts are members after the bars.
 void CMainFrame::ApplyBarTexts()
 {
+    ApplyLineTexts();
+    _statusBar->RefreshButtons();
+    _bottomBar->RefreshButtonTexts();
+    _bottomBar->ReloadButtonIcons();
+}
+
+// The text pages take theirs from the alarm line when they open.
+void CMainFrame::ApplyLineTexts()
+{
+    if (_alarmLine == nullptr)
+        return;
     CChanLines::Settings& lines = _alarmLine->GetPainter().GetSettings();
     lines.markerText = BarText(10124, u"m");
     lines.rocText = BarText(10702, u"Roc");
@@ -1219,9 +1234,7 @@ void CMainFrame::ApplyBarTexts()
     lines.status.skippedText = BarText(10706, u"Skipped");
     lines.status.rateText = BarText(10704, u"Rate!");
     lines.status.averageText = BarText(10711, u"Average!");
-    _statusBar->RefreshButtons();
-    _bottomBar->RefreshButtonTexts();
-    _bottomBar->ReloadButtonIcons();
+    _alarmLine->RedrawAll();
 }
 
 void CMainFrame::UpdateBars(int timerId)

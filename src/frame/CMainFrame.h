@@ -423,6 +423,7 @@ private:
     std::u16string BarText(int32_t textId, std::u16string_view fallback) const;
     // The alarm line's texts and the bar buttons' captions and icons.
     void ApplyBarTexts();
+    void ApplyLineTexts();
     QMdiSubWindow* ActiveChild() const;
     void RunFirstTick();
     void FlashTick();

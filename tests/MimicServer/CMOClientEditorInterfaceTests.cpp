@@ -320,22 +320,34 @@ TEST(CMOClientEditorInterface, ColoursAndShadows)
     }
 }
 
-TEST(CMOClientEditorInterface, DecimalSeparatorAndNoApplication)
+// The station's separator, read once at start-up, whatever the locale of
+// the moment says.
+TEST_F(CMOClientEditorInterfaceTest, NumbersTakeTheStationsDecimalSeparator)
 {
-    CMOClientEditorInterface facade;
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    settings.decimalSeparator = u",";
     std::u16string text = u"12.5";
     EXPECT_TRUE(facade.ApplyDecimalSeparator(text));
     EXPECT_EQ(text, u"12,5");
     text = u"125";
     EXPECT_FALSE(facade.ApplyDecimalSeparator(text));
     EXPECT_EQ(text, u"125");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    settings.decimalSeparator = u".";
+    QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
     text = u"12.5";
     EXPECT_FALSE(facade.ApplyDecimalSeparator(text));
     EXPECT_EQ(text, u"12.5");
     QLocale::setDefault(before);
+}
+
+TEST(CMOClientEditorInterface, DecimalSeparatorAndNoApplication)
+{
+    CMOClientEditorInterface facade;
+    // Without an application numbers keep the point.
+    std::u16string text = u"12.5";
+    EXPECT_FALSE(facade.ApplyDecimalSeparator(text));
+    EXPECT_EQ(text, u"12.5");
 
     // Without an application every call answers no.
     const double value = 1;

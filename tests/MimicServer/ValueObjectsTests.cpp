@@ -3,6 +3,7 @@
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
 #include "MimicServer/CMOBarGraph.h"
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOColorChange.h"
 #include "MimicServer/CMODynamicLine.h"
 #include "MimicServer/CMOMoveXY.h"
@@ -11,6 +12,9 @@
 #include "OlderPageTestSupport.h"
 #include "TestSupport/LocaleGuard.h"
 #include "TestSupport/QtApplication.h"
+#include "app/CZentavialApp.h"
+#include "app/TestAppServices.h"
+#include "app/station/StationSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -357,9 +361,17 @@ TEST_F(ValueObjectsTest, ProcessValueTextsAndStates)
          "12.5 \u00B0C level x",
          0},
     };
+    // The station's separator goes with the language of each case.
+    StationSettings station;
+    TestAppServices services;
+    services.settings = &station;
+    CZentavialApp app;
+    app.StartServices(services.Started());
+    CMOClientEditorInterface::AttachApplication(&app);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QLocale::setDefault(QLocale(c.language));
+        station.decimalSeparator = c.language == QLocale::German ? u"," : u".";
         TestSupport::ForEachTextFormLocale([&] {
             OlderPageTest::Channels table;
             table.Set(c.channel);
@@ -380,6 +392,8 @@ TEST_F(ValueObjectsTest, ProcessValueTextsAndStates)
         });
     }
     QLocale::setDefault(QLocale::c());
+    CMOClientEditorInterface::AttachApplication(nullptr);
+    app.StopServices();
     EXPECT_FALSE(Object<CMOProcesValue>(u"MO:PV:0001")->Refresh(nullptr, false));
 }
 

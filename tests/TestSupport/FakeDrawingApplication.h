@@ -33,6 +33,9 @@ class FakeDrawingApplication : public Drawing::IEditorZentavialApplication,
 public:
     Drawing::IScheduler* scheduler = nullptr;
     Drawing::ILoginSession* loginSession = nullptr;
+    // Caption texts by text ID; the others answer empty.
+    std::map<int32_t, std::u16string> captions;
+    std::u16string decimalSeparator = u".";
     int32_t selectedTheme = 1;
     Drawing::IDataProvider* backgroundDataProvider = nullptr;
     Drawing::BackgroundElements* backgroundElements = nullptr;
@@ -194,6 +197,16 @@ public:
     Drawing::ColorTable* colorTable = nullptr;
     Drawing::ColorTable* GetColorTable() override { return colorTable; }
     Drawing::ILoginSession* GetLoginSession() override { return loginSession; }
+    Drawing::StringBuffer GetCaptionText(int32_t textId) override
+    {
+        const auto found = captions.find(textId);
+        return found != captions.end() ? Drawing::StringBuffer(std::u16string_view(found->second))
+                                       : Drawing::StringBuffer();
+    }
+    Drawing::StringBuffer GetDecimalSeparator() override
+    {
+        return Drawing::StringBuffer(std::u16string_view(decimalSeparator));
+    }
     Drawing::IVariableManager* GetVariableManager() override { return variableManager; }
     HRESULT SetChannelValue(int32_t channel, double value) override
     {

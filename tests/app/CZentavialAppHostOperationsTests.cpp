@@ -3,10 +3,12 @@
 #include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "app/ChannelWriteLog.h"
 #include "app/ServerCallFakes.h"
+#include "app/ShellLifecycle.h"
 #include "app/TestAppServices.h"
 #include "app/servers/AcknowledgeRequests.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
+#include "connection/IoMethodTable.h"
 #include "connection/RoleMethodsFixture.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,19 @@ TEST_F(CZentavialAppHostOperationsTest, GeneralCommandsAndTranslationTableWithou
     // Without a MIMICS folder there is nothing to load or release.
     Host().LoadTranslationTable();
     Host().ReleaseTranslationTable();
+}
+
+TEST_F(CZentavialAppHostOperationsTest, ALanguageSwitchReachesThePagesChannelReads)
+{
+    app->SetAccessorContext({connection.get(), 7, 1, 0});
+    ShellLifecycle lifecycle(*app, ShellEnvironment{});
+    lifecycle.WriteUseAltLanguage(1);
+    app->GetBlockChannelData({1001}, nullptr, [](HRESULT, int32_t, const _CHANTEXTRECORD*) {});
+    const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetBlockChannelData);
+    int32_t useAltLanguage = -1;
+    ASSERT_GE(request.size(), sizeof(useAltLanguage));
+    std::memcpy(&useAltLanguage, request.data(), sizeof(useAltLanguage));
+    EXPECT_EQ(useAltLanguage, 1);
 }
 
 } // namespace

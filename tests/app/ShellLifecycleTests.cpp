@@ -39,6 +39,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLocale>
 
 #include <arpa/inet.h>
 #include <spawn.h>
@@ -50,6 +51,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -566,6 +568,36 @@ TEST_F(ShellLifecycleTest, TheSchemesDimTheUsersColoursAndPlayTheBacklightSounds
     lifecycle->PlaySchemeChangeSound();
     EXPECT_EQ(sound.played, (std::vector<std::string>{"off.wav", "on.wav"}));
     EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+TEST_F(ShellLifecycleTest, StartUpReadsTheUsersDecimalSeparatorOnce)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> value;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"comma", ",", u","},
+        {"point", ".", u"."},
+        {"none: the system locale's", std::nullopt, QLocale::system().decimalPoint().toStdU16String()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniRegistry registry;
+        registry.DeleteValue(IniRegistry::Root::kCurrentUser, "Control Panel\\International", "sDecimal");
+        if (c.value) {
+            ASSERT_TRUE(registry.WriteString(IniRegistry::Root::kCurrentUser, "Control Panel\\International",
+                                             "sDecimal", *c.value));
+        }
+        CZentavialApp app;
+        ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+        ASSERT_NE(app.GetLifecycle(), nullptr);
+        // Read once: a later change waits for the next start.
+        registry.WriteString(IniRegistry::Root::kCurrentUser, "Control Panel\\International", "sDecimal", "#");
+        EXPECT_EQ(app.GetLifecycle()->Settings().decimalSeparator, c.expected);
+        EXPECT_EQ(app.ExitInstance(0), 0);
+    }
 }
 
 // Both start-up phases against two simulated IO servers, then the guarded

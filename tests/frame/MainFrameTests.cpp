@@ -9,12 +9,14 @@
 #include "frame/PageDisplayFake.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/CZEVButton.h"
 #include "frame/bars/IListFonts.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/start/StartCommands.h"
 #include "frame/windows/CChildFrame.h"
 #include "frame/windows/CMonitors.h"
+#include "frame/windows/CMultiLingText.h"
 #include "frame/windows/CSplashView.h"
 #include "frame/windows/CZentavialDoc.h"
 #include "frame/windows/CZentavialView.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
@@ -183,6 +186,14 @@ public:
         sizes.push_back(size);
         return true;
     }
+    bool CreateDialogFont(platform::LogFont& font, int32_t, bool bold, bool) override
+    {
+        font = platform::LogFont{};
+        font.height = -12;
+        font.weight = bold ? platform::kFontWeightHeavy : platform::kFontWeightNormal;
+        std::copy_n(u"DejaVu Serif", 12, font.faceName);
+        return true;
+    }
     int32_t UseAltLanguage() const override { return 1; }
     std::vector<int32_t> sizes;
 };
@@ -203,6 +214,35 @@ TEST_F(MainFrameTest, TheAlarmLinePaintsInTheApplicationsListFonts)
     const QImage drawn = line->grab().toImage();
     EXPECT_FALSE(drawn.isNull());
     EXPECT_FALSE(fonts.sizes.empty()) << "the line made its fonts elsewhere";
+}
+
+TEST_F(MainFrameTest, TheBarsTakeTheAlternativeLanguagesFaceWhileItIsInUse)
+{
+    OneFaceListFonts fonts;
+    BarServices bars = _fakes.noBars.Services();
+    bars.listFonts = &fonts;
+    _fakes.texts.texts = &_texts;
+    CMainFrame frame(_fakes.Frame(bars));
+    frame.resize(1280, 1024);
+    frame.show();
+    frame.RefreshBarsAndView();
+    // Without a meta object of their own the buttons are told apart by type.
+    for (const QWidget* bar : {frame.BottomBar(), frame.StatusBar()}) {
+        int buttons = 0;
+        for (const QAbstractButton* child : bar->findChildren<QAbstractButton*>()) {
+            if (const auto* button = dynamic_cast<const CZEVButton*>(child)) {
+                EXPECT_EQ(button->RuleFont().family(), QStringLiteral("DejaVu Serif"));
+                ++buttons;
+            }
+        }
+        EXPECT_GT(buttons, 0);
+    }
+    // The status bar's own texts too.
+    (void)frame.StatusBar()->grab();
+    const QVariantList drawn = frame.StatusBar()->property("drawnTexts").toList();
+    ASSERT_FALSE(drawn.empty());
+    for (const QVariant& text : drawn)
+        EXPECT_EQ(text.toMap().value(QStringLiteral("font")).value<QFont>().family(), QStringLiteral("DejaVu Serif"));
 }
 
 TEST_F(MainFrameTest, TimersRunAtMultiplesOfTheRefreshTime)
@@ -551,6 +591,54 @@ TEST_F(MainFrameTest, CaptionsComeFromTheTextTableOnceItExists)
     frame->SetJobTexts(u"Job", cabins);
     EXPECT_EQ(frame->GetCabinText(2), u"Engine room");
     EXPECT_EQ(frame->GetCabinText(24), u"");
+}
+
+TEST_F(MainFrameTest, TheAlarmLinesTextsFollowTheLoadedCaptionsAndALanguageSwitch)
+{
+    _fakes.texts.altLanguageOffered = true;
+    _fakes.texts.useAltLanguage = [this] { return _fakes.language.written == 1 ? 1 : 0; };
+    auto frame = MakeFrame();
+    // Without the server's table the built-in texts of the language in use.
+    _fakes.texts.texts = nullptr;
+    const CChanLines::Settings& lines = frame->GetBottomAlarmLine()->GetPainter().GetSettings();
+    struct Text {
+        int32_t id;
+        const std::u16string* shown;
+    };
+    const Text texts[] = {{10124, &lines.markerText},         {10702, &lines.rocText},
+                          {10701, &lines.averageText},        {10703, &lines.sensorFailText},
+                          {10705, &lines.status.inhibitText}, {10706, &lines.status.skippedText},
+                          {10704, &lines.status.rateText},    {10711, &lines.status.averageText}};
+    EXPECT_EQ(frame->LoadTexts(), 0);
+    for (const Text& text : texts) {
+        SCOPED_TRACE(text.id);
+        EXPECT_EQ(*text.shown, frame->GetCaption(text.id));
+    }
+    const std::u16string englishSensorFail = lines.sensorFailText;
+
+    frame->OnUseAlternativeLanguage();
+    ASSERT_EQ(_fakes.language.written, 1);
+    std::u16string english;
+    std::u16string dutch;
+    ASSERT_TRUE(CMultiLingText::GetBuiltInText(10703, english, dutch));
+    ASSERT_NE(dutch, english);
+    EXPECT_EQ(englishSensorFail, english);
+    EXPECT_EQ(lines.sensorFailText, dutch);
+    for (const Text& text : texts) {
+        SCOPED_TRACE(text.id);
+        EXPECT_EQ(*text.shown, frame->GetCaption(text.id));
+    }
+}
+
+TEST_F(MainFrameTest, TheAlarmLineCarriesTheStationsDecimalSeparator)
+{
+    for (const std::u16string separator : {u".", u","}) {
+        _settings.decimalSeparator = separator;
+        auto frame = MakeFrame();
+        const CChanLines::Settings& lines = frame->GetBottomAlarmLine()->GetPainter().GetSettings();
+        EXPECT_EQ(lines.separator, separator);
+        EXPECT_EQ(lines.decimalPoint, separator == u".");
+    }
 }
 
 TEST_F(MainFrameTest, MenuFontIsTheAlternativeLanguagesOnlyWhileTheSettingAndTheLanguageHoldIt)

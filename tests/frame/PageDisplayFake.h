@@ -37,7 +37,6 @@ public:
     std::u16string EasFileName() const override { return {}; }
     AlarmPageSettings AlarmPages() const override { return alarmPages ? alarmPages() : AlarmPageSettings{}; }
     bool EasFunctionAvailable() const override { return !easFunctionAvailable || easFunctionAvailable(); }
-    std::u16string Text(int32_t textId) const override { return text ? text(textId) : std::u16string(); }
     int32_t PageCyclePage(int32_t position) const override { return pageCyclePage ? pageCyclePage(position) : 0; }
     PageCycleEntry PageCycleEntryAt(int32_t position) const override
     {
@@ -77,7 +76,6 @@ public:
     std::function<AlarmPageSettings()> alarmPages;
     // Unset: the EAS function is offered.
     std::function<bool()> easFunctionAvailable;
-    std::function<std::u16string(int32_t textId)> text;
     std::function<int32_t(int32_t position)> pageCyclePage;
     std::function<PageCycleEntry(int32_t position)> pageCycleEntry;
     std::function<void(int32_t page, int32_t& index)> findNearestPageIndex;

@@ -153,6 +153,9 @@ bool OperatorStation::Prepare(std::string& error, bool withoutServers, bool with
     // reaches the program instead of being swallowed.
     if (_withTools)
         registry += "[Software\\Halvex\\Zentavial\\Settings]\nAutoDisableKeyboardFilter=dword:00000001\n";
+    // It is also the station whose user writes numbers with a decimal comma.
+    if (_withTools)
+        registry += "[Control Panel\\International]\nsDecimal=,\n";
     if (!WriteFile(_work / "registry.ini", registry)) {
         error = "cannot write the registry";
         return false;
@@ -189,6 +192,9 @@ bool OperatorStation::CopyStation(std::string& error)
         + std::to_string(_withTools ? kShortIdleLogoutSeconds : kIdleLogoutSeconds) + "\n";
     if (!_systemBusAddress.isEmpty())
         stationSettings += "ALLOWMACHINECHANGES=1\n";
+    // Room on its alarm line for a channel's alarm beside the demo's busy ones.
+    if (_withTools)
+        stationSettings += "MAXLINESLASTALARM=" + std::to_string(kCommaStationAlarmLines) + "\n";
     ReplaceAll(ini, "[Settings]\n", stationSettings);
     std::string versions = "zentavial," ZV_VERSION_STRING "\nioserver-proxy," ZV_VERSION_STRING "\n";
     if (_withTools) {

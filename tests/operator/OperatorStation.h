@@ -22,6 +22,8 @@ public:
     // The station-start run's station, where no other step keeps a login:
     // its page logins end after a few idle seconds.
     static constexpr int32_t kShortIdleLogoutSeconds = 5;
+    // The lines of that station's alarm line.
+    static constexpr int32_t kCommaStationAlarmLines = 6;
 
     OperatorStation();
     ~OperatorStation();
@@ -33,8 +35,9 @@ public:
     // IO server (start-up asks for them) and a back-up server runs beside
     // the main one. withTools: the station allows the configuration tool and
     // the editors, which are installed with their version records, runs in
-    // independent-servers mode with its one server as SERVER1, and has its
-    // keyboard filter switched off.
+    // independent-servers mode with its one server as SERVER1, has its
+    // keyboard filter switched off and its user's decimal separator is the
+    // comma.
     bool Prepare(std::string& error, bool withoutServers = false, bool withTools = false);
 
     bool StartIoServer(std::string& error);

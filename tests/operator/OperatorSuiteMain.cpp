@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(filter) == "*")
         GTEST_FLAG_SET(filter,
                        connectStation     ? "ConnectStation.*"
-                           : stationStart ? "StationStart.*"
+                           : stationStart ? "StationStart.*:CommaStation.*"
                                           : "OperatorSuite.*:OperatorSuiteEnd.*");
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();

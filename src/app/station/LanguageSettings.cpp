@@ -29,6 +29,13 @@ LanguageSettings::LanguageSettings(Services services)
     : _services(services)
 {}
 
+void LanguageSettings::SetUseAltLanguage(int32_t value)
+{
+    _useAltLanguage = value;
+    if (_services.languageInUse)
+        _services.languageInUse(value);
+}
+
 void LanguageSettings::CheckLanguageJobMessage(bool force)
 {
     JobMessageList received{};
@@ -53,6 +60,8 @@ void LanguageSettings::CheckLanguageJobMessage(bool force)
     if (languageChanged || received.cabinTextsFromServer != _jobMessage.cabinTextsFromServer || force) {
         mainFrame.RefreshBarsAndView();
         if (languageChanged) {
+            if (_services.languageInUse)
+                _services.languageInUse(_useAltLanguage);
             mainFrame.LoadTexts();
             _services.dictionary.SetCurrentLanguage(_useAltLanguage != 0 ? kAlternativeLanguage : kMainLanguage);
             mainFrame.ApplyLanguageToActiveView(_useAltLanguage);

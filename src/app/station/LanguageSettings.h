@@ -4,6 +4,7 @@
 #include "platform/LogFont.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CServerConnection;
@@ -29,6 +30,9 @@ public:
         IShellFonts& fonts;
         // The page engine's translation dictionary.
         Drawing::Dictionary& dictionary;
+        // Told the language in use whenever it is set or the job message
+        // changes it: the pages' channel and group reads ask in it.
+        std::function<void(int32_t useAltLanguage)> languageInUse = {};
     };
 
     // The job-name colour (a COLORREF) while the server's job message cannot be had.
@@ -37,7 +41,7 @@ public:
     explicit LanguageSettings(Services services);
 
     int32_t UseAltLanguage() const { return _useAltLanguage; }
-    void SetUseAltLanguage(int32_t value) { _useAltLanguage = value; }
+    void SetUseAltLanguage(int32_t value);
 
     const JobMessageList& GetJobMessage() const { return _jobMessage; }
     void SetJobMessage(const JobMessageList& message) { _jobMessage = message; }

@@ -221,6 +221,10 @@ struct StationSettings {
     static bool IsClusterName(std::string_view name);
     bool UsesPanelPc() const;
 
+    // Not from the INI: the user's decimal separator, read once at start-up;
+    // every number a list, line or page shows carries it in place of ".".
+    std::u16string decimalSeparator = u".";
+
 private:
     void LoadPhase(StationIni& ini, int phase);
     void LoadRow(StationIni& ini, const Row& row);

@@ -61,6 +61,8 @@ public:
         IBarActivity& activity;
         IAlarmPopupHost& popup;
         IFullScreenBars& fullScreen;
+        // The buttons' caption fonts; null: a fixed face.
+        IListFonts* fonts = nullptr;
     };
 
     explicit CBottomBarDlg(Services services, QWidget* parent = nullptr);
@@ -111,6 +113,7 @@ private:
     void FollowAlarmLine();
     bool ButtonFlashOn() const override { return _flash; }
     void ButtonReleased() override;
+    IListFonts* ButtonFonts() const override { return _services.fonts; }
     void ShowMainWindow(bool shown) override;
     void OtherProgramToFront() override;
 

@@ -405,8 +405,8 @@ void CChanLines::DrawChannelLine(QPainter& painter, bool& statusPainted, bool da
             && (full || update.status != oldUpdate.status || update.value != oldUpdate.value || sensorFail
                 || !SameBytes(update.specialValueText, oldUpdate.specialValueText, sizeof update.specialValueText)))
             PaintCell(painter, line, kValue, CellRect(line, kValue, dateAndTime),
-                      FormatChannelValue(update, config, _settings.decimalPoint, _settings.separator), Qt::AlignRight,
-                      set.text, set.background, false);
+                      FormatChannelValue(update, config, _settings.decimalPoint, _settings.separator),
+                      Qt::AlignRight | Qt::TextDontClip, set.text, set.background, false);
         else if (!valueKind && full)
             ClearCell(painter, line, kValue, dateAndTime);
         if (valueKind && (full || !SameBytes(config.units, oldConfig.units, sizeof config.units)))

@@ -4,6 +4,7 @@
 
 #include "platform/Utf.h"
 
+#include "platform/QtPlatform/QtLogFont.h"
 #include "platform/QtPlatform/QtStrings.h"
 
 #include "app/station/StationSettings.h"
@@ -14,6 +15,7 @@
 #include "frame/bars/IBarCommands.h"
 #include "frame/bars/IBarDisplay.h"
 #include "frame/bars/IEasDisplay.h"
+#include "frame/bars/IListFonts.h"
 #include "frame/bars/IStationInformation.h"
 #include "frame/services/IServerCommands.h"
 #include "frame/services/IStationSettingsSource.h"
@@ -35,6 +37,10 @@
 using platform::ToQString;
 
 namespace {
+
+// Any size will do: only the face of the made font is taken, the bar sizes
+// its texts itself.
+constexpr int32_t kFaceProbeTenths = 100;
 
 // The order and separators of the user locale's short date.
 void LocaleDateParts(int& order, std::u16string& dateSeparator, std::u16string& timeSeparator)
@@ -477,6 +483,12 @@ void CRebarCtrl::paintEvent(QPaintEvent*)
     // it would not fit its rectangle.
     const int c = std::max(8, (height() / 2 - 2) * 2 / 3);
     QFont bold(QStringLiteral("Liberation Sans"));
+    // The alternative language's face while it is in use, as the
+    // application's dialogs take it.
+    platform::LogFont made{};
+    if (_services.fonts != nullptr && _services.fonts->UseAltLanguage() != 0
+        && _services.fonts->CreateDialogFont(made, kFaceProbeTenths, true, false))
+        bold.setFamily(platform::ToQFont(made).family());
     bold.setPixelSize(c);
     bold.setBold(true);
     std::vector<CaptionFit::Fitted> drawn;

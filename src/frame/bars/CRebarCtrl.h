@@ -66,6 +66,8 @@ public:
         IStationInformation& station;
         IEasDisplay& eas;
         IFullScreenBars& fullScreen;
+        // The buttons' caption fonts; null: a fixed face.
+        IListFonts* fonts = nullptr;
     };
 
     explicit CRebarCtrl(Services services, QWidget* parent = nullptr);
@@ -119,6 +121,7 @@ protected:
 private:
     bool ButtonFlashOn() const override { return _flash; }
     void ButtonReleased() override;
+    IListFonts* ButtonFonts() const override { return _services.fonts; }
     void LayoutBar();
     void UpdateJobMessage(bool forced);
     void UpdateEasButtons(bool forced);

@@ -1,10 +1,15 @@
 #include "frame/bars/CZEVButton.h"
 
 #include "frame/bars/IBarButtonOwner.h"
+#include "frame/bars/IListFonts.h"
+#include "platform/QtPlatform/QtLogFont.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
+#include <cmath>
 
 CZEVButton::CZEVButton(int32_t controlId, IBarButtonOwner& owner, QWidget* parent)
     : QAbstractButton(parent)
@@ -74,6 +79,13 @@ void CZEVButton::FitFont()
         tenths = dpi >= 111 ? 70 : 80;
     else
         tenths = height() * 29.0 / 6.0 * (dpi > 110 ? 96.0 / dpi : 1.0);
+    // The alternative language's face while it is in use, as the
+    // application's dialogs take it; otherwise the usual face above.
+    platform::LogFont made{};
+    IListFonts* fonts = _owner.ButtonFonts();
+    if (fonts != nullptr && fonts->UseAltLanguage() != 0
+        && fonts->CreateDialogFont(made, static_cast<int32_t>(std::lround(tenths)), true, false))
+        font.setFamily(platform::ToQFont(made).family());
     font.setBold(true);
     font.setPointSizeF(std::max(tenths / 10.0, 1.0));
     setFont(font);

@@ -1,5 +1,7 @@
 #pragma once
 
+class IListFonts;
+
 // What a bar button reads of the bar it sits on and tells it. GUI thread.
 class IBarButtonOwner {
 public:
@@ -8,4 +10,6 @@ public:
     virtual bool ButtonFlashOn() const = 0;
     // Every release of an enabled button: the operator was active.
     virtual void ButtonReleased() = 0;
+    // The application's fonts for the captions; null: a fixed face.
+    virtual IListFonts* ButtonFonts() const = 0;
 };

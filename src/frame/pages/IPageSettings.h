@@ -24,6 +24,4 @@ public:
     virtual AlarmPageSettings AlarmPages() const = 0;
     // The server's job message offers the EAS function.
     virtual bool EasFunctionAvailable() const = 0;
-    // A text of the client's text table; empty when it has none.
-    virtual std::u16string Text(int32_t textId) const = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 
+#include "app/station/ITextItems.h"
 #include "frame/pages/IPageCyclePositions.h"
 #include "frame/pages/IPageDisplayFrame.h"
 #include "frame/pages/IPageFileSource.h"
@@ -23,7 +24,9 @@ namespace {
 constexpr char16_t kCurrentFormatExtension[] = u".vemx";
 constexpr std::size_t kCurrentFormatExtensionLength = 5;
 constexpr std::size_t kMinOtherNameLength = 3;
+constexpr int32_t kNotFoundTextId = 10841;
 constexpr char16_t kNotFoundText[] = u"Mimic file couldn't be found on the server";
+constexpr int32_t kOpenErrorTextId = 10802;
 constexpr char16_t kOpenErrorText[] = u"Error opening file.";
 
 std::u16string ToU16(const std::filesystem::path& path) { return path.generic_u16string(); }
@@ -429,7 +432,7 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
         _services.frame->CloseTextPage();
     const bool opened = _services.opener.Open(*path, settings);
     if (!opened) {
-        Warn(Text(kTextOpenError, kOpenErrorText));
+        Warn(Text(kOpenErrorTextId, kOpenErrorText));
     } else {
         _currentFile = *path;
         if (leavesTextPage && currentFormat)
@@ -452,14 +455,14 @@ void PageDisplay::ShowPageNotFound(int32_t page, const std::u16string& pathText)
         Warn(u"Template file '" + shown + u"' couldn't be found on this client");
         return;
     }
-    if (const std::u16string text = Text(kTextNotFound, kNotFoundText); !text.empty())
+    // The station may have no text for it: then nothing is shown.
+    if (const std::u16string text = Text(kNotFoundTextId, kNotFoundText); !text.empty())
         Warn(text);
 }
 
-std::u16string PageDisplay::Text(int32_t textId, std::u16string_view fallback) const
+std::u16string PageDisplay::Text(int32_t textId, const char16_t* english) const
 {
-    std::u16string text = _services.settings.Text(textId);
-    return text.empty() ? std::u16string(fallback) : text;
+    return _services.texts != nullptr ? _services.texts->TextItem(textId) : std::u16string(english);
 }
 
 void PageDisplay::Warn(const std::u16string& text) const { _services.warnings.ShowWarning(text); }

@@ -16,6 +16,7 @@ class IPageDisplayFrame;
 class IPageFileSource;
 class IPageOpener;
 class IStartPageRetry;
+class ITextItems;
 class IWarnings;
 
 // What the page display asks of the shell. Every service outlives the
@@ -28,6 +29,8 @@ struct PageDisplayServices {
     IWarnings& warnings;
     // Null: nothing runs around a page change.
     IPageDisplayFrame* frame = nullptr;
+    // The messages' texts in the language in use; null: the English ones.
+    const ITextItems* texts = nullptr;
 };
 
 // Shows pages by number: asks the server for a page's file name, finds the
@@ -56,8 +59,6 @@ public:
     static constexpr int32_t kStatusNoServer = 1;
     static constexpr int32_t kFileNameTries = 3;
     static constexpr std::size_t kMaxFileNameLength = 255;
-    static constexpr int32_t kTextOpenError = 10802;
-    static constexpr int32_t kTextNotFound = 10841;
 
     // A start page whose file was not found is tried again through
     // startRetry (the frame runs its start logic on its next tick); null:
@@ -133,9 +134,8 @@ public:
 
 private:
     void ShowPageNotFound(int32_t page, const std::u16string& pathText);
-    // A text of the client's text table, else its built-in form.
-    std::u16string Text(int32_t textId, std::u16string_view fallback) const;
     void Warn(const std::u16string& text) const;
+    std::u16string Text(int32_t textId, const char16_t* english) const;
     void RunLayout() const;
     void PrepareForPageChange();
 

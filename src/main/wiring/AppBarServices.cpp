@@ -250,4 +250,10 @@ bool AppBarServices::CreateListFont(platform::LogFont& font, int32_t size, bool 
     return started != nullptr && started->printTexts.CreateListFont(font, size, bold, large);
 }
 
+bool AppBarServices::CreateDialogFont(platform::LogFont& font, int32_t pointSizeTenths, bool bold, bool italic)
+{
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->printTexts.CreateDialogFont(font, pointSizeTenths, bold, italic);
+}
+
 int32_t AppBarServices::UseAltLanguage() const { return AltLanguageOf(_app); }

@@ -62,6 +62,7 @@ public:
     bool EasButtonCaption(int32_t index, std::u16string& caption, int32_t& stateByte) const override;
     // Before start-up there are none: the lines keep their own face.
     bool CreateListFont(platform::LogFont& font, int32_t size, bool bold, bool large) override;
+    bool CreateDialogFont(platform::LogFont& font, int32_t pointSizeTenths, bool bold, bool italic) override;
     int32_t UseAltLanguage() const override;
 
 private:

@@ -12,8 +12,6 @@
 #include "app/station/StationSettings.h"
 #include "connection/CServerConnection.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <string>
 
@@ -103,5 +101,6 @@ int32_t AppLogFileServices::LogPixels() const
 
 std::u16string AppLogFileServices::DecimalSeparator() const
 {
-    return QLocale::system().decimalPoint().toStdU16String();
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr ? started->settings.decimalSeparator : StationSettings().decimalSeparator;
 }

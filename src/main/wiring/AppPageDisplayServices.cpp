@@ -4,10 +4,12 @@
 
 #include "app/CZentavialApp.h"
 #include "app/ShellLifecycle.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
 #include "connection/ServerSelector.h"
+#include "frame/windows/CMultiLingText.h"
 
 #include <array>
 #include <string_view>
@@ -27,8 +29,13 @@ AppPageDisplayServices::AppPageDisplayServices(CZentavialApp& app, platform::IMe
 PageDisplayServices AppPageDisplayServices::Services(IPageCyclePositions& cycle, IPageOpener& opener,
                                                      IPageDisplayFrame& frame)
 {
-    return PageDisplayServices{
-        .files = *this, .settings = *this, .cycle = cycle, .opener = opener, .warnings = _warnings, .frame = &frame};
+    return PageDisplayServices{.files = *this,
+                               .settings = *this,
+                               .cycle = cycle,
+                               .opener = opener,
+                               .warnings = _warnings,
+                               .frame = &frame,
+                               .texts = this};
 }
 
 const StationSettings& AppPageDisplayServices::Settings() const
@@ -63,7 +70,20 @@ bool AppPageDisplayServices::HasActiveServer() const
     return connection != nullptr && connection->HasActiveServer(kSelectActive);
 }
 
-bool AppPageDisplayServices::UseAltLanguage() const { return Settings().useAltLanguage != 0; }
+std::u16string AppPageDisplayServices::TextItem(int32_t textId) const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    return CMultiLingText::GetText(lifecycle != nullptr ? lifecycle->Texts() : nullptr, UseAltLanguage() ? 1 : 0,
+                                   textId);
+}
+
+// The language in use, which the server's job message may also switch.
+bool AppPageDisplayServices::UseAltLanguage() const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const LanguageSettings* language = lifecycle != nullptr ? lifecycle->Language() : nullptr;
+    return language != nullptr ? language->UseAltLanguage() != 0 : Settings().useAltLanguage != 0;
+}
 
 int32_t AppPageDisplayServices::StartItem() const { return Settings().startItem; }
 
@@ -79,10 +99,3 @@ AlarmPageSettings AppPageDisplayServices::AlarmPages() const
 }
 
 bool AppPageDisplayServices::EasFunctionAvailable() const { return _app.IsEasFunctionAvailable(); }
-
-std::u16string AppPageDisplayServices::Text(int32_t textId) const
-{
-    const ShellLifecycle* lifecycle = _app.GetLifecycle();
-    const TextTable* texts = lifecycle != nullptr ? lifecycle->Texts() : nullptr;
-    return texts != nullptr ? texts->GetTextItem(textId, true) : std::u16string();
-}

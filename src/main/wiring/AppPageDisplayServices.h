@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/station/ITextItems.h"
 #include "frame/pages/IPageFileSource.h"
 #include "frame/pages/IPageSettings.h"
 #include "frame/pages/PageDisplay.h"
@@ -19,7 +20,7 @@ class IMessageBox;
 // The page display's page files from the application's IO-server client,
 // its station page settings and its warnings. app and messageBox must
 // outlive it and the display given its services.
-class AppPageDisplayServices : public IPageFileSource, public IPageSettings {
+class AppPageDisplayServices : public IPageFileSource, public IPageSettings, public ITextItems {
 public:
     AppPageDisplayServices(CZentavialApp& app, platform::IMessageBox& messageBox);
     AppPageDisplayServices(const AppPageDisplayServices&) = delete;
@@ -32,12 +33,12 @@ public:
     int32_t GetFileName(bool useAltLanguage, int32_t page, std::u16string& fileName, int32_t& kind) override;
     bool HasActiveServer() const override;
     bool UseAltLanguage() const override;
+    std::u16string TextItem(int32_t textId) const override;
     int32_t StartItem() const override;
     std::string StartPage() const override;
     std::u16string EasFileName() const override;
     AlarmPageSettings AlarmPages() const override;
     bool EasFunctionAvailable() const override;
-    std::u16string Text(int32_t textId) const override;
 
 private:
     CServerConnection* Connection() const;

@@ -114,6 +114,21 @@ TEST_F(LanguageSettingsTest, APermittedLanguageIsTheStationsChoiceAndSwitchesEve
     EXPECT_EQ(mainFrame.jobName, u"MV Demo Star");
 }
 
+TEST_F(LanguageSettingsTest, ThePagesReadsAreToldEachLanguageInUse)
+{
+    std::vector<int32_t> told;
+    language = std::make_unique<LanguageSettings>(LanguageSettings::Services{
+        *ini, *connection, mainFrame, fonts, dictionary, [&told](int32_t use) { told.push_back(use); }});
+    language->SetUseAltLanguage(0);
+    ASSERT_TRUE(ini->WriteProfileInt("Settings", "USEALTLANGUAGE", 1));
+    language->CheckLanguageJobMessage(true);
+    EXPECT_EQ(told, (std::vector<int32_t>{0, 1}));
+    // The server no longer permits it: back to the main language.
+    Serve(JobMessageText(0, 0) + kFontText);
+    language->CheckLanguageJobMessage(false);
+    EXPECT_EQ(told, (std::vector<int32_t>{0, 1, 0}));
+}
+
 TEST_F(LanguageSettingsTest, AFailedJobMessageMeansTheMainLanguageAndAMagentaJobName)
 {
     ASSERT_TRUE(ini->WriteProfileInt("Settings", "USEALTLANGUAGE", 1));

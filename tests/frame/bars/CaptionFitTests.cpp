@@ -18,6 +18,7 @@ class QuietOwner : public IBarButtonOwner {
 public:
     bool ButtonFlashOn() const override { return false; }
     void ButtonReleased() override {}
+    IListFonts* ButtonFonts() const override { return nullptr; }
 };
 
 class CaptionFitTest : public testing::Test {

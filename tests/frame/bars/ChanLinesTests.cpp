@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -73,6 +74,36 @@ TEST(ChanLinesTest, LayoutHitTestAndDrawing)
     // A line beyond the count is not painted.
     lines.DrawChannelLine(painter, false, true, false, true, 5, config, update, 7);
     EXPECT_TRUE(lines.GetPaintedCell(5, CChanLines::kDescription).text.empty());
+}
+
+TEST(ChanLinesTest, ALongValueRunsOnInsteadOfEndingInDots)
+{
+    TestSupport::EnsureQtApplication();
+    CChanLines lines(CChanLines::Settings{});
+    lines.Layout(400, 30, 1, false, false, true);
+    QImage image(400, 30, QImage::Format_RGB32);
+    QPainter painter(&image);
+    _CHANTEXTRECORD config{};
+    config.channelKind = 1;
+    std::u16string_view description = u"Tank";
+    std::copy(description.begin(), description.end(), config.description);
+    config.specialValue = 1;
+    _CHANUPDATERECORD update{};
+    std::u16string_view special = u"1234567890123456";
+    std::copy(special.begin(), special.end(), update.specialValueText);
+    lines.DrawChannelLine(painter, false, true, false, true, 0, config, update, 7);
+    const std::u16string value = lines.GetPaintedCell(0, CChanLines::kValue).text;
+    ASSERT_FALSE(value.empty());
+    bool found = false;
+    for (const CaptionFit::Fitted& cell : lines.DrawnCells(1)) {
+        if (cell.fullText.toStdU16String() != value)
+            continue;
+        found = true;
+        EXPECT_GT(QFontMetrics(cell.font).horizontalAdvance(cell.fullText), cell.box.width());
+        EXPECT_FALSE(cell.elided);
+        EXPECT_EQ(cell.text, cell.fullText);
+    }
+    EXPECT_TRUE(found);
 }
 
 } // namespace

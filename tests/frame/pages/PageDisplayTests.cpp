@@ -1,5 +1,7 @@
 #include "frame/pages/PageDisplay.h"
 
+#include "app/station/ITextItems.h"
+
 #include "frame/PageDisplayFake.h"
 #include "frame/pages/IStartPageRetry.h"
 
@@ -294,21 +296,39 @@ TEST_F(PageDisplayTest, EasPagesOpenOnlyWhileTheServerOffersTheFunction)
     }
 }
 
-TEST_F(PageDisplayTest, PageMessagesAreTheClientsTexts)
+// The station's texts in the language in use, by id.
+class StationTexts : public ITextItems {
+public:
+    std::u16string TextItem(int32_t textId) const override
+    {
+        const auto found = texts.find(textId);
+        return found != texts.end() ? found->second : std::u16string();
+    }
+    std::map<int32_t, std::u16string> texts;
+};
+
+TEST_F(PageDisplayTest, TheMessagesAreTheStationsTextsInTheLanguageInUse)
 {
     Touch(mimics / "New.vemx");
     answers[3] = {{0, u"Gone.vemx"}};
     answers[5] = {{0, u"New.vemx"}};
+    StationTexts texts;
+    texts.texts = {{10841, u"Mimic bestand niet gevonden op de server"}, {10802, u"Fout bij openen bestand."}};
     PageDisplay display = Make();
-    fake.text = [](int32_t id) {
-        return id == PageDisplay::kTextNotFound ? std::u16string(u"No such page")
-            : id == PageDisplay::kTextOpenError ? std::u16string(u"Page unreadable")
-                                                : std::u16string();
-    };
-    display.DisplayPage(3, false);
+    PageDisplayServices services = fake.Services();
+    services.texts = &texts;
+    PageDisplay shown(mimics, services);
+    shown.DisplayPage(3, false);
     openSucceeds = false;
-    display.DisplayPage(5, false);
-    EXPECT_EQ(warnings, (std::vector<std::string>{"No such page", "Page unreadable"}));
+    shown.DisplayPage(5, false);
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{"Mimic bestand niet gevonden op de server", "Fout bij openen bestand."}));
+
+    // A station without a not-found text shows nothing for it.
+    warnings.clear();
+    texts.texts.clear();
+    shown.DisplayPage(3, false);
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(PageDisplayTest, OpenerIsGivenThePageAndItsCyclePositionsControlSettings)

@@ -4,7 +4,6 @@
 #include "Mimics/DrawingLib/Bindings/TypedBinding.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
-#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -13,15 +12,15 @@ namespace Drawing::Windows {
 
 // What every channel binding shares: the channel number (and, for some, one
 // condition flag), the display text "Ch %u" or "{inner}" plus a suffix, and
-// a write that skips a value equal to the one written last, so that a
-// collector pass over unchanged channels neither allocates nor formats.
+// the write. Every pass writes: an operator action or another binding may
+// have changed the property since, and the channel's state must come back.
+// The property's own setter raises nothing for an equal value.
 template <class T>
 class ChannelBinding : public TypedBinding<T>, public IBindingToIoServerChannel {
 public:
     using Value = typename T::ValueType;
 
     ChannelBinding() noexcept = default;
-    // The copy starts without a target, so it has written nothing yet.
     ChannelBinding(const ChannelBinding& other)
         : TypedBinding<T>(other)
         , _channelNumber(other._channelNumber)
@@ -41,18 +40,6 @@ public:
         return text;
     }
 
-    void SetTargetObject(BindableObject* object) override
-    {
-        _hasWritten = false;
-        TypedBinding<T>::SetTargetObject(object);
-    }
-
-    void SetConvertParams(ConvertParams* cp) override
-    {
-        _hasWritten = false;
-        TypedBinding<T>::SetConvertParams(cp);
-    }
-
 protected:
     virtual void AppendDisplaySuffix(StringBuffer& text) const = 0;
 
@@ -63,30 +50,15 @@ protected:
         text.AppendFormat(format, _flag ? u"!" : u"");
     }
 
-    void Write(const Value& value)
-    {
-        if (IsSameAsWritten(value))
-            return;
-        MarkWritten(value);
-        WriteValueToBinding<T>(*this, value);
-    }
+    void Write(const Value& value) { WriteValueToBinding<T>(*this, value); }
 
-    bool HasWritten() const noexcept { return _hasWritten; }
-    bool IsSameAsWritten(const Value& value) const { return _hasWritten && SameValue(_lastWritten, value); }
-    void MarkWritten(const Value& value)
-    {
-        _lastWritten = value;
-        _hasWritten = true;
-    }
-
-    // Texts compare against the last one before a buffer is built.
+    // One buffer kept for the texts, so that a pass over unchanged channels
+    // does not allocate.
     void WriteText(std::u16string_view text) requires std::is_same_v<Value, StringBuffer>
     {
-        if (_hasWritten && _lastWritten.View() == text)
-            return;
-        _lastWritten.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
-        _hasWritten = true;
-        WriteValueToBinding<T>(*this, _lastWritten);
+        if (_text.View() != text)
+            _text.AssignChars(text.data(), static_cast<uint32_t>(text.size()));
+        WriteValueToBinding<T>(*this, _text);
     }
 
     // Plain fields: their descriptors notify on every write.
@@ -95,16 +67,7 @@ protected:
     bool _flag = false;
 
 private:
-    static bool SameValue(const Value& a, const Value& b)
-    {
-        if constexpr (std::is_floating_point_v<Value>)
-            return a == b || (std::isnan(a) && std::isnan(b));
-        else
-            return a == b;
-    }
-
-    Value _lastWritten{};
-    bool _hasWritten = false;
+    StringBuffer _text;
 };
 
 } // namespace Drawing::Windows

@@ -128,12 +128,12 @@ void ChannelGeoBinding::Update(const ICollectedChannelCollection& collection)
         WriteText(kNoDataText);
         return;
     }
-    if (HasWritten() && _hasLastSource && _lastSource == source)
-        return;
-    _lastSource = source;
-    _hasLastSource = true;
-    const StringBuffer text = FormatCoordinate(source.value, source.type, source.decimalPlaces);
-    WriteText(text.View());
+    if (!_hasLastSource || !(_lastSource == source)) {
+        _lastSource = source;
+        _hasLastSource = true;
+        _lastText = FormatCoordinate(source.value, source.type, source.decimalPlaces);
+    }
+    WriteText(_lastText.View());
 }
 
 void ChannelGeoBinding::AppendDisplaySuffix(StringBuffer& text) const

@@ -60,6 +60,7 @@ private:
     };
     Source _lastSource;
     bool _hasLastSource = false;
+    StringBuffer _lastText;
 };
 
 } // namespace Drawing::Windows

@@ -60,20 +60,19 @@ void ChannelValueBinding::Update(const ICollectedChannelCollection& collection)
         && !IsInvalidValue(*record, *configuration))
         value = static_cast<float>(record->value);
 
-    if (IsSameAsWritten(value))
-        return;
     if (GetConvertParams() == nullptr) {
         using ChannelNumberPD = TypedValuePropertyDescriptor<ChannelNumberPDTraits>;
         if (auto* channelTarget = dynamic_cast<ChannelNumberPD*>(GetTargetPropertyDescriptor())) {
-            if (BindableObject* target = GetTargetObject()) {
-                MarkWritten(value);
-                channelTarget->SetValue(target, ToChannelNumber(value));
-            }
+            // A channel number field notifies on every write, so only a
+            // different number is written.
+            BindableObject* target = GetTargetObject();
+            const uint32_t channel = ToChannelNumber(value);
+            if (target != nullptr && channelTarget->GetValue(target) != channel)
+                channelTarget->SetValue(target, channel);
             return;
         }
     }
-    MarkWritten(value);
-    WriteValueToBinding<FloatPDTraits>(*this, value);
+    Write(value);
 }
 
 bool ChannelValueBinding::CanWriteDirectly(PropertyDescriptor* targetPD)

@@ -410,19 +410,19 @@ std::unique_ptr<ListViewItem> AlarmHistoryList::BuildRow(uint32_t index)
             text = RecordText(r.text94);
             break;
         case kValue:
-            text = RecordText(r.text176);
+            text = WithDecimalSeparator(std::u16string(RecordText(r.text176).View()));
             break;
         case kUnits:
             text = RecordText(r.text208);
             break;
         case kLowLimit:
-            text = RecordText(r.text220);
+            text = WithDecimalSeparator(std::u16string(RecordText(r.text220).View()));
             break;
         case kHighLimit:
-            text = RecordText(r.text242);
+            text = WithDecimalSeparator(std::u16string(RecordText(r.text242).View()));
             break;
         case kDelay:
-            text = RecordText(r.text266);
+            text = WithDecimalSeparator(std::u16string(RecordText(r.text266).View()));
             text.Append(RecordText(r.text296));
             break;
         case kStatus:

@@ -283,7 +283,10 @@ int32_t CatalogueListView::ParseNumber(std::u16string_view text)
 
 StringBuffer CatalogueListView::CaptionText(uint32_t captionType)
 {
-    // The English captions; the client's caption table replaces them where it has them.
+    StringBuffer caption = ChannelXXXList::CaptionText(captionType);
+    if (!caption.View().empty())
+        return caption;
+    // The English captions of the catalogues' own types.
     switch (captionType) {
     case 23:
         return StringBuffer(u"Pos");
@@ -314,7 +317,7 @@ StringBuffer CatalogueListView::CaptionText(uint32_t captionType)
     case 43:
         return StringBuffer(u"Level");
     default:
-        return ChannelXXXList::CaptionText(captionType);
+        return StringBuffer();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
 
 #include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
+#include "Mimics/DrawingD2D/WindowsElements/CaptionTypes.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingLib/Elements/RootElement.h"
@@ -49,8 +50,15 @@ constexpr uint16_t kStatusInhibitableAlarms = 0x33;
 constexpr uint16_t kStatusSensorFailure = 0x40;
 constexpr std::size_t kColorNumberOffset = 306;
 constexpr uint8_t kSensorFailState = 6;
-// Stands for the one-letter minutes text of the delay column.
-constexpr uint32_t kMinutesCaption = 20124;
+// The one-letter minutes text of the delay column.
+constexpr uint32_t kMinutesCaption = 17;
+// The status texts' caption text IDs; the not-available one is cut.
+constexpr int32_t kNotAvailableText = 10718;
+constexpr std::size_t kNotAvailableCut = 10;
+constexpr int32_t kInhibitText = 10705;
+constexpr int32_t kSkippedText = 10706;
+constexpr int32_t kRateText = 10704;
+constexpr int32_t kAverageText = 10711;
 
 uint8_t ConfigByte(const _CHANTEXTRECORD& config, std::size_t offset)
 {
@@ -538,13 +546,40 @@ StringBuffer ChannelXXXList::FormatValueText(const _CHANUPDATERECORD& update, co
 {
     if (!HasValueKind(config))
         return StringBuffer();
-    return StringBuffer(ChannelState(update, &config).ValueText());
+    return WithDecimalSeparator(ChannelState(update, &config).ValueText());
+}
+
+StringBuffer ChannelXXXList::WithDecimalSeparator(std::u16string text)
+{
+    IEditorZentavialApplication* host = Host();
+    const StringBuffer separator = host != nullptr ? host->GetDecimalSeparator() : StringBuffer(u".");
+    const std::u16string_view shown = separator.View();
+    return StringBuffer(std::u16string_view(ApplyDecimalSeparator(std::move(text), shown == u".", shown)));
+}
+
+ChannelStatusContext ChannelXXXList::StatusTexts()
+{
+    ChannelStatusContext context;
+    IEditorZentavialApplication* host = Host();
+    if (host == nullptr)
+        return context;
+    const auto text = [host](int32_t textId, std::u16string& shown, std::size_t cut) {
+        const StringBuffer caption = host->GetCaptionText(textId);
+        if (!caption.View().empty())
+            shown = std::u16string(caption.View().substr(0, cut));
+    };
+    text(kNotAvailableText, context.notAvailableText, kNotAvailableCut);
+    text(kInhibitText, context.inhibitText, std::u16string::npos);
+    text(kSkippedText, context.skippedText, std::u16string::npos);
+    text(kRateText, context.rateText, std::u16string::npos);
+    text(kAverageText, context.averageText, std::u16string::npos);
+    return context;
 }
 
 StringBuffer ChannelXXXList::FormatDelayText(const _CHANUPDATERECORD& update, const _CHANTEXTRECORD& config)
 {
     // The unit caption follows when the record has its marker, else a blank.
-    return StringBuffer(ChannelState(update, &config).DelayText(CaptionText(kMinutesCaption).View()));
+    return WithDecimalSeparator(ChannelState(update, &config).DelayText(CaptionText(kMinutesCaption).View()));
 }
 
 StringBuffer ChannelXXXList::FormatStatusText(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update)
@@ -552,8 +587,7 @@ StringBuffer ChannelXXXList::FormatStatusText(const _CHANTEXTRECORD& config, con
     // The list colours and flashes the cell itself; only the text is taken.
     uint32_t background = 0;
     uint32_t textColor = 0;
-    return StringBuffer(
-        GetChannelStatusTextAndColor(false, config, update, background, textColor, ChannelStatusContext{}));
+    return StringBuffer(GetChannelStatusTextAndColor(false, config, update, background, textColor, StatusTexts()));
 }
 
 StringBuffer ChannelXXXList::FormatLimitText(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update, bool isLow,
@@ -584,7 +618,8 @@ StringBuffer ChannelXXXList::FormatLimitText(const _CHANTEXTRECORD& config, cons
         alarmOut = true;
         if (isLow)
             return CaptionText(15);
-        return StringBuffer::MakeFormatted(u"%9s", RecordText(update.averageValueText));
+        return WithDecimalSeparator(
+            std::u16string(StringBuffer::MakeFormatted(u"%9s", RecordText(update.averageValueText)).View()));
     }
     case kSensorFailState:
         if (!isLow)
@@ -677,7 +712,18 @@ Color ChannelXXXList::GetAlarmFillColor(const _CHANTEXTRECORD& config, const _CH
 
 StringBuffer ChannelXXXList::CaptionText(uint32_t captionType)
 {
-    // The English captions; the client's caption table replaces them where it has them.
+    if (IEditorZentavialApplication* host = Host()) {
+        const std::u16string caption = CaptionTypes::Caption(static_cast<int32_t>(captionType), [host](int32_t textId) {
+            return std::u16string(host->GetCaptionText(textId).View());
+        });
+        if (!caption.empty())
+            return StringBuffer(std::u16string_view(caption));
+    }
+    return EnglishCaptionText(captionType);
+}
+
+StringBuffer ChannelXXXList::EnglishCaptionText(uint32_t captionType)
+{
     switch (captionType) {
     case 1:
         return StringBuffer(u"#");

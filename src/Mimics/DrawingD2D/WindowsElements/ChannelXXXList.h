@@ -5,12 +5,14 @@
 #include "Mimics/DrawingLib/Properties/PathPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "connection/AlarmRecords.h"
+#include "connection/ChannelLineRules.h"
 #include "connection/ChannelRecords.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -111,8 +113,14 @@ public:
     static Color GetAlarmTextColor(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update);
     static Color GetAlarmFillColor(const _CHANTEXTRECORD& config, const _CHANUPDATERECORD& update);
     static Color ColorOfNumber(uint8_t number);
-    // The client's caption of a caption type; 1 is "#", 0 empty.
+    // The client's caption of a caption type in the language in use, the
+    // English one where the client has none; 1 is "#", 0 empty.
     static StringBuffer CaptionText(uint32_t captionType);
+    static StringBuffer EnglishCaptionText(uint32_t captionType);
+    // "." becomes the client's decimal separator.
+    static StringBuffer WithDecimalSeparator(std::u16string text);
+    // The status texts in the language in use.
+    static ChannelStatusContext StatusTexts();
 
 protected:
     Items CreateItems(uint32_t first, uint32_t count) override;

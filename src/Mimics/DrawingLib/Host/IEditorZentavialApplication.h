@@ -229,6 +229,12 @@ public:
     virtual bool GetRemovableDrives(std::vector<StringBuffer>& drives) = 0;
     // Null while the host keeps no session; no reference is passed.
     virtual ILoginSession* GetLoginSession() = 0;
+    // The client's caption text of a text ID in the language in use (column
+    // headers, status and limit texts); empty where the client has none.
+    virtual StringBuffer GetCaptionText(int32_t textId) = 0;
+    // The client's decimal separator, which every number a list shows
+    // carries in place of ".".
+    virtual StringBuffer GetDecimalSeparator() = 0;
     // Counts the lock of the channel down once a second on the host's own
     // timer, writing each remaining second and 0 at the end.
     virtual void AddOneSecondTask(int32_t channelNumber, int32_t seconds) = 0;

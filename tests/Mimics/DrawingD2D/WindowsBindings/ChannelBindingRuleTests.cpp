@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace WindowsBindingsTests {
@@ -215,30 +216,75 @@ TEST(ChannelBindingRuleTest, ChannelZeroGivesTheNeutralValues)
     }
 }
 
-TEST(ChannelBindingRuleTest, AnUnchangedChannelIsNotWrittenAgainButAChangeIs)
+// A value other than shown, in the property's page-file text form.
+std::u16string OtherText(std::u16string_view property, std::u16string_view shown)
+{
+    static const std::vector<std::pair<std::u16string_view, std::vector<std::u16string_view>>> others = {
+        {u"Limit", {u"None", u"OnlyLow"}}, {u"Float", {u"-123", u"7"}}, {u"Bool", {u"True", u"False"}},
+        {u"Text", {u"edited", u"other"}},  {u"UInt32", {u"99", u"1"}},  {u"Flash", {u"SteadyOn", u"Off"}},
+    };
+    for (const auto& [name, texts] : others) {
+        if (name == property)
+            return std::u16string(texts[0] != shown ? texts[0] : texts[1]);
+    }
+    ADD_FAILURE() << "no other value for " << Narrow(property);
+    return {};
+}
+
+TEST(ChannelBindingRuleTest, APropertyChangedBetweenPassesGetsTheChannelStateBack)
+{
+    TestSupport::FakeDrawingApplication host;
+    std::vector<RuleCase> cases = RuleCases();
+    cases.push_back({"value", u"ChannelValueBinding", u"Float", NoChange, u"1"});
+    cases.push_back({"coordinate", u"ChannelGeoBinding", u"Text", NoChange, {}});
+    for (const RuleCase& rule : cases) {
+        // A rule that leaves its target alone has nothing to put back.
+        if (!rule.change || std::string_view(rule.name).find("leaves") != std::string_view::npos)
+            continue;
+        SCOPED_TRACE(rule.name);
+        FakeChannelCollection channels;
+        AddQuietChannel(channels);
+        rule.change(channels);
+        auto target = MakeObject<BindingTarget>();
+        ObjectRef<Binding> binding = BindByName(*target, rule.type, rule.property);
+        ASSERT_TRUE(binding);
+        SetText(binding.Get(), u"ChannelNumber", u"2105");
+        for (const auto& [name, text] : rule.settings)
+            SetText(binding.Get(), name, text);
+        ChannelView(*binding).Update(channels);
+        const std::u16string shown = GetText(target.Get(), rule.property);
+
+        // An operator action or another binding writes the property.
+        SetText(target.Get(), rule.property, OtherText(rule.property, shown));
+        ASSERT_NE(Narrow(GetText(target.Get(), rule.property)), Narrow(shown));
+        ChannelView(*binding).Update(channels);
+        EXPECT_EQ(Narrow(GetText(target.Get(), rule.property)), Narrow(shown));
+    }
+}
+
+TEST(ChannelBindingRuleTest, ANewTargetPropertyGetsTheUnchangedChannelAtOnce)
 {
     TestSupport::FakeDrawingApplication host;
     FakeChannelCollection channels;
     AddQuietChannel(channels);
+    Record(channels).value = 12.6;
     auto target = MakeObject<BindingTarget>();
-    ObjectRef<Binding> binding = BindByName(*target, u"ChannelTagNameBinding", u"Text");
+    ObjectRef<Binding> binding = BindByName(*target, u"ChannelValueBinding", u"Float");
     SetText(binding.Get(), u"ChannelNumber", u"2105");
     ChannelView(*binding).Update(channels);
-    const int writes = target->writes;
-    ChannelView(*binding).Update(channels);
-    EXPECT_EQ(target->writes, writes);
+    EXPECT_FLOAT_EQ(target->GetFloat(), 12.6f);
 
-    SetRecordText(channels.Text(kChannel).tagName, u"TT2106");
+    binding->SetTargetPropertyName(StringBuffer(u"UInt32"));
     ChannelView(*binding).Update(channels);
-    EXPECT_EQ(target->GetText().View(), u"TT2106");
+    EXPECT_EQ(target->GetUInt32(), 13u);
 
-    // A new target gets the value even though it did not change.
+    // A new target object too.
     auto other = MakeObject<BindingTarget>();
     target->RemoveBindingAt(0);
-    binding->SetTargetPropertyName(StringBuffer(u"Text"));
+    binding->SetTargetPropertyName(StringBuffer(u"Float"));
     other->AppendBinding(binding.Get());
     ChannelView(*binding).Update(channels);
-    EXPECT_EQ(other->GetText().View(), u"TT2106");
+    EXPECT_FLOAT_EQ(other->GetFloat(), 12.6f);
 }
 
 TEST(ChannelBindingRuleTest, DisplayTextsNameChannelAndCondition)

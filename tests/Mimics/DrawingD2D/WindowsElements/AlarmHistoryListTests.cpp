@@ -187,6 +187,14 @@ TEST_F(AlarmHistoryListTest, CellsAreTheHostsTexts)
     EXPECT_FALSE(List().GetItems()[3]);
 }
 
+TEST_F(AlarmHistoryListTest, NumbersCarryTheClientsDecimalSeparator)
+{
+    application.decimalSeparator = u",";
+    FillSummary(3);
+    List().StartPlaying();
+    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kValue)), u"1,5");
+}
+
 // The server dates its lines year-month-day; the list shows them as the
 // status bar writes dates.
 TEST_F(AlarmHistoryListTest, DatesFollowTheStationsDateFormat)

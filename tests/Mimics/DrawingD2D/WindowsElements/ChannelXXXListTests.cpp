@@ -1,5 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/CatalogueListView.h"
+
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingD2D/WindowsElements/ScriptedAlarmHost.h"
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
@@ -153,6 +155,65 @@ TEST(ChannelXXXListCells, LimitTextsByStateAndLimitType)
         EXPECT_EQ(lowAlarm, c.lowAlarm);
         EXPECT_EQ(highAlarm, c.highAlarm);
     }
+}
+
+TEST(ChannelXXXListCells, NumbersCarryTheClientsDecimalSeparator)
+{
+    TestSupport::FakeDrawingApplication application;
+    _CHANTEXTRECORD config = Config(7, 1, 3, 0, 6);
+    WindowsElementsTests::SetText(config.description, 40, u"Tank");
+    WindowsElementsTests::SetText(config.valueFormat, 10, u"%4.1f");
+    config.limitType = 1;
+    _CHANUPDATERECORD update = Update(0x0020, 0, 5);
+    update.value = 12.5;
+    update.delay = 2.5;
+    WindowsElementsTests::SetText(update.averageValueText, 10, u"11.25");
+    struct Case {
+        std::u16string separator;
+        std::u16string value;
+        std::u16string delay;
+        std::u16string average;
+    };
+    const Case cases[] = {
+        {u".", u"12.5", u"2.5 ", u"    11.25"},
+        {u",", u"12,5", u"2,5 ", u"    11,25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.separator.begin(), c.separator.end()));
+        application.decimalSeparator = c.separator;
+        EXPECT_EQ(std::u16string(ChannelXXXList::FormatValueText(update, config).View()), c.value);
+        EXPECT_EQ(std::u16string(ChannelXXXList::FormatDelayText(update, config).View()), c.delay);
+        bool alarm = false;
+        EXPECT_EQ(std::u16string(ChannelXXXList::FormatLimitText(config, update, false, alarm).View()), c.average);
+    }
+}
+
+TEST(ChannelXXXListCells, CaptionsAndStatusTextsAreTheClientsWhereItHasThem)
+{
+    TestSupport::FakeDrawingApplication application;
+    _CHANTEXTRECORD config = Config(7, 1, 3, 0, 6);
+    WindowsElementsTests::SetText(config.description, 40, u"Tank");
+    const _CHANUPDATERECORD notAvailable = Update(0x0080, 0, 0);
+    const _CHANUPDATERECORD rate = Update(0x0010, 0x0010, 4);
+
+    // Without the client's texts: the English ones.
+    EXPECT_EQ(std::u16string(ChannelXXXList::CaptionText(2).View()), u"Tag");
+    EXPECT_EQ(std::u16string(ChannelXXXList::CaptionText(6).View()), u"Report Type");
+    EXPECT_EQ(std::u16string(CatalogueListView::CaptionText(23).View()), u"Pos");
+    EXPECT_EQ(std::u16string(ChannelXXXList::FormatStatusText(config, notAvailable).View()), u"UnAvailabl");
+    EXPECT_EQ(std::u16string(ChannelXXXList::FormatStatusText(config, rate).View()), u"Rate!");
+
+    application.captions = {{10105, u"Kenmerk"},          {10125, u"Soort melding"}, {10112, u"Plaats"},
+                            {10718, u"Niet beschikbaar"}, {10704, u"Snelheid!"},     {10124, u"min"}};
+    EXPECT_EQ(std::u16string(ChannelXXXList::CaptionText(2).View()), u"Kenmerk");
+    EXPECT_EQ(std::u16string(ChannelXXXList::CaptionText(6).View()), u"Soort meldi");
+    EXPECT_EQ(std::u16string(ChannelXXXList::CaptionText(1).View()), u"#");
+    EXPECT_EQ(std::u16string(CatalogueListView::CaptionText(23).View()), u"Plaats");
+    EXPECT_EQ(std::u16string(CatalogueListView::CaptionText(24).View()), u"Group");
+    EXPECT_EQ(std::u16string(ChannelXXXList::FormatStatusText(config, notAvailable).View()), u"Niet besch");
+    EXPECT_EQ(std::u16string(ChannelXXXList::FormatStatusText(config, rate).View()), u"Snelheid!");
+    config.delayUnit = 1;
+    EXPECT_EQ(std::u16string(ChannelXXXList::FormatDelayText(rate, config).View()), u"0.0m");
 }
 
 TEST(ChannelXXXListCells, NumbersAndTimes)

@@ -1,0 +1,219 @@
+// Rules every text keeps to wherever it shows: a station whose decimal
+// separator is the comma shows it on the alarm line and in the lists alike,
+// and the alternative language reaches the lists' headers.
+
+#include "operator/OperatorSuite.h"
+
+#include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
+#include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ListView.h"
+#include "Mimics/DrawingLib/Elements/ListViewColumn.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "app/station/StationSettings.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CBottomAlarmLine.h"
+#include "frame/bars/CZEVButton.h"
+#include "frame/commands/FrameCommands.h"
+#include "ioserver-sim/SimulatorControlClient.h"
+#include "operator/OperatorDriver.h"
+#include "operator/OperatorStation.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// Everything of this file in a namespace of its own: the suite's sources
+// share unity batches.
+namespace OperatorSuiteRuleSteps {
+
+using namespace OperatorDriver;
+using Drawing::ListView;
+using Drawing::Windows::ChannelXXXList;
+
+namespace {
+
+constexpr int kPageWaitMs = 30000;
+constexpr int kValueWaitMs = 60000;
+constexpr int kAlarmKeyPresses = 6;
+// Over the high limit (80) of the cooling water inlet temperature, shown
+// with one decimal.
+constexpr int32_t kAlarmChannel = 1001;
+constexpr double kAlarmValue = 90.5;
+constexpr double kQuietValue = 62.0;
+// The most lines an alarm line has.
+constexpr int kAlarmLineLines = 32;
+
+void Collect(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
+{
+    if (element == nullptr)
+        return;
+    elements.push_back(element);
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            Collect(child.Get(), elements);
+    }
+}
+
+Drawing::Windows::AlarmList* ShowAlarmList()
+{
+    ActivateMainWindow();
+    const std::set<std::string> pages{"Alarms.vemx", "AlarmsSorted.vemx"};
+    // Pressed again while the station is still reading its key functions.
+    bool shown = false;
+    for (int press = 0; press < kAlarmKeyPresses && !shown; ++press) {
+        TypeKey(Qt::Key_F3);
+        shown = WaitFor([&pages] { return pages.count(ActivePageFile()) != 0; }, kPageWaitMs / kAlarmKeyPresses);
+    }
+    if (!shown)
+        return nullptr;
+    std::vector<Drawing::Element*> elements;
+    Collect(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        if (auto* list = dynamic_cast<Drawing::Windows::AlarmList*>(element))
+            return list;
+    }
+    return nullptr;
+}
+
+std::u16string CellText(const Drawing::ListViewItem& item, uint32_t cell)
+{
+    const Drawing::ListViewSubItem* subItem = item.GetSubItem(cell);
+    return subItem != nullptr && subItem->GetTextLayout() != nullptr
+        ? std::u16string(subItem->GetTextLayout()->GetText().View())
+        : std::u16string();
+}
+
+std::optional<uint32_t> ColumnPosition(const ListView& list, uint32_t columnId)
+{
+    const ListView::Columns& columns = list.GetColumns();
+    for (uint32_t i = 0; i < columns.size(); ++i) {
+        const auto* column = dynamic_cast<const Drawing::Windows::ChannelXXXListColumn*>(columns[i].get());
+        if (column != nullptr && column->GetColumnId() == columnId)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The cell of a column in the row whose Tag cell reads tag; empty without one.
+std::u16string CellOfTag(const ListView& list, const std::u16string& tag, uint32_t columnId)
+{
+    const std::optional<uint32_t> tagColumn = ColumnPosition(list, ChannelXXXList::kTag);
+    const std::optional<uint32_t> column = ColumnPosition(list, columnId);
+    if (!tagColumn || !column)
+        return {};
+    for (const std::unique_ptr<Drawing::ListViewItem>& item : list.GetItems()) {
+        if (item && CellText(*item, *tagColumn) == tag)
+            return CellText(*item, *column);
+    }
+    return {};
+}
+
+std::u16string HeaderOf(const ListView& list, uint32_t columnId)
+{
+    const std::optional<uint32_t> column = ColumnPosition(list, columnId);
+    return column ? std::u16string(list.GetColumns()[*column]->GetHeaderText().View()) : std::u16string();
+}
+
+// The value the alarm line paints on the line of a tag; empty without one.
+std::u16string AlarmLineValue(const CChanLines& line, const std::u16string& tag)
+{
+    for (int i = 0; i < kAlarmLineLines; ++i) {
+        if (line.GetPaintedCell(i, CChanLines::kTag).text == tag)
+            return line.GetPaintedCell(i, CChanLines::kValue).text;
+    }
+    return {};
+}
+
+std::string Narrow(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
+
+// The tags and values of the alarm line's painted lines.
+std::string AlarmLineTexts(const CChanLines& line)
+{
+    std::string texts;
+    for (int i = 0; i < kAlarmLineLines; ++i) {
+        const std::u16string tag = line.GetPaintedCell(i, CChanLines::kTag).text;
+        if (!tag.empty())
+            texts += Narrow(tag) + " " + Narrow(line.GetPaintedCell(i, CChanLines::kValue).text) + "; ";
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(CommaStation, AValueReadsWithTheCommaOnTheAlarmLineAndInTheLists)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_EQ(MainFrame()->GetSettings().decimalSeparator, u",");
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
+    Settle(500);
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
+
+    const CChanLines& line = MainFrame()->GetBottomAlarmLine()->GetPainter();
+    EXPECT_TRUE(WaitFor([&line] { return AlarmLineValue(line, u"TT1001") == u"90,5"; }, kValueWaitMs))
+        << "the alarm line shows " << AlarmLineTexts(line);
+
+    Drawing::Windows::AlarmList* list = ShowAlarmList();
+    ASSERT_NE(list, nullptr) << "shown: " << ActivePageFile();
+    ASSERT_TRUE(ColumnPosition(*list, ChannelXXXList::kValue).has_value()) << "the demo's alarm list shows values";
+    EXPECT_TRUE(
+        WaitFor([list] { return CellOfTag(*list, u"TT1001", ChannelXXXList::kValue) == u"90,5"; }, kValueWaitMs))
+        << "the alarm list shows " << Narrow(CellOfTag(*list, u"TT1001", ChannelXXXList::kValue));
+    Screenshot("comma-station-alarm-list");
+    EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
+}
+
+TEST(OperatorSuite, TheAlternativeLanguageChangesTheListsHeaders)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    Drawing::Windows::AlarmList* list = ShowAlarmList();
+    ASSERT_NE(list, nullptr) << "shown: " << ActivePageFile();
+    // A shown column whose caption differs between the languages.
+    struct Column {
+        uint32_t id;
+        int32_t textId;
+    };
+    const Column candidates[] = {{ChannelXXXList::kDescription, 10102},
+                                 {ChannelXXXList::kReportType, 10125},
+                                 {ChannelXXXList::kDate, 10126},
+                                 {ChannelXXXList::kTime, 10106},
+                                 {ChannelXXXList::kValue, 10108}};
+    std::optional<Column> column;
+    for (const Column& candidate : candidates) {
+        if (!column && ColumnPosition(*list, candidate.id))
+            column = candidate;
+    }
+    ASSERT_TRUE(column.has_value()) << "the demo's alarm list shows none of the columns looked for";
+    const std::u16string english = HeaderOf(*list, column->id);
+    ASSERT_FALSE(english.empty());
+    EXPECT_EQ(english, MainFrame()->GetCaption(column->textId));
+
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kAlternativeLanguage)) << InputState();
+    std::u16string shown;
+    EXPECT_TRUE(WaitFor([&] {
+        list = ShowAlarmList();
+        shown = list != nullptr ? HeaderOf(*list, column->id) : std::u16string();
+        return !shown.empty() && shown != english;
+    })) << "the header still reads "
+        << Narrow(shown);
+    EXPECT_EQ(shown, MainFrame()->GetCaption(column->textId));
+    Screenshot("alternative-language-alarm-list");
+    TakeMet();
+
+    // Back through the same menu, whose button now reads in Dutch.
+    EXPECT_TRUE(ChooseMenuCommand(FrameCommands::kAlternativeLanguage, [] {
+        if (CZEVButton* general = BottomBarButton("Algemeen"))
+            Click(general, general->rect().center());
+    })) << InputState();
+    EXPECT_TRUE(WaitFor([&] {
+        list = ShowAlarmList();
+        return list != nullptr && HeaderOf(*list, column->id) == english;
+    })) << "the header did not come back";
+    TakeMet();
+}
+
+} // namespace OperatorSuiteRuleSteps
