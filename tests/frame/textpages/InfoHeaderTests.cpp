@@ -90,6 +90,7 @@ public:
         std::copy(face.begin(), face.end(), font.faceName);
         return true;
     }
+    bool CreateDialogFont(platform::LogFont&, int32_t, bool, bool) override { return false; }
     int32_t UseAltLanguage() const override { return 0; }
 };
 
