@@ -220,7 +220,7 @@ TEST_F(ReplayDialogTest, TheKeysMoveTheReplayAsADragDoes)
     EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT 01.01.2024 01:05:30"));
     EXPECT_EQ(player->TimeLine()->Progress(), 2 * kFirstLengthMs / 1000);
     QTest::keyClick(player->TimeLine(), Qt::Key_Home);
-    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("00:00"));
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("00:00:00"));
     EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT 01.01.2024 00:00:00"));
     // The server replays from where the keys put it.
     QTest::keyClick(player->TimeLine(), Qt::Key_End);

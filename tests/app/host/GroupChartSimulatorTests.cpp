@@ -347,23 +347,34 @@ TEST_P(GroupChartSimulatorTest, TheLogChartsRunsShowTheirOwnChannelsAndSymbols)
     }
 
     // Each channel's rows as the group's trend memory holds them, unscaled:
-    // the simulator's log storage answers them times 1000.
-    ASSERT_TRUE(readRows());
-    std::map<int64_t, const TrendRowRecord*> byTime;
-    for (int32_t k = 0; k < count; ++k)
-        byTime[TrendTimes::LocalMs(rows[static_cast<std::size_t>(k)].time)] = &rows[static_cast<std::size_t>(k)];
-    std::shared_lock lock(chart->GetLock());
-    std::size_t compared = 0;
-    // Run 0 shows 1002, the group's second column; run 1 shows 1001.
-    const std::size_t groupColumn[] = {1, 0};
-    for (uint32_t index = 0; index < 2; ++index) {
-        for (const LogValueSample& sample : chart->GetRun(index)->GetHistory()->GetPoints()) {
-            const auto row = byTime.find(sample.ticks / TrendChart::kTicksPerMs);
-            if (row == byTime.end())
-                continue;
-            EXPECT_FLOAT_EQ(sample.value, static_cast<float>(row->second->values[groupColumn[index]])) << index;
-            ++compared;
+    // the simulator's log storage answers them times 1000. The chart opens
+    // its view on what the servers first answered and reads the runs again
+    // for it, so the rows are compared once the runs hold them.
+    const auto compareRuns = [&](bool report) {
+        if (!readRows())
+            return std::size_t{0};
+        std::map<int64_t, const TrendRowRecord*> byTime;
+        for (int32_t k = 0; k < count; ++k)
+            byTime[TrendTimes::LocalMs(rows[static_cast<std::size_t>(k)].time)] = &rows[static_cast<std::size_t>(k)];
+        std::shared_lock lock(chart->GetLock());
+        std::size_t compared = 0;
+        // Run 0 shows 1002, the group's second column; run 1 shows 1001.
+        const std::size_t groupColumn[] = {1, 0};
+        for (uint32_t index = 0; index < 2; ++index) {
+            for (const LogValueSample& sample : chart->GetRun(index)->GetHistory()->GetPoints()) {
+                const auto row = byTime.find(sample.ticks / TrendChart::kTicksPerMs);
+                if (row == byTime.end())
+                    continue;
+                const auto stored = static_cast<float>(row->second->values[groupColumn[index]]);
+                if (report) {
+                    EXPECT_FLOAT_EQ(sample.value, stored) << index;
+                }
+                if (sample.value == stored)
+                    ++compared;
+            }
         }
-    }
-    EXPECT_GT(compared, 6u);
+        return compared;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return compareRuns(false) > 6u; }));
+    EXPECT_GT(compareRuns(true), 6u);
 }

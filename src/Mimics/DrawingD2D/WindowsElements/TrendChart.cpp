@@ -563,12 +563,16 @@ void TrendChart::FitViewToFirstAnswer()
     // what they answered, a little more; zooming out still shows it whole.
     const int64_t nowMs = Now() / kTicksPerMs;
     const int64_t spanMs = std::max<int64_t>(0, nowMs - oldest / kTicksPerMs);
-    const int64_t pageMs = std::max(kMinimumPageMs, spanMs + spanMs / kSmallStepsPerPage);
-    if (pageMs >= _horizontalScrollBar->GetPageSize())
+    const int64_t pageMs = std::max(kFittedPageMs, spanMs + spanMs / kSmallStepsPerPage);
+    if (pageMs >= (_endSeconds - _startSeconds) * kChartMsPerSecond)
         return;
-    // In times, as the ticks keep the bars: the page ends now.
+    // In times, as the ticks keep the bars. The page leaves a quarter of
+    // itself after now for what the servers log next, within the window.
+    int64_t endMs = nowMs + pageMs / 4;
+    if (_endSeconds > 0)
+        endMs = std::min(endMs, _endSeconds * kTicksPerSecond / kTicksPerMs);
     for (auto& [window, bar] : _scrollBars)
-        bar->SetValues(std::min(oldest / kTicksPerMs, nowMs - pageMs), nowMs, nowMs - pageMs,
+        bar->SetValues(std::min(oldest / kTicksPerMs, endMs - pageMs), endMs, endMs - pageMs,
                        pageMs / kSmallStepsPerPage, pageMs, true);
     MarkRunsForRebuild();
     SyncWindowToView();

@@ -53,6 +53,8 @@ public:
     static constexpr float kTimeLabelFontSize = 12.0f;
     static constexpr int32_t kWheelNotch = 120;
     static constexpr int64_t kMinimumPageMs = 2000;
+    // The least view a window far longer than the servers' answer opens on.
+    static constexpr int64_t kFittedPageMs = 3600 * 1000;
 
     static const TypeDescriptor StaticType;
     static StaticValuePropertyDescriptor<BoolPDTraits> UseStartEndPD;

@@ -231,8 +231,9 @@ TEST_F(LogChartTest, AnAddedPenTakesAColourNoOtherRunDrawsIn)
     EXPECT_EQ(chart->GetRun(3)->GetLineColor(), Color::ColorTrendLine04);
 }
 
-// A window of years over servers that keep an hour: once they answer, the
-// view opens on what they answered, ending now, in the bars' times.
+// A window of years over servers that keep a minute: once they answer, the
+// view opens on an hour at least, holding what they answered and room after
+// now for what they log next, in the bars' times.
 TEST_F(LogChartTest, AWindowFarLongerThanTheAnswerOpensOnTheAnswer)
 {
     constexpr uint32_t kFirstOf2026 = 2026u << 9 | 1u << 5 | 1u;
@@ -242,14 +243,12 @@ TEST_F(LogChartTest, AWindowFarLongerThanTheAnswerOpensOnTheAnswer)
     InsertChannelRun(5);
     Play();
     ScrollBar& bar = *chart->GetCurrentScrollBar();
-    const int64_t years = bar.GetPageSize();
     Feed(60);
     chart->UpdateRuns();
-    EXPECT_LT(bar.GetPageSize(), years);
-    EXPECT_GE(bar.GetPageSize(), 60'000);
-    EXPECT_LE(bar.GetPageSize(), 64'000);
-    EXPECT_EQ(bar.GetMaximum(), TrendPage::NowMs());
+    EXPECT_EQ(bar.GetPageSize(), TrendChart::kFittedPageMs);
+    EXPECT_EQ(bar.GetMaximum(), TrendPage::NowMs() + TrendChart::kFittedPageMs / 4);
     EXPECT_EQ(bar.GetPosition() + bar.GetPageSize(), bar.GetMaximum());
+    EXPECT_LE(bar.GetPosition(), TrendPage::NowMs() - 60'000);
 }
 
 TEST_F(LogChartTest, EachChunkReplacesWhatTheRunsReceived)
