@@ -1,6 +1,7 @@
 // Rules every text keeps to wherever it shows: a station whose decimal
-// separator is the comma shows it on the alarm line and in the lists alike,
-// and the alternative language reaches the lists' headers.
+// separator is the comma shows it on the alarm line, in the lists and on the
+// older pages alike, and the alternative language reaches the lists' headers and
+// their rows' status texts.
 
 #include "operator/OperatorSuite.h"
 
@@ -11,6 +12,8 @@
 #include "Mimics/DrawingLib/Elements/ListViewColumn.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "app/station/StationSettings.h"
+#include "diagnostics/CDebug.h"
+#include "diagnostics/CDebugEdit.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CZEVButton.h"
@@ -19,8 +22,12 @@
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
 
+#include <QPointer>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,6 +53,13 @@ constexpr double kAlarmValue = 90.5;
 constexpr double kQuietValue = 62.0;
 // The most lines an alarm line has.
 constexpr int kAlarmLineLines = 32;
+// The older page of value objects, which shows the cooling water temperature.
+constexpr int kOlderValuesPage = 17;
+constexpr int32_t kUnavailablePageCommand = 32810;
+// The caption of a channel the server holds unavailable, cut as the lists
+// cut it.
+constexpr int32_t kUnavailableText = 10718;
+constexpr std::size_t kUnavailableCut = 10;
 
 void Collect(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
 {
@@ -142,6 +156,64 @@ std::string AlarmLineTexts(const CChanLines& line)
     return texts;
 }
 
+bool Shows(const std::vector<std::u16string>& texts, const std::u16string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+std::string Joined(const std::vector<std::u16string>& texts)
+{
+    std::string joined;
+    for (const std::u16string& text : texts)
+        joined += "[" + Narrow(text) + "]";
+    return joined;
+}
+
+CDebug* DebugConsole()
+{
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->Commands().DebugConsole() : nullptr;
+}
+
+// Opens the service console as the captain and shows a page by its number
+// there; the console stays open. Null when the console did not open.
+QPointer<CDebug> ShowPageFromConsole(int number)
+{
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    if (!WaitFor(CredentialsAnswered)
+        || !WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); }))
+        return nullptr;
+    QPointer<CDebug> console = DebugConsole();
+    CDebugEdit& edit = console->Edit();
+    QTest::keyClicks(&edit, QStringLiteral("MPG %1").arg(number));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    return console;
+}
+
+// The alarm list of the page shown; null for none.
+Drawing::Windows::AlarmList* AlarmListOfPage()
+{
+    std::vector<Drawing::Element*> elements;
+    Collect(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        if (auto* list = dynamic_cast<Drawing::Windows::AlarmList*>(element))
+            return list;
+    }
+    return nullptr;
+}
+
+// The status cell of a tag's row on the unavailable channels' page.
+std::u16string UnavailableStatusOf(const std::u16string& tag)
+{
+    if (ActivePageFile() != "UnavailableChannels.vemx")
+        return {};
+    Drawing::Windows::AlarmList* list = AlarmListOfPage();
+    return list != nullptr ? CellOfTag(*list, tag, ChannelXXXList::kStatus) : std::u16string();
+}
+
+std::u16string UnavailableCaption() { return MainFrame()->GetCaption(kUnavailableText).substr(0, kUnavailableCut); }
+
 } // namespace
 
 TEST(CommaStation, AValueReadsWithTheCommaOnTheAlarmLineAndInTheLists)
@@ -165,6 +237,27 @@ TEST(CommaStation, AValueReadsWithTheCommaOnTheAlarmLineAndInTheLists)
         << "the alarm list shows " << Narrow(CellOfTag(*list, u"TT1001", ChannelXXXList::kValue));
     Screenshot("comma-station-alarm-list");
     EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
+}
+
+// The older pages' value objects take the station's separator too.
+TEST(CommaStation, AValueReadsWithTheCommaOnAnOlderPage)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, 62.5));
+
+    ActivateMainWindow();
+    TakeMet();
+    QPointer<CDebug> console = ShowPageFromConsole(kOlderValuesPage);
+    ASSERT_FALSE(console.isNull()) << InputState();
+    EXPECT_TRUE(WaitFor([] { return Shows(ActiveOlderPageTexts(), u"62,5"); }, kValueWaitMs))
+        << Joined(ActiveOlderPageTexts());
+    Screenshot("comma-station-older-values");
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return console.isNull(); }));
+
+    EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
+    TakeMet();
 }
 
 TEST(OperatorSuite, TheAlternativeLanguageChangesTheListsHeaders)
@@ -213,6 +306,38 @@ TEST(OperatorSuite, TheAlternativeLanguageChangesTheListsHeaders)
         list = ShowAlarmList();
         return list != nullptr && HeaderOf(*list, column->id) == english;
     })) << "the header did not come back";
+    TakeMet();
+}
+
+// The server holds LT4003 unavailable: its row's status reads the caption of
+// the language chosen.
+TEST(OperatorSuite, TheAlternativeLanguageChangesTheListsStatusTexts)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ActivateMainWindow();
+    TakeMet();
+    ASSERT_TRUE(ChooseMenuCommand(kUnavailablePageCommand, [] { TypeKey(Qt::Key_F7); })) << InputState();
+    const std::u16string english = UnavailableCaption();
+    ASSERT_FALSE(english.empty());
+    EXPECT_TRUE(WaitFor([&] { return UnavailableStatusOf(u"LT4003") == english; }, kPageWaitMs))
+        << "the status reads " << Narrow(UnavailableStatusOf(u"LT4003")) << " on " << ActivePageFile();
+
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kAlternativeLanguage)) << InputState();
+    std::u16string shown;
+    EXPECT_TRUE(WaitFor([&] {
+        shown = UnavailableStatusOf(u"LT4003");
+        return !shown.empty() && shown != english;
+    })) << "the status still reads "
+        << Narrow(shown);
+    EXPECT_EQ(shown, UnavailableCaption());
+    Screenshot("alternative-language-unavailable-channels");
+    TakeMet();
+
+    EXPECT_TRUE(ChooseMenuCommand(FrameCommands::kAlternativeLanguage, [] {
+        if (CZEVButton* general = BottomBarButton("Algemeen"))
+            Click(general, general->rect().center());
+    })) << InputState();
+    EXPECT_TRUE(WaitFor([&] { return UnavailableStatusOf(u"LT4003") == english; })) << "the status did not come back";
     TakeMet();
 }
 
