@@ -130,20 +130,19 @@ TEST(OperatorSuite, TheValuesPageShowsTheServiceDateAsADate)
     ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
     EXPECT_TRUE(WaitFor([] { return PageShows(u"15-03-2026"); }, kPageWaitMs)) << Joined(ActivePageTexts());
     Screenshot("demo-reads-values");
-    // The retained lamp: unlit while nothing is retained, then as its value says.
+    // The retained lamp: each click retains the state it shows, and its value
+    // text says the same. Earlier steps of a run may have retained a value.
     Drawing::CheckBox* lamp = CheckBoxAt(300.0f, 70.0f);
     ASSERT_NE(lamp, nullptr);
-    ASSERT_TRUE(PageShows(u"-")) << Joined(ActivePageTexts());
-    EXPECT_FALSE(lamp->GetChecked());
     QWidget* widget = nullptr;
     QPoint point;
     ASSERT_TRUE(ElementTarget(*lamp, widget, point));
-    Click(widget, point);
-    EXPECT_TRUE(WaitFor([&] { return lamp->GetChecked() && PageShows(u"On"); }, kPageWaitMs))
-        << Joined(ActivePageTexts());
-    Click(widget, point);
-    EXPECT_TRUE(WaitFor([&] { return !lamp->GetChecked() && PageShows(u"Off"); }, kPageWaitMs))
-        << Joined(ActivePageTexts());
+    for (int click = 0; click < 2; ++click) {
+        const bool lit = !lamp->GetChecked();
+        Click(widget, point);
+        EXPECT_TRUE(WaitFor([&] { return lamp->GetChecked() == lit && PageShows(lit ? u"On" : u"Off"); }, kPageWaitMs))
+            << click << ": " << Joined(ActivePageTexts());
+    }
     // The standby pump's box follows its page variable, which the server holds at False.
     Drawing::CheckBox* standby = CheckBoxAt(300.0f, 190.0f);
     ASSERT_NE(standby, nullptr);

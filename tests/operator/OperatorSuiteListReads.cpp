@@ -174,7 +174,8 @@ bool ShowByKey(int key, const std::set<std::string>& files)
             if (files.count(ActivePageFile()) != 0)
                 return true;
             // Every two seconds, so that a page still loading is not asked for again at once.
-            if (polls++ % 40 == 0)
+            // The key goes to the main window, whichever window a step before left active.
+            if (polls++ % 40 == 0 && ActivateMainWindow())
                 TypeKey(key);
             return false;
         },

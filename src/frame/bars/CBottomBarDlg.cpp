@@ -269,7 +269,12 @@ void CBottomBarDlg::ApplyIcons()
     for (std::size_t i = 0; i < _icons.size(); ++i) {
         // The flat buttons show the bar's empty space behind their glyphs.
         const QImage base = kIconButtons[i].id == kPageLockId ? PageLockImage(_pageLockState) : _iconImages[i];
-        const QImage image = dimmed ? ReadableOnFace(DimImage(base, _services.display), _emptySpace.ToQColor()) : base;
+        // The lock's standard symbols are not drawn for the bar: they are
+        // mended in every scheme.
+        const bool lock = kIconButtons[i].id == kPageLockId;
+        const QImage image = dimmed ? ReadableOnFace(DimImage(base, _services.display), _emptySpace.ToQColor())
+            : lock                  ? ReadableOnFace(base, _emptySpace.ToQColor())
+                                    : base;
         _icons[i]->setIcon(QIcon(QPixmap::fromImage(image)));
     }
 }
