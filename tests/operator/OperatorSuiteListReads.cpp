@@ -290,7 +290,9 @@ TEST(OperatorSuite, ListsShowTagChannelValueLimitsAndDelayWholeOnLargeScreens)
                 ADD_FAILURE() << name << ": shortened " << text;
         }
     };
-    // The channel page with each group of its overview in its group list.
+    // The channel page with each group of its overview in its group list,
+    // from the overview, so that no group page shown before lends it a group.
+    ASSERT_TRUE(ShowByKey(Qt::Key_F5, {"Overview.vemx"})) << ActivePageFile();
     ASSERT_TRUE(ShowByKey(Qt::Key_F6, {"ChannelPage.vemx"})) << ActivePageFile();
     std::vector<Drawing::Windows::GroupOverviewList*> overviews;
     ASSERT_TRUE(WaitFor([&] {

@@ -171,6 +171,12 @@ private:
     // phase only is not readable.
     void CheckWindows(const std::vector<Shown>& windows)
     {
+        // The pointer left where the walk last clicked (a page arrow, say)
+        // would read that button in its hovered face.
+        if (CMainFrame* frame = MainFrame()) {
+            QTest::mouseMove(frame, frame->rect().center());
+            QApplication::processEvents();
+        }
         std::vector<Finding> found;
         for (const Shown& shown : windows) {
             const std::vector<Finding> placed = ScreenChecks::CheckWindow(shown.screen, *shown.window);
