@@ -86,10 +86,13 @@ void DialogFocusReturn::GiveBackLater(const QPointer<QWidget>& to, int attemptsL
         // Another window of ours took the keyboard meanwhile.
         if (active != nullptr && active != to && active->isVisible())
             return;
+        const bool x11 = IsX11Session();
         const bool holdsX11Focus = HoldsX11InputFocus(*to);
-        if (active == to && holdsX11Focus)
+        if (active == to && !x11)
             return;
-        if (active == nullptr && holdsX11Focus && IsX11Session()) {
+        if (active == to && holdsX11Focus) {
+            // Held now; the dialog's late unmapping may still take it away.
+        } else if (active == nullptr && holdsX11Focus && x11) {
             // The X focus reached the window while the dialog still blocked
             // it, so Qt let that focus event pass, and asking again moves
             // nothing in the X server: tell Qt where the keyboard is.

@@ -33,7 +33,8 @@ private:
     // event loop while neither it nor another window of ours holds it.
     void GiveBackLater(const QPointer<QWidget>& to, int attemptsLeft);
 
-    static constexpr int kFocusAttempts = 20;
+    // About five seconds: a loaded X server may unmap the dialog late.
+    static constexpr int kFocusAttempts = 100;
     static constexpr int kFocusRetryMs = 50;
 
     // Each dialog shown and the window that was active when it showed;
