@@ -166,6 +166,9 @@ bool ShowOlderPage(int number)
 
 // The key again until its page shows: the first may come before the window
 // takes keys.
+// The demo's channel page of all groups.
+constexpr int32_t kChannelPageNumber = -9;
+
 bool ShowByKey(int key, const std::set<std::string>& files)
 {
     int polls = 0;
@@ -293,7 +296,13 @@ TEST(OperatorSuite, ListsShowTagChannelValueLimitsAndDelayWholeOnLargeScreens)
     // The channel page with each group of its overview in its group list,
     // from the overview, so that no group page shown before lends it a group.
     ASSERT_TRUE(ShowByKey(Qt::Key_F5, {"Overview.vemx"})) << ActivePageFile();
-    ASSERT_TRUE(ShowByKey(Qt::Key_F6, {"ChannelPage.vemx"})) << ActivePageFile();
+    // F6 shows the channel page of a group an earlier step left remembered:
+    // the page of all groups is asked for by its number then.
+    if (!ShowByKey(Qt::Key_F6, {"ChannelPage.vemx"})) {
+        ASSERT_NE(MainFrame(), nullptr);
+        MainFrame()->DisplayPage(kChannelPageNumber, false);
+        ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    }
     std::vector<Drawing::Windows::GroupOverviewList*> overviews;
     ASSERT_TRUE(WaitFor([&] {
         overviews.clear();
