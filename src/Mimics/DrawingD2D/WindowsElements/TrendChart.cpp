@@ -543,19 +543,7 @@ void TrendChart::FitViewToFirstAnswer()
     if (_viewFitted || !UsesFixedWindow() || !IsPlaying() || _horizontalScrollBar == nullptr)
         return;
     int64_t oldest = 0;
-    bool any = false;
-    {
-        std::shared_lock lock(_lock);
-        for (Run* run : AllRuns()) {
-            IChannelValueLogHistory* history = run->GetHistory();
-            if (history == nullptr || history->GetPoints().empty())
-                continue;
-            const int64_t first = history->GetPoints().front().ticks;
-            oldest = any ? std::min(oldest, first) : first;
-            any = true;
-        }
-    }
-    if (!any)
+    if (!OldestPointTicks(oldest))
         return;
     _viewFitted = true;
     // A window far longer than the servers keep would show their answer as
@@ -912,26 +900,30 @@ void TrendChart::MarkRunsForRebuild()
         run->MarkForRebuild();
 }
 
-void TrendChart::UpdateScrollBarRange(int64_t start, int64_t end, int64_t lower, int64_t now)
+bool TrendChart::OldestPointTicks(int64_t& oldest)
 {
-    if (_horizontalScrollBar == nullptr)
-        return;
-    int64_t oldest = start;
     // The log chart's collection thread clears these histories under the lock.
     std::shared_lock lock(_lock);
+    bool any = false;
     for (Run* run : AllRuns()) {
         IChannelValueLogHistory* history = run->GetHistory();
         if (history == nullptr || history->GetPoints().empty())
             continue;
         const int64_t first = history->GetPoints().front().ticks;
-        if (first < oldest) {
-            oldest = first;
-            if (first < lower) {
-                oldest = lower;
-                break;
-            }
-        }
+        oldest = any ? std::min(oldest, first) : first;
+        any = true;
     }
+    return any;
+}
+
+void TrendChart::UpdateScrollBarRange(int64_t start, int64_t end, int64_t lower, int64_t now)
+{
+    if (_horizontalScrollBar == nullptr)
+        return;
+    // The bar reaches back to the oldest point shown, but not before lower.
+    int64_t oldest = start;
+    if (int64_t first = 0; OldestPointTicks(first) && first < start)
+        oldest = std::max(first, lower);
     const int64_t page = (end - start) / kTicksPerMs;
     _horizontalScrollBar->SetValues(std::min(oldest, start) / kTicksPerMs, now / kTicksPerMs, start / kTicksPerMs,
                                     page / kSmallStepsPerPage, page, false);

@@ -266,6 +266,8 @@ private:
     // A fixed window's view, once the first samples came: from the oldest
     // of them to the window's end, when that is shorter than the page.
     void FitViewToFirstAnswer();
+    // The ticks of the oldest point any run holds; false while none holds one.
+    bool OldestPointTicks(int64_t& oldest);
 
     void DrawRuns(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs);
     void DrawCurve(IRenderer& renderer, const DrawContext& context, const Run& run);
