@@ -18,10 +18,13 @@
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "app/desktop/X11InputFocus.h"
+#include "diagnostics/CDebug.h"
+#include "diagnostics/CDebugEdit.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
+#include "frame/commands/FrameCommands.h"
 #include "frame/pages/PageDisplay.h"
 #include "operator/OperatorStation.h"
 #include "platform/Utf.h"
@@ -485,6 +488,44 @@ void AnswerMessage(const QString& part, int standardButton)
 bool MessageAnswered() { return g_messageAnswered; }
 
 void InspectDialogs(std::function<void(QWidget& dialog)> inspect) { g_inspect = std::move(inspect); }
+
+void CollectElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
+{
+    if (element == nullptr)
+        return;
+    elements.push_back(element);
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectElements(child.Get(), elements);
+    }
+}
+
+CDebug* DebugConsole()
+{
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->Commands().DebugConsole() : nullptr;
+}
+
+QString ConsoleCommand(CDebug& console, const QString& line)
+{
+    CDebugEdit& edit = console.Edit();
+    QTest::keyClicks(&edit, line);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    Settle(100);
+    return edit.toPlainText();
+}
+
+QPointer<CDebug> ShowPageFromConsole(int number)
+{
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    if (!WaitFor(CredentialsAnswered)
+        || !WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); }))
+        return nullptr;
+    QPointer<CDebug> console = DebugConsole();
+    ConsoleCommand(*console, QStringLiteral("MPG %1").arg(number));
+    return console;
+}
 
 bool ActivateMainWindow()
 {

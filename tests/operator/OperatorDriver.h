@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CDebug;
 class CMainFrame;
 class CZEVButton;
 class CMimicView;
@@ -105,6 +107,15 @@ void InspectDialogs(std::function<void(QWidget& dialog)> inspect);
 // under a window manager: without one, a closed window leaves none active
 // and typed keys reach no page. True once it is active.
 bool ActivateMainWindow();
+// Every element below element, element first.
+void CollectElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements);
+// The service console; null while it was never opened.
+CDebug* DebugConsole();
+// Types a line into the console and answers what it shows then.
+QString ConsoleCommand(CDebug& console, const QString& line);
+// Opens the console with the captain's password and shows page number
+// through its MPG command; null when the console did not open.
+QPointer<CDebug> ShowPageFromConsole(int number);
 // A channel's value as the program holds it; -1 when it has none.
 double ChannelValue(int32_t channel);
 // Where input goes now (active, popup and modal windows, focus, shown

@@ -211,17 +211,6 @@ bool WaitForCall(SimulatorControlClient& control, std::initializer_list<int32_t>
     });
 }
 
-void CollectElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
-{
-    if (element == nullptr)
-        return;
-    elements.push_back(element);
-    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
-        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
-            CollectElements(child.Get(), elements);
-    }
-}
-
 // Clicks every control of the page shown, in page order.
 void ClickEveryControl(const std::string& page)
 {
@@ -936,22 +925,6 @@ TEST(OperatorSuite, ADownloadShowsItsProgressWindowUntilItEnds)
     EXPECT_TRUE(WaitFor([] { return DownloadWindow() == nullptr; })) << "the window goes with the download";
 }
 
-CDebug* DebugConsole()
-{
-    CMainFrame* frame = MainFrame();
-    return frame != nullptr ? frame->Commands().DebugConsole() : nullptr;
-}
-
-// Types a command line into the console; what the console shows after it.
-QString ConsoleCommand(CDebug& console, const QString& line)
-{
-    CDebugEdit& edit = console.Edit();
-    QTest::keyClicks(&edit, line);
-    QTest::keyClick(&edit, Qt::Key_Return);
-    Settle(100);
-    return edit.toPlainText();
-}
-
 TEST(OperatorSuite, TheServiceConsoleReportsOpensDisplaysAndShowsPages)
 {
     ASSERT_NE(MainFrame(), nullptr);
@@ -1210,23 +1183,7 @@ bool OlderPageShows(const std::u16string& text)
 
 } // namespace
 
-namespace {
-
-// Opens the service console as the captain and shows a page by its number
-// there; the console stays open. Null when the console did not open.
-QPointer<CDebug> ShowPageFromConsole(int number)
-{
-    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
-    TypeKey(Qt::Key_D, Qt::ControlModifier);
-    if (!WaitFor(CredentialsAnswered)
-        || !WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); }))
-        return nullptr;
-    QPointer<CDebug> console = DebugConsole();
-    ConsoleCommand(*console, QStringLiteral("MPG %1").arg(number));
-    return console;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(OperatorSuite, TheOlderTankPageOpensByNumberAndItsLevelFollowsTheServer)
 {

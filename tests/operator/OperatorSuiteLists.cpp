@@ -65,22 +65,11 @@ bool WaitForPage(const std::set<std::string>& files)
     return WaitFor([&] { return files.count(ActivePageFile()) != 0; }, kPageWaitMs);
 }
 
-void Collect(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
-{
-    if (element == nullptr)
-        return;
-    elements.push_back(element);
-    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
-        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
-            Collect(child.Get(), elements);
-    }
-}
-
 template <class T>
 std::vector<T*> PageElements()
 {
     std::vector<Drawing::Element*> elements;
-    Collect(ActivePageRoot(), elements);
+    CollectElements(ActivePageRoot(), elements);
     std::vector<T*> found;
     for (Drawing::Element* element : elements) {
         if (auto* one = dynamic_cast<T*>(element))

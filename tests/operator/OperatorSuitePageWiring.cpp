@@ -51,17 +51,6 @@ constexpr double kQuietValue = 62.0;
 // alarm line acknowledges the one state it shows.
 constexpr uint16_t kWholeChannel = 0x73;
 
-void CollectElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
-{
-    if (element == nullptr)
-        return;
-    elements.push_back(element);
-    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
-        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
-            CollectElements(child.Get(), elements);
-    }
-}
-
 template <class T>
 T* FindOnPage()
 {

@@ -61,17 +61,6 @@ constexpr int32_t kUnavailablePageCommand = 32810;
 constexpr int32_t kUnavailableText = 10718;
 constexpr std::size_t kUnavailableCut = 10;
 
-void Collect(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
-{
-    if (element == nullptr)
-        return;
-    elements.push_back(element);
-    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
-        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
-            Collect(child.Get(), elements);
-    }
-}
-
 Drawing::Windows::AlarmList* ShowAlarmList()
 {
     ActivateMainWindow();
@@ -85,7 +74,7 @@ Drawing::Windows::AlarmList* ShowAlarmList()
     if (!shown)
         return nullptr;
     std::vector<Drawing::Element*> elements;
-    Collect(ActivePageRoot(), elements);
+    CollectElements(ActivePageRoot(), elements);
     for (Drawing::Element* element : elements) {
         if (auto* list = dynamic_cast<Drawing::Windows::AlarmList*>(element))
             return list;
@@ -169,33 +158,11 @@ std::string Joined(const std::vector<std::u16string>& texts)
     return joined;
 }
 
-CDebug* DebugConsole()
-{
-    CMainFrame* frame = MainFrame();
-    return frame != nullptr ? frame->Commands().DebugConsole() : nullptr;
-}
-
-// Opens the service console as the captain and shows a page by its number
-// there; the console stays open. Null when the console did not open.
-QPointer<CDebug> ShowPageFromConsole(int number)
-{
-    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
-    TypeKey(Qt::Key_D, Qt::ControlModifier);
-    if (!WaitFor(CredentialsAnswered)
-        || !WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); }))
-        return nullptr;
-    QPointer<CDebug> console = DebugConsole();
-    CDebugEdit& edit = console->Edit();
-    QTest::keyClicks(&edit, QStringLiteral("MPG %1").arg(number));
-    QTest::keyClick(&edit, Qt::Key_Return);
-    return console;
-}
-
 // The alarm list of the page shown; null for none.
 Drawing::Windows::AlarmList* AlarmListOfPage()
 {
     std::vector<Drawing::Element*> elements;
-    Collect(ActivePageRoot(), elements);
+    CollectElements(ActivePageRoot(), elements);
     for (Drawing::Element* element : elements) {
         if (auto* list = dynamic_cast<Drawing::Windows::AlarmList*>(element))
             return list;
