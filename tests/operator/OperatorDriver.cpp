@@ -527,6 +527,14 @@ QPointer<CDebug> ShowPageFromConsole(int number)
     return console;
 }
 
+std::string Joined(const std::vector<std::u16string>& texts)
+{
+    std::string joined;
+    for (const std::u16string& text : texts)
+        joined += "[" + platform::ToUtf8(text) + "]";
+    return joined;
+}
+
 bool ActivateMainWindow()
 {
     CMainFrame* frame = MainFrame();

@@ -107,6 +107,8 @@ void InspectDialogs(std::function<void(QWidget& dialog)> inspect);
 // under a window manager: without one, a closed window leaves none active
 // and typed keys reach no page. True once it is active.
 bool ActivateMainWindow();
+// Texts as "[first][second]", for a failure's message.
+std::string Joined(const std::vector<std::u16string>& texts);
 // Every element below element, element first.
 void CollectElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements);
 // The service console; null while it was never opened.

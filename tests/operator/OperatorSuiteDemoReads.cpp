@@ -39,14 +39,6 @@ bool PageShows(const std::u16string& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-std::string Joined(const std::vector<std::u16string>& texts)
-{
-    std::string joined;
-    for (const std::u16string& text : texts)
-        joined += "[" + platform::ToUtf8(text) + "]";
-    return joined;
-}
-
 Drawing::Windows::MPCEASPanelList* EasPanelListOfActivePage()
 {
     Drawing::ProjectRootElement* root = ActivePageRoot();

@@ -17,6 +17,7 @@
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
+#include "platform/Utf.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -73,8 +74,6 @@ std::u16string ClockText()
     CMainFrame* frame = MainFrame();
     return frame != nullptr ? frame->GetStatusBar()->DateTimeText() : std::u16string();
 }
-
-std::string Narrow(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
 
 CReplayDialog* Player()
 {
@@ -146,7 +145,7 @@ TEST(OperatorSuite, TheReplayClockShowsR)
     TypeKey(Qt::Key_F5);
     ASSERT_TRUE(WaitForPage("Overview.vemx")) << ActivePageFile();
     ASSERT_TRUE(WaitFor([] { return !ClockText().empty(); }));
-    EXPECT_EQ(ClockText().find(u"(R)"), std::u16string::npos) << Narrow(ClockText());
+    EXPECT_EQ(ClockText().find(u"(R)"), std::u16string::npos) << platform::ToUtf8(ClockText());
     TakeMet();
 
     AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
@@ -160,7 +159,7 @@ TEST(OperatorSuite, TheReplayClockShowsR)
     ClickPlayer(CReplayDialog::kPlay);
     EXPECT_TRUE(WaitFor(
         [] { return ClockText().starts_with(u"(R) ") && ClockText().find(u"2024") != std::u16string::npos; }, kWaitMs))
-        << Narrow(ClockText());
+        << platform::ToUtf8(ClockText());
 
     // The longer text in each scheme, for the eye and the screen checks.
     const std::pair<int32_t, const char*> schemes[]
@@ -168,7 +167,7 @@ TEST(OperatorSuite, TheReplayClockShowsR)
     for (const auto& [command, name] : schemes) {
         ASSERT_TRUE(ChooseGeneralMenuCommand(command)) << name << " " << Texts(TakeMet());
         Settle(1000);
-        EXPECT_TRUE(ClockText().starts_with(u"(R) ")) << name << " " << Narrow(ClockText());
+        EXPECT_TRUE(ClockText().starts_with(u"(R) ")) << name << " " << platform::ToUtf8(ClockText());
         Screenshot(std::string("status-bar-replay-clock-") + name);
     }
     ASSERT_TRUE(ChooseGeneralMenuCommand(kDayScheme));
@@ -176,7 +175,7 @@ TEST(OperatorSuite, TheReplayClockShowsR)
     ClickPlayer(CReplayDialog::kClose);
     EXPECT_TRUE(WaitFor([] { return !Player()->isVisible(); }));
     EXPECT_TRUE(WaitFor([] { return !ClockText().empty() && !ClockText().starts_with(u"(R)"); }, kWaitMs))
-        << Narrow(ClockText());
+        << platform::ToUtf8(ClockText());
     Screenshot("status-bar-clock-after-replay");
     const std::vector<Met> met = TakeMet();
     EXPECT_FALSE(AnyMessage(met)) << Texts(met);

@@ -22,6 +22,7 @@
 #include "frame/colors/ColorItemHandle.h"
 #include "frame/commands/FrameCommands.h"
 #include "operator/OperatorDriver.h"
+#include "platform/Utf.h"
 
 #include <QHeaderView>
 #include <QPointer>
@@ -86,8 +87,6 @@ std::optional<uint32_t> ColumnPosition(const ChannelXXXList& list, uint32_t colu
     return std::nullopt;
 }
 
-std::string Narrow(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
-
 // Every cell and header of the identifying and value columns that the list
 // does not show whole; cells counts the cells read.
 std::vector<std::string> ShortenedTexts(const ChannelXXXList& list, int& cells)
@@ -103,7 +102,7 @@ std::vector<std::string> ShortenedTexts(const ChannelXXXList& list, int& cells)
             continue;
         const std::u16string header(list.GetColumns()[*position]->GetHeaderText().View());
         if (!header.empty() && shown.count(header) == 0)
-            shortened.push_back("header " + Narrow(header));
+            shortened.push_back("header " + platform::ToUtf8(header));
         // The rows drawn: those that fit whole.
         const Drawing::ListView::Items& items = list.GetItems();
         for (std::size_t row = 0; row < items.size() && row < list.GetVisibleRowCount(); ++row) {
@@ -118,7 +117,7 @@ std::vector<std::string> ShortenedTexts(const ChannelXXXList& list, int& cells)
                 continue;
             ++cells;
             if (shown.count(full) == 0)
-                shortened.push_back("column " + std::to_string(id) + " " + Narrow(full));
+                shortened.push_back("column " + std::to_string(id) + " " + platform::ToUtf8(full));
         }
     }
     return shortened;

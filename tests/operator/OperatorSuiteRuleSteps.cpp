@@ -21,6 +21,7 @@
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
+#include "platform/Utf.h"
 
 #include <QPointer>
 #include <QTest>
@@ -131,8 +132,6 @@ std::u16string AlarmLineValue(const CChanLines& line, const std::u16string& tag)
     return {};
 }
 
-std::string Narrow(const std::u16string& text) { return QString::fromStdU16String(text).toStdString(); }
-
 // The tags and values of the alarm line's painted lines.
 std::string AlarmLineTexts(const CChanLines& line)
 {
@@ -140,7 +139,8 @@ std::string AlarmLineTexts(const CChanLines& line)
     for (int i = 0; i < kAlarmLineLines; ++i) {
         const std::u16string tag = line.GetPaintedCell(i, CChanLines::kTag).text;
         if (!tag.empty())
-            texts += Narrow(tag) + " " + Narrow(line.GetPaintedCell(i, CChanLines::kValue).text) + "; ";
+            texts += platform::ToUtf8(tag) + " " + platform::ToUtf8(line.GetPaintedCell(i, CChanLines::kValue).text)
+                + "; ";
     }
     return texts;
 }
@@ -148,14 +148,6 @@ std::string AlarmLineTexts(const CChanLines& line)
 bool Shows(const std::vector<std::u16string>& texts, const std::u16string& text)
 {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-std::string Joined(const std::vector<std::u16string>& texts)
-{
-    std::string joined;
-    for (const std::u16string& text : texts)
-        joined += "[" + Narrow(text) + "]";
-    return joined;
 }
 
 // The alarm list of the page shown; null for none.
@@ -201,7 +193,7 @@ TEST(CommaStation, AValueReadsWithTheCommaOnTheAlarmLineAndInTheLists)
     ASSERT_TRUE(ColumnPosition(*list, ChannelXXXList::kValue).has_value()) << "the demo's alarm list shows values";
     EXPECT_TRUE(
         WaitFor([list] { return CellOfTag(*list, u"TT1001", ChannelXXXList::kValue) == u"90,5"; }, kValueWaitMs))
-        << "the alarm list shows " << Narrow(CellOfTag(*list, u"TT1001", ChannelXXXList::kValue));
+        << "the alarm list shows " << platform::ToUtf8(CellOfTag(*list, u"TT1001", ChannelXXXList::kValue));
     Screenshot("comma-station-alarm-list");
     EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
 }
@@ -259,7 +251,7 @@ TEST(OperatorSuite, TheAlternativeLanguageChangesTheListsHeaders)
         shown = list != nullptr ? HeaderOf(*list, column->id) : std::u16string();
         return !shown.empty() && shown != english;
     })) << "the header still reads "
-        << Narrow(shown);
+        << platform::ToUtf8(shown);
     EXPECT_EQ(shown, MainFrame()->GetCaption(column->textId));
     Screenshot("alternative-language-alarm-list");
     TakeMet();
@@ -287,7 +279,7 @@ TEST(OperatorSuite, TheAlternativeLanguageChangesTheListsStatusTexts)
     const std::u16string english = UnavailableCaption();
     ASSERT_FALSE(english.empty());
     EXPECT_TRUE(WaitFor([&] { return UnavailableStatusOf(u"LT4003") == english; }, kPageWaitMs))
-        << "the status reads " << Narrow(UnavailableStatusOf(u"LT4003")) << " on " << ActivePageFile();
+        << "the status reads " << platform::ToUtf8(UnavailableStatusOf(u"LT4003")) << " on " << ActivePageFile();
 
     ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kAlternativeLanguage)) << InputState();
     std::u16string shown;
@@ -295,7 +287,7 @@ TEST(OperatorSuite, TheAlternativeLanguageChangesTheListsStatusTexts)
         shown = UnavailableStatusOf(u"LT4003");
         return !shown.empty() && shown != english;
     })) << "the status still reads "
-        << Narrow(shown);
+        << platform::ToUtf8(shown);
     EXPECT_EQ(shown, UnavailableCaption());
     Screenshot("alternative-language-unavailable-channels");
     TakeMet();
