@@ -161,8 +161,9 @@ void CPickActionDlg::OnButton(int id)
                 if (v.bindingKind == kBindingMimic)
                     mimic = v.bindingNumber;
             }
-        } else if (v.controlClass == CVariable::kClassButton && v.optionSet == 0 && v.controlId >= kFirstButton
-                   && v.controlId <= kLastButton) {
+        } else if (v.controlClass == CVariable::kClassButton && v.optionSet == 0
+                   && ((v.controlId >= kFirstButton && v.controlId <= kLastButton) || v.controlId == kIdOk)) {
+            // OK is one of the option-less buttons too: it goes to 0 with the others.
             v.value = 0.0;
             SyncSiblings(v);
             Execute(v);

@@ -378,18 +378,22 @@ TEST_F(CPickActionDlgTest, RadioAndSelectorButtons)
     EXPECT_DOUBLE_EQ(Value(kDigital), 0);
     EXPECT_TRUE(Closed());
 
-    // A button without option or action: itself 1 locally, the others 0 written.
+    // A button without option or action: itself 1 locally, the others 0 written, OK's among them.
     SetValue(kSpeed, 5);
     SetValue(kDigital, 0);
+    SetValue(kPosition, 1);
     ASSERT_TRUE(Build(u"MODES"));
     Var(u"AUTO").channelNumber = kDigital;
     Var(u"MANUAL").channelNumber = kSpeed;
+    Var(u"CONFIRM").channelNumber = kPosition;
     dialog->BindChannel(kDigital, Var(u"AUTO").controlId);
     dialog->BindChannel(kSpeed, Var(u"MANUAL").controlId);
+    dialog->BindChannel(kPosition, CPickActionDlg::kIdOk);
     Open();
     Click(u"AUTO");
     EXPECT_DOUBLE_EQ(Value(kSpeed), 0);
     EXPECT_DOUBLE_EQ(Value(kDigital), 0);
+    EXPECT_DOUBLE_EQ(Value(kPosition), 0);
     EXPECT_TRUE(Closed());
 }
 

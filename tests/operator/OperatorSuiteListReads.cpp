@@ -309,6 +309,10 @@ TEST(OperatorSuite, ListsShowTagChannelValueLimitsAndDelayWholeOnLargeScreens)
         return !overviews.empty() && overviews.front()->GetItems().size() >= 4 && overviews.front()->GetItems()[3];
     })) << "the overview lists the groups";
     for (uint32_t row = 0; row < 4; ++row) {
+        // A click may rebuild the page's elements: the overview is looked up anew each time.
+        overviews.clear();
+        CollectLists(ActivePageRoot(), overviews);
+        ASSERT_FALSE(overviews.empty()) << ActivePageFile();
         ClickRow(*overviews.front(), row);
         Settle(1500);
         check("ChannelPage-" + std::to_string(row + 1));
