@@ -24,6 +24,7 @@ PACKAGES=(
   xvfb x11-utils  # the operator suite's runs on a real X display, and its screenshots of top-level windows
   dbus-daemon  # the operator suite's own system bus, on which a stand-in answers the power-off
   clang libclang-rt-14-dev  # the fuzz harnesses (libFuzzer) and the sanitizer builds
+  llvm-14  # llvm-cxxfilt: the unreached-code check demangles clang's names
   libx11-dev libxcb1-dev  # finding and raising the program's own window on an X11 session
   clang-format-14  # the format check
   poppler-utils  # pdftotext: the printing tests read back the PDF they print

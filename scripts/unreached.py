@@ -198,11 +198,20 @@ def is_outside(scope, project_names):
     return bool(QT_SCOPE.match(scope)) and scope not in project_names
 
 
+def demangler():
+    """LLVM's demangler where there is one: binutils' c++filt leaves some of
+    clang's template arguments (addresses of array elements) mangled."""
+    for name in ("llvm-cxxfilt", "llvm-cxxfilt-14"):
+        if shutil.which(name):
+            return name
+    return "c++filt"
+
+
 def demangle(names):
     """Demangled form of each name, in order."""
     if not names:
         return []
-    result = subprocess.run(["c++filt"], input="\n".join(names) + "\n", capture_output=True, text=True, check=True)
+    result = subprocess.run([demangler()], input="\n".join(names) + "\n", capture_output=True, text=True, check=True)
     lines = result.stdout.split("\n")
     return lines[:len(names)]
 

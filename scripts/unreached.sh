@@ -3,7 +3,7 @@
 # zentavial, never reaches, unless scripts/unreached-allowed.txt lists it
 # with its reason.
 #
-# How: the program is built in a tree of its own (ZV_UNREACHED_CHECK) with
+# How: the program is built by clang in a tree of its own (ZV_UNREACHED_CHECK) with
 # each function and datum in a section of its own (-ffunction-sections
 # -fdata-sections), unoptimised and without debug information (-O0 -g0: no
 # call is inlined away, and it compiles fastest), and every project library
@@ -37,9 +37,16 @@ JOBS="${JOBS:-2}"
 
 # Only what the program needs: no tests, benchmarks or fuzz harnesses. The
 # build type's flags are replaced whole; NDEBUG as in the shipped program, so
-# that code only assertions call counts as unreached there too.
+# that code only assertions call counts as unreached there too. Built with
+# clang, whose unoptimised compiles take about two thirds of gcc's time here
+# (gcc pays most of the difference loading the precompiled headers); a tree
+# configured for another compiler is started anew.
+if [ -f "$UNREACHED_DIR/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$UNREACHED_DIR/CMakeCache.txt"; then
+  rm -rf "$UNREACHED_DIR"
+fi
 mkdir -p "$UNREACHED_DIR"
 cmake -S . -B "$UNREACHED_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DZV_UNREACHED_CHECK=ON -DZV_BUILD_TESTS=OFF -DZV_BUILD_BENCH=OFF -DZV_DEBUG_LEVEL=0 \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g0 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -g0 -DNDEBUG" \
   > "$UNREACHED_DIR/configure.log" 2>&1 || { cat "$UNREACHED_DIR/configure.log"; exit 1; }
