@@ -16,6 +16,7 @@
 #include "app/station/ColorDimming.h"
 #include "app/station/IColorItemSource.h"
 #include "app/station/IColorSchemeStore.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/ScreenInstance.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
@@ -160,8 +161,10 @@ int32_t CMOClientEditorInterface::GetActiveServerName(int32_t& slot, std::u16str
 
 int32_t CMOClientEditorInterface::GetUseAltLanguage() const
 {
+    // The language in use, not the INI's choice: the server's job message
+    // may withdraw the alternative language while the INI keeps it.
     const CZentavialAppServices* started = StartedServices();
-    return started != nullptr && started->settings.useAltLanguage != 0 ? 1 : 0;
+    return started != nullptr && started->language.UseAltLanguage() != 0 ? 1 : 0;
 }
 
 bool CMOClientEditorInterface::ApplyDecimalSeparator(std::u16string& text) const

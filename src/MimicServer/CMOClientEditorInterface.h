@@ -51,6 +51,7 @@ public:
     // The active server's slot, designation and inverse flag; 1 when a
     // server is active, 0 with none (slot 1, "X").
     int32_t GetActiveServerName(int32_t& slot, std::u16string& name, int32_t& inverse) const;
+    // The language the application uses now: 1 the alternative one.
     int32_t GetUseAltLanguage() const;
     // The display's logical pixels per inch read at start-up; 96 before.
     int32_t GetLogPixels() const;

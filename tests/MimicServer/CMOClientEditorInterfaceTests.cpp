@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -255,6 +256,37 @@ TEST_F(CMOClientEditorInterfaceTest, TheTrendWindowDialogTakesTheApplicationsDia
     const CMOTrendDlg dialog(request);
     EXPECT_EQ(QFontInfo(dialog.font()).family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(facade.GetLogPixels(), 96);
+    app->StopServices();
+}
+
+// Older pages ask the server for their texts in the language the station
+// uses: when the server's job message no longer permits the alternative
+// language, that is the main one, whatever the INI still holds.
+TEST_F(CMOClientEditorInterfaceTest, TheLanguageIndexFollowsTheServersPermission)
+{
+    std::string error;
+    ASSERT_TRUE(Server(1).LoadConfigurationText("[job message]\naltlanguage = 1\n", error)) << error;
+    QtShellFonts fonts;
+    Drawing::Dictionary dictionary;
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "older-language-ini-folder";
+    std::filesystem::create_directories(folder);
+    StationIni ini{folder, "PC1", 1};
+    ASSERT_TRUE(ini.WriteProfileInt("Settings", "USEALTLANGUAGE", 1));
+    settings.useAltLanguage = 1;
+    LanguageSettings language(LanguageSettings::Services{ini, *connection, mainFrame, fonts, dictionary});
+    language.SetUseAltLanguage(settings.useAltLanguage);
+    services->language = &language;
+    app->StartServices(services->Started());
+
+    language.CheckLanguageJobMessage(false);
+    ASSERT_EQ(language.UseAltLanguage(), 1);
+    EXPECT_EQ(facade.GetUseAltLanguage(), 1);
+
+    ASSERT_TRUE(Server(1).LoadConfigurationText("[job message]\naltlanguage = 0\n", error)) << error;
+    language.CheckLanguageJobMessage(false);
+    ASSERT_EQ(language.UseAltLanguage(), 0);
+    EXPECT_EQ(facade.GetUseAltLanguage(), 0);
+    EXPECT_EQ(std::u16string_view(app->GetLanguageName(0)), u"English");
     app->StopServices();
 }
 

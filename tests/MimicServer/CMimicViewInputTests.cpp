@@ -12,6 +12,7 @@
 #include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/IPageViewShell.h"
 #include "MimicServer/PickActionDialogFixture.h"
+#include "app/ServerCallFakes.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/station/FunctionLibrary.h"
 #include "app/station/PickTemplates.h"
@@ -315,12 +316,20 @@ TEST_F(CMimicViewInputTest, CaptionsSwitchWithTheLanguage)
         = R"(<primitive x="100" y="100"><dynamic kind="plain" dataSource="3@0@2001@1@1@0@0"/><rect name="MO:PB:0001" w="80" h="30"/><text name="CAPTION" string="Close"><script>object.string=VAL;
 A=Close;
 B=Sluiten;</script></text></primitive>)";
+    servercalls_test::QuietLanguage language;
+    services->language = &language.language;
+    app->StartServices(services->Started());
     ASSERT_EQ(OpenPage(page), CMimicView::InitialUpdate::Built);
     LxElement* caption = FirstButton()->Primitive()->elementNamed("CAPTION");
     EXPECT_STREQ(caption->string(), "Close");
+    // As the operator's language command switches it.
     settings.useAltLanguage = 1;
+    language.language.SetUseAltLanguage(1);
     pageView->OnTimer();
     EXPECT_STREQ(caption->string(), "Sluiten");
+    // The language goes with this test.
+    pageView.reset();
+    app->StopServices();
 }
 
 TEST_F(CMimicViewInputTest, TouchPressesKeepTheirWindow)
