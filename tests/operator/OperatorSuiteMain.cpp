@@ -90,6 +90,11 @@ int main(int argc, char** argv)
     // The browser engine runs as root on an offscreen display only so.
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox", 1);
+    // A virtual X display has no graphics card: once a page shows the browser
+    // view, its window would be composed through Mesa's software OpenGL,
+    // copying the whole window at every repaint (most of an X run's
+    // processor time). Qt Quick's own software renderer draws the same.
+    ::setenv("QT_QUICK_BACKEND", "software", 1);
     QApplication application(argc, argv);
     OperatorStation station;
     std::string error;

@@ -22,6 +22,7 @@
 #include "operator/ScreenChecks.h"
 #include "platform/Utf.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -175,7 +177,15 @@ private:
         // would read that button in its hovered face.
         if (CMainFrame* frame = MainFrame()) {
             QTest::mouseMove(frame, frame->rect().center());
-            QApplication::processEvents();
+            // On X the pointer moves through the server: the button under it
+            // hears it leave a moment later.
+            const auto hovered = [frame] {
+                const QList<QAbstractButton*> buttons = frame->findChildren<QAbstractButton*>();
+                return std::any_of(buttons.begin(), buttons.end(),
+                                   [](const QAbstractButton* button) { return button->underMouse(); });
+            };
+            WaitFor([&] { return !hovered(); }, 3000);
+            Settle(100);
         }
         std::vector<Finding> found;
         for (const Shown& shown : windows) {
