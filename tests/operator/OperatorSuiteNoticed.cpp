@@ -203,20 +203,34 @@ TEST(OperatorSuite, TheWatchStartShowsAsATimeOfDay)
         EXPECT_NE(met.kind.toStdString(), "message") << met.text.toStdString();
 }
 
-// After a group button and the group overview button, the channel page
-// command (the bottom bar's "Channels", which F6 carries while the station
-// assigns F6 no function of its own) shows the channel page of all groups.
+// After the group buttons, the channel page command (the bottom bar's
+// "Channels", which F6 carries while the station assigns F6 no function of
+// its own) shows the channel page of all groups.
 TEST(OperatorSuite, TheChannelPageCommandShowsAllGroupsAfterTheGroupButtons)
 {
     CMainFrame* frame = MainFrame();
     ASSERT_TRUE(frame != nullptr && frame->GetStatusBar() != nullptr);
-    // "Groups": its first function is the Engine group's page.
+    // "Groups": a group's page, or its process page when alarms choose so.
     CZEVButton* groups = frame->GetStatusBar()->Button(3);
     ASSERT_NE(groups, nullptr);
     Click(groups, groups->rect().center());
-    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "Group.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    ASSERT_TRUE(WaitFor(
+        [] {
+            const std::string file = ActivePageFile();
+            return file == "Group.vemx" || file == "Lubrication.vemx";
+        },
+        kPageWaitMs))
+        << ActivePageFile();
+    // The bottom bar's group page command: the overview, or the group page
+    // of a group remembered.
     ASSERT_TRUE(ClickBottomButton("Groups"));
-    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "GroupOverview.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    ASSERT_TRUE(WaitFor(
+        [] {
+            const std::string file = ActivePageFile();
+            return file == "GroupOverview.vemx" || file == "Group.vemx";
+        },
+        kPageWaitMs))
+        << ActivePageFile();
     ASSERT_TRUE(ClickBottomButton("Channels"));
     EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
     Screenshot("noticed-channel-page-after-groups");
