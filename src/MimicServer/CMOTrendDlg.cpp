@@ -3,8 +3,10 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOTrendTime.h"
 #include "MimicServer/MimicTrendTypes.h"
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "platform/LogFont.h"
 #include "platform/QtPlatform/QtLogFont.h"
+#include "platform/Utf.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -104,6 +106,9 @@ CMOTrendDlg::CMOTrendDlg(const TrendWindowRequest& request, QWidget* parent)
     layout->addWidget(new QLabel(Text(10423), this), 1, 0);
     _date = new QDateEdit(LocalOf(request.proposed).date(), this);
     _date->setObjectName(QStringLiteral("date"));
+    // Read as the offered date beside it, not in the locale's words.
+    _date->setDisplayFormat(
+        Drawing::Windows::StationDateFormat::DisplayFormatOf(platform::ToUtf16(request.dateFormat)));
     _date->setAlignment(Qt::AlignRight);
     layout->addWidget(_date, 1, 1, 1, 3);
     layout->addWidget(new QLabel(Text(10424), this), 2, 0);

@@ -252,6 +252,30 @@ TEST(TrendAreaDialog, FontCaptionAndTheOfferedTime)
     EXPECT_EQ(edited.Chosen(), LocalSeconds(2024, 3, 9, 9, 30));
 }
 
+// The date picker writes its date as the offered date beside it is written,
+// whatever the locale's own words for a date.
+TEST(TrendAreaDialog, TheDatePickerReadsAsTheOfferedDate)
+{
+    TestSupport::EnsureQtApplication();
+    struct Case {
+        const char* pattern;
+        const char* display;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"%d-%m-%Y", "dd-MM-yyyy", "06-03-2024"}, Case{"%m/%d/%Y", "MM/dd/yyyy", "03/06/2024"},
+                          Case{"%Y.%m.%d", "yyyy.MM.dd", "2024.03.06"}}) {
+        TrendWindowRequest request;
+        request.mode = 2;
+        request.offered = LocalSeconds(2024, 3, 5, 8, 0);
+        request.proposed = LocalSeconds(2024, 3, 6, 9, 30);
+        request.dateFormat = c.pattern;
+        request.timeFormat = "%H:%M:%S";
+        const CMOTrendDlg dialog(request);
+        EXPECT_EQ(dialog.DateEditor()->displayFormat().toStdString(), c.display) << c.pattern;
+        EXPECT_EQ(dialog.DateEditor()->text().toStdString(), c.shown) << c.pattern;
+    }
+}
+
 // ------------------------------------------------------------- the area
 
 std::string OlderLog(int group, int columns, int64_t first, int64_t step, int rows)

@@ -295,7 +295,8 @@ TEST(OperatorSuite, ListsShowTagChannelValueLimitsAndDelayWholeOnLargeScreens)
     // The channel page with each group of its overview in its group list,
     // from the overview, so that no group page shown before lends it a group.
     ASSERT_TRUE(ShowByKey(Qt::Key_F5, {"Overview.vemx"})) << ActivePageFile();
-    // F6 shows the channel page of a group an earlier step left remembered:
+    // An earlier step of the run assigns F6 a page of its own, which the
+    // station's key assignment runs before the key's channel page command:
     // the page of all groups is asked for by its number then.
     if (!ShowByKey(Qt::Key_F6, {"ChannelPage.vemx"})) {
         ASSERT_NE(MainFrame(), nullptr);

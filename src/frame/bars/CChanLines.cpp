@@ -190,6 +190,7 @@ void CChanLines::Layout(int width, int height, int lineCount, bool paged, bool m
         --_fontHeight;
     }
     MakeFonts();
+    _secondTextWidening = 0;
     _drawnCells.clear();
     for (int i = 0; i < kMaxLines; ++i)
         _lines[static_cast<std::size_t>(i)].rect
@@ -218,8 +219,19 @@ void CChanLines::GetColumnRect(int column, QRect& rect, bool dateAndTime) const
     }
     const int left = span.from * _width / layout.total + (column == kValue ? -2 : 2);
     const int right = span.to * _width / layout.total - 2;
-    rect.setLeft(left);
-    rect.setRight(right);
+    rect.setLeft(left + (column == kDescription ? _secondTextWidening : 0));
+    rect.setRight(right + (column == kSecondText ? _secondTextWidening : 0));
+}
+
+void CChanLines::FitSecondTextCaption(int captionWidth, int descriptionCaptionWidth, bool dateAndTime)
+{
+    _secondTextWidening = 0;
+    QRect second;
+    QRect description;
+    GetColumnRect(kSecondText, second, dateAndTime);
+    GetColumnRect(kDescription, description, dateAndTime);
+    const int spare = std::max(description.width() - descriptionCaptionWidth, 0);
+    _secondTextWidening = std::clamp(captionWidth - second.width(), 0, spare);
 }
 
 bool CChanLines::GetTooltipRect(int line, QRect& rect, int kind) const

@@ -126,6 +126,10 @@ public:
     // Left and right of a column within a line; a column a mode does not
     // show gets left 2 and right -2.
     void GetColumnRect(int column, QRect& rect, bool dateAndTime) const;
+    // The second text column takes room from the description beside it
+    // until a header caption of captionWidth pixels shows whole, as far as
+    // the description keeps room for its own caption; until the next Layout.
+    void FitSecondTextCaption(int captionWidth, int descriptionCaptionWidth, bool dateAndTime);
     bool GetTooltipRect(int line, QRect& rect, int kind) const;
     int GetHeaderHeight() const { return _headerHeight; }
     int GetFontHeight() const { return _fontHeight; }
@@ -202,6 +206,8 @@ private:
     int _headerHeight = 0;
     int _lineCount = 0;
     int _selected = 0;
+    // Pixels the second text column took from the description.
+    int _secondTextWidening = 0;
     std::map<std::pair<int, int>, PaintedCell> _painted;
     // By line, column and the cell's left edge (the limit column has two).
     std::map<std::tuple<int, int, int>, CaptionFit::Fitted> _drawnCells;

@@ -1,5 +1,6 @@
 #include "frame/bars/CRebarCtrl.h"
 
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "app/desktop/CaptionFit.h"
 
 #include "platform/Utf.h"
@@ -42,25 +43,14 @@ namespace {
 // its texts itself.
 constexpr int32_t kFaceProbeTenths = 100;
 
-// The order and separators of the user locale's short date.
-void LocaleDateParts(int& order, std::u16string& dateSeparator, std::u16string& timeSeparator)
+// The separator of the user locale's short time ("HH:mm").
+std::u16string LocaleTimeSeparator()
 {
-    const QString date = QLocale().dateFormat(QLocale::ShortFormat);
-    order = CRebarCtrl::DateOrderOf(date.toStdU16String());
-    dateSeparator = u"/";
-    for (QChar c : date) {
-        if (!c.isLetter()) {
-            dateSeparator = std::u16string(1, c.unicode());
-            break;
-        }
-    }
-    timeSeparator = u":";
     for (QChar c : QLocale().timeFormat(QLocale::ShortFormat)) {
-        if (!c.isLetter() && c != u' ') {
-            timeSeparator = std::u16string(1, c.unicode());
-            break;
-        }
+        if (!c.isLetter() && c != u' ')
+            return std::u16string(1, c.unicode());
     }
+    return u":";
 }
 
 bool SmallScreen(const QWidget& widget)
@@ -88,11 +78,7 @@ CRebarCtrl::CRebarCtrl(Services services, QWidget* parent)
         _buttons[static_cast<std::size_t>(i)] = button;
     }
     ApplyColors();
-    int order = 0;
-    std::u16string dateSeparator;
-    std::u16string timeSeparator;
-    LocaleDateParts(order, dateSeparator, timeSeparator);
-    SetFormats(order, dateSeparator, timeSeparator);
+    SetFormats(QLocale().dateFormat(QLocale::ShortFormat).toStdU16String(), LocaleTimeSeparator());
     _toolTip->AddTool(u"Connection to Server(s) lost", _serverRect, kServerTool);
     _toolTip->AddTool(u"Switch to Day Vision", _logoRect, kLogoTool);
     _toolTip->AddTool(u"Undefined timezone", _dateTimeRect, kTimeZoneTool);
@@ -107,27 +93,10 @@ CRebarCtrl::~CRebarCtrl() = default;
 
 void CRebarCtrl::ButtonReleased() { _services.activity.MarkUserActivity(); }
 
-int CRebarCtrl::DateOrderOf(const std::u16string& shortDate)
+void CRebarCtrl::SetFormats(const std::u16string& localeShortDate, const std::u16string& timeSeparator)
 {
-    const QString date = QString::fromStdU16String(shortDate);
-    const qsizetype d = date.indexOf(u'd');
-    const qsizetype m = date.indexOf(u'M');
-    const qsizetype y = date.indexOf(u'y');
-    // The year first is year/month/day, whatever follows it.
-    if (y >= 0 && (m < 0 || y < m) && (d < 0 || y < d))
-        return 2;
-    return (m >= 0 && m < d) ? 0 : (d >= 0 && d < m) ? 1 : 2;
-}
-
-void CRebarCtrl::SetFormats(int order, const std::u16string& dateSeparator, const std::u16string& timeSeparator)
-{
-    const std::u16string& s = dateSeparator;
-    if (order == 0)
-        _dateFormat = u"%m" + s + u"%d" + s + u"%Y";
-    else if (order == 1)
-        _dateFormat = u"%d" + s + u"%m" + s + u"%Y";
-    else
-        _dateFormat = u"%Y" + s + u"%m" + s + u"%d";
+    // The dates of the lists and charts read the same.
+    _dateFormat = platform::ToUtf16(Drawing::Windows::StationDateFormat::PatternOf(localeShortDate));
     _timeFormat = u"%H" + timeSeparator + u"%M" + timeSeparator + u"%S";
     _dateTimeFormat = u": " + _dateFormat + u"  " + _timeFormat;
 }

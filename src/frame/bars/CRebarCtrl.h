@@ -85,12 +85,9 @@ public:
     const std::u16string& GetDateTimeFormat() const { return _dateTimeFormat; }
     // Steady alarm, EAS button, flashing alarm.
     bool GetButtonInfo(int button, std::array<uint8_t, 3>& info) const;
-    // Builds the three formats from a short-date order ("0" month first,
-    // "1" day first, else year first) and the separators.
-    void SetFormats(int order, const std::u16string& dateSeparator, const std::u16string& timeSeparator);
-    // The short-date order of a locale's short-date format written with Qt's
-    // letters: 0 month first, 1 day first, 2 year first ("yyyy-MM-dd").
-    static int DateOrderOf(const std::u16string& shortDate);
+    // Builds the three formats from a locale's short-date format written
+    // with Qt's letters ("dd.MM.yy") and its time separator.
+    void SetFormats(const std::u16string& localeShortDate, const std::u16string& timeSeparator);
 
     CZEVButton* Button(int button) const;
     const CZEVToolTip& ToolTip() const { return *_toolTip; }

@@ -5,6 +5,7 @@
 #include "frame/bars/CChanLines.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -52,7 +53,7 @@ void CInfoHeader::DrawColumn(QPainter& painter, const CChanLines& lines, int col
     _drawn.push_back(text);
 }
 
-void CInfoHeader::Draw(bool dateAndTime, QPainter& painter, const std::u16string& title, const CChanLines& lines,
+void CInfoHeader::Draw(bool dateAndTime, QPainter& painter, const std::u16string& title, CChanLines& lines,
                        bool valueColumns)
 {
     _drawn.clear();
@@ -75,10 +76,15 @@ void CInfoHeader::Draw(bool dateAndTime, QPainter& painter, const std::u16string
     if (ShowsNumber(mode))
         DrawColumn(painter, lines, CChanLines::kNumber, dateAndTime, top, bottom, Caption(10127, u"Channel"),
                    Qt::AlignRight);
-    DrawColumn(painter, lines, CChanLines::kSecondText, dateAndTime, top, bottom, Caption(10125, u"Report Type", 11),
-               Qt::AlignLeft);
-    DrawColumn(painter, lines, CChanLines::kDescription, dateAndTime, top, bottom, Caption(10102, u"Description"),
-               Qt::AlignLeft);
+    const std::u16string secondText = Caption(10125, u"Report Type", 11);
+    const std::u16string description = Caption(10102, u"Description");
+    // The header names the column whole where the description has room to
+    // give; the lines below keep to the same columns.
+    const QFontMetrics metrics(painter.font());
+    lines.FitSecondTextCaption(metrics.horizontalAdvance(ToQString(secondText)),
+                               metrics.horizontalAdvance(ToQString(description)), dateAndTime);
+    DrawColumn(painter, lines, CChanLines::kSecondText, dateAndTime, top, bottom, secondText, Qt::AlignLeft);
+    DrawColumn(painter, lines, CChanLines::kDescription, dateAndTime, top, bottom, description, Qt::AlignLeft);
     if (valueColumns) {
         DrawColumn(painter, lines, CChanLines::kDelay, dateAndTime, top, bottom, Caption(10101, u"DT", 3),
                    Qt::AlignHCenter);

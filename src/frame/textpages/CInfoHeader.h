@@ -19,8 +19,9 @@ public:
 
     CInfoHeader(int width, int height, TextLookup text = {}, bool preRelease = false);
 
-    void Draw(bool dateAndTime, QPainter& painter, const std::u16string& title, const CChanLines& lines,
-              bool valueColumns);
+    // The second text column of the lines is widened for its caption when
+    // the description beside it has room (CChanLines::FitSecondTextCaption).
+    void Draw(bool dateAndTime, QPainter& painter, const std::u16string& title, CChanLines& lines, bool valueColumns);
     // The texts the last Draw painted, title first.
     const std::vector<std::u16string>& DrawnTexts() const { return _drawn; }
 

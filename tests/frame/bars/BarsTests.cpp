@@ -1,3 +1,4 @@
+#include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
 #include "app/servers/PrintTexts.h"
@@ -490,31 +491,40 @@ TEST_F(BarsTest, AnotherActiveServerRestartsTheOlderPageShown)
     delete child;
 }
 
-TEST_F(BarsTest, DateFormatsFollowTheDateOrder)
+// The locale's short date gives the order and the separator, as the lists'
+// dates take them: a year-first locale writes year, month and day.
+TEST_F(BarsTest, DateFormatsFollowTheLocalesShortDate)
 {
     CRebarCtrl& bar = *frame->GetStatusBar();
     struct Case {
-        int order;
+        std::u16string shortDate;
         std::u16string date;
     };
-    for (const Case& c : {Case{0, u"%m/%d/%Y"}, Case{1, u"%d/%m/%Y"}, Case{2, u"%Y/%m/%d"}, Case{7, u"%Y/%m/%d"}}) {
-        bar.SetFormats(c.order, u"/", u":");
-        EXPECT_EQ(bar.GetDateFormat(), c.date) << c.order;
+    const Case cases[] = {
+        {u"M/d/yy", u"%m/%d/%Y"},
+        {u"dd.MM.yy", u"%d.%m.%Y"},
+        {u"d MMM yyyy", u"%d %m %Y"},
+        {u"yyyy-MM-dd", u"%Y-%m-%d"},
+        {u"yy/M/d", u"%Y/%m/%d"},
+        {u"", u"%Y/%m/%d"},
+        // A per cent sign between the fields stays a character of the date.
+        {u"dd%MM%yyyy", u"%d%%%m%%%Y"},
+    };
+    for (const Case& c : cases) {
+        bar.SetFormats(c.shortDate, u":");
+        const std::string shortDate = platform::ToUtf8(c.shortDate);
+        EXPECT_EQ(bar.GetDateFormat(), c.date) << shortDate;
         EXPECT_EQ(bar.GetTimeFormat(), u"%H:%M:%S");
-        EXPECT_EQ(bar.GetDateTimeFormat(), u": " + c.date + u"  %H:%M:%S");
+        EXPECT_EQ(bar.GetDateTimeFormat(), u": " + c.date + u"  %H:%M:%S") << shortDate;
+        EXPECT_EQ(platform::ToUtf8(bar.GetDateFormat()), Drawing::Windows::StationDateFormat::PatternOf(c.shortDate))
+            << shortDate;
     }
 }
 
-// The locale's short date gives the order, as the lists' dates take it: a
-// year-first locale writes year, month and day.
-TEST(StatusBarDateOrder, OrderOfTheShortDate)
+// The bar's date is the station's date, as the lists and charts show it.
+TEST_F(BarsTest, TheBarsDateFormatIsTheStationsDateFormat)
 {
-    EXPECT_EQ(CRebarCtrl::DateOrderOf(u"M/d/yy"), 0);
-    EXPECT_EQ(CRebarCtrl::DateOrderOf(u"dd.MM.yy"), 1);
-    EXPECT_EQ(CRebarCtrl::DateOrderOf(u"d MMM yyyy"), 1);
-    EXPECT_EQ(CRebarCtrl::DateOrderOf(u"yyyy-MM-dd"), 2);
-    EXPECT_EQ(CRebarCtrl::DateOrderOf(u"yy/M/d"), 2);
-    EXPECT_EQ(CRebarCtrl::DateOrderOf(u""), 2);
+    EXPECT_EQ(platform::ToUtf8(frame->GetStatusBar()->GetDateFormat()), Drawing::Windows::StationDateFormat::Pattern());
 }
 
 TEST_F(BarsTest, BottomBarLayoutAt1280)

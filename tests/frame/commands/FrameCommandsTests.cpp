@@ -285,6 +285,23 @@ TEST_F(FrameCommandsTest, AGroupOverviewButtonForgetsTheGroupPageShownBefore)
     EXPECT_EQ(frame->GetPageDisplay()->GetGroupPageGroup(), 0);
 }
 
+// F6 without a function of the station's own is the channel page command:
+// the channel page of all groups, whatever group page a button showed or
+// the overview button forgot before.
+TEST_F(FrameCommandsTest, F6ShowsTheChannelPageAfterTheGroupButtons)
+{
+    buttons.SetFunction(3, 0, {ButtonFunctions::kGroupPage, 9, u""});
+    buttons.SetFunction(4, 0, {ButtonFunctions::kGroupPage, 0, u""});
+    FrameKeyFilter filter(*frame, frame->Commands());
+    for (const int32_t button : {1009, 1010}) {
+        frame->OnCommand(button);
+        ASSERT_NE(ShownPage(), PageDisplay::kChannelPage);
+        EXPECT_TRUE(filter.HandleKey(true, Qt::Key_F6, Qt::NoModifier, false));
+        EXPECT_EQ(ShownPage(), PageDisplay::kChannelPage) << button;
+        EXPECT_EQ(frame->CurrentButton(), 0) << button;
+    }
+}
+
 TEST_F(FrameCommandsTest, PageStepsWalkTheCurrentButtonUntilAPageCommand)
 {
     buttons.SetFunction(2, 0, {ButtonFunctions::kPageNumber, 40, u""});

@@ -3,7 +3,10 @@
 #include "frame/bars/IListFonts.h"
 #include "frame/textpages/CInfoHeader.h"
 #include "platform/LogFont.h"
+#include "platform/Utf.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -115,6 +118,54 @@ TEST(InfoHeaderTest, TitleAndColumnTitlesAreDrawnInTheLinesBoldFont)
         EXPECT_EQ(drawn.font.pixelSize(), expected.pixelSize());
         EXPECT_EQ(drawn.font.family(), expected.family());
         EXPECT_TRUE(drawn.font.bold());
+    }
+}
+
+// The report type's caption shows whole where the description beside it has
+// room to give: in a face wider than the columns were made for, too. The
+// lines keep to the header's columns.
+TEST(InfoHeaderTest, TheReportTypeCaptionShowsWholeWhereTheDescriptionHasRoom)
+{
+    TestSupport::EnsureQtApplication();
+    struct Case {
+        const char16_t* face;
+        int width;
+        int height;
+        bool dateAndTime;
+    };
+    const Case cases[] = {
+        {u"DejaVu Sans", 1265, 880, true},     {u"DejaVu Sans", 1905, 930, true},
+        {u"DejaVu Sans", 1265, 880, false},    {u"Liberation Sans", 1265, 880, true},
+        {u"Liberation Sans", 1905, 930, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::ToUtf8(c.face) + " " + std::to_string(c.width) + (c.dateAndTime ? " dated" : ""));
+        CChanLines::Settings settings;
+        settings.fontFamily = c.face;
+        CChanLines lines(settings);
+        lines.Layout(c.width, c.height, 32, true, false, false);
+        QImage image(c.width, c.height, QImage::Format_RGB32);
+        CInfoHeader header(c.width, c.height);
+        {
+            QPainter painter(&image);
+            header.Draw(c.dateAndTime, painter, u"Last Alarms Page", lines, false);
+        }
+        const QFontMetrics metrics(lines.GetBoldFont());
+        QRect second;
+        QRect description;
+        lines.GetColumnRect(CChanLines::kSecondText, second, c.dateAndTime);
+        lines.GetColumnRect(CChanLines::kDescription, description, c.dateAndTime);
+        EXPECT_GE(second.width(), metrics.horizontalAdvance(QStringLiteral("Report Type")));
+        EXPECT_GE(description.width(), metrics.horizontalAdvance(QStringLiteral("Description")));
+        EXPECT_LT(second.right(), description.left());
+        // The columns the layout gives where the caption fits as it is.
+        const int total = 135;
+        const int from = c.dateAndTime ? 30 : 11;
+        const int to = c.dateAndTime ? 41 : 22;
+        const int laidOut = (to * c.width / total - 2) - (from * c.width / total + 2) + 1;
+        if (metrics.horizontalAdvance(QStringLiteral("Report Type")) <= laidOut) {
+            EXPECT_EQ(second.width(), laidOut);
+        }
     }
 }
 
