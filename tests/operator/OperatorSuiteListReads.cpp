@@ -316,6 +316,8 @@ TEST(OperatorSuite, ListsShowTagChannelValueLimitsAndDelayWholeOnLargeScreens)
         ASSERT_FALSE(overviews.empty()) << ActivePageFile();
         ClickRow(*overviews.front(), row);
         Settle(1500);
+        // Beside a group list the overview shows the group there: the page stays.
+        ASSERT_EQ(ActivePageFile(), "ChannelPage.vemx") << "after a click on row " << row;
         check("ChannelPage-" + std::to_string(row + 1));
     }
     struct Page {

@@ -116,7 +116,11 @@ int main(int argc, char** argv)
         if (connectStation && !connectAnswered)
             connectAnswered = AnswerConnectDialog(station);
         OperatorDriver::WatchDialogs();
-        if (OperatorDriver::MainFrame() == nullptr || QApplication::activeModalWidget() != nullptr) {
+        // The station shows its start page at the main window's first tick:
+        // a step that began before it would see that page come over its own.
+        const bool started = OperatorDriver::MainFrame() != nullptr
+            && (connectStation || stationStart || !OperatorDriver::MainFrame()->IsFirstTickPending());
+        if (!started || QApplication::activeModalWidget() != nullptr) {
             if (waited.elapsed() > 180000) {
                 std::fprintf(stderr, "operator suite: the main window did not come up\n");
                 starter.stop();
