@@ -18,14 +18,14 @@ phase() {
   phases+=("$(printf '%-10s %5d s' "$1" $((SECONDS - phase_start)))")
   phase_start=$SECONDS
 }
-xvfb_pid=""
+xvfb_pids=()
 operator_pid=""
 unreached_pid=""
 report() {
   local status=$?
   [ -z "$operator_pid" ] || kill "$operator_pid" 2> /dev/null || true
   [ -z "$unreached_pid" ] || kill "$unreached_pid" 2> /dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
+  [ ${#xvfb_pids[@]} -eq 0 ] || kill "${xvfb_pids[@]}" 2> /dev/null || true
   [ ${#phases[@]} -eq 0 ] || { echo "test.sh phases:"; printf '  %s\n' "${phases[@]}"; }
   exit $status
 }
@@ -46,28 +46,36 @@ phase build
 
 # The operator suite runs on a virtual X display as well as offscreen: one
 # screen of 1280x1024 and one of 1920x1080, where fonts and window placement
-# are those of an operator's display. A display of our own, so that the
-# sizes are known; without Xvfb those runs are skipped.
+# are those of an operator's display. Displays of our own, so that the sizes
+# are known, and one for each X run (ZV_TEST_XDISPLAY_<screen>_<part>): runs
+# on one display would share its pointer and keyboard focus. Without Xvfb
+# those runs are skipped.
+# start_x_display <variable>: starts a display and exports its name.
 start_x_display() {
   command -v Xvfb > /dev/null || return 0
-  local n
+  local n pid
   for n in $(seq 90 140); do
     [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ] || continue
     Xvfb ":$n" -screen 0 1280x1024x24 -screen 1 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
-    xvfb_pid=$!
+    pid=$!
     for _ in $(seq 100); do
       [ ! -e "/tmp/.X11-unix/X$n" ] || break
       sleep 0.1
     done
-    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2> /dev/null; then
-      export ZV_TEST_XDISPLAY=":$n"
+    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$pid" 2> /dev/null; then
+      xvfb_pids+=("$pid")
+      export "$1=:$n"
       return 0
     fi
-    kill "$xvfb_pid" 2> /dev/null || true
-    xvfb_pid=""
+    kill "$pid" 2> /dev/null || true
   done
 }
-[ -n "${ZV_TEST_XDISPLAY:-}" ] || start_x_display
+if [ -z "${ZV_TEST_XDISPLAY:-}" ]; then
+  for run in 0_STEPS 0_SCREENS 1_STEPS 1_SCREENS; do
+    start_x_display "ZV_TEST_XDISPLAY_$run"
+  done
+  [ -z "${ZV_TEST_XDISPLAY_0_STEPS:-}" ] || export ZV_TEST_XDISPLAY="$ZV_TEST_XDISPLAY_0_STEPS"
+fi
 
 export QT_QPA_PLATFORM=offscreen
 export TZ=UTC
@@ -77,7 +85,7 @@ export TZ=UTC
 # every core once the tests are done. Its log is its own.
 unreached_log="$BUILD_DIR/unreached.log"
 if [ "${UNREACHED:-1}" != 0 ]; then
-  JOBS="$JOBS" nice -n 10 bash scripts/unreached.sh > "$unreached_log" 2>&1 &
+  JOBS="$JOBS" nice -n 15 bash scripts/unreached.sh > "$unreached_log" 2>&1 &
   unreached_pid=$!
 fi
 # The operator runs (tests/operator) spend most of their time waiting for the
@@ -91,7 +99,10 @@ ctest --test-dir "$BUILD_DIR/tests/operator" --output-on-failure -j 8 --timeout 
   > "$operator_log" 2>&1 &
 operator_pid=$!
 status=0
-ctest --test-dir "$BUILD_DIR" --label-exclude operator --output-on-failure -j "$JOBS" --timeout 300 \
+# The operator runs come first: they wait on the program's timers, and a
+# run starved of the processor takes longer than all the rest. The other
+# tests take what they leave, the unreached-code check what is left then.
+nice -n 5 ctest --test-dir "$BUILD_DIR" --label-exclude operator --output-on-failure -j "$JOBS" --timeout 300 \
   --repeat until-pass:2 || status=$?
 echo "operator runs (also in $operator_log):"
 wait "$operator_pid" || status=$?

@@ -56,14 +56,24 @@ int main(int argc, char** argv)
     // servers, its own run.
     // --x-screen N: on screen N of the virtual X display that the test
     // script started (ZV_TEST_XDISPLAY), instead of offscreen.
+    // --x-display-of NAME: the display named by ZV_TEST_XDISPLAY_<NAME>
+    // where that is set: runs side by side each get an X server of their
+    // own, since windows of one server share its pointer and keyboard focus.
     bool connectStation = false;
     bool stationStart = false;
     const char* xScreen = nullptr;
+    std::string displayVariable = "ZV_TEST_XDISPLAY";
     for (int i = 1; i < argc; ++i) {
         connectStation = connectStation || std::strcmp(argv[i], "--connect-station") == 0;
         stationStart = stationStart || std::strcmp(argv[i], "--station-start") == 0;
         if (std::strcmp(argv[i], "--x-screen") == 0 && i + 1 < argc)
             xScreen = argv[i + 1];
+        if (std::strcmp(argv[i], "--x-display-of") == 0 && i + 1 < argc) {
+            const std::string own = std::string("ZV_TEST_XDISPLAY_") + argv[i + 1];
+            const char* value = std::getenv(own.c_str());
+            if (value != nullptr && *value != '\0')
+                displayVariable = own;
+        }
     }
     if (GTEST_FLAG_GET(filter) == "*")
         GTEST_FLAG_SET(filter,
@@ -73,7 +83,7 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     if (xScreen != nullptr) {
-        const char* display = std::getenv("ZV_TEST_XDISPLAY");
+        const char* display = std::getenv(displayVariable.c_str());
         if (display == nullptr || *display == '\0') {
             std::printf("operator suite: no virtual X display (ZV_TEST_XDISPLAY): skipped\n");
             return kSkipped;

@@ -193,24 +193,40 @@ TEST(OperatorSuite, TheOperatorsMouseReachesTheActivityChannel)
     CMainFrame* frame = MainFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(ActivateMainWindow());
-    // Still for longer than the program's idle period.
+    // Still first: longer than the program's idle period, on a channel that
+    // reads still, then a whole check period in which a station that still
+    // took the operator for active would have said so.
     Settle(2000);
+    ASSERT_TRUE(control.SetChannelValue(OperatorStation::kMouseMoveChannel, 0));
     ASSERT_TRUE(control.ClearCallLog());
+    const auto written = [&] { return WrittenStates(control, OperatorStation::kMouseMoveChannel); };
+    Settle(3000);
+    ASSERT_TRUE(written().empty() || written().back() == 0);
+    const std::size_t before = written().size();
+    const auto writtenSince = [&](std::size_t from, uint16_t state) {
+        const std::vector<uint16_t> states = written();
+        return std::find(states.begin() + static_cast<std::ptrdiff_t>(std::min(from, states.size())), states.end(),
+                         state)
+            != states.end();
+    };
 
-    for (int step = 0; step < 5; ++step) {
-        const QPoint point(frame->width() / 3 + step * 20, frame->height() / 3 + step * 10);
+    int step = 0;
+    const auto move = [&] {
+        const QPoint point(frame->width() / 3 + (step % 5) * 20, frame->height() / 3 + (step % 5) * 10);
+        ++step;
         QCursor::setPos(frame->mapToGlobal(point));
         QTest::mouseMove(frame, point);
-        Settle(50);
-    }
-    const auto written = [&](uint16_t state) {
-        const std::vector<uint16_t> states = WrittenStates(control, OperatorStation::kMouseMoveChannel);
-        return std::find(states.begin(), states.end(), state) != states.end();
     };
-    EXPECT_TRUE(WaitFor([&] { return written(1); }))
-        << "the moving mouse was not written to channel " << OperatorStation::kMouseMoveChannel;
+    // The operator keeps moving until the station tells: on a loaded machine
+    // the timer that writes the channel may come after a short move has ended.
+    EXPECT_TRUE(WaitFor([&] {
+        move();
+        return writtenSince(before, 1);
+    })) << "the moving mouse was not written to channel "
+        << OperatorStation::kMouseMoveChannel;
     // Left alone, the operator is away again.
-    EXPECT_TRUE(WaitFor([&] { return written(0); }));
+    const std::size_t moved = written().size();
+    EXPECT_TRUE(WaitFor([&] { return writtenSince(moved, 0); }));
 }
 
 TEST(OperatorSuite, APageLoginGetsTheStationsIdleTime)
