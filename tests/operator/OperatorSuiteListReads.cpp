@@ -142,22 +142,13 @@ double Ratio(const QColor& first, const QColor& second)
 // An older page by number, from the service console.
 bool ShowOlderPage(int number)
 {
-    QPointer<CDebug> console = MainFrame()->Commands().DebugConsole();
-    if (console == nullptr || !console->isVisible()) {
-        AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
-        TypeKey(Qt::Key_D, Qt::ControlModifier);
-        WaitFor(
-            [&] {
-                console = MainFrame()->Commands().DebugConsole();
-                return console != nullptr && console->isVisible();
-            },
-            10000);
-    }
-    if (console == nullptr || !console->isVisible())
+    QPointer<CDebug> console = DebugConsole();
+    if (console != nullptr && console->isVisible())
+        ConsoleCommand(*console, QStringLiteral("MPG %1").arg(number));
+    else
+        console = ShowPageFromConsole(number);
+    if (console == nullptr)
         return false;
-    QTest::keyClicks(&console->Edit(), QStringLiteral("MPG %1").arg(number));
-    QTest::keyClick(&console->Edit(), Qt::Key_Return);
-    Settle(100);
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     WaitFor([&] { return console.isNull(); }, 5000);
     return WaitFor([] { return ActiveOlderPageView() != nullptr; }, kPageWaitMs);

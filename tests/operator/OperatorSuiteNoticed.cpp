@@ -123,19 +123,9 @@ CLastAlarmView* ShownLastAlarms()
 // engineer shows one.
 bool ShowOlderPageFromConsole(int number)
 {
-    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
-    TypeKey(Qt::Key_D, Qt::ControlModifier);
-    QPointer<CDebug> console;
-    if (!WaitFor(
-            [&] {
-                console = MainFrame()->Commands().DebugConsole();
-                return console != nullptr && console->isVisible();
-            },
-            10000))
+    QPointer<CDebug> console = ShowPageFromConsole(number);
+    if (console == nullptr)
         return false;
-    QTest::keyClicks(&console->Edit(), QStringLiteral("MPG %1").arg(number));
-    QTest::keyClick(&console->Edit(), Qt::Key_Return);
-    Settle(100);
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     WaitFor([&] { return console.isNull(); }, 5000);
     return WaitFor(
