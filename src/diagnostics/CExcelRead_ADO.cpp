@@ -365,11 +365,14 @@ bool CExcelRead_ADO::RunXlsReader(const QString& helper, int timeoutMs, const QS
     child.setStandardInputFile(QProcess::nullDevice());
     child.setStandardErrorFile(QProcess::nullDevice());
     const pid_t parent = ::getpid();
+    // The processor-time bound is never the tighter one: a wall time widened
+    // past it widens it too.
+    const rlim_t cpuSeconds = std::max<rlim_t>(kXlsReaderCpuSeconds, static_cast<rlim_t>(timeoutMs / 1000 + 1));
     // In the child between fork and exec, so only calls that are safe there:
     // its limits, no core file, and its end with the program.
-    child.setChildProcessModifier([parent] {
+    child.setChildProcessModifier([parent, cpuSeconds] {
         const rlimit memory{kXlsReaderMemoryBytes, kXlsReaderMemoryBytes};
-        const rlimit cpu{kXlsReaderCpuSeconds, kXlsReaderCpuSeconds + 1};
+        const rlimit cpu{cpuSeconds, cpuSeconds + 1};
         const rlimit none{0, 0};
         if (kLimitAddressSpace)
             ::setrlimit(RLIMIT_AS, &memory);
