@@ -22,7 +22,6 @@
 #include "operator/ScreenChecks.h"
 #include "platform/Utf.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -177,15 +176,12 @@ private:
         // would read that button in its hovered face.
         if (CMainFrame* frame = MainFrame()) {
             QTest::mouseMove(frame, frame->rect().center());
-            // On X the pointer moves through the server: the button under it
-            // hears it leave a moment later.
-            const auto hovered = [frame] {
-                const QList<QAbstractButton*> buttons = frame->findChildren<QAbstractButton*>();
-                return std::any_of(buttons.begin(), buttons.end(),
-                                   [](const QAbstractButton* button) { return button->underMouse(); });
-            };
-            WaitFor([&] { return !hovered(); }, 3000);
-            Settle(100);
+            // On X the pointer moves through the server: the button it left
+            // hears so a moment later.
+            if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+                Settle(250);
+            else
+                QApplication::processEvents();
         }
         std::vector<Finding> found;
         for (const Shown& shown : windows) {
