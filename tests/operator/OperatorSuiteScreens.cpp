@@ -175,6 +175,9 @@ private:
         // The pointer left where the walk last clicked (a page arrow, say)
         // would read that button in its hovered face.
         if (CMainFrame* frame = MainFrame()) {
+            // Two moves: a pointer already at the centre would not move, and
+            // the button an earlier click left hovered would not hear it left.
+            QTest::mouseMove(frame, frame->rect().center() + QPoint(8, 8));
             QTest::mouseMove(frame, frame->rect().center());
             // On X the pointer moves through the server: the button it left
             // hears so a moment later.
