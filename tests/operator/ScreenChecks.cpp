@@ -467,6 +467,11 @@ std::vector<ShownIcon> WidgetIcons(QWidget& window)
         if (button->window() != &window || !ShownOnWindow(*button, window) || button->icon().isNull()
             || !button->text().trimmed().isEmpty())
             continue;
+        // Its resting face is read: the raised face under the pointer shows
+        // only while the operator points at it, and the pointer of a test's
+        // own display may rest where an earlier click left it.
+        if (button->underMouse())
+            continue;
         // An icon-only button centres its glyph on its face.
         const QSize size = button->icon().actualSize(button->iconSize());
         if (size.isEmpty())
