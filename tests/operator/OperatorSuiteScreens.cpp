@@ -35,7 +35,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -175,16 +174,8 @@ private:
         // The pointer left where the walk last clicked (a page arrow, say)
         // would read that button in its hovered face.
         if (CMainFrame* frame = MainFrame()) {
-            // Two moves: a pointer already at the centre would not move, and
-            // the button an earlier click left hovered would not hear it left.
-            QTest::mouseMove(frame, frame->rect().center() + QPoint(8, 8));
             QTest::mouseMove(frame, frame->rect().center());
-            // On X the pointer moves through the server: the button it left
-            // hears so a moment later.
-            if (QGuiApplication::platformName() == QStringLiteral("xcb"))
-                Settle(250);
-            else
-                QApplication::processEvents();
+            QApplication::processEvents();
         }
         std::vector<Finding> found;
         for (const Shown& shown : windows) {
