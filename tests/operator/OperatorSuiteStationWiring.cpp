@@ -201,8 +201,9 @@ TEST(OperatorSuite, TheOperatorsMouseReachesTheActivityChannel)
     ASSERT_TRUE(control.ClearCallLog());
     const auto written = [&] { return WrittenStates(control, OperatorStation::kMouseMoveChannel); };
     Settle(3000);
-    ASSERT_TRUE(written().empty() || written().back() == 0);
-    const std::size_t before = written().size();
+    const std::vector<uint16_t> still = written();
+    ASSERT_TRUE(still.empty() || still.back() == 0);
+    const std::size_t before = still.size();
     const auto writtenSince = [&](std::size_t from, uint16_t state) {
         const std::vector<uint16_t> states = written();
         return std::find(states.begin() + static_cast<std::ptrdiff_t>(std::min(from, states.size())), states.end(),
