@@ -527,6 +527,27 @@ QPointer<CDebug> ShowPageFromConsole(int number)
     return console;
 }
 
+bool ShowPageFromConsoleAndClose(int number)
+{
+    QPointer<CDebug> console = DebugConsole();
+    if (console != nullptr && console->isVisible())
+        ConsoleCommand(*console, QStringLiteral("MPG %1").arg(number));
+    else
+        console = ShowPageFromConsole(number);
+    if (console == nullptr)
+        return false;
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    return WaitFor([&] { return console.isNull(); });
+}
+
+std::string MetTexts(const std::vector<Met>& met)
+{
+    std::string all;
+    for (const Met& one : met)
+        all += one.kind.toStdString() + ": " + one.text.toStdString() + "\n";
+    return all;
+}
+
 std::string Joined(const std::vector<std::u16string>& texts)
 {
     std::string joined;

@@ -76,6 +76,8 @@ struct Met {
 // and closed with Escape, unless a menu command was asked for (ChooseMenuCommand).
 void WatchDialogs();
 std::vector<Met> TakeMet();
+// What was met as "kind: text" lines, for a failure's message.
+std::string MetTexts(const std::vector<Met>& met);
 // open (a click or key that pops up a menu) and the command (its action
 // data) clicked in the menu, through its sub-menus when it lies in one. Under load a window manager-less display now
 // and then loses the opening input, or a late message box takes it: the menu is opened again, up to three times, each
@@ -118,6 +120,15 @@ QString ConsoleCommand(CDebug& console, const QString& line);
 // Opens the console with the captain's password and shows page number
 // through its MPG command; null when the console did not open.
 QPointer<CDebug> ShowPageFromConsole(int number);
+// The same through the console already open, if it is, then the console
+// closed with Escape; false when it did not open or did not close.
+bool ShowPageFromConsoleAndClose(int number);
+// The General menu's Dimming items, in the order the operator meets them.
+struct ColourScheme {
+    const char* name;
+    int32_t command;
+};
+inline constexpr ColourScheme kColourSchemes[] = {{"day", 35000}, {"dusk", 35002}, {"night", 35003}};
 // A channel's value as the program holds it; -1 when it has none.
 double ChannelValue(int32_t channel);
 // Where input goes now (active, popup and modal windows, focus, shown

@@ -128,14 +128,6 @@ const char* const kProcessPages[] = {
     "Trends.vemx",   "Values.vemx",  "Navigation.vemx",  "Station.vemx",
 };
 
-std::string Texts(const std::vector<Met>& met)
-{
-    std::string all;
-    for (const Met& one : met)
-        all += one.kind.toStdString() + ": " + one.text.toStdString() + "\n";
-    return all;
-}
-
 bool AnyMet(const std::vector<Met>& met, const QString& kind, const QString& part = {})
 {
     return std::any_of(met.begin(), met.end(), [&](const Met& one) {
@@ -152,8 +144,8 @@ void TakeInto(std::vector<Met>& met)
 // Texts that tell of something missing from the demo.
 void ExpectNothingMissing(const std::vector<Met>& met)
 {
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("couldn't be found"))) << Texts(met);
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("NOT FOUND"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("couldn't be found"))) << MetTexts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("NOT FOUND"))) << MetTexts(met);
 }
 
 bool AnyTextMatches(const QString& pattern)
@@ -418,7 +410,7 @@ TEST(OperatorSuite, FunctionKeysOpenTheBuiltInPages)
     TypeKey(Qt::Key_M, Qt::ControlModifier);
     std::vector<Met> chooser;
     WaitFor([&] { return TakeInto(chooser), !chooser.empty(); }, 10000);
-    EXPECT_FALSE(AnyMet(chooser, QStringLiteral("message"), QStringLiteral("NOT FOUND"))) << Texts(chooser);
+    EXPECT_FALSE(AnyMet(chooser, QStringLiteral("message"), QStringLiteral("NOT FOUND"))) << MetTexts(chooser);
     TypeKey(Qt::Key_F7);
     std::vector<Met> met;
     EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("menu")); }));
@@ -460,7 +452,7 @@ TEST(OperatorSuite, StatusBarButtonsReachEveryDemoPageAndItsControls)
     }
     const std::vector<Met> met = TakeMet();
     for (const char* page : kProcessPages)
-        EXPECT_EQ(seen.count(page), 1u) << page << " (seen: " << order << ")\n" << Texts(met);
+        EXPECT_EQ(seen.count(page), 1u) << page << " (seen: " << order << ")\n" << MetTexts(met);
     ExpectNothingMissing(met);
 }
 
@@ -488,7 +480,7 @@ TEST(OperatorSuite, ButtonsRunTheirActionsForALoggedInOperator)
     EXPECT_GT(clicked, 0);
     Screenshot("button-actions");
     const std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("error"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("error"))) << MetTexts(met);
 }
 
 bool OpenNavigationPage() { return OpenProcessPage("Navigation.vemx"); }
@@ -554,7 +546,7 @@ TEST(OperatorSuite, TheNavigationPageOpensPagesTakesASnapshotAndCommandsTheCabin
         EXPECT_TRUE(WaitForCall(control, {kForceCommandPosition})) << button;
     }
     const std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("error"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("error"))) << MetTexts(met);
     ASSERT_NE(MainFrame(), nullptr);
 }
 
@@ -578,7 +570,7 @@ TEST(OperatorSuite, LogsInAsADemoUser)
     ASSERT_TRUE(OpenProcessPage("Station.vemx"));
     ASSERT_TRUE(ClickPageButton("Log out"));
     const std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << MetTexts(met);
 }
 
 TEST(OperatorSuite, AProtectedButtonAsksForItsLevelAndADemoUserPasses)
@@ -613,7 +605,7 @@ TEST(OperatorSuite, AProtectedButtonAsksForItsLevelAndADemoUserPasses)
     EXPECT_TRUE(WaitFor([&] {
         TakeInto(met);
         return AnyMet(met, QStringLiteral("message"), QStringLiteral("too low"));
-    })) << Texts(met);
+    })) << MetTexts(met);
     Settle(1000);
     EXPECT_EQ(OperatorLogRecordsWith(control, u"Set Channel: 4003"), 0);
 
@@ -623,7 +615,7 @@ TEST(OperatorSuite, AProtectedButtonAsksForItsLevelAndADemoUserPasses)
     ASSERT_TRUE(WaitFor(CredentialsAnswered));
     EXPECT_TRUE(WaitFor([&] { return OperatorLogRecordsWith(control, u"Set Channel: 4003") == 1; }));
     TakeInto(met);
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("Wrong Password"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"), QStringLiteral("Wrong Password"))) << MetTexts(met);
     Screenshot("protected-button");
     ASSERT_NE(MainFrame(), nullptr);
 }
@@ -635,7 +627,7 @@ TEST(OperatorSuite, ColourSchemeChangesThePixels)
     Settle(1000);
     const QImage before = Screenshot("scheme-before");
     TakeMet();
-    ASSERT_TRUE(ChooseGeneralMenuCommand(kFirstColourScheme + 3)) << Texts(TakeMet());
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kFirstColourScheme + 3)) << MetTexts(TakeMet());
     Settle(1500);
     const QImage after = Screenshot("scheme-after");
     ASSERT_EQ(before.size(), after.size());
@@ -698,12 +690,12 @@ TEST(OperatorSuite, StationPageControlsReachTheServer)
     std::vector<Met> met;
     EXPECT_TRUE(WaitFor([&] {
         return TakeInto(met), AnyMet(met, QStringLiteral("message"), QStringLiteral("No Data to be printed"));
-    })) << Texts(met);
+    })) << MetTexts(met);
     // Skipping asks for the password first; the watcher cancels it.
     clicked(u"Skip TT4004", {});
     clicked(u"Unskip TT4004", {});
     clicked(u"Log in...", {});
-    EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("dialog")); })) << Texts(met);
+    EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("dialog")); })) << MetTexts(met);
     clicked(u"Log in as Operator", {kOperatorLogPosition});
     clicked(u"Log out", {kOperatorLogPosition});
     EXPECT_TRUE(WaitFor([&] { return levelText() == "0"; })) << "the login level after logout: " << levelText();
@@ -733,7 +725,7 @@ TEST(OperatorSuite, IoServerRestartShowsTheNoticeAndRecovers)
                 || (!buttons.empty() && !buttons.front()->IsButtonEnabled());
         },
         kReconnectWaitMs);
-    EXPECT_TRUE(notice) << Texts(met);
+    EXPECT_TRUE(notice) << MetTexts(met);
     Screenshot("server-lost");
     std::string error;
     ASSERT_TRUE(station.StartIoServer(error)) << error;
@@ -829,7 +821,7 @@ TEST(OperatorSuite, ValuesPageWritesRetainedValuesVariablesAndTheChannelList)
     ASSERT_TRUE(ClickPageButton(u"Reset list"));
     EXPECT_TRUE(WaitFor([&] { return list->GetChannels().empty(); }));
     const std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << MetTexts(met);
     ASSERT_NE(MainFrame(), nullptr);
 }
 
@@ -862,8 +854,8 @@ TEST(OperatorSuite, ReplayDialogsOpenAfterTheirPasswordsAndADemoLogReplays)
     };
     AnswerFileName(QStringLiteral("GMT_20240101_0000.QOR"));
     clickPlayer(CReplayDialog::kOpen);
-    ASSERT_TRUE(WaitFor(FileNameAnswered)) << Texts(TakeMet());
-    ASSERT_TRUE(WaitFor([&] { return player()->FileName() == u"GMT_20240101_0000.QOR"; })) << Texts(TakeMet());
+    ASSERT_TRUE(WaitFor(FileNameAnswered)) << MetTexts(TakeMet());
+    ASSERT_TRUE(WaitFor([&] { return player()->FileName() == u"GMT_20240101_0000.QOR"; })) << MetTexts(TakeMet());
     EXPECT_EQ(player()->Label(CReplayDialog::kDurationLabel)->text(), QStringLiteral("01:05:30"));
     EXPECT_FALSE(AnyTextMatches(QStringLiteral("^6\\.35$")));
     clickPlayer(CReplayDialog::kPlay);
@@ -883,7 +875,7 @@ TEST(OperatorSuite, ReplayDialogsOpenAfterTheirPasswordsAndADemoLogReplays)
     // The server's own value again.
     EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^4\\.75$")); }, kPageWaitMs));
     const std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << MetTexts(met);
     ASSERT_NE(MainFrame(), nullptr);
 }
 
@@ -935,7 +927,8 @@ TEST(OperatorSuite, TheServiceConsoleReportsOpensDisplaysAndShowsPages)
     AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
     TypeKey(Qt::Key_D, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor(CredentialsAnswered));
-    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); })) << Texts(TakeMet());
+    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); }))
+        << MetTexts(TakeMet());
     QPointer<CDebug> console = DebugConsole();
     EXPECT_EQ(console->RightsLevel(), 0);
 
@@ -956,7 +949,7 @@ TEST(OperatorSuite, TheServiceConsoleReportsOpensDisplaysAndShowsPages)
     Settle(500);
     EXPECT_EQ(DebugConsole(), console.data());
     std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("dialog"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("dialog"))) << MetTexts(met);
 
     // Closed with Esc: the next Ctrl+D asks again (the watcher cancels it).
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
@@ -965,7 +958,7 @@ TEST(OperatorSuite, TheServiceConsoleReportsOpensDisplaysAndShowsPages)
     EXPECT_TRUE(WaitFor([&] {
         TakeInto(met);
         return AnyMet(met, QStringLiteral("dialog"));
-    })) << Texts(met);
+    })) << MetTexts(met);
     Settle(500);
     EXPECT_EQ(DebugConsole(), nullptr);
 }
@@ -1102,7 +1095,7 @@ TEST(OperatorSuite, TheTrendsPageGroupChartsShowTheirRuns)
     EXPECT_TRUE(WaitFor([&] {
         const std::vector<uint32_t> channels = LogChartPlayModeChannels(*log);
         return std::find(channels.begin(), channels.end(), 1003u) != channels.end();
-    })) << Texts(TakeMet());
+    })) << MetTexts(TakeMet());
     EXPECT_TRUE(WaitFor([&] { return box->GetText() == Drawing::StringBuffer(u"(Enter Ch#)"); }));
 
     ASSERT_NE(log->GetCurrentScrollBar(), nullptr);
@@ -1130,7 +1123,7 @@ TEST(OperatorSuite, TheTrendsPageGroupChartsShowTheirRuns)
         return std::find(channels.begin(), channels.end(), 1003u) == channels.end();
     }));
     const std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << MetTexts(met);
 }
 
 namespace {
@@ -1192,7 +1185,7 @@ TEST(OperatorSuite, TheOlderTankPageOpensByNumberAndItsLevelFollowsTheServer)
     TakeMet();
     // The service console shows a page by its number.
     QPointer<CDebug> console = ShowPageFromConsole(18);
-    ASSERT_FALSE(console.isNull()) << Texts(TakeMet());
+    ASSERT_FALSE(console.isNull()) << MetTexts(TakeMet());
     ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Close"); }, kPageWaitMs));
 
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
@@ -1231,7 +1224,7 @@ TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
     // The day tank below its low-low limit: an alarm row.
     ASSERT_TRUE(control.SetChannelValue(1009, 5.0));
     QPointer<CDebug> console = ShowPageFromConsole(20);
-    ASSERT_FALSE(console.isNull()) << Texts(TakeMet());
+    ASSERT_FALSE(console.isNull()) << MetTexts(TakeMet());
     ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Sludge tank"); }, kPageWaitMs));
 
     EXPECT_TRUE(WaitFor([] { return OlderPageShows(u"LT1009"); }, kPageWaitMs));
@@ -1282,7 +1275,7 @@ TEST(OperatorSuite, TheOlderValuesPageFollowsItsChannels)
     ASSERT_NE(MainFrame(), nullptr);
     TakeMet();
     QPointer<CDebug> console = ShowPageFromConsole(17);
-    ASSERT_FALSE(console.isNull()) << Texts(TakeMet());
+    ASSERT_FALSE(console.isNull()) << MetTexts(TakeMet());
     ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Older value objects"); }, kPageWaitMs));
 
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
@@ -1401,7 +1394,7 @@ constexpr SchemeItem kNightItem{kFirstColourScheme + 3, 4};
 QImage ValveUnderScheme(SchemeItem item, const fs::path& variant)
 {
     const int32_t scheme = item.scheme;
-    EXPECT_TRUE(ChooseGeneralMenuCommand(item.command)) << Texts(TakeMet());
+    EXPECT_TRUE(ChooseGeneralMenuCommand(item.command)) << MetTexts(TakeMet());
     EXPECT_TRUE(WaitFor([&] { return fs::exists(variant); }, kPageWaitMs)) << variant;
     CMimicView* view = nullptr;
     const auto shown = [&] {
@@ -1457,7 +1450,7 @@ TEST(OperatorSuite, TheOlderTankPagesButtonWritesItsChannelAndItsPickActionOpens
     ASSERT_NE(MainFrame(), nullptr);
     TakeMet();
     QPointer<CDebug> console = ShowPageFromConsole(18);
-    ASSERT_FALSE(console.isNull()) << Texts(TakeMet());
+    ASSERT_FALSE(console.isNull()) << MetTexts(TakeMet());
     ASSERT_TRUE(WaitFor([] { return OlderPageShows(u"Pumps..."); }, kPageWaitMs));
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
@@ -1537,8 +1530,8 @@ TEST(OperatorSuite, FunctionKeysAreAssignedIntoBothDatabaseCopiesAndGroupsTheSer
     AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
     TypeKey(Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor(CredentialsAnswered));
-    EXPECT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("macroAssign")); })) << Texts(TakeMet());
-    EXPECT_TRUE(WaitFor([&] { return DatabaseNumber(local, f6Row) == 1; })) << Texts(TakeMet());
+    EXPECT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("macroAssign")); })) << MetTexts(TakeMet());
+    EXPECT_TRUE(WaitFor([&] { return DatabaseNumber(local, f6Row) == 1; })) << MetTexts(TakeMet());
     EXPECT_EQ(DatabaseNumber(server, f6Row), 1) << "the server's copy is written first";
     EXPECT_EQ(DatabaseNumber(server, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
     EXPECT_EQ(DatabaseNumber(local, "SELECT count(*) FROM CL_KeyAssign WHERE FunctionCode = 9000"), 1)
@@ -1553,11 +1546,11 @@ TEST(OperatorSuite, FunctionKeysAreAssignedIntoBothDatabaseCopiesAndGroupsTheSer
     AnswerMessage(QStringLiteral("not found on the server"), QMessageBox::Yes);
     TypeKey(Qt::Key_G, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor(CredentialsAnswered));
-    EXPECT_TRUE(WaitFor(MessageAnswered)) << Texts(TakeMet());
+    EXPECT_TRUE(WaitFor(MessageAnswered)) << MetTexts(TakeMet());
     EXPECT_TRUE(WaitFor([&] { return DatabaseNumber(server, group9) == -1; }));
     std::vector<Met> met;
     // The chooser itself is cancelled: the station's copy keeps the group.
-    EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("dialog")); })) << Texts(met);
+    EXPECT_TRUE(WaitFor([&] { return TakeInto(met), AnyMet(met, QStringLiteral("dialog")); })) << MetTexts(met);
     EXPECT_EQ(DatabaseNumber(local, group9), 9);
     Screenshot("function-key-assigned");
 }
@@ -1621,7 +1614,7 @@ TEST(OperatorSuite, SystemInformationOpensAfterItsPasswordAndShowsTheOnlyServerA
     Click(close, close->rect().center());
     EXPECT_TRUE(WaitFor([&] { return !dialog()->isVisible(); }));
     const std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << MetTexts(met);
 }
 
 // Ctrl+A with the chief engineer's password opens the Client Properties
@@ -1689,7 +1682,7 @@ TEST(OperatorSuite, ClientPropertiesSaveIntoTheStationIniAndTheSettings)
     AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
     TypeKey(Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor(CredentialsAnswered));
-    ASSERT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); })) << Texts(TakeMet());
+    ASSERT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); })) << MetTexts(TakeMet());
     EXPECT_EQ(printers,
               (QStringList{QStringLiteral("Alarm Printer"), QStringLiteral("Office Printer"),
                            QStringLiteral("PRINTER:03 on Server")}));
@@ -1705,7 +1698,7 @@ TEST(OperatorSuite, ClientPropertiesSaveIntoTheStationIniAndTheSettings)
     EXPECT_TRUE(holds(station.StationIniPath(), tooltipLine));
     EXPECT_TRUE(holds(station.StationIniPath(), diagnosticLine));
     const std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << MetTexts(met);
 }
 
 // Ctrl+B, the password of action 7: button 3 gets the caption "Lube page"
@@ -1734,7 +1727,7 @@ TEST(OperatorSuite, TheButtonBarDialogSavesACaptionAndAListThatAPressRuns)
     TypeKey(Qt::Key_B, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor(CredentialsAnswered));
     const auto bar = [frame] { return frame->Commands().ButtonBarDialog(); };
-    ASSERT_TRUE(WaitFor([&] { return bar() != nullptr && bar()->isVisible(); })) << Texts(TakeMet());
+    ASSERT_TRUE(WaitFor([&] { return bar() != nullptr && bar()->isVisible(); })) << MetTexts(TakeMet());
 
     auto* config = bar()->findChild<QPushButton*>(QStringLiteral("config3"));
     ASSERT_NE(config, nullptr);
@@ -1778,7 +1771,7 @@ TEST(OperatorSuite, TheButtonBarDialogSavesACaptionAndAListThatAPressRuns)
     EXPECT_TRUE(WaitForPage({"Lubrication.vemx"})) << "shown: " << ActivePageFile();
     Screenshot("button-bar-configured");
     const std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << MetTexts(met);
 }
 
 // The Miscellaneous page of the Client Properties sheet opens the icon
@@ -1835,7 +1828,7 @@ TEST(OperatorSuite, TheSheetsIconButtonDialogSavesOnItsOwnOk)
     AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
     TypeKey(Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor(CredentialsAnswered));
-    ASSERT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); })) << Texts(TakeMet());
+    ASSERT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); })) << MetTexts(TakeMet());
     EXPECT_TRUE(DialogAnswered(QStringLiteral("configureIcon")));
     EXPECT_EQ(presetApplication, QStringLiteral("Vorlinet.exe"));
     EXPECT_EQ(iniAfterCancel, before);
@@ -1850,7 +1843,7 @@ TEST(OperatorSuite, TheSheetsIconButtonDialogSavesOnItsOwnOk)
     EXPECT_TRUE(settings.cfgIconTitle.empty());
     EXPECT_TRUE(settings.cfgIconIcon.empty());
     const std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << Texts(met);
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << MetTexts(met);
 }
 
 // A suite of its own, so that it runs after every step of every file.

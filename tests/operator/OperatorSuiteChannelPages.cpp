@@ -120,14 +120,6 @@ bool AnyMenuWith(const std::vector<Met>& met, const QString& part)
     });
 }
 
-std::string Texts(const std::vector<Met>& met)
-{
-    std::string all;
-    for (const Met& one : met)
-        all += one.kind.toStdString() + ": " + one.text.toStdString() + "\n";
-    return all;
-}
-
 TEST(OperatorSuite, TheEngineGroupsChannelPageListsItsChannelsAndOffersChannelUtil)
 {
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
@@ -176,7 +168,7 @@ TEST(OperatorSuite, TheEngineGroupsChannelPageListsItsChannelsAndOffersChannelUt
             return AnyMenuWith(met, QStringLiteral("Acknowledge")) || AnyMenuWith(met, QStringLiteral("Config"));
         },
         10000))
-        << Texts(met);
+        << MetTexts(met);
 }
 
 TEST(OperatorSuite, TheSkipInhibitAndUnavailablePagesListTheServersChannels)
@@ -196,7 +188,7 @@ TEST(OperatorSuite, TheSkipInhibitAndUnavailablePagesListTheServersChannels)
     for (const Case& one : cases) {
         SCOPED_TRACE(one.file);
         TakeMet();
-        ASSERT_TRUE(ChooseMenuCommand(one.command, [] { TypeKey(Qt::Key_F7); })) << Texts(TakeMet());
+        ASSERT_TRUE(ChooseMenuCommand(one.command, [] { TypeKey(Qt::Key_F7); })) << MetTexts(TakeMet());
         ASSERT_TRUE(WaitFor([&] { return ActivePageFile() == one.file; }, kPageWaitMs)) << ActivePageFile();
         EXPECT_EQ(PageTitle(), one.title);
         auto* list = FindOnPage<Drawing::Windows::AlarmList>();

@@ -43,21 +43,10 @@ namespace FrameSteps {
 using namespace OperatorDriver;
 
 constexpr int kWaitMs = 30000;
-constexpr int32_t kDayScheme = 35000;
-constexpr int32_t kDuskScheme = 35002;
-constexpr int32_t kNightScheme = 35003;
 // Over the first limit of the cooling water inlet temperature (80, high).
 constexpr int32_t kAlarmChannel = 1001;
 constexpr double kAlarmValue = 90.0;
 constexpr double kQuietValue = 62.0;
-
-std::string Texts(const std::vector<Met>& met)
-{
-    std::string all;
-    for (const Met& one : met)
-        all += one.kind.toStdString() + ": " + one.text.toStdString() + "\n";
-    return all;
-}
 
 bool AnyMessage(const std::vector<Met>& met)
 {
@@ -154,23 +143,21 @@ TEST(OperatorSuite, TheReplayClockShowsR)
     ASSERT_TRUE(WaitFor([] { return Player() != nullptr && Player()->isVisible(); }));
     AnswerFileName(QStringLiteral("GMT_20240101_0000.QOR"));
     ClickPlayer(CReplayDialog::kOpen);
-    ASSERT_TRUE(WaitFor(FileNameAnswered)) << Texts(TakeMet());
-    ASSERT_TRUE(WaitFor([] { return Player()->FileName() == u"GMT_20240101_0000.QOR"; })) << Texts(TakeMet());
+    ASSERT_TRUE(WaitFor(FileNameAnswered)) << MetTexts(TakeMet());
+    ASSERT_TRUE(WaitFor([] { return Player()->FileName() == u"GMT_20240101_0000.QOR"; })) << MetTexts(TakeMet());
     ClickPlayer(CReplayDialog::kPlay);
     EXPECT_TRUE(WaitFor(
         [] { return ClockText().starts_with(u"(R) ") && ClockText().find(u"2024") != std::u16string::npos; }, kWaitMs))
         << platform::ToUtf8(ClockText());
 
     // The longer text in each scheme, for the eye and the screen checks.
-    const std::pair<int32_t, const char*> schemes[]
-        = {{kDayScheme, "day"}, {kDuskScheme, "dusk"}, {kNightScheme, "night"}};
-    for (const auto& [command, name] : schemes) {
-        ASSERT_TRUE(ChooseGeneralMenuCommand(command)) << name << " " << Texts(TakeMet());
+    for (const auto& [name, command] : kColourSchemes) {
+        ASSERT_TRUE(ChooseGeneralMenuCommand(command)) << name << " " << MetTexts(TakeMet());
         Settle(1000);
         EXPECT_TRUE(ClockText().starts_with(u"(R) ")) << name << " " << platform::ToUtf8(ClockText());
         Screenshot(std::string("status-bar-replay-clock-") + name);
     }
-    ASSERT_TRUE(ChooseGeneralMenuCommand(kDayScheme));
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command));
 
     ClickPlayer(CReplayDialog::kClose);
     EXPECT_TRUE(WaitFor([] { return !Player()->isVisible(); }));
@@ -178,7 +165,7 @@ TEST(OperatorSuite, TheReplayClockShowsR)
         << platform::ToUtf8(ClockText());
     Screenshot("status-bar-clock-after-replay");
     const std::vector<Met> met = TakeMet();
-    EXPECT_FALSE(AnyMessage(met)) << Texts(met);
+    EXPECT_FALSE(AnyMessage(met)) << MetTexts(met);
 }
 
 // Every demo page may be controlled: an older page brings the page-lock
@@ -200,7 +187,7 @@ TEST(OperatorSuite, ThePageLockButtonComesWithAnOlderPage)
     Click(button, button->rect().center());
     std::vector<Met> met;
     EXPECT_TRUE(WaitFor([&] { return MetMessage(met, QStringLiteral("This Mimic is free to use.")); }, kWaitMs))
-        << Texts(met);
+        << MetTexts(met);
 
     TypeKey(Qt::Key_F5);
     ASSERT_TRUE(WaitForPage("Overview.vemx")) << ActivePageFile();
@@ -239,7 +226,7 @@ TEST(OperatorSuite, ControlPOpensAndClosesThePrintPreview)
     TypeKey(Qt::Key_P, Qt::ControlModifier);
     // The answer runs after the watcher met the window.
     EXPECT_TRUE(WaitFor([&] { return DialogAnswered(QStringLiteral("PrintPreview")) && looked; }, kWaitMs))
-        << Texts(TakeMet());
+        << MetTexts(TakeMet());
     EXPECT_TRUE(previewShown);
     EXPECT_GE(pages, 1);
     EXPECT_TRUE(WaitFor([&] { return page() != nullptr && page()->findChild<QPrintPreviewDialog*>() == nullptr; }))

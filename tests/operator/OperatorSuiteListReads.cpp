@@ -13,8 +13,6 @@
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
-#include "diagnostics/CDebug.h"
-#include "diagnostics/CDebugEdit.h"
 #include "diagnostics/CGridTT.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
@@ -25,10 +23,8 @@
 #include "platform/Utf.h"
 
 #include <QHeaderView>
-#include <QPointer>
 #include <QScreen>
 #include <QString>
-#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -123,12 +119,6 @@ std::vector<std::string> ShortenedTexts(const ChannelXXXList& list, int& cells)
     return shortened;
 }
 
-struct Scheme {
-    const char* name;
-    int32_t command; // the General menu's Dimming item
-};
-constexpr Scheme kSchemes[] = {{"day", 35000}, {"dusk", 35002}, {"night", 35003}};
-
 double Ratio(const QColor& first, const QColor& second)
 {
     const auto luminance = [](const QColor& colour) {
@@ -142,16 +132,7 @@ double Ratio(const QColor& first, const QColor& second)
 // An older page by number, from the service console.
 bool ShowOlderPage(int number)
 {
-    QPointer<CDebug> console = DebugConsole();
-    if (console != nullptr && console->isVisible())
-        ConsoleCommand(*console, QStringLiteral("MPG %1").arg(number));
-    else
-        console = ShowPageFromConsole(number);
-    if (console == nullptr)
-        return false;
-    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
-    WaitFor([&] { return console.isNull(); }, 5000);
-    return WaitFor([] { return ActiveOlderPageView() != nullptr; }, kPageWaitMs);
+    return ShowPageFromConsoleAndClose(number) && WaitFor([] { return ActiveOlderPageView() != nullptr; }, kPageWaitMs);
 }
 
 // The key again until its page shows: the first may come before the window
@@ -183,7 +164,7 @@ TEST(OperatorSuite, TheTankTableReadsWholeAboveTheBottomBarsInEveryScheme)
 {
     CMainFrame* frame = MainFrame();
     ASSERT_NE(frame, nullptr);
-    for (const Scheme& scheme : kSchemes) {
+    for (const ColourScheme& scheme : kColourSchemes) {
         SCOPED_TRACE(scheme.name);
         ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
         Settle(1500);
@@ -213,7 +194,7 @@ TEST(OperatorSuite, TheTankTableReadsWholeAboveTheBottomBarsInEveryScheme)
         ASSERT_GE(last, 0);
         EXPECT_NEAR(grid->rowViewportPosition(last) + grid->rowHeight(last), rows->height(), 1) << "row " << last;
     }
-    ChooseGeneralMenuCommand(kSchemes[0].command);
+    ChooseGeneralMenuCommand(kColourSchemes[0].command);
     TypeKey(Qt::Key_F5);
     WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs);
 }
@@ -223,7 +204,7 @@ TEST(OperatorSuite, TheBottomBarsPageArrowsStandOutInTheDimmedSchemes)
 {
     CMainFrame* frame = MainFrame();
     ASSERT_TRUE(frame != nullptr && frame->GetBottomBar() != nullptr);
-    for (const Scheme& scheme : {kSchemes[1], kSchemes[2]}) {
+    for (const ColourScheme& scheme : {kColourSchemes[1], kColourSchemes[2]}) {
         SCOPED_TRACE(scheme.name);
         ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
         Settle(1500);
@@ -248,7 +229,7 @@ TEST(OperatorSuite, TheBottomBarsPageArrowsStandOutInTheDimmedSchemes)
             EXPECT_GE(Ratio(QColor::fromRgb(most->first), behind), CBottomBarDlg::kLeastIconRatio) << "arrow " << id;
         }
     }
-    ChooseGeneralMenuCommand(kSchemes[0].command);
+    ChooseGeneralMenuCommand(kColourSchemes[0].command);
 }
 
 TEST(OperatorSuite, ListsShowTagChannelValueLimitsAndDelayWholeOnLargeScreens)

@@ -12,8 +12,6 @@
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
-#include "diagnostics/CDebug.h"
-#include "diagnostics/CDebugEdit.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CChanLines.h"
 #include "frame/bars/CZEVButton.h"
@@ -26,8 +24,6 @@
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPointer>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,12 +41,6 @@ using namespace OperatorDriver;
 namespace {
 
 constexpr int kPageWaitMs = 30000;
-
-struct Scheme {
-    const char* name;
-    int32_t command; // the General menu's Dimming item
-};
-constexpr Scheme kSchemes[] = {{"day", 35000}, {"dusk", 35002}, {"night", 35003}};
 
 // The element of a kind on the active page whose top left corner is there.
 template <class E>
@@ -123,18 +113,14 @@ CLastAlarmView* ShownLastAlarms()
 // engineer shows one.
 bool ShowOlderPageFromConsole(int number)
 {
-    QPointer<CDebug> console = ShowPageFromConsole(number);
-    if (console == nullptr)
-        return false;
-    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
-    WaitFor([&] { return console.isNull(); }, 5000);
-    return WaitFor(
-        [] {
-            CMimicView* older = ActiveOlderPageView();
-            return older != nullptr && older->Document() != nullptr && older->Document()->GetGraph() != nullptr
-                && !older->Document()->GetGraph()->drawnTexts().empty();
-        },
-        kPageWaitMs);
+    return ShowPageFromConsoleAndClose(number)
+        && WaitFor(
+               [] {
+                   CMimicView* older = ActiveOlderPageView();
+                   return older != nullptr && older->Document() != nullptr && older->Document()->GetGraph() != nullptr
+                       && !older->Document()->GetGraph()->drawnTexts().empty();
+               },
+               kPageWaitMs);
 }
 
 } // namespace
@@ -149,13 +135,13 @@ TEST(OperatorSuite, TheRetainedLampShownAgainShowsTheStoredState)
     };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(ChooseGeneralMenuCommand(kSchemes[round].command));
+        ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[round].command));
         ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
         Drawing::CheckBox* lamp = ElementAt<Drawing::CheckBox>(300.0f, 70.0f);
         ASSERT_NE(lamp, nullptr);
         Settle(500);
         EXPECT_TRUE(agrees(lamp)) << "lamp " << lamp->GetChecked() << ", text " << TextAt(940.0f, 70.0f);
-        Screenshot(std::string("noticed-retained-lamp-shown-") + kSchemes[round].name);
+        Screenshot(std::string("noticed-retained-lamp-shown-") + kColourSchemes[round].name);
         QWidget* widget = nullptr;
         QPoint point;
         ASSERT_TRUE(ElementTarget(*lamp, widget, point));
@@ -167,7 +153,7 @@ TEST(OperatorSuite, TheRetainedLampShownAgainShowsTheStoredState)
         TypeKey(Qt::Key_F5);
         ASSERT_TRUE(WaitFor([] { return ActivePageFile() != "Values.vemx"; }, kPageWaitMs)) << ActivePageFile();
     }
-    ChooseGeneralMenuCommand(kSchemes[0].command);
+    ChooseGeneralMenuCommand(kColourSchemes[0].command);
     TakeMet();
 }
 
@@ -233,7 +219,7 @@ TEST(OperatorSuite, TheChannelPageCommandShowsAllGroupsAfterTheGroupButtons)
 TEST(OperatorSuite, TheLastAlarmsPageNamesItsReportTypeColumnWhole)
 {
     ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
-    for (const Scheme& scheme : kSchemes) {
+    for (const ColourScheme& scheme : kColourSchemes) {
         SCOPED_TRACE(scheme.name);
         ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
         ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
@@ -251,7 +237,7 @@ TEST(OperatorSuite, TheLastAlarmsPageNamesItsReportTypeColumnWhole)
         TypeKey(Qt::Key_F5);
         ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "Values.vemx"; }, kPageWaitMs)) << ActivePageFile();
     }
-    ChooseGeneralMenuCommand(kSchemes[0].command);
+    ChooseGeneralMenuCommand(kColourSchemes[0].command);
     TakeMet();
 }
 

@@ -14,19 +14,11 @@
 #include "app/station/LanguageSettings.h"
 #include "connection/IoMethodTable.h"
 #include "connection/TextRecords.h"
-#include "diagnostics/CDebug.h"
-#include "diagnostics/CDebugEdit.h"
-#include "frame/CMainFrame.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,25 +36,10 @@ using namespace OperatorDriver;
 // seconds on the suite's station).
 constexpr int kLanguageWaitMs = 40000;
 
-std::string MetTexts(const std::vector<Met>& met)
-{
-    std::string all;
-    for (const Met& one : met)
-        all += one.kind.toStdString() + ": " + one.text.toStdString() + "\n";
-    return all;
-}
-
-CMimicView* FrontOlderView()
-{
-    CMainFrame* frame = MainFrame();
-    QMdiSubWindow* child = frame != nullptr ? frame->MdiArea()->currentSubWindow() : nullptr;
-    return child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
-}
-
 // The tank page's close button's caption; empty while the page is not shown.
 std::string CloseCaption()
 {
-    CMimicView* view = FrontOlderView();
+    CMimicView* view = ActiveOlderPageView();
     LxGraph* graph = view != nullptr && view->Document() != nullptr ? view->Document()->GetGraph() : nullptr;
     LxPrimitive* button = graph != nullptr ? graph->getPrimitiveFromName("MO:PB:0001") : nullptr;
     const LxElement* caption = button != nullptr ? button->elementNamed("CAPTION") : nullptr;
@@ -92,12 +69,9 @@ std::optional<std::vector<uint8_t>> WithdrawnJobMessage()
 TEST(OperatorSuite, AnOlderPagesCaptionFollowsTheServersLanguagePermission)
 {
     ASSERT_NE(MainFrame(), nullptr);
-    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty() || FrontOlderView() != nullptr; }));
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty() || ActiveOlderPageView() != nullptr; }));
     TakeMet();
-    QPointer<CDebug> console = ShowPageFromConsole(18);
-    ASSERT_FALSE(console.isNull()) << MetTexts(TakeMet());
-    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
-    ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    ASSERT_TRUE(ShowPageFromConsoleAndClose(18)) << MetTexts(TakeMet());
     ASSERT_TRUE(WaitFor([] { return CloseCaption() == "Close"; })) << CloseCaption();
 
     ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kAlternativeLanguage)) << InputState();

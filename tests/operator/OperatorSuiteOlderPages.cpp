@@ -10,8 +10,6 @@
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CPickActionDlg.h"
 #include "connection/ChannelRecords.h"
-#include "diagnostics/CDebug.h"
-#include "diagnostics/CDebugEdit.h"
 #include "dialogs/CDlgMsgBox.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CRebarCtrl.h"
@@ -22,8 +20,6 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
 
@@ -39,42 +35,10 @@ using namespace OperatorDriver;
 
 constexpr int kOlderPageWaitMs = 30000;
 
-CDebug* OlderPagesConsole()
-{
-    CMainFrame* frame = MainFrame();
-    return frame != nullptr ? frame->Commands().DebugConsole() : nullptr;
-}
-
-// Shows a page by its number from the service console, opened as the
-// captain, and closes the console again; false when it did not open.
-bool ShowOlderPageByNumber(int number)
-{
-    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
-    TypeKey(Qt::Key_D, Qt::ControlModifier);
-    if (!WaitFor(CredentialsAnswered)
-        || !WaitFor([] { return OlderPagesConsole() != nullptr && OlderPagesConsole()->isVisible(); }))
-        return false;
-    QPointer<CDebug> console = OlderPagesConsole();
-    CDebugEdit& edit = console->Edit();
-    QTest::keyClicks(&edit, QStringLiteral("MPG %1").arg(number));
-    QTest::keyClick(&edit, Qt::Key_Return);
-    Settle(100);
-    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
-    return WaitFor([&] { return console.isNull(); });
-}
-
-// The older page in front, or null.
-CMimicView* FrontOlderView()
-{
-    CMainFrame* frame = MainFrame();
-    QMdiSubWindow* child = frame != nullptr ? frame->MdiArea()->currentSubWindow() : nullptr;
-    return child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
-}
-
 bool FrontOlderPageShows(const std::u16string& text)
 {
     const std::vector<std::u16string> texts = ActiveOlderPageTexts();
-    return FrontOlderView() != nullptr && std::find(texts.begin(), texts.end(), text) != texts.end();
+    return ActiveOlderPageView() != nullptr && std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 // A page point in its view's pixels.
@@ -115,16 +79,16 @@ bool BackToTheOverview()
 TEST(OperatorSuite, AnIncompatibleOlderPageLeadsBackToPageZero)
 {
     ASSERT_NE(MainFrame(), nullptr);
-    ASSERT_TRUE(ShowOlderPageByNumber(18));
+    ASSERT_TRUE(ShowPageFromConsoleAndClose(18));
     ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Pumps..."); }, kOlderPageWaitMs));
     TakeMet();
 
-    ASSERT_TRUE(ShowOlderPageByNumber(24));
+    ASSERT_TRUE(ShowPageFromConsoleAndClose(24));
     std::vector<Met> met;
     EXPECT_TRUE(
         WaitFor([&] { return MetMessage(met, QStringLiteral("Incompatible mimic file format")); }, kOlderPageWaitMs));
-    EXPECT_TRUE(
-        WaitFor([] { return FrontOlderView() == nullptr && ActivePageFile() == "Overview.vemx"; }, kOlderPageWaitMs))
+    EXPECT_TRUE(WaitFor([] { return ActiveOlderPageView() == nullptr && ActivePageFile() == "Overview.vemx"; },
+                        kOlderPageWaitMs))
         << "shown: " << ActivePageFile();
     Screenshot("older-incompatible-back-to-page-0");
     TakeMet();
@@ -140,9 +104,9 @@ TEST(OperatorSuite, TheGuardedOlderPageActsOnlyWhereItsGuardsLetIt)
     for (const int32_t channel : {4103, 4104, 4105})
         ASSERT_TRUE(control.SetChannelValue(channel, 0));
     ASSERT_TRUE(WaitFor([] { return ServerValue(4103) == 0 && ServerValue(4104) == 0 && ServerValue(4105) == 0; }));
-    ASSERT_TRUE(ShowOlderPageByNumber(25));
+    ASSERT_TRUE(ShowPageFromConsoleAndClose(25));
     ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Own station"); }, kOlderPageWaitMs));
-    CMimicView* view = FrontOlderView();
+    CMimicView* view = ActiveOlderPageView();
     ASSERT_NE(view, nullptr);
     TakeMet();
 

@@ -55,12 +55,6 @@ constexpr int kScreenPageWaitMs = 30000;
 // phase of whatever flashes.
 constexpr int kOtherFlashPhaseMs = CMainFrame::kFlashIntervalMs + 100;
 
-struct Scheme {
-    const char* name;
-    int32_t command; // the General menu's Dimming item
-};
-constexpr Scheme kSchemes[] = {{"day", 35000}, {"dusk", 35002}, {"night", 35003}};
-
 class ScreenWalk {
 public:
     explicit ScreenWalk(const char* scheme)
@@ -235,7 +229,7 @@ bool WaitForShownPage(const std::set<std::string>& files)
     return WaitFor([&] { return files.count(ActivePageFile()) != 0; }, kScreenPageWaitMs);
 }
 
-void ChooseScheme(const Scheme& scheme)
+void ChooseScheme(const ColourScheme& scheme)
 {
     EXPECT_TRUE(ChooseGeneralMenuCommand(scheme.command)) << scheme.name;
     Settle(1500);
@@ -398,7 +392,7 @@ TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
 {
     ASSERT_NE(MainFrame(), nullptr);
     std::vector<Finding> findings;
-    for (const Scheme& scheme : kSchemes) {
+    for (const ColourScheme& scheme : kColourSchemes) {
         SCOPED_TRACE(scheme.name);
         ScreenWalk walk(scheme.name);
         InspectDialogs([&walk](QWidget& dialog) { walk.CheckDialog(dialog); });
@@ -411,7 +405,7 @@ TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
         InspectDialogs({});
         findings.insert(findings.end(), walk.Findings().begin(), walk.Findings().end());
     }
-    ChooseScheme(kSchemes[0]);
+    ChooseScheme(kColourSchemes[0]);
     TypeKey(Qt::Key_F5);
     WaitForShownPage({"Overview.vemx"});
     TakeMet();

@@ -46,12 +46,6 @@ using ScreenChecks::Finding;
 
 constexpr int kTrendWaitMs = 90000;
 
-struct TrendScheme {
-    const char* name;
-    int32_t command; // the General menu's Dimming item
-};
-constexpr TrendScheme kTrendSchemes[] = {{"day", 35000}, {"dusk", 35002}, {"night", 35003}};
-
 void TrendReadElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
 {
     if (element == nullptr)
@@ -160,7 +154,7 @@ TEST(OperatorSuite, TheTrendsPagesChartsReadInEverySchemeAndTheirLegendsLeaveThe
         ASSERT_TRUE(
             WaitFor([&] { return chart->GetRunCount() >= 4 && !chart->GetDrawnTextRecord().GetCovers().empty(); },
                     kTrendWaitMs));
-    for (const TrendScheme& scheme : kTrendSchemes) {
+    for (const ColourScheme& scheme : kColourSchemes) {
         SCOPED_TRACE(scheme.name);
         ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
         Settle(1500);
@@ -169,7 +163,7 @@ TEST(OperatorSuite, TheTrendsPagesChartsReadInEverySchemeAndTheirLegendsLeaveThe
         EXPECT_TRUE(findings.empty()) << ScreenChecks::Describe(findings).toStdString();
         Screenshot(std::string("page-Trends-reads-") + scheme.name);
     }
-    ASSERT_TRUE(ChooseGeneralMenuCommand(kTrendSchemes[0].command));
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command));
     Settle(500);
 
     // The trend-log chart's dates, in the station's format: one of the last
@@ -263,7 +257,7 @@ TEST(OperatorSuite, TheLogChartShowsItsTimeGridAndEachRunsHistoryOnceTheServersA
 // page in every scheme.
 TEST(OperatorSuite, TheOlderTrendPagesAxisLabelsReadInEveryScheme)
 {
-    for (const TrendScheme& scheme : kTrendSchemes) {
+    for (const ColourScheme& scheme : kColourSchemes) {
         SCOPED_TRACE(scheme.name);
         ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
         Settle(1000);
@@ -299,7 +293,7 @@ TEST(OperatorSuite, TheOlderTrendPagesAxisLabelsReadInEveryScheme)
         EXPECT_TRUE(findings.empty()) << ScreenChecks::Describe(findings).toStdString();
         Screenshot(std::string("older-page-21-reads-") + scheme.name);
     }
-    ASSERT_TRUE(ChooseGeneralMenuCommand(kTrendSchemes[0].command));
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command));
     TypeKey(Qt::Key_F5);
     WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, 30000);
 }
