@@ -53,8 +53,6 @@ namespace {
 
 constexpr int kPageWaitMs = 30000;
 constexpr double kReadableContrast = 4.5;
-constexpr int32_t kDuskScheme = 35003;
-constexpr int32_t kDayScheme = 35000;
 // Over the limit of the cooling water inlet temperature (80, high).
 constexpr int32_t kAlarmChannel = 1001;
 constexpr double kAlarmValue = 90.0;
@@ -480,7 +478,7 @@ TEST(OperatorSuite, APagesOwnPixelsChangeWithTheColourScheme)
     ASSERT_NE(widget, nullptr);
     const QImage day = widget->grab().toImage();
     TakeMet();
-    ASSERT_TRUE(ChooseGeneralMenuCommand(kDuskScheme));
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[1].command));
     // The page takes the scheme's theme at its next dimming tick: its own
     // background, the colour most of it shows, changes (its live values
     // change anyway).
@@ -498,7 +496,7 @@ TEST(OperatorSuite, APagesOwnPixelsChangeWithTheColourScheme)
         10000);
     Screenshot("lists-page-dusk");
     EXPECT_TRUE(changed) << "the page kept its day colours under the dusk scheme";
-    EXPECT_TRUE(ChooseGeneralMenuCommand(kDayScheme));
+    EXPECT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command));
     TakeMet();
 }
 
