@@ -63,15 +63,14 @@ T* FindOnPage()
     return nullptr;
 }
 
-void ClickBottomBarButton(const std::u16string& caption)
+void ClickBottomBarButton(const std::string& caption)
 {
-    for (CZEVButton* button : ZevButtonsIn(MainFrame()->GetBottomBar())) {
-        if (button->isVisible() && button->GetButtonText() == caption) {
-            Click(button, button->rect().center());
-            return;
-        }
+    CZEVButton* button = BottomBarButton(caption);
+    if (button == nullptr) {
+        ADD_FAILURE() << "no bottom bar button for the caption";
+        return;
     }
-    ADD_FAILURE() << "no bottom bar button for the caption";
+    Click(button, button->rect().center());
 }
 
 // The first row whose cell at position reads text; -1 for none.
@@ -177,7 +176,7 @@ TEST(OperatorSuite, APageAcknowledgeReachesItsGroupAndChannelLists)
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
 
     // The channel page of the Engine group: a group list and no alarm list.
-    ClickBottomBarButton(u"Channels");
+    ClickBottomBarButton("Channels");
     ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
     auto* groups = FindOnPage<Drawing::Windows::GroupOverviewList>();
     auto* groupList = FindOnPage<Drawing::Windows::GroupList>();
@@ -190,7 +189,7 @@ TEST(OperatorSuite, APageAcknowledgeReachesItsGroupAndChannelLists)
     ASSERT_TRUE(WaitFor([&] { return RowFlashes(*groupList, RowWith(*groupList, 0, u"TT1001")); }, kPageWaitMs))
         << "the group list shows no unacknowledged TT1001";
     ASSERT_TRUE(control.ClearCallLog());
-    ClickBottomBarButton(u"Acknowledge");
+    ClickBottomBarButton("Acknowledge");
     EXPECT_TRUE(WaitFor([&] { return WholeChannelAcknowledged(control, kAlarmChannel); }, kPageWaitMs))
         << "the group list's channel was not acknowledged";
 
@@ -208,7 +207,7 @@ TEST(OperatorSuite, APageAcknowledgeReachesItsGroupAndChannelLists)
     ASSERT_TRUE(WaitFor([&] { return RowFlashes(*channelList, row()); }, kPageWaitMs))
         << "the channel list shows no unacknowledged TT1001";
     ASSERT_TRUE(control.ClearCallLog());
-    ClickBottomBarButton(u"Acknowledge");
+    ClickBottomBarButton("Acknowledge");
     EXPECT_TRUE(WaitFor([&] { return WholeChannelAcknowledged(control, kAlarmChannel); }, kPageWaitMs))
         << "the channel list's channel was not acknowledged";
 

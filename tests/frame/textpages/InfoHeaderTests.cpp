@@ -144,6 +144,9 @@ TEST(InfoHeaderTest, TheReportTypeCaptionShowsWholeWhereTheDescriptionHasRoom)
         settings.fontFamily = c.face;
         CChanLines lines(settings);
         lines.Layout(c.width, c.height, 32, true, false, false);
+        // The column the layout gives, before the header fits its caption.
+        QRect laidOut;
+        lines.GetColumnRect(CChanLines::kSecondText, laidOut, c.dateAndTime);
         QImage image(c.width, c.height, QImage::Format_RGB32);
         CInfoHeader header(c.width, c.height);
         {
@@ -158,13 +161,9 @@ TEST(InfoHeaderTest, TheReportTypeCaptionShowsWholeWhereTheDescriptionHasRoom)
         EXPECT_GE(second.width(), metrics.horizontalAdvance(QStringLiteral("Report Type")));
         EXPECT_GE(description.width(), metrics.horizontalAdvance(QStringLiteral("Description")));
         EXPECT_LT(second.right(), description.left());
-        // The columns the layout gives where the caption fits as it is.
-        const int total = 135;
-        const int from = c.dateAndTime ? 30 : 11;
-        const int to = c.dateAndTime ? 41 : 22;
-        const int laidOut = (to * c.width / total - 2) - (from * c.width / total + 2) + 1;
-        if (metrics.horizontalAdvance(QStringLiteral("Report Type")) <= laidOut) {
-            EXPECT_EQ(second.width(), laidOut);
+        // Where the caption fits as it is, the column stays as laid out.
+        if (metrics.horizontalAdvance(QStringLiteral("Report Type")) <= laidOut.width()) {
+            EXPECT_EQ(second.width(), laidOut.width());
         }
     }
 }
