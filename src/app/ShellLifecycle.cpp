@@ -68,9 +68,12 @@
 #include "app/sync/CZentavialMimicSync.h"
 #include "app/system/LogindMachinePower.h"
 #include "app/system/QtLoginManager.h"
+#include "app/system/QtTimeDate.h"
+#include "app/system/QtZoneDatabase.h"
 #include "app/system/SystemAdapterAddressList.h"
 #include "app/system/SystemRemovableDrives.h"
 #include "app/system/SystemTickSource.h"
+#include "app/system/TimedatedMachineTime.h"
 #include "connection/CComputer.h"
 #include "connection/CPing.h"
 #include "connection/CServerConnection.h"
@@ -99,8 +102,8 @@
 namespace {
 
 constexpr std::string_view kSource = "CZentavialApp::InitInstance";
-// [Settings] key that lets this station change the machine (power it off);
-// off when missing, and never written back.
+// [Settings] key that lets this station change the machine (power it off,
+// set its zone and clock); off when missing, and never written back.
 constexpr std::string_view kAllowMachineChangesKey = "ALLOWMACHINECHANGES";
 constexpr std::string_view kRedundantNetworkProgram = "Vorlinet";
 // The page engine's dictionary holds the first language, then the alternative one.
@@ -311,7 +314,13 @@ void ShellLifecycle::CreateServerClient()
     }
     _timeZones = _env.timeZoneSystem;
     if (_timeZones == nullptr) {
-        _ownTimeZoneSystem = std::make_unique<LinuxTimeZoneSystem>(false);
+        // The servers' zone and clock reach the machine only where the
+        // station allows machine changes.
+        _timeDate = std::make_unique<QtTimeDate>();
+        _machineTime = std::make_unique<TimedatedMachineTime>(
+            _ini->GetProfileIntNoWrite("Settings", kAllowMachineChangesKey) != 0, *_timeDate);
+        _zoneDatabase = std::make_unique<QtZoneDatabase>();
+        _ownTimeZoneSystem = std::make_unique<LinuxTimeZoneSystem>(*_zoneDatabase, *_machineTime);
         _timeZones = _ownTimeZoneSystem.get();
     }
     _connection = std::make_unique<CServerConnection>(
@@ -1008,6 +1017,9 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _ownMonitorClock.reset();
     _timeZones = nullptr;
     _ownTimeZoneSystem.reset();
+    _zoneDatabase.reset();
+    _machineTime.reset();
+    _timeDate.reset();
     _ticks.reset();
     DestroyNamedSettings();
     if (_instanceLock != nullptr)

@@ -59,6 +59,9 @@ class IPasswordPrompt;
 class IPinger;
 class IQuitRequest;
 class IScreenSaverDesktop;
+class IMachineTime;
+class ISystemZoneDatabase;
+class ITimeDate;
 class ITimeZoneSystem;
 class KeyboardFilter;
 class LanguageSettings;
@@ -310,6 +313,10 @@ private:
     std::unique_ptr<ServerStatusForwarder> _statusForwarder;
     std::unique_ptr<IPinger> _ownPinger;
     std::unique_ptr<IMonitorClock> _ownMonitorClock;
+    // The system's zone and clock: what it changes, and the zones it picks from.
+    std::unique_ptr<ITimeDate> _timeDate;
+    std::unique_ptr<IMachineTime> _machineTime;
+    std::unique_ptr<ISystemZoneDatabase> _zoneDatabase;
     std::unique_ptr<ITimeZoneSystem> _ownTimeZoneSystem;
     std::unique_ptr<IScreenSaverDesktop> _ownScreenSaverDesktop;
     IScreenSaverDesktop* _screenSaverDesktop = nullptr;

@@ -1,6 +1,7 @@
 #include "operator/OperatorStation.h"
 
 #include "SystemUtilities/ComputerName.h"
+#include "app/system/StandInTimedated.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -90,11 +92,22 @@ QString WaitForLine(QProcess& process, const fs::path& output, const QRegularExp
 
 } // namespace
 
+OperatorStation::OtherZone OperatorStation::ZoneOtherThanThePcs()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    if (local.tm_gmtoff == 345 * 60)
+        return {"India Standard Time", -330, "Asia/Kolkata"};
+    return {"Nepal Standard Time", -345, "Asia/Kathmandu"};
+}
+
 OperatorStation::OperatorStation() = default;
 
 OperatorStation::~OperatorStation()
 {
     StopIoServer();
+    _timeService.reset();
     if (_systemBus != nullptr) {
         _systemBus->kill();
         _systemBus->waitForFinished(kStartWaitMs);
@@ -184,13 +197,14 @@ bool OperatorStation::CopyStation(std::string& error)
         ReplaceAll(ini, "MAINSERVER_IP=127.0.0.1\n", "");
         ReplaceAll(ini, "MAINSERVER_NAME=DEMO\n", "");
     }
-    // The station's own channels; the machine may be powered off only where
-    // the power-off reaches the suite's stand-in, never the real machine.
+    // The station's own channels; the machine may be changed only where the
+    // change reaches the suite's stand-ins, never the real machine. The
+    // station with the tools is one that changes no machine.
     std::string stationSettings = "[Settings]\nSYSTEMSHUTDOWNCHANNEL=" + std::to_string(kShutdownChannel)
         + "\nCHECKMOUSEMOVECHANNEL=" + std::to_string(kMouseMoveChannel)
         + "\nUSERACTIONZENTAVIALONLY=1\nMAXSESSIONIDLETIMEOUT="
         + std::to_string(_withTools ? kShortIdleLogoutSeconds : kIdleLogoutSeconds) + "\n";
-    if (!_systemBusAddress.isEmpty())
+    if (!_systemBusAddress.isEmpty() && !_withTools)
         stationSettings += "ALLOWMACHINECHANGES=1\n";
     // Room on its alarm line for a channel's alarm beside the demo's busy ones.
     if (_withTools)
@@ -224,7 +238,19 @@ bool OperatorStation::CopyStation(std::string& error)
     // The messaging server listens on a loopback address of its own.
     std::string chat = ReadFile(mimics / "Chat.vemx");
     ReplaceAll(chat, "ServerIPAddress=\"127.0.0.1\"", "ServerIPAddress=\"" + _chatAddress + "\"");
-    if (!WriteFile(sysConfig / (computer + "_ZENTAVIAL.INI"), ini) || !WriteFile(mimics / "Manual.vemx", manual)
+    // The zone the station kept from its servers, which the start-up applies
+    // where the station allows it.
+    std::string timeZone;
+    if (_withTools) {
+        const OtherZone zone = ZoneOtherThanThePcs();
+        timeZone = "TimeZoneINI File: " + computer
+            + "\r\n[TIMEZONE]\r\nUPDATE_TIME=0\r\nSTARTUPTZID=0\r\nTZID=0\r\nBIAS=" + std::to_string(zone.bias)
+            + "\r\nSTANDARDNAME=" + zone.windowsName
+            + "\r\nSTANDARDDATE=0,0,0,0,0,0,0,0,\r\nSTANDARDBIAS=0\r\nDAYLIGHTNAME=" + zone.windowsName
+            + "\r\nDAYLIGHTDATE=0,0,0,0,0,0,0,0,\r\nDAYLIGHTBIAS=-60\r\n";
+    }
+    if ((!timeZone.empty() && !WriteFile(sysConfig / "TIMEZONE.ini", timeZone))
+        || !WriteFile(sysConfig / (computer + "_ZENTAVIAL.INI"), ini) || !WriteFile(mimics / "Manual.vemx", manual)
         || !WriteFile(mimics / "Chat.vemx", chat) || !WriteFile(_root / "BIN" / "versions.csv", versions)) {
         error = "cannot write the station files";
         return false;
@@ -332,6 +358,14 @@ void OperatorStation::StartSystemBus()
     }
     _systemBusAddress = match.captured(1);
     ::setenv("DBUS_SYSTEM_BUS_ADDRESS", _systemBusAddress.toUtf8().constData(), 1);
+    _timeService = std::make_unique<StandInTimeService>(_systemBusAddress, QStringLiteral("operator-suite-timedated"));
+    if (!_timeService->Ready())
+        _timeService.reset();
+}
+
+StandInTimedated* OperatorStation::TimeService()
+{
+    return _timeService != nullptr ? &_timeService->Timedated() : nullptr;
 }
 
 fs::path OperatorStation::StationIniPath() const

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+class StandInTimeService;
+class StandInTimedated;
+
 // The demo station the operator suite runs the program on: a scratch copy
 // of demo/ set up as scripts/run-demo.sh sets it up, the simulated IO server
 // (with its test controls) and the messaging server on loopback, and the
@@ -25,6 +28,16 @@ public:
     // The lines of that station's alarm line.
     static constexpr int32_t kCommaStationAlarmLines = 6;
 
+    // A zone of a quarter-hour offset that is not the PC's own: Nepal's, or
+    // India's on a PC in Nepal, without daylight saving.
+    struct OtherZone {
+        const char* windowsName;
+        int32_t bias;
+        // The zone database's name for it.
+        const char* zoneId;
+    };
+    static OtherZone ZoneOtherThanThePcs();
+
     OperatorStation();
     ~OperatorStation();
     OperatorStation(const OperatorStation&) = delete;
@@ -37,7 +50,8 @@ public:
     // the editors, which are installed with their version records, runs in
     // independent-servers mode with its one server as SERVER1, has its
     // keyboard filter switched off and its user's decimal separator is the
-    // comma.
+    // comma; it does not allow machine changes, and its TIMEZONE.ini names
+    // ZoneOtherThanThePcs() for the start-up to apply.
     bool Prepare(std::string& error, bool withoutServers = false, bool withTools = false);
 
     bool StartIoServer(std::string& error);
@@ -60,6 +74,9 @@ public:
     // empty when none could be started, and the station then allows no
     // machine changes.
     const QString& SystemBusAddress() const { return _systemBusAddress; }
+    // The stand-in for the time and date service on that bus for the whole
+    // run, which sets neither zone nor clock; null without the bus.
+    StandInTimedated* TimeService();
     // Where the screenshots go: kept after the run.
     static std::filesystem::path ArtefactFolder();
 
@@ -84,4 +101,5 @@ private:
     std::unique_ptr<QProcess> _backupServer;
     std::unique_ptr<QProcess> _systemBus;
     QString _systemBusAddress;
+    std::unique_ptr<StandInTimeService> _timeService;
 };
