@@ -20,6 +20,7 @@
 #include "connection/ServerRecords.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -216,7 +217,7 @@ public:
     HRESULT AddCollectorChannels(const Drawing::StringBuffer& name,
                                  const std::vector<int32_t>& channelNumbers) override;
     HRESULT GetOperatorLogPage(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                               int32_t& total, int64_t fromTime, int64_t toTime,
+                               int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
                                const OperatorLogFilter& filter) override;
 
     // The symbol collector, variable manager and retained-value store: made
@@ -255,7 +256,7 @@ public:
                              std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                              ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName) override;
     HRESULT GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries, int32_t a3,
-                           int32_t fromTime, int32_t toTime, int32_t a6) override;
+                           std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime, int32_t a6) override;
     int32_t AuthenticateUser(const Drawing::StringBuffer& userName, const Drawing::StringBuffer& password,
                              std::vector<int32_t>& rights) override;
     HRESULT ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,

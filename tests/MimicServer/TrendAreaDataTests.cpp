@@ -105,13 +105,17 @@ std::string OlderHeader(int group, int columns, int shortLine = 0, const std::st
     return text;
 }
 
-// A row whose column k holds k + the seconds within the hour / 10000.
+// What column k of the row at the time holds: k + the seconds within the
+// UTC hour / 10000 (a local hour starts elsewhere in a zone whose offset
+// has a part of an hour).
+double OlderValue(int k, int64_t seconds) { return k + static_cast<double>(seconds % 3600) / 10000.0; }
+
 std::string OlderRow(int64_t seconds, int columns)
 {
     std::string row = Stamp(seconds) + ",";
     for (int k = 0; k < columns; ++k) {
         char value[32];
-        std::snprintf(value, sizeof value, "%10.4f,", k + static_cast<double>(seconds % 3600) / 10000.0);
+        std::snprintf(value, sizeof value, "%10.4f,", OlderValue(k, seconds));
         row += value;
     }
     return row + "\n";
@@ -363,12 +367,12 @@ TEST(TrendAreaFile, PageZeroOfThirtyColumnsShowsColumnsZeroToEleven)
     ASSERT_TRUE(source.GetWindowData(block, abort, false, 0));
     EXPECT_EQ(block.count, 21);
     for (int k = 0; k < 12; ++k)
-        EXPECT_NEAR(block.rows[0][static_cast<std::size_t>(k)].value, k + 100.0 / 10000, 1e-9) << k;
+        EXPECT_NEAR(block.rows[0][static_cast<std::size_t>(k)].value, OlderValue(k, from), 1e-9) << k;
     block.Reset(500, from, to);
     ASSERT_TRUE(source.SetStartStop(from, to, abort));
     ASSERT_TRUE(source.GetWindowData(block, abort, false, 2));
     for (int k = 0; k < 6; ++k)
-        EXPECT_NEAR(block.rows[0][static_cast<std::size_t>(k)].value, 24 + k + 100.0 / 10000, 1e-9) << k;
+        EXPECT_NEAR(block.rows[0][static_cast<std::size_t>(k)].value, OlderValue(24 + k, from), 1e-9) << k;
     EXPECT_EQ(block.rows[0][6].value, 0);
 }
 
@@ -465,10 +469,10 @@ TEST(TrendAreaData, ANewPenPageForcesARefresh)
     CMOTrendData data(FolderHost(folder.Path()), {4, 10, 0, 0}, 300, 0);
     TrendAreaSampleBlock block;
     ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0); }));
-    EXPECT_NEAR(block.rows[0][0].value, 0 + static_cast<double>((1390) % 3600) / 10000, 1e-9);
+    EXPECT_NEAR(block.rows[0][0].value, OlderValue(0, kDayStart + 1390), 1e-9);
     EXPECT_FALSE(data.TakeSamples(block, 2));
     ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 2); }));
-    EXPECT_NEAR(block.rows[0][0].value, 24 + static_cast<double>((1390) % 3600) / 10000, 1e-9);
+    EXPECT_NEAR(block.rows[0][0].value, OlderValue(24, kDayStart + 1390), 1e-9);
 }
 
 TEST(TrendAreaData, AStopWhileTheWorkerAwaitsAnAnswerEndsTheThread)

@@ -186,6 +186,8 @@ public:
     // The chart's present in ticks: the wall clock with the zone offset,
     // lowered to the fixed window's end.
     int64_t Now() const;
+    // The zone offset the chart's times carry, taken when play started.
+    int32_t GetTimeZoneOffsetMinutes() const noexcept { return _timeZoneOffsetMinutes; }
     bool ComputeVisibleWindow(int64_t now, int64_t& end, int64_t& start, bool force) const;
     void ResetScrollBar(ScrollBar& scrollBar) override;
     void UpdateScrollBarRange(int64_t start, int64_t end, int64_t lower, int64_t now);
