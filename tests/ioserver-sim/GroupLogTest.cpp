@@ -1,3 +1,4 @@
+#include "TestSupport/TimeZoneGuard.h"
 #include "connection/ConfigurationRecords.h"
 #include "connection/InProcessIoTransport.h"
 #include "connection/IoServerDispatcher.h"
@@ -59,34 +60,53 @@ protected:
 
 } // namespace
 
+// The logger writes its own wall clock, a file a day of it, as the server's
+// logs carry it.
 TEST_F(GroupLogTest, BackFillsTheDaysAndAppendsAsTheClockMoves)
 {
-    std::string error;
-    // The clock stands at 2024-01-01 00:00 UTC: one back-filled day and a row of the new one.
-    ASSERT_TRUE(simulator.StartGroupLog({folder, 1, 3600}, error)) << error;
-    const std::filesystem::path first = folder / "001_20231231_001.csv";
-    const std::filesystem::path second = folder / "001_20240101_001.csv";
-    ASSERT_TRUE(std::filesystem::exists(first));
-    ASSERT_TRUE(std::filesystem::exists(second));
+    struct Case {
+        const char* zone;
+        std::size_t rowsOfTheFirstDay;
+        std::size_t rowsOfTheNewDay;
+        const char* lastStamp;
+    };
+    // The clock stands at 2024-01-01 00:00 UTC, 01:00 in Berlin: one
+    // back-filled day and the rows of the new one, two hours later.
+    const Case cases[]
+        = {{"UTC", 24, 3, "2024-01-01 02:00:00.000,"}, {"Europe/Berlin", 23, 4, "2024-01-01 03:00:00.000,"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        TestSupport::TimeZoneGuard zone(c.zone);
+        const std::filesystem::path logFolder = folder / c.zone;
+        IoServerSimulator logger;
+        std::string error;
+        ASSERT_TRUE(logger.LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/channels.txt", error)) << error;
+        ASSERT_TRUE(logger.StartGroupLog({logFolder, 1, 3600}, error)) << error;
+        const std::filesystem::path first = logFolder / "001_20231231_001.csv";
+        const std::filesystem::path second = logFolder / "001_20240101_001.csv";
+        ASSERT_TRUE(std::filesystem::exists(first));
+        ASSERT_TRUE(std::filesystem::exists(second));
 
-    simulator.AdvanceClockMs(2 * kHourMs);
-    const std::vector<std::string> lines = LinesOf(second);
-    ASSERT_EQ(lines.size(), 11u + 3u);
-    EXPECT_EQ(lines[0].substr(0, 4), "001,");
-    EXPECT_EQ(lines[1].substr(0, 13), "Channel,1001,");
-    // The last header line carries the units under the time's title, not the
-    // tags of line 3 a second time.
-    EXPECT_EQ(lines[10], "Time" + lines[8].substr(lines[8].find(',')));
-    EXPECT_EQ(lines[2].find("Tag,"), 0u);
-    EXPECT_EQ(lines[10].find(lines[2].substr(lines[2].find(','))), std::string::npos);
-    EXPECT_EQ(lines[11].substr(0, 24), "2024-01-01 00:00:00.000,");
-    EXPECT_EQ(lines[13].substr(0, 24), "2024-01-01 02:00:00.000,");
-    for (const std::string& line : lines)
-        EXPECT_EQ(line.back(), ',') << line;
-    const std::vector<std::string> day = LinesOf(first);
-    ASSERT_EQ(day.size(), 11u + 24u);
-    for (std::size_t k = 11; k < day.size(); ++k)
-        EXPECT_EQ(day[k].size(), day[11].size()) << day[k];
+        logger.AdvanceClockMs(2 * kHourMs);
+        const std::vector<std::string> lines = LinesOf(second);
+        ASSERT_EQ(lines.size(), 11u + c.rowsOfTheNewDay);
+        EXPECT_EQ(lines[0].substr(0, 4), "001,");
+        EXPECT_EQ(lines[1].substr(0, 13), "Channel,1001,");
+        // The last header line carries the units under the time's title, not
+        // the tags of line 3 a second time.
+        EXPECT_EQ(lines[10], "Time" + lines[8].substr(lines[8].find(',')));
+        EXPECT_EQ(lines[2].find("Tag,"), 0u);
+        EXPECT_EQ(lines[10].find(lines[2].substr(lines[2].find(','))), std::string::npos);
+        EXPECT_EQ(lines[11].substr(0, 24), "2024-01-01 00:00:00.000,");
+        EXPECT_EQ(lines.back().substr(0, 24), c.lastStamp);
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.back(), ',') << line;
+        const std::vector<std::string> day = LinesOf(first);
+        ASSERT_EQ(day.size(), 11u + c.rowsOfTheFirstDay);
+        EXPECT_EQ(day.back().substr(0, 24), "2023-12-31 23:00:00.000,");
+        for (std::size_t k = 11; k < day.size(); ++k)
+            EXPECT_EQ(day[k].size(), day[11].size()) << day[k];
+    }
 }
 
 TEST_F(GroupLogTest, PathZeroNamesTheFolder)

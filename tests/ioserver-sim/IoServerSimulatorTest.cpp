@@ -1,5 +1,6 @@
 #include "ioserver-sim/IoServerSimulator.h"
 #include "TestSupport/LocaleGuard.h"
+#include "TestSupport/TimeZoneGuard.h"
 #include "connection/ChannelLineRules.h"
 #include "connection/InProcessIoTransport.h"
 #include "connection/IoServerDispatcher.h"
@@ -199,32 +200,31 @@ TEST_F(IoServerSimulatorTest, TheLastAlarmsWindowKeepsAlarmsThatRoseInItWhatever
 // client's history list and text pages read them.
 TEST_F(IoServerSimulatorTest, HistoryRecordsCarryEveryFieldInItsPlace)
 {
-    // 2026-12-15 10:20:30.4 UTC; the server writes its local time.
+    // 2026-12-15 10:20:30.4 UTC; the server writes the time it shows.
     constexpr int64_t kRiseMs = 1'797'330'030'400;
+    TestSupport::TimeZoneGuard zone("Asia/Kathmandu");
     simulator.SetClockMs(kRiseMs);
     simulator.SetChannelValue(1001, 90);
     AlarmSummaryRecord records[4]{};
     int32_t value = 0;
     int32_t count = 0;
-    ASSERT_EQ(proxy.GetSummaryList(0, 0, 4, &value, records, &count), kIoStatusOk);
-    ASSERT_GE(count, 1);
     const AlarmSummaryRecord* record = nullptr;
-    for (int32_t i = 0; i < count; ++i) {
-        if (records[i].channelNumber == 1001)
-            record = &records[i];
-    }
-    ASSERT_NE(record, nullptr);
-    const std::time_t seconds = static_cast<std::time_t>(kRiseMs / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char date[48];
-    char time[48];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d.4", local.tm_hour, local.tm_min, local.tm_sec);
     const auto text = [](const char16_t* field) { return std::u16string(field); };
+    for (const bool local : {false, true}) {
+        SCOPED_TRACE(local ? "local" : "GMT");
+        ASSERT_EQ(proxy.ForceCommand(21, local ? 1 : 0, 0), kIoStatusOk); // display local time
+        ASSERT_EQ(proxy.GetSummaryList(0, 0, 4, &value, records, &count), kIoStatusOk);
+        ASSERT_GE(count, 1);
+        record = nullptr;
+        for (int32_t i = 0; i < count; ++i) {
+            if (records[i].channelNumber == 1001)
+                record = &records[i];
+        }
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(text(record->text26), u"2026-12-15");
+        EXPECT_EQ(text(record->text48), local ? u"16:05:30.4" : u"10:20:30.4");
+    }
     EXPECT_EQ(text(record->tagName), u"TT1001");
-    EXPECT_EQ(text(record->text26), std::u16string(date, date + std::strlen(date)));
-    EXPECT_EQ(text(record->text48), std::u16string(time, time + std::strlen(time)));
     EXPECT_EQ(text(record->text70), u"CoolTemp");
     EXPECT_EQ(text(record->text94), u"Cooling water temperature");
     EXPECT_EQ(text(record->text176), u"90.0");
@@ -242,6 +242,47 @@ TEST_F(IoServerSimulatorTest, HistoryRecordsCarryEveryFieldInItsPlace)
             EXPECT_EQ(records[i].highlight, 0);
             EXPECT_EQ(records[i].suppressHighlight, 1);
         }
+    }
+}
+
+// The operator log's texts are the server's display: its own zone's wall
+// clock while it shows local time, else UTC; the date between UTC and local
+// midnight is the day the station shows.
+TEST_F(IoServerSimulatorTest, OperatorLogTextsAreTheTimeTheServerShows)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    constexpr int64_t kLateEveningUtcMs = 1'705'361'400'000; // 2024-01-15 23:30:00 UTC
+    simulator.SetClockMs(kLateEveningUtcMs);
+    OperatorLogEntry entry{};
+    std::copy_n(u"Anna", 4, entry.userName);
+    entry.clientId = 101;
+    ASSERT_EQ(proxy.AddToOperatorLog(&entry), kIoStatusOk);
+    const auto textAt = [](const OperatorLogReadEntry& read, std::size_t offset) {
+        std::u16string text;
+        for (std::size_t at = offset; at + 1 < sizeof read.data; at += 2) {
+            char16_t unit = 0;
+            std::memcpy(&unit, read.data + at, sizeof unit);
+            if (unit == 0)
+                break;
+            text += unit;
+        }
+        return text;
+    };
+    struct Case {
+        bool local;
+        const char16_t* date;
+        const char16_t* time;
+    };
+    for (const Case& c : {Case{false, u"2024-01-15", u"23:30:00"}, Case{true, u"2024-01-16", u"00:30:00"}}) {
+        SCOPED_TRACE(c.local ? "local" : "GMT");
+        ASSERT_EQ(proxy.ForceCommand(21, c.local ? 1 : 0, 0), kIoStatusOk); // display local time
+        OperatorLogReadEntry read[2]{};
+        int32_t count = 0;
+        ASSERT_EQ(proxy.GetOperatorLog(0, 2, 0, 0, 0, 0, read, &count), kIoStatusOk);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(textAt(read[0], 0), u"Anna");
+        EXPECT_EQ(textAt(read[0], 28), c.date);
+        EXPECT_EQ(textAt(read[0], 50), c.time);
     }
 }
 

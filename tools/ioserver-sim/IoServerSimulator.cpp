@@ -9,6 +9,7 @@
 #include "connection/PasswordScrambler.h"
 #include "ioserver-sim/ChannelFile.h"
 #include "ioserver-sim/SimulatorText.h"
+#include "platform/TimeBases.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -107,6 +108,18 @@ std::u16string NumberText(double value)
     return std::u16string(buffer, result.ptr);
 }
 
+int64_t FloorSecondsOfMs(int64_t ms) { return ms / 1000 - (ms % 1000 < 0 ? 1 : 0); }
+
+// The server's wall clock: the reading of a moment in its own zone (the
+// process's), milliseconds kept. Its trend logs and rows carry such readings.
+int64_t LocalReadingMs(int64_t ms)
+{
+    const int64_t seconds = FloorSecondsOfMs(ms);
+    const std::chrono::local_seconds reading
+        = platform::LocalReading(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
+    return reading.time_since_epoch().count() * 1000 + (ms - seconds * 1000);
+}
+
 IoSystemTime SystemTimeOf(int64_t ms)
 {
     const SystemTime civil = CivilFromMs(ms);
@@ -120,6 +133,25 @@ IoSystemTime SystemTimeOf(int64_t ms)
     time.second = civil.second;
     time.milliseconds = civil.milliseconds;
     return time;
+}
+
+// A SYSTEMTIME of the server's wall clock, and back to the moment (0 for a
+// time that is no date).
+IoSystemTime LocalSystemTimeOf(int64_t ms) { return SystemTimeOf(LocalReadingMs(ms)); }
+
+// The calendar fields the server writes its texts in: those of its display,
+// its own zone's while it shows local time, else UTC's.
+SystemTime ShownFieldsOf(int64_t ms, bool localDisplay) { return CivilFromMs(localDisplay ? LocalReadingMs(ms) : ms); }
+
+int64_t MsOfLocal(const IoSystemTime& time)
+{
+    const int64_t reading = MsOf(time);
+    if (reading == 0)
+        return 0;
+    const int64_t seconds = FloorSecondsOfMs(reading);
+    const std::chrono::sys_seconds moment
+        = platform::LocalMoment(std::chrono::local_seconds{std::chrono::seconds{seconds}});
+    return moment.time_since_epoch().count() * 1000 + (reading - seconds * 1000);
 }
 
 void ZeroOutputs(const IoCallArgs& args)
@@ -1256,22 +1288,20 @@ int32_t IoServerSimulator::AlarmList(const IoCallArgs& args, bool withGroups)
 }
 
 // A summary line, every field in its place: channel, tag name, the date
-// ("yyyy-mm-dd") and time ("hh:mm:ss.t") of the alarm in the server's local
-// time, the report type (the channel's short name), description, value,
+// ("yyyy-mm-dd") and time ("hh:mm:ss.t") of the alarm as the server shows
+// it (local or GMT), the report type (the channel's short name), description, value,
 // units, both limit texts, delay and status; the byte at 321 marks an
 // unacknowledged alarm, the byte at 322 an acknowledged one.
 AlarmSummaryRecord IoServerSimulator::SummaryOf(const AlarmItem& item)
 {
     AlarmSummaryRecord record{};
     record.channelNumber = item.channel;
-    const std::time_t seconds = static_cast<std::time_t>(std::max<int64_t>(0, item.timeMs) / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const SystemTime shown = ShownFieldsOf(std::max<int64_t>(0, item.timeMs), _displayLocalTime != 0);
     char date[48];
     char time[48];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d.%d", local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(std::max<int64_t>(0, item.timeMs) % 1000 / 100));
+    std::snprintf(date, sizeof date, "%04u-%02u-%02u", shown.year, shown.month, shown.day);
+    std::snprintf(time, sizeof time, "%02u:%02u:%02u.%u", shown.hour, shown.minute, shown.second,
+                  shown.milliseconds / 100u);
     SimulatorText::CopyToBlock(SimulatorText::FromUtf8(date), record.text26);
     SimulatorText::CopyToBlock(SimulatorText::FromUtf8(time), record.text48);
     if (SimulatedChannel* channel = FindChannel(item.channel)) {
@@ -1717,8 +1747,8 @@ int32_t IoServerSimulator::AddOperatorLog(const IoCallArgs& args)
 }
 
 // A read entry in the record layout of the operator log: user name, level,
-// date and time texts (UTC) of the entry, the client id as its source and
-// the description. Times from and to are seconds since 1970; to 0 lists
+// date and time texts of the entry as the server shows it (local or GMT),
+// the client id as its source and the description. Times from and to are seconds since 1970; to 0 lists
 // every entry.
 int32_t IoServerSimulator::ReadOperatorLog(const IoCallArgs& args)
 {
@@ -1742,14 +1772,11 @@ int32_t IoServerSimulator::ReadOperatorLog(const IoCallArgs& args)
         std::memset(record, 0, sizeof(OperatorLogReadEntry));
         std::memcpy(record, kept.entry.userName, sizeof(kept.entry.userName));
         std::memcpy(record + 24, &kept.entry.value, sizeof(kept.entry.value));
-        const std::time_t seconds = static_cast<std::time_t>(kept.timeMs / 1000);
-        std::tm calendar{};
-        gmtime_r(&seconds, &calendar);
+        const SystemTime shown = ShownFieldsOf(kept.timeMs, _displayLocalTime != 0);
         char date[40] = {};
         char time[40] = {};
-        std::snprintf(date, sizeof(date), "%04d-%02d-%02d", calendar.tm_year + 1900, calendar.tm_mon + 1,
-                      calendar.tm_mday);
-        std::snprintf(time, sizeof(time), "%02d:%02d:%02d", calendar.tm_hour, calendar.tm_min, calendar.tm_sec);
+        std::snprintf(date, sizeof(date), "%04u-%02u-%02u", shown.year, shown.month, shown.day);
+        std::snprintf(time, sizeof(time), "%02u:%02u:%02u", shown.hour, shown.minute, shown.second);
         putText(record, 28, date);
         putText(record, 50, time);
         std::memcpy(record + 72, &kept.entry.clientId, sizeof(kept.entry.clientId));
@@ -1785,7 +1812,7 @@ void IoServerSimulator::RecordTrends()
     _lastTrendMs = _clockMs;
     for (const auto& [group, channels] : _setup.groups) {
         TrendRowRecord row{};
-        row.time = SystemTimeOf(_clockMs);
+        row.time = LocalSystemTimeOf(_clockMs);
         for (size_t i = 0; i < channels.size() && i < std::size(row.values); ++i)
             row.values[i] = UpdateRecordOf(channels[i]).value;
         std::deque<TrendRowRecord>& rows = _trends[group];
@@ -1862,7 +1889,7 @@ double IoServerSimulator::LoggedSymbolValue(std::u16string_view name, std::size_
 int32_t IoServerSimulator::TrendMemory(const IoCallArgs& args)
 {
     const auto found = _trends.find(args.Value<int32_t>(0));
-    const int64_t fromMs = MsOf(args.Value<IoSystemTime>(1));
+    const int64_t fromMs = MsOfLocal(args.Value<IoSystemTime>(1));
     const int32_t capacity = std::max(0, args.Value<int32_t>(2));
     auto* rows = args.Block<TrendRowRecord>(4);
     int32_t count = 0;
@@ -1871,7 +1898,7 @@ int32_t IoServerSimulator::TrendMemory(const IoCallArgs& args)
         for (const TrendRowRecord& row : found->second) {
             if (count >= capacity || rows == nullptr)
                 break;
-            if (MsOf(row.time) > fromMs)
+            if (MsOfLocal(row.time) > fromMs)
                 rows[count++] = row;
         }
     }
@@ -1888,8 +1915,8 @@ int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
     const int32_t source = args.Value<int32_t>(0);
     const int32_t first = std::clamp(args.Value<int32_t>(1), 0, 12);
     const int32_t values = std::clamp(args.Value<int32_t>(2), 0, 12 - first);
-    const int64_t fromMs = MsOf(args.Value<IoSystemTime>(4));
-    const int64_t toMs = MsOf(args.Value<IoSystemTime>(5));
+    const int64_t fromMs = MsOfLocal(args.Value<IoSystemTime>(4));
+    const int64_t toMs = MsOfLocal(args.Value<IoSystemTime>(5));
     const int32_t capacity = std::max(0, args.Value<int32_t>(7));
     auto* rows = args.Block<TrendRowRecord>(8);
     int32_t count = 0;
@@ -1903,7 +1930,7 @@ int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
             if (!inWindow(timeMs))
                 continue;
             TrendRowRecord& target = rows[count++];
-            target.time = SystemTimeOf(timeMs);
+            target.time = LocalSystemTimeOf(timeMs);
             for (int32_t k = 0; k < first; ++k) {
                 const int32_t channel = channels != nullptr ? channels[k] : 0;
                 target.values[k] = LoggedChannelValue(channel, step) * kLogChartChannelScale;
@@ -1927,7 +1954,7 @@ int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
     for (const TrendRowRecord& row : found->second) {
         if (count >= capacity || rows == nullptr)
             break;
-        if (!inWindow(MsOf(row.time)))
+        if (!inWindow(MsOfLocal(row.time)))
             continue;
         TrendRowRecord& target = rows[count++];
         target.time = row.time;
@@ -2723,9 +2750,10 @@ std::string LogValueText(double value)
     return text + ",";
 }
 
+// The server's wall clock, as the log files carry it.
 std::string LogStampText(int64_t ms)
 {
-    const SystemTime time = CivilFromMs(ms);
+    const SystemTime time = CivilFromMs(LocalReadingMs(ms));
     char text[40];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u,", time.year, time.month, time.day, time.hour,
                   time.minute, time.second, time.milliseconds);
@@ -2781,15 +2809,20 @@ bool IoServerSimulator::WriteGroupLogRows(int32_t group, const std::vector<int32
     }
     std::size_t next = 0;
     while (next < rows.size()) {
-        const int64_t day = rows[next].first / kMsPerDay;
-        const SystemTime date = CivilFromMs(rows[next].first);
+        // A file a day of the server's wall clock, named by its date.
+        const auto dayOf = [](int64_t ms) {
+            const int64_t reading = LocalReadingMs(ms);
+            return reading / kMsPerDay - (reading % kMsPerDay < 0 ? 1 : 0);
+        };
+        const int64_t day = dayOf(rows[next].first);
+        const SystemTime date = CivilFromMs(LocalReadingMs(rows[next].first));
         char name[32];
         std::snprintf(name, sizeof name, "%03d_%04u%02u%02u_001.csv", group, date.year, date.month, date.day);
         const std::filesystem::path path = _groupLog->folder / name;
         std::error_code error;
         const bool startFile = fresh || !std::filesystem::exists(path, error);
         std::string text = startFile ? header : std::string();
-        for (; next < rows.size() && rows[next].first / kMsPerDay == day; ++next) {
+        for (; next < rows.size() && dayOf(rows[next].first) == day; ++next) {
             text += LogStampText(rows[next].first);
             for (const double value : rows[next].second)
                 text += LogValueText(value);

@@ -31,9 +31,9 @@ int32_t Int32At(const std::vector<uint8_t>& request, std::size_t offset)
     return value;
 }
 
-// The UTC fields of a logger stamp read as local time, as the trend sources
-// read them: the true time less the zone's offset then.
-int64_t UtcStampAsLocalMs(const std::string& stamp)
+// A logger stamp, the server's wall clock, read as local time, as the trend
+// sources read it: the moment it was logged.
+int64_t StampAsLocalMs(const std::string& stamp)
 {
     std::tm fields{};
     fields.tm_year = std::stoi(stamp.substr(0, 4)) - 1900;
@@ -130,7 +130,7 @@ TEST_P(TrendCollectionGrpcTest, CsvSourceReadsTheBackFilledDaysThroughPathZero)
     EXPECT_EQ(chart.built[0].tag, u"TT1001");
     EXPECT_FLOAT_EQ(chart.built[0].top, 120.0f);
 
-    // The newest file's first row, its UTC stamp read as local time.
+    // The newest file's first row, its stamp read as local time.
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(groupLog))
         if (entry.path().filename().string().rfind("001_", 0) == 0)
@@ -141,7 +141,7 @@ TEST_P(TrendCollectionGrpcTest, CsvSourceReadsTheBackFilledDaysThroughPathZero)
     std::string line;
     for (int n = 0; n < 12; ++n)
         std::getline(newest, line);
-    const int64_t firstOfNewest = UtcStampAsLocalMs(line);
+    const int64_t firstOfNewest = StampAsLocalMs(line);
     bool found = false;
     int64_t previous = 0;
     for (const FakeChart::Delivered& chunk : chart.chunks) {
@@ -177,7 +177,7 @@ TEST_P(TrendCollectionGrpcTest, LogStorageNamesTheChannelsAndSymbolsAfterTheCoun
     CCollectTrendData worker(chart, accessors, TrendSourceSpec{.group = 0, .spanSeconds = 3600, .useLogStorage = 1},
                              7200, Timing());
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    // The window in local seconds, wide enough for either zone's reading.
+    // A window wide enough for the simulator's first rows.
     worker.SetTimeWindow(now - 6 * 3600, now + 6 * 3600);
     ASSERT_TRUE(chart.WaitFor([&] { return !chart.chunks.empty(); }));
 
