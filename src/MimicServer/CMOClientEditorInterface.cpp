@@ -524,9 +524,10 @@ bool CMOClientEditorInterface::IsLocalTimeDisplay() const
     return started != nullptr && started->printTexts.LocalTime();
 }
 
-int64_t CMOClientEditorInterface::ToDisplayTime(int64_t seconds) const
+std::chrono::local_seconds CMOClientEditorInterface::ToDisplayTime(std::chrono::sys_seconds moment) const
 {
-    return StartedServices() != nullptr ? s_facadeApp->ToDisplayTime(seconds) : seconds;
+    return StartedServices() != nullptr ? s_facadeApp->ToDisplayTime(moment)
+                                        : std::chrono::local_seconds{moment.time_since_epoch()};
 }
 
 int32_t CMOClientEditorInterface::GetRefreshTime() const

@@ -4,6 +4,7 @@
 #include "connection/ChannelRecords.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -152,10 +153,10 @@ public:
     bool GetPickActionTimer(int32_t& seconds) const;
     std::u16string GetFolderPath(int32_t type) const;
     std::u16string GetFixTrendGroups() const;
-    // The operator's choice to see local rather than server time, and a
-    // time in seconds as that choice shows it (unchanged without it).
+    // The operator's choice to see local rather than server time, and the
+    // display zone's reading of a moment (its UTC reading without it).
     bool IsLocalTimeDisplay() const;
-    int64_t ToDisplayTime(int64_t seconds) const;
+    std::chrono::local_seconds ToDisplayTime(std::chrono::sys_seconds moment) const;
     int32_t GetRefreshTime() const;
     // 1..3 when started as that screen instance by its switch, else 0.
     int32_t SwitchedScreen() const;

@@ -240,7 +240,8 @@ TrendDisplayTime CMOTrendArea::DisplayTime() const
     if (!display.local)
         display.local = [] { return CMOClientEditorInterface().IsLocalTimeDisplay(); };
     if (!display.toDisplay)
-        display.toDisplay = [](int64_t time) { return CMOClientEditorInterface().ToDisplayTime(time); };
+        display.toDisplay
+            = [](std::chrono::sys_seconds moment) { return CMOClientEditorInterface().ToDisplayTime(moment); };
     return display;
 }
 
@@ -472,8 +473,8 @@ void CMOTrendArea::ShowWindowTimes(int64_t from, int64_t to)
         _grapher->setXRange(CMOTrendTime::Position(from, from), CMOTrendTime::Position(to, from));
     if (_data == nullptr)
         return;
-    const std::string right = CMOTrendTime::Format(_data->GetDateFormat(), local ? display.Shown(to) : to);
-    const std::string left = CMOTrendTime::Format(_data->GetDateFormat(), local ? display.Shown(from) : from);
+    const std::string right = CMOTrendTime::Format(_data->GetDateFormat(), display.Shown(to));
+    const std::string left = CMOTrendTime::Format(_data->GetDateFormat(), display.Shown(from));
     if (_dateRight != nullptr)
         _dateRight->element()->string(right.c_str());
     if (_dateLeft != nullptr) {

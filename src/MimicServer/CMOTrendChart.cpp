@@ -65,7 +65,10 @@ void CMOTrendTimeAxis::SetWindow(int64_t start, int64_t end, bool localDisplay)
     }
 }
 
-int64_t CMOTrendTimeAxis::Shown(int64_t time) const { return _localDisplay && _toDisplay ? _toDisplay(time) : time; }
+std::chrono::local_seconds CMOTrendTimeAxis::Shown(int64_t time) const
+{
+    return TrendDisplayTime{[this] { return _localDisplay; }, _toDisplay}.Shown(time);
+}
 
 std::string CMOTrendTimeAxis::tickLabel(double value)
 {
@@ -534,13 +537,23 @@ void CMOTrendLxLegend::redraw(QPainter&)
 
 // ------------------------------------------------------------- the interactor
 
-int64_t TrendDisplayTime::Stored(int64_t shown) const
+std::chrono::local_seconds TrendDisplayTime::Shown(int64_t time) const
 {
-    // The shift taken at the time shown, then once more at the answer, so
+    const std::chrono::sys_seconds moment{std::chrono::seconds{time}};
+    return IsLocal() ? toDisplay(moment) : std::chrono::local_seconds{moment.time_since_epoch()};
+}
+
+int64_t TrendDisplayTime::Stored(std::chrono::local_seconds shown) const
+{
+    const std::chrono::sys_seconds first{shown.time_since_epoch()};
+    if (!IsLocal())
+        return first.time_since_epoch().count();
+    // The offset taken at the time shown, then once more at the answer, so
     // that a change of daylight saving between the two is met.
-    int64_t time = shown - (toDisplay(shown) - shown);
-    time += shown - toDisplay(time);
-    return time;
+    const auto offsetAt = [this](std::chrono::sys_seconds moment) {
+        return toDisplay(moment).time_since_epoch() - moment.time_since_epoch();
+    };
+    return (first - offsetAt(first - offsetAt(first))).time_since_epoch().count();
 }
 
 CMOTrendLxHAxisInteractor::CMOTrendLxHAxisInteractor(LxGraph* graph, LxSimpleContainer* zone, CMOTrendData* data,
@@ -596,16 +609,15 @@ void CMOTrendLxHAxisInteractor::StartDialog(int32_t anchorX, int32_t anchorY)
     if (start <= 0)
         return;
     // The operator reads and types the times as the axis shows them.
-    const bool local = _display.IsLocal();
-    const auto shown = [this, local](int64_t time) { return local ? _display.Shown(time) : time; };
+    const auto shown = [this](int64_t time) { return _display.Shown(time); };
     const bool follow = _data->GetFollowLive();
     _data->SetFollowLive(false);
-    const int64_t lower = shown(_data->GetOldestTime());
-    const int64_t upper = shown(_data->GetWindowEnd() - kMinimumWindow);
+    const std::chrono::local_seconds lower = shown(_data->GetOldestTime());
+    const std::chrono::local_seconds upper = shown(_data->GetWindowEnd() - kMinimumWindow);
     TrendWindowRequest request{
         1, anchorX, anchorY, 10419, lower, shown(start), _data->GetDateFormat(), _data->GetTimeFormat()};
     for (;;) {
-        const std::optional<int64_t> chosen = _dialog(request);
+        const std::optional<std::chrono::local_seconds> chosen = _dialog(request);
         if (!chosen) {
             _data->SetFollowLive(follow);
             return;
@@ -620,7 +632,7 @@ void CMOTrendLxHAxisInteractor::StartDialog(int32_t anchorX, int32_t anchorY)
                 _message(10830);
             continue;
         }
-        _data->SetWindowStart(local ? _display.Stored(*chosen) : *chosen);
+        _data->SetWindowStart(_display.Stored(*chosen));
         _data->SetFollowLive(follow);
         if (_grapher != nullptr)
             _grapher->redraw();
@@ -633,15 +645,14 @@ void CMOTrendLxHAxisInteractor::EndDialog(int32_t anchorX, int32_t anchorY)
     const int64_t start = _data->GetWindowStart();
     if (start <= 0)
         return;
-    const bool local = _display.IsLocal();
-    const auto shown = [this, local](int64_t time) { return local ? _display.Shown(time) : time; };
+    const auto shown = [this](int64_t time) { return _display.Shown(time); };
     const bool follow = _data->GetFollowLive();
     if (follow)
         _data->ForceTrendRefresh();
     _data->SetFollowLive(false);
     const int64_t newest = _data->GetNewestTime();
-    const int64_t upper = shown(newest);
-    const int64_t lower = shown(start + kMinimumWindow);
+    const std::chrono::local_seconds upper = shown(newest);
+    const std::chrono::local_seconds lower = shown(start + kMinimumWindow);
     TrendWindowRequest request{2,
                                anchorX,
                                anchorY,
@@ -651,7 +662,7 @@ void CMOTrendLxHAxisInteractor::EndDialog(int32_t anchorX, int32_t anchorY)
                                _data->GetDateFormat(),
                                _data->GetTimeFormat()};
     for (;;) {
-        const std::optional<int64_t> chosen = _dialog(request);
+        const std::optional<std::chrono::local_seconds> chosen = _dialog(request);
         if (!chosen) {
             _data->SetFollowLive(follow);
             return;
@@ -666,7 +677,7 @@ void CMOTrendLxHAxisInteractor::EndDialog(int32_t anchorX, int32_t anchorY)
                 _message(10832);
             continue;
         }
-        const int64_t end = local ? _display.Stored(*chosen) : *chosen;
+        const int64_t end = _display.Stored(*chosen);
         _data->SetWindowEnd(end);
         if (end >= newest - kMinimumWindow)
             _data->SetFollowLive(true);

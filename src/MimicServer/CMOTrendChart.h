@@ -4,6 +4,7 @@
 #include "MimicServer/MimicTrendTypes.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,21 +31,24 @@ public:
     void EnableLabels() { _labelsEnabled = true; }
     // The axis width in pixels, which picks the title and label forms.
     void SetWidth(int32_t width) { _width = width; }
-    // How a time is shown while the local display is on.
-    void SetDisplayTime(std::function<int64_t(int64_t)> toDisplay) { _toDisplay = std::move(toDisplay); }
+    // The display zone's reading of a moment while the local display is on.
+    void SetDisplayTime(std::function<std::chrono::local_seconds(std::chrono::sys_seconds)> toDisplay)
+    {
+        _toDisplay = std::move(toDisplay);
+    }
     bool IsWindowShown() const { return _windowShown; }
     int64_t Start() const { return _start; }
     int64_t End() const { return _end; }
     std::string tickLabel(double value) override;
 
 private:
-    int64_t Shown(int64_t time) const;
+    std::chrono::local_seconds Shown(int64_t time) const;
 
     int64_t _start = 0;
     int64_t _end = 0;
     int32_t _width = 0;
     bool _localDisplay = false;
-    std::function<int64_t(int64_t)> _toDisplay;
+    std::function<std::chrono::local_seconds(std::chrono::sys_seconds)> _toDisplay;
     bool _windowShown = false;
     bool _labelsEnabled = false;
 };
@@ -198,32 +202,33 @@ private:
 };
 
 // What the window dialog is asked: the mode (1 start, 2 end), where it
-// opens, the offered and proposed times; the chosen time, or none on
-// Cancel.
+// opens, the offered and proposed times as the axis reads them; the chosen
+// reading, or none on Cancel.
 struct TrendWindowRequest {
     int32_t mode = 0;
     int32_t anchorX = 0;
     int32_t anchorY = 0;
     int32_t labelText = 0;
-    int64_t offered = 0;
-    int64_t proposed = 0;
+    std::chrono::local_seconds offered{};
+    std::chrono::local_seconds proposed{};
     std::string dateFormat;
     std::string timeFormat;
 };
-using TrendWindowDialog = std::function<std::optional<int64_t>(const TrendWindowRequest&)>;
+using TrendWindowDialog = std::function<std::optional<std::chrono::local_seconds>(const TrendWindowRequest&)>;
 // An application text shown to the operator (10829..10832).
 using TrendWindowMessage = std::function<void(int32_t textId)>;
 
 // A window time as the operator reads it: with the station's local-time
-// display on, shifted as the time axis and the date texts show it.
+// display on, the display zone's reading (toDisplay), else the UTC reading.
 struct TrendDisplayTime {
     std::function<bool()> local;
-    std::function<int64_t(int64_t)> toDisplay;
+    std::function<std::chrono::local_seconds(std::chrono::sys_seconds)> toDisplay;
 
     bool IsLocal() const { return local && toDisplay && local(); }
-    int64_t Shown(int64_t time) const { return toDisplay(time); }
-    // The time that Shown gives as shown.
-    int64_t Stored(int64_t shown) const;
+    // The reading of a window time, seconds since 1970 (UTC).
+    std::chrono::local_seconds Shown(int64_t time) const;
+    // The window time read as the reading.
+    int64_t Stored(std::chrono::local_seconds shown) const;
 };
 
 class CMOTrendLxHAxisInteractor : public LxSimpleInteractor {

@@ -27,7 +27,11 @@ QString Text(int32_t id)
     return QString::fromStdU16String(facade.GetText(id));
 }
 
-QDateTime LocalOf(int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime); }
+// A reading's calendar fields, no zone applied.
+QDateTime FieldsOf(std::chrono::local_seconds reading)
+{
+    return QDateTime::fromSecsSinceEpoch(reading.time_since_epoch().count(), Qt::UTC);
+}
 
 QString FirstSeparator(const QString& format)
 {
@@ -104,7 +108,7 @@ CMOTrendDlg::CMOTrendDlg(const TrendWindowRequest& request, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("->"), this), 0, 2);
     layout->addWidget(new QLabel(QString::fromStdString(offeredTime), this), 0, 3);
     layout->addWidget(new QLabel(Text(10423), this), 1, 0);
-    _date = new QDateEdit(LocalOf(request.proposed).date(), this);
+    _date = new QDateEdit(FieldsOf(request.proposed).date(), this);
     _date->setObjectName(QStringLiteral("date"));
     // Read as the offered date beside it, not in the locale's words.
     _date->setDisplayFormat(
@@ -112,7 +116,7 @@ CMOTrendDlg::CMOTrendDlg(const TrendWindowRequest& request, QWidget* parent)
     _date->setAlignment(Qt::AlignRight);
     layout->addWidget(_date, 1, 1, 1, 3);
     layout->addWidget(new QLabel(Text(10424), this), 2, 0);
-    _time = new QTimeEdit(LocalOf(request.proposed).time(), this);
+    _time = new QTimeEdit(FieldsOf(request.proposed).time(), this);
     _time->setObjectName(QStringLiteral("time"));
     _time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     _time->setAlignment(Qt::AlignRight);
@@ -141,19 +145,19 @@ CMOTrendDlg::CMOTrendDlg(const TrendWindowRequest& request, QWidget* parent)
 
 void CMOTrendDlg::TakeEdited()
 {
-    const QDateTime chosen(_date->date(), _time->time(), Qt::LocalTime);
-    _chosen = chosen.toSecsSinceEpoch();
+    const QDateTime chosen(_date->date(), _time->time(), Qt::UTC);
+    _chosen = std::chrono::local_seconds{std::chrono::seconds{chosen.toSecsSinceEpoch()}};
 }
 
 void CMOTrendDlg::TakeOffered()
 {
     _chosen = _offered;
-    const QDateTime offered = LocalOf(_offered);
+    const QDateTime offered = FieldsOf(_offered);
     _date->setDate(offered.date());
     _time->setTime(offered.time());
 }
 
-std::optional<int64_t> RunTrendWindowDialog(const TrendWindowRequest& request)
+std::optional<std::chrono::local_seconds> RunTrendWindowDialog(const TrendWindowRequest& request)
 {
     CMOTrendDlg dialog(request, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)

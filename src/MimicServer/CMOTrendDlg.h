@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +34,8 @@ class CMOTrendDlg : public QDialog {
 public:
     explicit CMOTrendDlg(const TrendWindowRequest& request, QWidget* parent = nullptr);
 
-    // Seconds since 1970 of the chosen local time.
-    int64_t Chosen() const { return _chosen; }
+    // The chosen reading, in the times the request gave.
+    std::chrono::local_seconds Chosen() const { return _chosen; }
     QDateEdit* DateEditor() const { return _date; }
     QTimeEdit* TimeEditor() const { return _time; }
     QPushButton* OfferedButton() const { return _offeredButton; }
@@ -49,8 +50,8 @@ private:
     void TakeEdited();
     void TakeOffered();
 
-    int64_t _offered;
-    int64_t _chosen;
+    std::chrono::local_seconds _offered;
+    std::chrono::local_seconds _chosen;
     QDateEdit* _date = nullptr;
     QTimeEdit* _time = nullptr;
     QPushButton* _ok = nullptr;
@@ -59,6 +60,6 @@ private:
 
 // The production forms of the area's services: the modal dialog, the
 // message boxes.
-std::optional<int64_t> RunTrendWindowDialog(const TrendWindowRequest& request);
+std::optional<std::chrono::local_seconds> RunTrendWindowDialog(const TrendWindowRequest& request);
 void ShowTrendWindowMessage(int32_t textId);
 bool ShowTrendAreaPrompt(const TrendAreaMessage& message, const std::u16string& text);

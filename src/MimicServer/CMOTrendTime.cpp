@@ -1,5 +1,7 @@
 #include "MimicServer/CMOTrendTime.h"
 
+#include "platform/TimeBases.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -19,6 +21,8 @@ std::tm LocalFields(int64_t time)
 
 enum class Reach { SameDay, SameYear, OtherYears };
 
+std::tm ReadingFields(std::chrono::local_seconds reading) { return platform::CalendarOf(reading); }
+
 // 0: the span is far wider than the axis ... 3: the axis holds a pixel per
 // second.
 int Fineness(int64_t span, int32_t width)
@@ -34,10 +38,10 @@ int Fineness(int64_t span, int32_t width)
     return 0;
 }
 
-Reach ReachOf(int64_t start, int64_t end)
+Reach ReachOf(std::chrono::local_seconds start, std::chrono::local_seconds end)
 {
-    const std::tm a = LocalFields(start);
-    const std::tm b = LocalFields(end);
+    const std::tm a = ReadingFields(start);
+    const std::tm b = ReadingFields(end);
     if (a.tm_year != b.tm_year)
         return Reach::OtherYears;
     return a.tm_yday == b.tm_yday ? Reach::SameDay : Reach::SameYear;
@@ -93,20 +97,21 @@ int64_t TimeOf(double value, int64_t start, int64_t end)
     return static_cast<int64_t>(mktime(&fields));
 }
 
-std::string AxisTitle(int64_t start, int64_t end, int32_t width)
+std::string AxisTitle(std::chrono::local_seconds start, std::chrono::local_seconds end, int32_t width)
 {
     static constexpr const char* kTitles[3][4] = {
         {"t (hh:mm)", "t (hh:mm)", "t (hh:mm)", "t (hh:mm:ss)"},
         {"t (DD-MM)", "t (DD-MM hh)", "t (DD-MM hh:mm)", "t (DD-MM hh:mm:ss)"},
         {"t (DD-MM-YYYY)", "t (DD-MM-YYYY hh)", "t (DD-MM-YYYY hh:mm)", "t (DD-MM-YYYY hh:mm:ss)"},
     };
-    return kTitles[static_cast<int>(ReachOf(start, end))][Fineness(end - start, width)];
+    return kTitles[static_cast<int>(ReachOf(start, end))][Fineness((end - start).count(), width)];
 }
 
-std::string TickLabelOfTime(int64_t time, int64_t start, int64_t end, int32_t width)
+std::string TickLabelOfTime(std::chrono::local_seconds time, std::chrono::local_seconds start,
+                            std::chrono::local_seconds end, int32_t width)
 {
-    const std::tm t = LocalFields(time);
-    const int fineness = Fineness(end - start, width);
+    const std::tm t = ReadingFields(time);
+    const int fineness = Fineness((end - start).count(), width);
     const int year = t.tm_year + 1900;
     const int month = t.tm_mon + 1;
     char text[64];
@@ -162,9 +167,9 @@ std::string TimeFormat(std::string_view separator)
     return "%H" + sep + "%M" + sep + "%S";
 }
 
-std::string Format(const std::string& format, int64_t time)
+std::string Format(const std::string& format, std::chrono::local_seconds reading)
 {
-    const std::tm fields = LocalFields(time);
+    const std::tm fields = ReadingFields(reading);
     char text[128];
     const std::size_t length = std::strftime(text, sizeof text, format.c_str(), &fields);
     return std::string(text, length);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,7 +9,8 @@
 // the window start's year: (day of year from 1) x 86400 + seconds since
 // local midnight, plus the days of every year from the start's year up to
 // the time's (Gregorian years). Local calendar fields come from the C
-// library's local time.
+// library's local time. What the operator reads (titles, labels, dates) are
+// readings of the station's display zone, broken down with no zone applied.
 namespace CMOTrendTime {
 
 bool IsLeapYear(int year);
@@ -19,17 +21,19 @@ double Position(int64_t t, int64_t reference);
 // one day or less.
 int64_t TimeOf(double value, int64_t start, int64_t end);
 
-// The title of a time axis w pixels wide over [start, end].
-std::string AxisTitle(int64_t start, int64_t end, int32_t width);
-// The label of a time already taken from the axis (and perhaps shifted for
-// display), in the form the window [start, end] picks.
-std::string TickLabelOfTime(int64_t time, int64_t start, int64_t end, int32_t width);
+// The title of a time axis w pixels wide over the window read as [start,
+// end].
+std::string AxisTitle(std::chrono::local_seconds start, std::chrono::local_seconds end, int32_t width);
+// The label of the reading of a time taken from the axis, in the form the
+// window read as [start, end] picks.
+std::string TickLabelOfTime(std::chrono::local_seconds time, std::chrono::local_seconds start,
+                            std::chrono::local_seconds end, int32_t width);
 
 // strftime formats from the locale's short-date order (0 month first, 1 day
 // first, else year first) and separators.
 std::string DateFormat(int32_t order, std::string_view separator);
 std::string TimeFormat(std::string_view separator);
-// A time formatted in local time.
-std::string Format(const std::string& format, int64_t time);
+// A reading formatted.
+std::string Format(const std::string& format, std::chrono::local_seconds reading);
 
 } // namespace CMOTrendTime

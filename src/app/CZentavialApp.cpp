@@ -556,11 +556,14 @@ HRESULT CZentavialApp::SendEasCommand(int32_t value) { return Commands().SendEas
 
 HRESULT CZentavialApp::ExecuteGeneralCommand(int32_t command) { return Commands().ExecuteGeneralCommand(command); }
 
-int64_t CZentavialApp::ToDisplayTime(int64_t seconds) { return TimeValues().ToDisplayTime(seconds); }
+std::chrono::local_seconds CZentavialApp::ToDisplayTime(std::chrono::sys_seconds moment)
+{
+    return TimeValues().ToDisplayTime(moment);
+}
 
 int32_t CZentavialApp::GetTimeZoneOffsetMinutes() { return TimeValues().GetTimeZoneOffsetMinutes(); }
 
-int64_t CZentavialApp::GetCurrentTime() { return TimeValues().GetCurrentTime(); }
+std::chrono::sys_seconds CZentavialApp::GetCurrentTime() { return TimeValues().GetCurrentTime(); }
 
 HRESULT CZentavialApp::ChangeChannelValue(int32_t mode, int32_t channelNumber, float amount)
 {
@@ -706,7 +709,8 @@ HRESULT CZentavialApp::ReadChannelList(int32_t listKind, int32_t firstIndex, int
 
 HRESULT CZentavialApp::GetSummaryListDetails(int32_t second, int32_t maximumCount,
                                              std::vector<AlarmSummaryRecord>& records, int32_t& value,
-                                             const int64_t* fromTime, const int64_t* toTime, const GroupTable* groups,
+                                             const std::chrono::local_seconds* fromTime,
+                                             const std::chrono::local_seconds* toTime, const GroupTable* groups,
                                              int32_t rangeCount, const ChannelRange* ranges)
 {
     ListReads().GetSummaryListDetails(second, maximumCount, records, value, fromTime, toTime, groups, rangeCount,

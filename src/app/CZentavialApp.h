@@ -189,9 +189,9 @@ public:
                                     const ChannelUpdateRecords& records) override;
     HRESULT SendEasCommand(int32_t value) override;
     HRESULT ExecuteGeneralCommand(int32_t command) override;
-    int64_t ToDisplayTime(int64_t seconds) override;
+    std::chrono::local_seconds ToDisplayTime(std::chrono::sys_seconds moment) override;
     int32_t GetTimeZoneOffsetMinutes() override;
-    int64_t GetCurrentTime() override;
+    std::chrono::sys_seconds GetCurrentTime() override;
     HRESULT ChangeChannelValue(int32_t mode, int32_t channelNumber, float amount) override;
     HRESULT SetChannelValue(int32_t channelNumber, float value) override;
     // The engine's own channel write: the same write with the value as a float.
@@ -248,8 +248,9 @@ public:
                             std::vector<AlarmListEntry>& entries, ChannelUpdateRecords& values,
                             ChannelConfigurationRecords& configurations, AlarmListSummary& summary) override;
     HRESULT GetSummaryListDetails(int32_t second, int32_t maximumCount, std::vector<AlarmSummaryRecord>& records,
-                                  int32_t& value, const int64_t* fromTime, const int64_t* toTime,
-                                  const GroupTable* groups, int32_t rangeCount, const ChannelRange* ranges) override;
+                                  int32_t& value, const std::chrono::local_seconds* fromTime,
+                                  const std::chrono::local_seconds* toTime, const GroupTable* groups,
+                                  int32_t rangeCount, const ChannelRange* ranges) override;
     HRESULT GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
                            std::vector<AlarmSummaryRecord>& records) override;
     HRESULT GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,

@@ -30,6 +30,7 @@
 #include <QLocale>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -218,14 +219,15 @@ TEST_F(CMOClientEditorInterfaceTest, TheConfigurationToolTargetBecomesTheSelecte
 TEST_F(CMOClientEditorInterfaceTest, TheLocalTimeDisplayFollowsTheApplication)
 {
     const TestSupport::TimeZoneGuard zone("Europe/Berlin");
-    const int64_t summerNoon = 1719835200; // 2024-07-01 12:00 UTC
+    const std::chrono::sys_seconds summerNoon{std::chrono::seconds{1719835200}}; // 2024-07-01 12:00 UTC
+    const std::chrono::local_seconds utcReading{summerNoon.time_since_epoch()};
     services->printTexts->SetLocalTime(true);
     EXPECT_TRUE(facade.IsLocalTimeDisplay());
     EXPECT_EQ(facade.ToDisplayTime(summerNoon), app->ToDisplayTime(summerNoon));
-    EXPECT_NE(facade.ToDisplayTime(summerNoon), summerNoon);
+    EXPECT_EQ(facade.ToDisplayTime(summerNoon), utcReading + std::chrono::hours{2});
     services->printTexts->SetLocalTime(false);
     EXPECT_FALSE(facade.IsLocalTimeDisplay());
-    EXPECT_EQ(facade.ToDisplayTime(summerNoon), summerNoon);
+    EXPECT_EQ(facade.ToDisplayTime(summerNoon), utcReading);
 }
 
 // The older trend area's dialog in the application's dialog font: the

@@ -30,6 +30,21 @@ namespace {
 using TrendTests::LocalSeconds;
 using TrendTests::ScratchFolder;
 
+// The moment of UTC calendar fields, which the axis reads as they are while
+// the station shows GMT.
+int64_t UtcSeconds(int year, unsigned month, unsigned day, int hour = 0, int minute = 0)
+{
+    const std::chrono::sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
+    const std::chrono::sys_seconds moment = date + std::chrono::hours{hour} + std::chrono::minutes{minute};
+    return moment.time_since_epoch().count();
+}
+
+// A reading of the given seconds, as the axis and the dialog hand them on.
+std::chrono::local_seconds Reading(int64_t seconds)
+{
+    return std::chrono::local_seconds{std::chrono::seconds{seconds}};
+}
+
 // ------------------------------------------------------------- time axis
 
 TEST(TrendAreaTime, TitlesAndTickLabelsFollowTheSpanAndTheAxisWidth)
@@ -42,16 +57,16 @@ TEST(TrendAreaTime, TitlesAndTickLabelsFollowTheSpanAndTheAxisWidth)
         const char* endLabel;
     };
     const Case cases[] = {
-        {LocalSeconds(2024, 5, 6, 8, 0), LocalSeconds(2024, 5, 6, 10, 0), 300, "t (hh:mm)", "10:00"},
-        {LocalSeconds(2024, 5, 6, 8, 0), LocalSeconds(2024, 5, 6, 8, 4), 300, "t (hh:mm:ss)", "08:04:00"},
-        {LocalSeconds(2024, 5, 6, 8, 0), LocalSeconds(2024, 5, 9, 8, 0), 300, "t (DD-MM hh)", "09-05 08"},
-        {LocalSeconds(2024, 5, 6, 8, 0), LocalSeconds(2024, 9, 6, 8, 0), 300, "t (DD-MM)", "06-09"},
-        {LocalSeconds(2023, 12, 31, 23, 0), LocalSeconds(2024, 1, 1, 1, 0), 300, "t (DD-MM-YYYY hh:mm)",
+        {UtcSeconds(2024, 5, 6, 8, 0), UtcSeconds(2024, 5, 6, 10, 0), 300, "t (hh:mm)", "10:00"},
+        {UtcSeconds(2024, 5, 6, 8, 0), UtcSeconds(2024, 5, 6, 8, 4), 300, "t (hh:mm:ss)", "08:04:00"},
+        {UtcSeconds(2024, 5, 6, 8, 0), UtcSeconds(2024, 5, 9, 8, 0), 300, "t (DD-MM hh)", "09-05 08"},
+        {UtcSeconds(2024, 5, 6, 8, 0), UtcSeconds(2024, 9, 6, 8, 0), 300, "t (DD-MM)", "06-09"},
+        {UtcSeconds(2023, 12, 31, 23, 0), UtcSeconds(2024, 1, 1, 1, 0), 300, "t (DD-MM-YYYY hh:mm)",
          "01-01-2024 01:00"},
-        {LocalSeconds(2024, 12, 31, 23, 0), LocalSeconds(2025, 1, 1, 1, 0), 8000, "t (DD-MM-YYYY hh:mm:ss)",
+        {UtcSeconds(2024, 12, 31, 23, 0), UtcSeconds(2025, 1, 1, 1, 0), 8000, "t (DD-MM-YYYY hh:mm:ss)",
          "01-01-2025 01:00:00"},
-        {LocalSeconds(2100, 2, 28, 12, 0), LocalSeconds(2100, 3, 1, 12, 0), 300, "t (DD-MM hh)", "01-03 12"},
-        {LocalSeconds(2020, 1, 1), LocalSeconds(2030, 1, 1), 300, "t (DD-MM-YYYY)", "01-01-2030"},
+        {UtcSeconds(2100, 2, 28, 12, 0), UtcSeconds(2100, 3, 1, 12, 0), 300, "t (DD-MM hh)", "01-03 12"},
+        {UtcSeconds(2020, 1, 1), UtcSeconds(2030, 1, 1), 300, "t (DD-MM-YYYY)", "01-01-2030"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -68,10 +83,12 @@ TEST(TrendAreaTime, TitlesAndTickLabelsFollowTheSpanAndTheAxisWidth)
     }
 }
 
+// Under GMT the axis reads the UTC calendar, under local time the host's
+// display reading, which is taken once.
 TEST(TrendAreaTime, TheLocalDisplayShowsTheAxisInTheHostsDisplayTime)
 {
-    const int64_t start = LocalSeconds(2024, 5, 6, 8, 0);
-    const int64_t end = LocalSeconds(2024, 5, 6, 10, 0);
+    const int64_t start = UtcSeconds(2024, 5, 6, 8, 0);
+    const int64_t end = UtcSeconds(2024, 5, 6, 10, 0);
     struct Case {
         bool local;
         const char* endLabel;
@@ -80,7 +97,9 @@ TEST(TrendAreaTime, TheLocalDisplayShowsTheAxisInTheHostsDisplayTime)
         CMOTrendTimeAxis axis;
         axis.EnableLabels();
         axis.SetWidth(300);
-        axis.SetDisplayTime([](int64_t time) { return time + 7200; });
+        axis.SetDisplayTime([](std::chrono::sys_seconds moment) {
+            return std::chrono::local_seconds{moment.time_since_epoch()} + std::chrono::hours{2};
+        });
         axis.SetWindow(start, end, c.local);
         EXPECT_STREQ(axis.title(), "t (hh:mm)");
         EXPECT_EQ(axis.tickLabel(axis.maximum()), c.endLabel) << c.local;
@@ -108,7 +127,7 @@ TEST(TrendAreaTime, DateFormatsFollowTheLocaleOrderAndSeparator)
     EXPECT_EQ(CMOTrendTime::DateFormat(0, "/"), "%m/%d/%Y");
     EXPECT_EQ(CMOTrendTime::DateFormat(2, "-"), "%Y-%m-%d");
     EXPECT_EQ(CMOTrendTime::TimeFormat(":"), "%H:%M:%S");
-    EXPECT_EQ(CMOTrendTime::Format("%d.%m.%Y", LocalSeconds(2024, 3, 5)), "05.03.2024");
+    EXPECT_EQ(CMOTrendTime::Format("%d.%m.%Y", Reading(UtcSeconds(2024, 3, 5))), "05.03.2024");
     struct Case {
         const char* date;
         int32_t order;
@@ -236,8 +255,8 @@ TEST(TrendAreaDialog, FontCaptionAndTheOfferedTime)
     EXPECT_EQ(CMOTrendDlg::CaptionFor(5), "Unknown window");
     TrendWindowRequest request;
     request.mode = 1;
-    request.offered = LocalSeconds(2024, 3, 5, 8, 0);
-    request.proposed = LocalSeconds(2024, 3, 6, 9, 30);
+    request.offered = Reading(UtcSeconds(2024, 3, 5, 8, 0));
+    request.proposed = Reading(UtcSeconds(2024, 3, 6, 9, 30));
     request.dateFormat = "%d-%m-%Y";
     request.timeFormat = "%H:%M:%S";
     CMOTrendDlg dialog(request);
@@ -249,7 +268,7 @@ TEST(TrendAreaDialog, FontCaptionAndTheOfferedTime)
     CMOTrendDlg edited(request);
     edited.DateEditor()->setDate(QDate(2024, 3, 9));
     edited.OkButton()->click();
-    EXPECT_EQ(edited.Chosen(), LocalSeconds(2024, 3, 9, 9, 30));
+    EXPECT_EQ(edited.Chosen(), Reading(UtcSeconds(2024, 3, 9, 9, 30)));
 }
 
 // The date picker writes its date as the offered date beside it is written,
@@ -266,8 +285,8 @@ TEST(TrendAreaDialog, TheDatePickerReadsAsTheOfferedDate)
                           Case{"%Y.%m.%d", "yyyy.MM.dd", "2024.03.06"}}) {
         TrendWindowRequest request;
         request.mode = 2;
-        request.offered = LocalSeconds(2024, 3, 5, 8, 0);
-        request.proposed = LocalSeconds(2024, 3, 6, 9, 30);
+        request.offered = Reading(UtcSeconds(2024, 3, 5, 8, 0));
+        request.proposed = Reading(UtcSeconds(2024, 3, 6, 9, 30));
         request.dateFormat = c.pattern;
         request.timeFormat = "%H:%M:%S";
         const CMOTrendDlg dialog(request);
@@ -333,18 +352,22 @@ protected:
         CMOTrendArea::Services services;
         const std::filesystem::path path = folder.Path();
         services.dataHost.trendFolder = [path] { return path; };
-        services.dialog = [this](const TrendWindowRequest& request) -> std::optional<int64_t> {
+        services.dialog = [this](const TrendWindowRequest& request) -> std::optional<std::chrono::local_seconds> {
             requests.push_back(request);
             if (answers.empty())
                 return std::nullopt;
             const std::optional<int64_t> answer = answers.front();
             answers.erase(answers.begin());
-            return answer;
+            if (!answer)
+                return std::nullopt;
+            return Reading(*answer);
         };
         services.message = [this](int32_t id) { messages.push_back(id); };
         services.prompt = [](const TrendAreaMessage&, const std::u16string&) { return true; };
         services.display.local = [this] { return localDisplay; };
-        services.display.toDisplay = [](int64_t time) { return time + kDisplayShift; };
+        services.display.toDisplay = [](std::chrono::sys_seconds moment) {
+            return std::chrono::local_seconds{moment.time_since_epoch()} + std::chrono::seconds{kDisplayShift};
+        };
         CMOTrendArea::SetServices(services);
     }
     void TearDown() override
@@ -455,7 +478,7 @@ TEST_F(TrendAreaPageTest, AFileAreaDrawsTheGroupsPensOverItsWindow)
     LxPrimitive* dateRight = page->Graph()->getPrimitiveFromName("DATER");
     ASSERT_NE(dateRight, nullptr);
     EXPECT_EQ(std::string(dateRight->firstElement()->string()),
-              CMOTrendTime::Format(area->Data()->GetDateFormat(), end));
+              CMOTrendTime::Format(area->Data()->GetDateFormat(), Reading(end)));
     // Both ends on one day: the left date is hidden.
     EXPECT_EQ(page->Graph()->getPrimitiveFromName("DATEL")->firstElement()->show(), 0);
     ASSERT_NE(area->Legend(), nullptr);
@@ -488,8 +511,8 @@ TEST_F(TrendAreaPageTest, APressAtTheTimeAxisEndsOpensTheWindowDialogs)
     EXPECT_NE(origin, QPoint(0, 0));
     EXPECT_EQ(requests[0].anchorX, origin.x() + static_cast<int32_t>(box.x + 10));
     EXPECT_EQ(requests[0].anchorY, origin.y() + static_cast<int32_t>(box.y + box.height + 10));
-    EXPECT_EQ(requests[0].offered, kLogStart);
-    EXPECT_EQ(requests[0].proposed, start);
+    EXPECT_EQ(requests[0].offered, Reading(kLogStart));
+    EXPECT_EQ(requests[0].proposed, Reading(start));
     EXPECT_EQ(messages, std::vector<int32_t>{10829});
     EXPECT_EQ(area->Data()->GetWindowStart(), start);
     EXPECT_TRUE(area->Data()->GetFollowLive());
@@ -517,7 +540,7 @@ TEST_F(TrendAreaPageTest, TheWindowDialogsAskAndAnswerInTheTimesTheAxisShows)
     ASSERT_TRUE(RefreshUntilDrawn());
     const int64_t end = kLogStart + 7190;
     EXPECT_EQ(std::string(page->Graph()->getPrimitiveFromName("DATER")->firstElement()->string()),
-              CMOTrendTime::Format(area->Data()->GetDateFormat(), end + kDisplayShift));
+              CMOTrendTime::Format(area->Data()->GetDateFormat(), Reading(end + kDisplayShift)));
     CMOTrendLxHAxisInteractor* interactor = area->Interactor();
     ASSERT_NE(interactor, nullptr);
     const LxBox& box = area->TrendBox();
@@ -529,8 +552,8 @@ TEST_F(TrendAreaPageTest, TheWindowDialogsAskAndAnswerInTheTimesTheAxisShows)
     answers = {kLogStart + 100, kLogStart + kDisplayShift + 1000};
     interactor->event(0, 0, box.x + 10, y, 0);
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].offered, kLogStart + kDisplayShift);
-    EXPECT_EQ(requests[0].proposed, start + kDisplayShift);
+    EXPECT_EQ(requests[0].offered, Reading(kLogStart + kDisplayShift));
+    EXPECT_EQ(requests[0].proposed, Reading(start + kDisplayShift));
     EXPECT_EQ(messages, std::vector<int32_t>{10829});
     EXPECT_EQ(area->Data()->GetWindowStart(), kLogStart + 1000);
 
@@ -540,7 +563,7 @@ TEST_F(TrendAreaPageTest, TheWindowDialogsAskAndAnswerInTheTimesTheAxisShows)
     answers = {end + kDisplayShift - 600};
     interactor->event(0, 0, box.x + box.width + 5, y, 0);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].offered, area->Data()->GetNewestTime() + kDisplayShift);
+    EXPECT_EQ(requests[0].offered, Reading(area->Data()->GetNewestTime() + kDisplayShift));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(area->Data()->GetWindowEnd(), end - 600);
     EXPECT_FALSE(area->Data()->GetFollowLive());
@@ -555,7 +578,7 @@ TEST_F(TrendAreaPageTest, AMemoryAreaOpensNoWindowDialog)
     CMOTrendLxHAxisInteractor interactor(page->Graph(), nullptr, area->Data(), nullptr, true,
                                          [this](const TrendWindowRequest& request) {
                                              requests.push_back(request);
-                                             return std::optional<int64_t>();
+                                             return std::optional<std::chrono::local_seconds>();
                                          },
                                          {});
     interactor.event(0, 0, 70, 250, 0);

@@ -361,8 +361,9 @@ public:
     std::function<HRESULT(int32_t, int32_t, int32_t, const AlarmListFilter*, std::vector<AlarmListEntry>&,
                           ChannelUpdateRecords&, ChannelConfigurationRecords&, AlarmListSummary&)>
         readChannelList;
-    std::function<HRESULT(int32_t, int32_t, std::vector<AlarmSummaryRecord>&, int32_t&, const int64_t*, const int64_t*,
-                          const GroupTable*, int32_t, const ChannelRange*)>
+    std::function<HRESULT(int32_t, int32_t, std::vector<AlarmSummaryRecord>&, int32_t&,
+                          const std::chrono::local_seconds*, const std::chrono::local_seconds*, const GroupTable*,
+                          int32_t, const ChannelRange*)>
         getSummaryListDetails;
     std::function<HRESULT(int32_t, int32_t, int32_t&, std::vector<AlarmSummaryRecord>&)> getSummaryList;
     std::function<HRESULT(const std::vector<int32_t>&, ChannelUpdateRecords&, ChannelConfigurationRecords&)>
@@ -380,8 +381,12 @@ public:
         return acknowledgeAlarmEntries ? acknowledgeAlarmEntries(entries, records) : E_FAIL;
     }
     HRESULT SendEasCommand(int32_t) override { return E_FAIL; }
-    // As given (GMT shown) unless a test shifts the displayed time.
-    int64_t ToDisplayTime(int64_t seconds) override { return displayTime ? displayTime(seconds) : seconds; }
+    // The UTC reading (GMT shown) unless a test gives the display zone.
+    std::chrono::local_seconds ToDisplayTime(std::chrono::sys_seconds moment) override
+    {
+        const int64_t seconds = moment.time_since_epoch().count();
+        return std::chrono::local_seconds{std::chrono::seconds{displayTime ? displayTime(seconds) : seconds}};
+    }
     std::function<int64_t(int64_t)> displayTime;
     // What the program's host answers while the station shows local time:
     // the PC's reading of the moment.
@@ -393,8 +398,12 @@ public:
     }
     int32_t timeZoneOffsetMinutes = 0;
     int32_t GetTimeZoneOffsetMinutes() override { return timeZoneOffsetMinutes; }
+    // The moment it is, seconds since 1970 (UTC).
     int64_t currentTimeSeconds = 0;
-    int64_t GetCurrentTime() override { return currentTimeSeconds; }
+    std::chrono::sys_seconds GetCurrentTime() override
+    {
+        return std::chrono::sys_seconds{std::chrono::seconds{currentTimeSeconds}};
+    }
     HRESULT ChangeChannelValue(int32_t, int32_t, float) override { return E_FAIL; }
     HRESULT SetChannelValue(int32_t channel, float value) override
     {
@@ -438,8 +447,9 @@ public:
             : S_OK;
     }
     HRESULT GetSummaryListDetails(int32_t first, int32_t count, std::vector<AlarmSummaryRecord>& records,
-                                  int32_t& total, const int64_t* from, const int64_t* to, const GroupTable* groups,
-                                  int32_t rangeCount, const ChannelRange* ranges) override
+                                  int32_t& total, const std::chrono::local_seconds* from,
+                                  const std::chrono::local_seconds* to, const GroupTable* groups, int32_t rangeCount,
+                                  const ChannelRange* ranges) override
     {
         return getSummaryListDetails
             ? getSummaryListDetails(first, count, records, total, from, to, groups, rangeCount, ranges)

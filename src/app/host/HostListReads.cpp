@@ -103,16 +103,16 @@ void HostListReads::ReadChannelList(int32_t listKind, int32_t firstIndex, int32_
 
 void HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
                                           std::vector<AlarmSummaryRecord>& records, int32_t& value,
-                                          const int64_t* fromTime, const int64_t* toTime, const GroupTable* groups,
+                                          const std::chrono::local_seconds* fromTime,
+                                          const std::chrono::local_seconds* toTime, const GroupTable* groups,
                                           int32_t rangeCount, const ChannelRange* ranges)
 {
     records.assign(SizeOf(maximumCount), AlarmSummaryRecord{});
     std::optional<int64_t> from;
     std::optional<int64_t> to;
-    // The interface carries these readings untyped.
-    const auto serverSeconds = [this](int64_t reading) {
-        return ServerTime(std::chrono::local_seconds{std::chrono::seconds{reading}}).time_since_epoch().count();
-    };
+    // The method carries 64-bit second counts.
+    const auto serverSeconds
+        = [this](std::chrono::local_seconds reading) { return ServerTime(reading).time_since_epoch().count(); };
     if (fromTime != nullptr)
         from = serverSeconds(*fromTime);
     if (toTime != nullptr)

@@ -47,9 +47,11 @@ public:
     void ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount, const AlarmListFilter* filter,
                          std::vector<AlarmListEntry>& entries, ChannelUpdateRecords& values,
                          ChannelConfigurationRecords& configurations, AlarmListSummary& summary);
+    // from and to: readings of the display zone.
     void GetSummaryListDetails(int32_t second, int32_t maximumCount, std::vector<AlarmSummaryRecord>& records,
-                               int32_t& value, const int64_t* fromTime, const int64_t* toTime, const GroupTable* groups,
-                               int32_t rangeCount, const ChannelRange* ranges);
+                               int32_t& value, const std::chrono::local_seconds* fromTime,
+                               const std::chrono::local_seconds* toTime, const GroupTable* groups, int32_t rangeCount,
+                               const ChannelRange* ranges);
     void GetSummaryList(int32_t second, int32_t capacity, int32_t& value, std::vector<AlarmSummaryRecord>& records);
     void GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
                           std::vector<int32_t>& channels, ChannelUpdateRecords& values,

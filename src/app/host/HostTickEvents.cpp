@@ -54,7 +54,7 @@ void HostTickEvents::OnOneSecond(void* context, bool final)
         return;
     }
     Drawing::RaiseEvent<Drawing::OneSecondTickEvent>(self->_host.GetOneSecondTickEventSource(),
-                                                     self->_host.GetCurrentTime());
+                                                     self->_host.GetCurrentTime().time_since_epoch().count());
 }
 
 void HostTickEvents::OnFormulaBinding(void* context, bool final)

@@ -3,6 +3,7 @@
 #include "SystemUtilities/TimeConversions.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "connection/ServerRecords.h"
+#include "platform/TimeBases.h"
 
 #include <chrono>
 
@@ -11,13 +12,10 @@ namespace {
 constexpr int64_t kMillisecondsPerSecond = 1000;
 constexpr int64_t kSecondsPerMinute = 60;
 
-// Seconds of a broken-down time rebuilt as local time; 0 before 1900.
-int64_t LocalSecondsOf(const SystemTime& time)
+std::chrono::sys_seconds SecondOf(int64_t milliseconds)
 {
-    if (time.year < 1900)
-        return 0;
-    const int64_t milliseconds = SystemTimeToUnixMs(false, time);
-    return (milliseconds - time.milliseconds) / kMillisecondsPerSecond;
+    return std::chrono::floor<std::chrono::seconds>(
+        std::chrono::sys_time<std::chrono::milliseconds>{std::chrono::milliseconds{milliseconds}});
 }
 
 } // namespace
@@ -32,23 +30,15 @@ int64_t HostTimeValues::NowMs() const
         .count();
 }
 
-int64_t HostTimeValues::GetCurrentTime()
+std::chrono::sys_seconds HostTimeValues::GetCurrentTime()
 {
+    // The replay clock is a moment, as the system clock is: the display
+    // zone's reading of either is taken once, by whoever shows it.
     IoServerDetails details{};
     if (_services.serverCalls != nullptr && _services.serverCalls->RefreshServerDetails(details)
-        && details.replayFlag != 0) {
-        // The replay clock is broken down as local time.
-        const auto replayMs = static_cast<int64_t>(details.replayClock);
-        if (LocalTimeShown())
-            return UnixToLocalCTime(replayMs / kMillisecondsPerSecond);
-        return LocalSecondsOf(MillisecondsToLocalSystemTime(replayMs));
-    }
-    // The system time is broken down as UTC; shown as local time, that is
-    // the local breakdown of the same moment.
-    const int64_t nowMs = NowMs();
-    if (LocalTimeShown())
-        return LocalSecondsOf(MillisecondsToLocalSystemTime(nowMs));
-    return UtcBrokenDownAsLocalSeconds(nowMs / kMillisecondsPerSecond);
+        && details.replayFlag != 0)
+        return SecondOf(static_cast<int64_t>(details.replayClock));
+    return SecondOf(NowMs());
 }
 
 int32_t HostTimeValues::GetTimeZoneOffsetMinutes() const
@@ -57,9 +47,9 @@ int32_t HostTimeValues::GetTimeZoneOffsetMinutes() const
     return static_cast<int32_t>((UtcBrokenDownAsLocalSeconds(nowSeconds) - nowSeconds) / kSecondsPerMinute);
 }
 
-int64_t HostTimeValues::ToDisplayTime(int64_t seconds) const
+std::chrono::local_seconds HostTimeValues::ToDisplayTime(std::chrono::sys_seconds moment) const
 {
     if (!LocalTimeShown())
-        return seconds;
-    return UnixToLocalCTime(seconds);
+        return std::chrono::local_seconds{moment.time_since_epoch()};
+    return platform::LocalReading(moment);
 }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <utility>
 
 class ServerCallWrappers;
 
-// The times the host hands to the page engine: second counts that pages
-// break down as local time, shifted by the zone while the station shows
-// local time. GUI thread.
+// The times the host hands to the page engine: the moment it is, and the
+// display zone's reading of a moment (the PC's zone while the station shows
+// local time, UTC while it shows GMT). GUI thread.
 class HostTimeValues {
 public:
     // serverCalls may be null (no replay time then); localTimeShown tells
@@ -24,9 +25,10 @@ public:
         : _services(std::move(services))
     {}
 
-    int64_t GetCurrentTime();
+    // The servers' replay clock while they replay, else the system clock.
+    std::chrono::sys_seconds GetCurrentTime();
     int32_t GetTimeZoneOffsetMinutes() const;
-    int64_t ToDisplayTime(int64_t seconds) const;
+    std::chrono::local_seconds ToDisplayTime(std::chrono::sys_seconds moment) const;
 
 private:
     bool LocalTimeShown() const;

@@ -239,6 +239,8 @@ TEST_P(GroupChartSimulatorTest, TheCsvChartShowsAFixedWindowOfYesterday)
     ObjectRef<GroupChart> chart = AddChart(1, false, 3600);
     chart->SetUseStartEnd(true);
     ASSERT_TRUE(chart->UsesFixedWindow());
+    // The station shows local time, in which the window is given.
+    host->displayTime = &TestSupport::FakeDrawingApplication::LocalDisplayTime;
     const std::time_t yesterday = std::time(nullptr) - 86'400;
     std::tm day{};
     localtime_r(&yesterday, &day);
@@ -291,7 +293,8 @@ std::pair<uint32_t, uint32_t> PackedLocal(int64_t seconds)
 TEST_P(GroupChartSimulatorTest, TheLogChartsRunsShowTheirOwnChannelsAndSymbols)
 {
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    // Wide enough for either zone's reading of the server's times.
+    // The station shows local time, in which the window is given.
+    host->displayTime = &TestSupport::FakeDrawingApplication::LocalDisplayTime;
     const std::pair<uint32_t, uint32_t> start = PackedLocal(now - 3 * 3600);
     const std::pair<uint32_t, uint32_t> end = PackedLocal(now + 3 * 3600);
     const auto makeChart = [&](std::vector<uint32_t> channels, float y) {
@@ -375,6 +378,7 @@ TEST_P(GroupChartSimulatorTest, TheLogChartsRunsShowTheirOwnChannelsAndSymbols)
         }
         return compared;
     };
-    EXPECT_TRUE(PumpUntil([&] { return compareRuns(false) > 6u; }));
-    EXPECT_GT(compareRuns(true), 6u);
+    // A chunk arriving between two pumps empties the runs until the next
+    // one: the rows are compared while they are shown.
+    EXPECT_TRUE(PumpUntil([&] { return compareRuns(true) > 6u; }));
 }

@@ -245,13 +245,13 @@ TEST_F(HostListReadsTest, DisplayTimesReachTheServerAsServerTimes)
     const std::chrono::local_seconds fromReading{std::chrono::seconds{from}};
     const std::chrono::local_seconds toReading{std::chrono::seconds{to}};
 
-    Host().GetSummaryListDetails(0, 4, records, value, &from, &to, nullptr, 0, nullptr);
+    Host().GetSummaryListDetails(0, 4, records, value, &fromReading, &toReading, nullptr, 0, nullptr);
     EXPECT_EQ(ValueAt<int64_t>(LastRequest(1, IoPosition::GetSummaryListDetails), timesAt), from);
     Host().GetOperatorLog(0, 4, entries, 0, fromReading, toReading, 0);
     EXPECT_EQ(ValueAt<int32_t>(LastRequest(1, IoPosition::GetOperatorLog), 8), from);
 
     printTexts->SetLocalTime(true);
-    Host().GetSummaryListDetails(0, 4, records, value, &from, &to, nullptr, 0, nullptr);
+    Host().GetSummaryListDetails(0, 4, records, value, &fromReading, &toReading, nullptr, 0, nullptr);
     const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetSummaryListDetails);
     EXPECT_EQ(ValueAt<int64_t>(request, timesAt), from - 7200);
     EXPECT_EQ(ValueAt<int64_t>(request, timesAt + 8), to - 7200);

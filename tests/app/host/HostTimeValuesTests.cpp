@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -52,6 +53,10 @@ protected:
     bool localTimeShown = false;
 };
 
+std::chrono::sys_seconds Moment(int64_t seconds) { return std::chrono::sys_seconds{std::chrono::seconds{seconds}}; }
+
+int64_t SecondsOf(std::chrono::local_seconds reading) { return reading.time_since_epoch().count(); }
+
 TEST_F(HostTimeValuesTest, OffsetAndDisplayTimeFollowDaylightSaving)
 {
     TestSupport::TimeZoneGuard zone(kZoneWithDaylightSaving);
@@ -64,42 +69,51 @@ TEST_F(HostTimeValuesTest, OffsetAndDisplayTimeFollowDaylightSaving)
         SCOPED_TRACE(c.now);
         localTimeShown = false;
         EXPECT_EQ(Values(c.now).GetTimeZoneOffsetMinutes(), c.offsetMinutes);
-        EXPECT_EQ(Values(c.now).ToDisplayTime(c.now), c.now);
+        EXPECT_EQ(SecondsOf(Values(c.now).ToDisplayTime(Moment(c.now))), c.now);
         localTimeShown = true;
         EXPECT_EQ(Values(c.now).GetTimeZoneOffsetMinutes(), c.offsetMinutes);
-        EXPECT_EQ(Values(c.now).ToDisplayTime(c.now), c.now - c.offsetMinutes * 60);
+        EXPECT_EQ(SecondsOf(Values(c.now).ToDisplayTime(Moment(c.now))), c.now - c.offsetMinutes * 60);
     }
+    // A winter moment read in summer: the zone's offset at that moment.
+    localTimeShown = true;
+    EXPECT_EQ(SecondsOf(Values(kSummerNoon).ToDisplayTime(Moment(kWinterNoon))), kWinterNoon + 3600);
 }
 
+// The current time is a moment, whichever zone the station shows; the
+// display reading of it is taken once.
 TEST_F(HostTimeValuesTest, CurrentTimeFromTheSystemClock)
 {
     TestSupport::TimeZoneGuard zone(kZoneWithDaylightSaving);
     struct Case {
         int64_t now;
         bool local;
-        int64_t expected;
+        int64_t reading;
     };
-    // The UTC breakdown read back as local time; shown as local time, the moment itself.
     const Case cases[] = {
-        {kWinterNoon, false, kWinterNoon - 3600},
-        {kWinterNoon, true, kWinterNoon},
-        {kSummerNoon, false, kSummerNoon - 7200},
-        {kSummerNoon, true, kSummerNoon},
+        {kWinterNoon, false, kWinterNoon},
+        {kWinterNoon, true, kWinterNoon + 3600},
+        {kSummerNoon, false, kSummerNoon},
+        {kSummerNoon, true, kSummerNoon + 7200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.now << (c.local ? " local" : " GMT"));
         localTimeShown = c.local;
-        EXPECT_EQ(Values(c.now).GetCurrentTime(), c.expected);
-        EXPECT_EQ(Values(c.now, false).GetCurrentTime(), c.expected);
+        for (const bool withServer : {true, false}) {
+            HostTimeValues values = Values(c.now, withServer);
+            EXPECT_EQ(values.GetCurrentTime(), Moment(c.now));
+            EXPECT_EQ(SecondsOf(values.ToDisplayTime(values.GetCurrentTime())), c.reading);
+        }
     }
     {
         TestSupport::TimeZoneGuard utc("UTC0");
-        localTimeShown = false;
-        EXPECT_EQ(Values(kSummerNoon).GetCurrentTime(), kSummerNoon);
+        localTimeShown = true;
+        EXPECT_EQ(SecondsOf(Values(kSummerNoon).ToDisplayTime(Values(kSummerNoon).GetCurrentTime())), kSummerNoon);
         EXPECT_EQ(Values(kSummerNoon).GetTimeZoneOffsetMinutes(), 0);
     }
 }
 
+// The replay clock is a moment as the system clock is: read once in the
+// display zone, local time an hour ahead of it in winter, GMT the UTC reading.
 TEST_F(HostTimeValuesTest, CurrentTimeFromTheServersReplay)
 {
     TestSupport::TimeZoneGuard zone(kZoneWithDaylightSaving);
@@ -109,14 +123,17 @@ TEST_F(HostTimeValuesTest, CurrentTimeFromTheServersReplay)
     ASSERT_NE(details.replayFlag, 0);
     ASSERT_EQ(static_cast<int64_t>(details.replayClock) / 1000, kSimulatorClock);
 
-    localTimeShown = false;
-    EXPECT_EQ(Values(kSummerNoon).GetCurrentTime(), kSimulatorClock);
-    localTimeShown = true;
-    EXPECT_EQ(Values(kSummerNoon).GetCurrentTime(), kSimulatorClock + 3600);
+    for (const bool local : {false, true}) {
+        SCOPED_TRACE(local ? "local" : "GMT");
+        localTimeShown = local;
+        HostTimeValues values = Values(kSummerNoon);
+        EXPECT_EQ(values.GetCurrentTime(), Moment(kSimulatorClock));
+        EXPECT_EQ(SecondsOf(values.ToDisplayTime(values.GetCurrentTime())), kSimulatorClock + (local ? 3600 : 0));
+    }
 
     // A failed details read falls back to the system clock.
     Server(1).SetForcedStatus(IoPosition::GetIOServerDetails, 5);
-    EXPECT_EQ(Values(kSummerNoon).GetCurrentTime(), kSummerNoon);
+    EXPECT_EQ(Values(kSummerNoon).GetCurrentTime(), Moment(kSummerNoon));
 }
 
 } // namespace

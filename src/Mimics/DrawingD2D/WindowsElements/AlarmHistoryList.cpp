@@ -11,6 +11,7 @@
 #include "platform/TimeBases.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -219,8 +220,9 @@ int32_t AlarmHistoryList::QueryDay(uint32_t first, uint32_t count)
     end.tm_hour = 23;
     end.tm_min = 59;
     end.tm_sec = 59;
-    const int64_t from = DaySeconds(start);
-    const int64_t to = DaySeconds(end);
+    // The day's bounds as the display zone reads them.
+    const std::chrono::local_seconds from = platform::ReadingOf(start);
+    const std::chrono::local_seconds to = platform::ReadingOf(end);
     GroupTable groups{};
     const bool withGroups = ParseGroupFilter(_groupFilter, groups);
     std::vector<ChannelRange> ranges;

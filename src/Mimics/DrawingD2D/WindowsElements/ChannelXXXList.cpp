@@ -5,6 +5,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingLib/Elements/RootElement.h"
+#include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
@@ -15,9 +16,11 @@
 #include "connection/ChannelState.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/ProgramInfo.h"
+#include "platform/TimeBases.h"
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -69,15 +72,11 @@ uint8_t ConfigByte(const _CHANTEXTRECORD& config, std::size_t offset)
 
 bool HasBit(uint32_t word, uint32_t bit) { return bit < 32 && (word & (1u << bit)) != 0; }
 
+// The display zone's reading of an entry's moment (milliseconds, UTC).
 std::tm DisplayCalendar(uint64_t timeMs)
 {
-    int64_t seconds = static_cast<int64_t>(timeMs / 1000);
-    if (IEditorZentavialApplication* host = dynamic_cast<IEditorZentavialApplication*>(Application))
-        seconds = host->ToDisplayTime(seconds);
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm calendar{};
-    gmtime_r(&t, &calendar);
-    return calendar;
+    const std::chrono::sys_seconds moment{std::chrono::seconds{static_cast<int64_t>(timeMs / 1000)}};
+    return platform::CalendarOf(DisplayReading(DisplayHost(), moment));
 }
 
 } // namespace

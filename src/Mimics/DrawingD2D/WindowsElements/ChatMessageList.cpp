@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Graphics/Font.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
+#include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
@@ -14,8 +15,10 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/ProgramInfo.h"
+#include "platform/TimeBases.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <string_view>
@@ -301,12 +304,10 @@ const std::shared_ptr<ChatMessage>& ChatMessageList::GetMessageForRow(std::size_
 
 StringBuffer ChatMessageList::FormatTime(int64_t sendTime)
 {
-    int64_t seconds = sendTime;
-    if (IEditorZentavialApplication* host = Host())
-        seconds = host->ToDisplayTime(seconds) + static_cast<int64_t>(host->GetTimeZoneOffsetMinutes()) * 60;
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm calendar{};
-    localtime_r(&t, &calendar);
+    // The display zone's reading of the moment it was sent, with the zone's
+    // offset at that moment, not today's.
+    const std::tm calendar
+        = platform::CalendarOf(DisplayReading(Host(), std::chrono::sys_seconds{std::chrono::seconds{sendTime}}));
     return StringBuffer::MakeFormatted(u"%d-%02d-%02d %02d:%02d:%02d", calendar.tm_year + 1900, calendar.tm_mon + 1,
                                        calendar.tm_mday, calendar.tm_hour, calendar.tm_min, calendar.tm_sec);
 }

@@ -666,10 +666,9 @@ int32_t LogChart::Export(const std::u16string& path, std::function<void(const st
         return 0;
     if (!_export)
         _export = std::make_unique<ChartCsvExport>(nullptr, kTicksPerMs, &RunChart::WallNow);
-    // The samples lie on the system clock moved by the chart's zone offset.
+    // The samples lie on the system clock.
     _export->Export(path, std::move(runs), std::move(completion),
-                    dynamic_cast<IEditorZentavialApplication*>(Application),
-                    std::chrono::minutes{GetTimeZoneOffsetMinutes()});
+                    dynamic_cast<IEditorZentavialApplication*>(Application), std::chrono::minutes{0});
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendSampleChunk.h"
 #include "Mimics/DrawingLib/Events/AnimationTickEvent.h"
+#include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
@@ -14,6 +15,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/TimeBases.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +30,6 @@ using namespace ChartScrolling;
 namespace {
 
 constexpr int64_t kChartMsPerSecond = 1000;
-constexpr int64_t kTicksPerMinute = 600'000'000;
 constexpr int kFirstYear = 1900;
 
 IEditorZentavialApplication* TrendChartHost() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
@@ -50,13 +51,8 @@ int64_t ComposeTrendDateTime(uint32_t packedDate, uint32_t secondsOfDay)
     calendar.tm_hour = hour;
     calendar.tm_min = static_cast<int>(secondsOfDay % 3600 / 60);
     calendar.tm_sec = static_cast<int>(secondsOfDay % 60);
-    calendar.tm_isdst = -1;
-    const auto seconds = static_cast<int64_t>(std::mktime(&calendar));
-    if (IEditorZentavialApplication* host = TrendChartHost()) {
-        if (host->ToDisplayTime(seconds) != seconds)
-            return seconds + static_cast<int64_t>(host->GetTimeZoneOffsetMinutes()) * 60;
-    }
-    return seconds;
+    // The operator gives the date and time as the station shows them.
+    return DisplayMoment(TrendChartHost(), platform::ReadingOf(calendar)).time_since_epoch().count();
 }
 
 StaticValuePropertyDescriptor<BoolPDTraits> TrendChart::UseStartEndPD(
@@ -850,7 +846,7 @@ float TrendChart::TimeToX(int64_t ticks, int64_t windowStart, int64_t windowEnd)
 
 int64_t TrendChart::Now() const
 {
-    int64_t now = RunChart::WallNow() + static_cast<int64_t>(_timeZoneOffsetMinutes) * kTicksPerMinute;
+    int64_t now = RunChart::WallNow();
     if (UsesFixedWindow() && _endSeconds * kTicksPerSecond < now)
         now = _endSeconds * kTicksPerSecond;
     return now;
@@ -1079,8 +1075,6 @@ void TrendChart::StartPlaying()
 {
     MovableSizableRectangularElement::StartPlaying();
     _firstDrawPending = true;
-    if (IEditorZentavialApplication* host = TrendChartHost())
-        _timeZoneOffsetMinutes = host->GetTimeZoneOffsetMinutes();
     {
         std::unique_lock lock(_lock);
         _acceptingRuns = true;

@@ -26,8 +26,9 @@ class CCollectTrendData;
 class LogValueHistory;
 enum class TrendZoomAction : int32_t;
 
-// Seconds since 1970 of a packed date (year << 9 | month << 5 | day) and a
-// time of day in seconds, read as local time; 0 when the date is not one.
+// The moment, in seconds since 1970 (UTC), that the station shows as a
+// packed date (year << 9 | month << 5 | day) and a time of day in seconds,
+// read in the display zone; 0 when the date is not one.
 int64_t ComposeTrendDateTime(uint32_t packedDate, uint32_t secondsOfDay);
 
 // The base of the group and log charts ("GroupOrLogChart"): curves of runs
@@ -183,11 +184,9 @@ public:
     int32_t GetYAxisRunCount() const noexcept { return _yAxisRunCount; }
     float GetLabelColumnWidth() const noexcept { return _labelColumnWidth; }
 
-    // The chart's present in ticks: the wall clock with the zone offset,
-    // lowered to the fixed window's end.
+    // The chart's present in ticks since 1970 (UTC), the samples' base: the
+    // wall clock, lowered to the fixed window's end.
     int64_t Now() const;
-    // The zone offset the chart's times carry, taken when play started.
-    int32_t GetTimeZoneOffsetMinutes() const noexcept { return _timeZoneOffsetMinutes; }
     bool ComputeVisibleWindow(int64_t now, int64_t& end, int64_t& start, bool force) const;
     void ResetScrollBar(ScrollBar& scrollBar) override;
     void UpdateScrollBarRange(int64_t start, int64_t end, int64_t lower, int64_t now);
@@ -323,7 +322,6 @@ private:
     bool _smoothScrolling;
     Font _legendFont;
     Font _axisFont;
-    int32_t _timeZoneOffsetMinutes = 0;
     float _cursorX = 0.0f;
     float _cursorY = 0.0f;
     bool _cursorShown = false;

@@ -8,12 +8,15 @@
 #include "Mimics/DrawingLib/Graphics/Brush.h"
 #include "Mimics/DrawingLib/Graphics/StrokeStyle.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
+#include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Host/ITextLayout.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/TimeBases.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -36,13 +39,16 @@ constexpr int64_t kCursorRoundingTicks = 500 * TrendChart::kTicksPerMs;
 // A legend takes no more than this share of the plot's height.
 constexpr float kLegendShareOfPlot = 1.0f / 3.0f;
 
-IEditorZentavialApplication* TrendDrawingHost() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
-
-int64_t ToDisplay(int64_t seconds)
+std::chrono::sys_seconds SampleSecond(int64_t ticks)
 {
-    if (IEditorZentavialApplication* host = TrendDrawingHost())
-        return host->ToDisplayTime(seconds);
-    return seconds;
+    return std::chrono::sys_seconds{std::chrono::seconds{ticks / TrendChart::kTicksPerSecond}};
+}
+
+// What the labels and the value box show of a sample time: the display
+// zone's reading.
+std::tm LabelCalendar(int64_t ticks)
+{
+    return platform::CalendarOf(DisplayReading(DisplayHost(), SampleSecond(ticks)));
 }
 
 StrokeStyle CurveStroke() { return StrokeStyle::Solid(); }
@@ -374,7 +380,10 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
     }
     if (interval == 0)
         return;
-    std::tm calendar = LocalCalendar(end / kTicksPerSecond);
+    // The first line on the calendar the labels show, back as a moment.
+    const std::chrono::sys_seconds endSecond = SampleSecond(end);
+    const std::chrono::local_seconds shown = DisplayReading(DisplayHost(), endSecond);
+    std::tm calendar = platform::CalendarOf(shown);
     if (interval < kSecondsPerMinute) {
         calendar.tm_sec -= calendar.tm_sec % static_cast<int>(interval);
     } else if (interval < kSecondsPerHour) {
@@ -385,8 +394,8 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
         calendar.tm_min = 0;
         calendar.tm_hour -= calendar.tm_hour % static_cast<int>(interval / kSecondsPerHour);
     }
-    calendar.tm_isdst = -1;
-    const int64_t firstLine = static_cast<int64_t>(std::mktime(&calendar)) * kTicksPerSecond;
+    const std::chrono::sys_seconds firstSecond = endSecond - (shown - platform::ReadingOf(calendar));
+    const int64_t firstLine = firstSecond.time_since_epoch().count() * kTicksPerSecond;
 
     const uint32_t resolved = LookUpArgb(context, _verticalLineColor, context.dimmed);
     const uint32_t labelArgb = ReadableOnBackground(context, resolved);
@@ -407,7 +416,7 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
     for (int64_t t = firstLine; t >= start; t -= step) {
         const float x = TimeToX(t, start, end);
         float y = GetPlotBottom();
-        const std::tm label = LocalCalendar(ToDisplay(t / kTicksPerSecond));
+        const std::tm label = LabelCalendar(t);
         float nextLabelsRight = labelsRight;
         auto drawLabel = [&](const StringBuffer& text) {
             y -= labelHeight;
@@ -616,7 +625,7 @@ void TrendChart::DrawCursor(IRenderer& renderer, const DrawContext& context, con
         const Run& run = *runs[i];
         const LogValueSample* found = SampleAt(run, cursorTime);
         if (i == 0 && found != nullptr) {
-            const std::tm c = LocalCalendar(ToDisplay((found->ticks + kCursorRoundingTicks) / kTicksPerSecond));
+            const std::tm c = LabelCalendar(found->ticks + kCursorRoundingTicks);
             drawText(withDate ? StringBuffer::MakeFormatted(u"%d-%d-%d %d:%02d:%02d", c.tm_year + 1900, c.tm_mon + 1,
                                                             c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec)
                               : StringBuffer::MakeFormatted(u"%d:%02d:%02d", c.tm_hour, c.tm_min, c.tm_sec),

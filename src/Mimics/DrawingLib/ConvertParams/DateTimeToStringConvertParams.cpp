@@ -1,7 +1,9 @@
 #include "Mimics/DrawingLib/ConvertParams/DateTimeToStringConvertParams.h"
 
+#include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
+#include <chrono>
 #include <ctime>
 #include <limits>
 
@@ -35,9 +37,13 @@ ObjectRef<Object> DateTimeToStringConvertParams::Clone() const
 
 void DateTimeToStringConvertParams::Convert(const int64_t& value, StringBuffer& result)
 {
-    const std::time_t seconds = static_cast<std::time_t>(value);
-    // GUI thread only, so the runtime's shared result buffer is not raced.
-    const std::tm* local = std::localtime(&seconds);
+    // The value is a moment; the text is the display zone's reading of it.
+    const std::chrono::local_seconds reading
+        = DisplayReading(DisplayHost(), std::chrono::sys_seconds{std::chrono::seconds{value}});
+    const std::time_t seconds = static_cast<std::time_t>(reading.time_since_epoch().count());
+    // The reading's calendar fields, no zone applied. GUI thread only, so
+    // the runtime's shared result buffer is not raced.
+    const std::tm* local = std::gmtime(&seconds);
     // The C library breaks down years up to INT_MAX + 1900; the full year
     // must still fit the int it is printed from.
     if (local == nullptr || local->tm_year > std::numeric_limits<int32_t>::max() - kTmYearBase) {

@@ -6,8 +6,9 @@
 
 namespace Drawing {
 
-// A point in time as the local time or date of the program's time zone.
-// There is no way back: reading back gives 0.
+// A moment (seconds since 1970, UTC) as the time or date the station shows:
+// the display zone's reading (DisplayTime.h). There is no way back: reading
+// back gives 0.
 class DateTimeToStringConvertParams : public TypedConvertParams<DateTimePDTraits, TranslatableStringPDTraits> {
 public:
     static const TypeDescriptor StaticType;
@@ -18,7 +19,7 @@ public:
 
     const TypeDescriptor* GetType() const override;
     ObjectRef<Object> Clone() const override;
-    // A time the local-time conversion cannot break down shows "----".
+    // A time whose reading the C library cannot break down shows "----".
     void Convert(const int64_t& value, StringBuffer& result) override;
     void ConvertBack(const StringBuffer& value, int64_t& result) override;
 

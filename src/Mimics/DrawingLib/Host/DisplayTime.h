@@ -14,9 +14,13 @@ class IEditorZentavialApplication;
 
 // The display zone's reading of a moment (the host's ToDisplayTime).
 std::chrono::local_seconds DisplayReading(IEditorZentavialApplication* host, std::chrono::sys_seconds moment);
+// The moment the display zone reads as the reading; a reading the zone skips
+// or shows twice gives one of the moments around it.
+std::chrono::sys_seconds DisplayMoment(IEditorZentavialApplication* host, std::chrono::local_seconds reading);
 // The display zone's reading of the host's current time (GetCurrentTime:
-// the servers' replay clock while they replay, else the system clock), whose
-// seconds the host counts so that the PC's calendar shows that reading.
+// the servers' replay clock while they replay, else the system clock).
 std::chrono::local_seconds DisplayNow(IEditorZentavialApplication* host);
+// The host the pages run on, when it is the client's.
+IEditorZentavialApplication* DisplayHost();
 
 } // namespace Drawing

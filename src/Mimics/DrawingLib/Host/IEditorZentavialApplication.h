@@ -84,9 +84,9 @@ public:
     // kind 0 skip, 1 acknowledge, 2 either.
     virtual bool IsChannelOperationAllowed(int32_t kind) = 0;
     virtual int32_t GetDimmingThemeIndex() = 0;
-    // Seconds as the pages show them: shifted to the local zone while the
-    // station displays local time.
-    virtual int64_t ToDisplayTime(int64_t seconds) = 0;
+    // The display zone's reading of a moment: the PC's zone while the
+    // station shows local time, UTC while it shows GMT (DisplayTime.h).
+    virtual std::chrono::local_seconds ToDisplayTime(std::chrono::sys_seconds moment) = 0;
     virtual bool TestGroupFlag(int32_t index, int32_t kind) = 0;
     virtual StringBuffer GetCabinDescription(int32_t cabin) = 0;
     virtual bool IsKubDeadManActive() = 0;
@@ -107,8 +107,9 @@ public:
     virtual HRESULT GetPatrolTimerValue(int32_t kind, int32_t& value) = 0;
     // Negative east of Greenwich.
     virtual int32_t GetTimeZoneOffsetMinutes() = 0;
-    // The server's replay time while it replays, else the system time.
-    virtual int64_t GetCurrentTime() = 0;
+    // The moment it is: the server's replay clock while it replays, else
+    // the system clock.
+    virtual std::chrono::sys_seconds GetCurrentTime() = 0;
     // firstValue and valueCount lie within the 12 values of a row.
     virtual int32_t GetLogStorageData(int32_t source, int32_t firstValue, int32_t valueCount, int32_t fourth,
                                       const IoSystemTime& from, const IoSystemTime& to, int32_t& result,
@@ -155,11 +156,13 @@ public:
                                     ChannelUpdateRecords& values, ChannelConfigurationRecords& configurations,
                                     AlarmListSummary& summary)
         = 0;
-    // Times in display seconds; a null time, group table or range list is
-    // left to the host's defaults.
+    // Times are readings of the display zone (DisplayTime.h), which the host
+    // turns into the server's moments; a null time, group table or range
+    // list is left to the host's defaults.
     virtual HRESULT GetSummaryListDetails(int32_t second, int32_t maximumCount,
                                           std::vector<AlarmSummaryRecord>& records, int32_t& value,
-                                          const int64_t* fromTime, const int64_t* toTime, const GroupTable* groups,
+                                          const std::chrono::local_seconds* fromTime,
+                                          const std::chrono::local_seconds* toTime, const GroupTable* groups,
                                           int32_t rangeCount, const ChannelRange* ranges)
         = 0;
     // records is sized by the caller and holds at least capacity records.

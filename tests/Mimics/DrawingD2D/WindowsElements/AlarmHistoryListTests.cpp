@@ -31,17 +31,6 @@ constexpr int64_t kDaySeconds = 86400;
 // 2024-03-10 12:00:00 UTC
 constexpr int64_t kNowSeconds = 1710072000;
 
-// The host's current time as it counts it: so that the PC's calendar shows
-// the reading of the display zone, under GMT the UTC reading.
-int64_t HostTime(int64_t utcSeconds, bool localDisplay)
-{
-    if (localDisplay)
-        return utcSeconds;
-    return platform::LocalMoment(std::chrono::local_seconds{std::chrono::seconds{utcSeconds}})
-        .time_since_epoch()
-        .count();
-}
-
 std::u16string DateText(int64_t seconds)
 {
     const std::time_t t = static_cast<std::time_t>(seconds);
@@ -84,7 +73,7 @@ protected:
     AlarmHistoryListTest()
     {
         application.scheduler = &scheduler;
-        application.currentTimeSeconds = HostTime(kNowSeconds, false);
+        application.currentTimeSeconds = kNowSeconds;
         shape->SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + 10.0f * kRowHeight}, true);
         application.getSummaryList
             = [this](int32_t first, int32_t capacity, int32_t& total, std::vector<AlarmSummaryRecord>& records) {
@@ -98,9 +87,12 @@ protected:
               };
         application.getSummaryListDetails
             = [this](int32_t first, int32_t count, std::vector<AlarmSummaryRecord>& records, int32_t& total,
-                     const int64_t* from, const int64_t* to, const GroupTable* groups, int32_t rangeCount,
-                     const ChannelRange* ranges) {
-                  DayRequest request{first, count, from ? *from : -1, to ? *to : -1, std::nullopt, rangeCount, {}};
+                     const std::chrono::local_seconds* from, const std::chrono::local_seconds* to,
+                     const GroupTable* groups, int32_t rangeCount, const ChannelRange* ranges) {
+                  const auto seconds = [](const std::chrono::local_seconds* reading) -> int64_t {
+                      return reading != nullptr ? reading->time_since_epoch().count() : -1;
+                  };
+                  DayRequest request{first, count, seconds(from), seconds(to), std::nullopt, rangeCount, {}};
                   if (groups != nullptr)
                       request.groups = *groups;
                   if (ranges != nullptr)
@@ -436,7 +428,8 @@ TEST_F(AlarmHistoryListTest, TodayIsTheShownDateEastOfUtc)
         days.clear();
         days[kTenth - 1] = 4;
         days[kTenth] = 2;
-        application.currentTimeSeconds = HostTime(c.utcSeconds, c.localDisplay);
+        application.currentTimeSeconds = c.utcSeconds;
+        application.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
         List().StartPlaying();
         EXPECT_EQ(List().GetShownDay().tm_mday, 10);
         List().PreviousDay();

@@ -159,6 +159,25 @@ TEST(ChatMessageListElementTest, ColumnsStandInKindOrderAndShareTheUsableWidth)
     EXPECT_FLOAT_EQ(list->GetColumns()[0]->GetWidth(), usable);
 }
 
+TEST(ChatMessageListElementTest, ATimeReadsInTheDisplayZoneAsOfItsOwnDay)
+{
+    // A winter message read in summer: the zone's offset then, not today's.
+    TestSupport::TimeZoneGuard zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    TestSupport::FakeDrawingApplication application;
+    application.timeZoneOffsetMinutes = -120;
+    constexpr int64_t kWinterNoon = 1705320000; // 2024-01-15 12:00:00 UTC
+    struct Case {
+        bool localDisplay;
+        const char16_t* text;
+    };
+    const Case cases[] = {{true, u"2024-01-15 13:00:00"}, {false, u"2024-01-15 12:00:00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.localDisplay ? "local" : "GMT");
+        application.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
+        EXPECT_EQ(std::u16string(ChatMessageList::FormatTime(kWinterNoon).View()), c.text);
+    }
+}
+
 TEST_F(ChatMessageListTest, RowsShowTheNewestMessageFirst)
 {
     Put(1, kChatMessageSent, "Pump", "Check pump 2", "Engine", 1700000000);

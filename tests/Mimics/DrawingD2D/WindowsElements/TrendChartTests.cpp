@@ -272,6 +272,53 @@ TEST_F(TrendChartTest, PropertySettersKeepTheirRules)
     EXPECT_EQ(page.chart->GetPlotBottom(), 316.0f);
 }
 
+// The fixed window's date and time are typed as the station shows them: the
+// PC's reading under local time, the UTC reading under GMT; either is turned
+// into the moment once.
+TEST_F(TrendChartTest, TheFixedWindowIsReadInTheDisplayZone)
+{
+    // 2024-01-15 12:00:00 and 2024-07-15 12:00:00 typed.
+    constexpr uint32_t kWinterDate = (2024u << 9) | (1u << 5) | 15u;
+    constexpr uint32_t kSummerDate = (2024u << 9) | (7u << 5) | 15u;
+    constexpr int64_t kWinterNoonUtc = 1705320000;
+    constexpr int64_t kSummerNoonUtc = 1721044800;
+    struct Case {
+        const char* zone;
+        bool localDisplay;
+        uint32_t date;
+        int64_t moment;
+    };
+    const Case cases[] = {
+        {"UTC", true, kWinterDate, kWinterNoonUtc},
+        {"Europe/Berlin", false, kWinterDate, kWinterNoonUtc},
+        {"Europe/Berlin", true, kWinterDate, kWinterNoonUtc - 3600},
+        {"Europe/Berlin", true, kSummerDate, kSummerNoonUtc - 7200},
+        {"America/St_Johns", true, kWinterDate, kWinterNoonUtc + 3 * 3600 + 1800},
+        {"Asia/Kathmandu", false, kSummerDate, kSummerNoonUtc},
+        {"Asia/Kathmandu", true, kSummerDate, kSummerNoonUtc - 5 * 3600 - 2700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local" : " GMT"));
+        TestSupport::TimeZoneGuard zone(c.zone);
+        page.app.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
+        EXPECT_EQ(ComposeTrendDateTime(c.date, 12 * 3600), c.moment);
+    }
+}
+
+// The samples are moments, so the chart's present is the wall clock's
+// moment whatever the station's zone and offset.
+TEST_F(TrendChartTest, ThePresentIsTheMomentInEveryZone)
+{
+    TestSupport::TimeZoneGuard zone("Asia/Kathmandu");
+    page.app.timeZoneOffsetMinutes = -345;
+    page.app.displayTime = &TestSupport::FakeDrawingApplication::LocalDisplayTime;
+    page.Play();
+    const int64_t before = RunChart::WallNow();
+    const int64_t now = page.chart->Now();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, RunChart::WallNow());
+}
+
 TEST_F(TrendChartTest, CurvesFillBeforeTheirLineAndAggregateWhenDense)
 {
     page.Play();
@@ -362,25 +409,27 @@ TEST_F(TrendChartTest, TheTimeGridFollowsTheZoneOfTheLabels)
     page.chart->OnAnimationTick();
     struct Case {
         const char* zone;
+        bool localDisplay;
         std::vector<std::string> times;
-        std::string date;
     };
     // "00:00:00" 50 wide over a 600 wide plot: at most 8 lines, so a 30 s
-    // page takes one every 5 s.
+    // page takes one every 5 s. Under GMT the UTC reading, under local time
+    // the PC's, a zone of parts of an hour too.
     const Case cases[] = {
-        {"UTC", {"12:00:00", "11:59:55", "11:59:50", "11:59:45", "11:59:40", "11:59:35", "11:59:30"}, StationDate()},
-        {"Europe/Berlin",
-         {"13:00:00", "12:59:55", "12:59:50", "12:59:45", "12:59:40", "12:59:35", "12:59:30"},
-         StationDate()},
+        {"UTC", false, {"12:00:00", "11:59:55", "11:59:50", "11:59:45", "11:59:40", "11:59:35", "11:59:30"}},
+        {"Europe/Berlin", false, {"12:00:00", "11:59:55", "11:59:50", "11:59:45", "11:59:40", "11:59:35", "11:59:30"}},
+        {"Europe/Berlin", true, {"13:00:00", "12:59:55", "12:59:50", "12:59:45", "12:59:40", "12:59:35", "12:59:30"}},
+        {"Asia/Kathmandu", true, {"17:45:00", "17:44:55", "17:44:50", "17:44:45", "17:44:40", "17:44:35", "17:44:30"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.zone);
+        SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local" : " GMT"));
         TestSupport::TimeZoneGuard zone(c.zone);
+        page.app.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
         Draw();
         std::vector<std::string> times = Texts(":");
         std::erase_if(times, [](const std::string& text) { return text.size() != 8; });
         EXPECT_EQ(times, c.times);
-        EXPECT_EQ(Texts(c.date).size(), c.times.size());
+        EXPECT_EQ(Texts(StationDate()).size(), c.times.size());
         const auto lines = renderer.CallsNamed("DrawPlainLine");
         ASSERT_GE(lines.size(), 3u);
         EXPECT_NEAR(lines[1].points[0].x, 600.0f, 1e-3);

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/ConvertParams/FloatToDateTimeStringConvertParams.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "TestSupport/CivilSeconds.h"
+#include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/LocaleGuard.h"
 #include "TestSupport/TimeZoneGuard.h"
 
@@ -87,6 +88,37 @@ TEST(DateTimeConvertParamsTest, DateTimeToLocalText)
             EXPECT_EQ(back, 0);
         }
     });
+}
+
+// On the station the value is a moment (the one-second tick's) and the text
+// the display zone's reading of it: the PC's zone under local time, UTC
+// under GMT, taken once.
+TEST(DateTimeConvertParamsTest, OnTheStationTheTextIsTheDisplayZonesReading)
+{
+    // 2021-03-05 07:08:09 UTC
+    constexpr int64_t kTime = 1614928089;
+    struct Case {
+        const char* zone;
+        bool localDisplay;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", true, "08:08:09"},
+        {"Europe/Berlin", false, "07:08:09"},
+        {"Asia/Kathmandu", true, "12:53:09"},
+        {"America/St_Johns", false, "07:08:09"},
+    };
+    TestSupport::FakeDrawingApplication host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local" : " GMT"));
+        TestSupport::TimeZoneGuard zone(c.zone);
+        host.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
+        auto cp = MakeObject<DateTimeToStringConvertParams>();
+        DateTimeToStringConvertParams::FormatPD.SetValue(cp.Get(), DateTimeFormat::Time);
+        StringBuffer out;
+        cp->Convert(kTime, out);
+        EXPECT_EQ(Utf8(out), c.text);
+    }
 }
 
 TEST(DateTimeConvertParamsTest, TimesWhoseYearDoesNotFitShowTheFailureText)
