@@ -277,8 +277,8 @@ CMOTrendData::~CMOTrendData() { StopTrendThread(); }
 bool CMOTrendData::ProbeFolder(const std::filesystem::path& folder)
 {
     std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    return !error && it != std::filesystem::directory_iterator();
+    const std::filesystem::directory_iterator it(folder, error);
+    return !error;
 }
 
 void CMOTrendData::CheckFolder()

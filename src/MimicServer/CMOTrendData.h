@@ -77,8 +77,8 @@ public:
     const std::string& GetTimeFormat() const { return _timeFormat; }
     void SetTimeFormats(std::string date, std::string time);
 
-    // Whether a page of the trend folder has files: the folder exists and
-    // lists something.
+    // Whether the trend folder is there to be listed; an empty one is, and
+    // its first log file is read once the logger writes it.
     static bool ProbeFolder(const std::filesystem::path& folder);
 
 private:

@@ -515,6 +515,28 @@ TEST(TrendAreaData, AMissingFolderIsToldAndGivesNoSource)
     EXPECT_EQ(codes, std::vector<int32_t>{TrendAreaMessage::NoFolder});
 }
 
+// A folder the logger has not written into yet is the trend folder all the
+// same: its first log file is read, nothing is told.
+TEST(TrendAreaData, AnEmptyFolderIsReadOnceItsFirstLogFileIsWritten)
+{
+    ScratchFolder folder;
+    CMOTrendData data(FolderHost(folder.Path()), {4, 10, 0, 0}, 300, 0);
+    EXPECT_TRUE(data.HasSource());
+    EXPECT_TRUE(data.IsRunning());
+    WriteLog(folder.Path(), 4, 4, 3, Steps(kDayStart, 10, 200));
+    data.ForceTrendRefresh();
+    TrendAreaSampleBlock block;
+    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0); }));
+    EXPECT_EQ(block.count, 61);
+    EXPECT_EQ(data.GetPenCount(0), 3);
+    std::vector<int32_t> codes;
+    data.AnswerMessages([&codes](const TrendAreaMessage& message) {
+        codes.push_back(message.code);
+        return false;
+    });
+    EXPECT_TRUE(codes.empty());
+}
+
 // ------------------------------------------------------------- trend memory
 
 // A group of the server's trend memory with rows a second apart.
