@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -293,19 +294,28 @@ TEST(TrendAreaLogFile, AChangedRowStepFlagsTheFirstRowAfterIt)
     }
 }
 
+// Every row the step asks for is read, short steps included: the jump never
+// passes a row the time test would take.
 TEST(TrendAreaLogFile, ThinningOverOneSecondRowsSkipsToTheStep)
 {
     ScratchFolder folder;
     RecordingPrompt prompt;
-    CMOTrendLogFile file(&prompt, WriteLog(folder.Path(), 4, 4, 2, Steps(kDayStart, 1, 200)), 4);
-    ASSERT_TRUE(file.IsHeaderValid());
-    std::atomic<bool> abort{false};
-    CMOTrendFileRows rows;
-    const int32_t count = file.ReadRows(rows, abort, true, 5);
-    ASSERT_GT(count, 10);
-    for (int r = 1; r < count; ++r)
-        EXPECT_EQ(rows.rows[static_cast<std::size_t>(r)].time - rows.rows[static_cast<std::size_t>(r - 1)].time, 5)
-            << r;
+    const std::filesystem::path path = WriteLog(folder.Path(), 4, 4, 2, Steps(kDayStart, 1, 600));
+    for (const int64_t step : {int64_t{2}, int64_t{3}, int64_t{5}, int64_t{30}}) {
+        SCOPED_TRACE(step);
+        CMOTrendLogFile file(&prompt, path, 4);
+        ASSERT_TRUE(file.IsHeaderValid());
+        std::atomic<bool> abort{false};
+        CMOTrendFileRows rows;
+        const int32_t count = file.ReadRows(rows, abort, true, step);
+        ASSERT_GE(count, std::min<int64_t>(CMOTrendFileRows::kMaxRows, 600 / step - 1));
+        // From three seconds on the reader jumps; below, the time test thins.
+        for (int r = 1; r < count; ++r) {
+            const int64_t apart
+                = rows.rows[static_cast<std::size_t>(r)].time - rows.rows[static_cast<std::size_t>(r - 1)].time;
+            EXPECT_EQ(apart, step >= 3 ? step : 1) << r;
+        }
+    }
 }
 
 TEST(TrendAreaLogFile, ThirtyColumnsMakeThreePages)
