@@ -536,6 +536,12 @@ int32_t CMOClientEditorInterface::GetRefreshTime() const
     return started != nullptr ? started->settings.refreshTime : 0;
 }
 
+int32_t CMOClientEditorInterface::GetMimicRefreshTime() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr ? started->settings.mimicRefreshTime : 0;
+}
+
 int32_t CMOClientEditorInterface::SwitchedScreen() const
 {
     const ShellLifecycle* lifecycle = s_facadeApp != nullptr ? s_facadeApp->GetLifecycle() : nullptr;

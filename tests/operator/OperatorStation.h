@@ -24,6 +24,9 @@ public:
     static constexpr int32_t kShortIdleLogoutSeconds = 5;
     // The lines of that station's alarm line.
     static constexpr int32_t kCommaStationAlarmLines = 6;
+    // That station's older pages refresh at this period, which the frame's
+    // watchdog of their timers checks (USEMIMICTIMERRESTART).
+    static constexpr int32_t kCommaStationMimicRefreshMs = 300;
 
     OperatorStation();
     ~OperatorStation();
