@@ -98,6 +98,19 @@ TEST_F(MimicPageWindowsOlderTest, ARestartTakesThePageCyclesSettingsAsTheyAreNow
     EXPECT_EQ(asked.back(), 18);
 }
 
+// A pick action's page binding compares with the frame's page-list position.
+TEST_F(MimicPageWindowsOlderTest, AnOlderPageReadsTheFramesPagePosition)
+{
+    int32_t position = 16;
+    windows.SetPagePositionSource([&position] { return position; });
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    CMimicView* view = windows.GetActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->CurrentPagePosition(), 16);
+    position = 3;
+    EXPECT_EQ(view->CurrentPagePosition(), 3);
+}
+
 TEST_F(MimicPageWindowsOlderTest, PageShownAgainIsReactivatedWithoutReading)
 {
     ASSERT_TRUE(windows.Open(first, Page(18)));

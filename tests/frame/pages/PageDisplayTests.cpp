@@ -387,6 +387,11 @@ TEST_F(PageDisplayTest, APagesCycleSettingsAreReadAsTheCycleIsNow)
     EXPECT_EQ(now.level, 100);
     EXPECT_EQ(now.lockChannel, 2004);
     EXPECT_EQ(display.GetPageIndex(), 17);
+    // Moved to another position: found there.
+    entry.level = 1;
+    fake.findNearestPageIndex = [](int32_t page, int32_t& index) { index = page == 18 ? 20 : 0; };
+    fake.pageCycleEntry = [&entry](int32_t position) { return position == 20 ? entry : PageCycleEntry{}; };
+    EXPECT_EQ(display.CurrentPageSettings(18).level, 1);
     // A page the cycle no longer holds keeps only its number.
     entry.number = 5;
     EXPECT_EQ(display.CurrentPageSettings(18).lockChannel, 0);
