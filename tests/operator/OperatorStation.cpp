@@ -207,8 +207,11 @@ bool OperatorStation::CopyStation(std::string& error)
     if (!_systemBusAddress.isEmpty() && !_withTools)
         stationSettings += "ALLOWMACHINECHANGES=1\n";
     // Room on its alarm line for a channel's alarm beside the demo's busy ones.
-    if (_withTools)
+    if (_withTools) {
         stationSettings += "MAXLINESLASTALARM=" + std::to_string(kCommaStationAlarmLines) + "\n";
+        stationSettings += "MIMICREFRESHTIME=" + std::to_string(kCommaStationMimicRefreshMs) + "\n";
+        stationSettings += "USEMIMICTIMERRESTART=1\n";
+    }
     ReplaceAll(ini, "[Settings]\n", stationSettings);
     std::string versions = "zentavial," ZV_VERSION_STRING "\nioserver-proxy," ZV_VERSION_STRING "\n";
     if (_withTools) {

@@ -84,8 +84,22 @@ public:
         return smoothing;
     }
     void EndDrawingEnhancement() { _client.EndDrawingEnhancement(); }
+    int32_t GetMimicRefreshTime() const override
+    {
+        const int32_t period = _client.GetMimicRefreshTime();
+        return period > 0 ? period : IMimicViewHost::GetMimicRefreshTime();
+    }
+    bool GetCurrentPageSettings(MimicPageSettings& settings) const override
+    {
+        if (!_pageSettings)
+            return false;
+        const PageOpenSettings current = _pageSettings(settings.page);
+        settings = MimicPageSettings{current.page, current.allowControl, current.level, current.lockChannel};
+        return true;
+    }
 
     std::function<MimicFitSpace()> _space;
+    std::function<PageOpenSettings(int32_t page)> _pageSettings;
     std::function<void()> _mimicCommand;
     IMimicInputHost* _input = nullptr;
     // The page being shown is the EAS mimic.
@@ -168,6 +182,16 @@ void MimicPageWindows::OnFrameHidden(QMdiSubWindow* frame)
     _current->left = true;
     _current->olderView->StopUpdates(true);
     _olderHost->EndDrawingEnhancement();
+}
+
+void MimicPageWindows::SetPageSettingsSource(std::function<PageOpenSettings(int32_t page)> source)
+{
+    _olderHost->_pageSettings = std::move(source);
+}
+
+void MimicPageWindows::SetPagePositionSource(std::function<int32_t()> source)
+{
+    _inputHost->pagePosition = std::move(source);
 }
 
 void MimicPageWindows::SetDialogScreen(const IDlgMsgBoxScreen* screen) { _inputHost->SetDialogScreen(screen); }

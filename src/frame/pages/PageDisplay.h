@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MimicServer/IPageNavigation.h"
+#include "frame/pages/IPageOpener.h"
 #include "frame/pages/IPageSettings.h"
 #include "frame/pages/LocalPageList.h"
 
@@ -105,6 +106,9 @@ public:
     int32_t PageAtCyclePosition(int32_t position) const;
     // Shows the page shown now again (after its file changed).
     void RedisplayCurrentPage();
+    // What a page takes from the page cycle as it is now: the position
+    // nearest the current one that holds the page, or none.
+    PageOpenSettings CurrentPageSettings(int32_t page) const;
 
     // Whether the answer of a file-name request names a page file.
     static bool IsValidFileName(const std::u16string& name);
