@@ -339,8 +339,8 @@ void CMainFrame::OnTimer(int timerId)
         EditedPageTouchTick();
         _services.stationChannels.WatchShutdownChannel(_shutdownState);
         _services.stationChannels.UpdateMouseMoveChannel();
-        HandleIndependentServerChannels();
         HandleActivateMimicChannel();
+        HandleIndependentServerChannels();
         HandlePanelPcDevice();
         break;
     case 2:
@@ -827,6 +827,10 @@ void CMainFrame::HandleTimerPart2()
         _lastAlarmFlags = {flagsA, flagsB};
         alarms.StoreLastAlarmFlags(flagsA, flagsB);
         _lastAlarms = std::move(entries);
+    } else {
+        // The bytes stay, the alarms do not: with every server lost the
+        // alarm line shows none rather than old ones as current.
+        _lastAlarms.clear();
     }
     const AlarmGroupCounts& first = _alarmCounts.entries[0];
     _alarmButtonState = first.unacknowledged != 0 ? 1 : first.acknowledgedActive != 0 ? 2 : 0;
