@@ -460,6 +460,8 @@ void CMainFrame::ActivePageWatchTick()
     if (_remindCounter > limit) {
         _remindCounter = 0;
         _currentPageKind = 0;
+        if (_pageDisplay != nullptr)
+            _pageDisplay->ForgetCurrentPageKind();
     }
 }
 
@@ -1134,9 +1136,13 @@ LogFileWindows& CMainFrame::LogFiles()
 
 void CMainFrame::SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay) { _pageDisplay = std::move(pageDisplay); }
 
+int32_t CMainFrame::CurrentPageKind() const
+{
+    return _pageDisplay != nullptr ? _pageDisplay->GetCurrentPageKind() : _currentPageKind;
+}
+
 bool CMainFrame::DisplayPage(int32_t pageNumber, bool startFlag)
 {
-    _lastPage = pageNumber;
     return _pageDisplay != nullptr && _pageDisplay->DisplayPage(pageNumber, startFlag);
 }
 

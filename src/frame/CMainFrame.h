@@ -237,7 +237,8 @@ public:
     int32_t RemindCounter() const { return _remindCounter; }
     // A page change starts the count towards forgetting the page kind anew.
     void RestartRemindCount() { _remindCounter = 0; }
-    int32_t CurrentPageKind() const override { return _currentPageKind; }
+    // The page display's, which the remind rule clears.
+    int32_t CurrentPageKind() const override;
     void SetCurrentPageKind(int32_t kind) { _currentPageKind = kind; }
     bool IsFirstTickPending() const override { return _firstTickPending; }
     int32_t SaveChangesSnapshotWord(int index) const
@@ -246,7 +247,6 @@ public:
     }
     const CMultiLingText* Texts() const { return _texts.get(); }
 
-    int32_t LastRequestedPage() const { return _lastPage; }
     int32_t StartPageRequests() const { return _startPageRequests; }
     // The last status message of the IO-server monitors (wParam, lParam).
     std::pair<uint32_t, int32_t> LastServerStatus() const { return _lastServerStatus; }
@@ -469,8 +469,8 @@ private:
     bool _menuFontChanged = false;
     QFont _savedMenuFont;
     int32_t _remindCounter = 0;
+    // Without a page display only.
     int32_t _currentPageKind = 0;
-    int32_t _lastPage = 0;
     int32_t _startPageRequests = 0;
     int32_t _alarmLineCount = 1;
     std::array<int32_t, 3> _barVisibility{};

@@ -304,4 +304,19 @@ TEST_F(PageDisplayFrameTest, APageShownOverATextPageClosesIt)
     }
 }
 
+// Long away from a page the frame forgets the page kind: the next alarm page
+// command starts from its default variant again.
+TEST_F(PageDisplayFrameTest, TheAlarmPageStartsFromItsDefaultAfterTheRemindTime)
+{
+    frame->ShowAlarmPage();
+    ASSERT_EQ(Display().GetLastPage(), -3);
+    AddView(CZentavialView::ViewKind::TextPage);
+    // (500 + 10000) / 1000 = 10 ticks are allowed.
+    for (int tick = 0; tick <= 10; ++tick)
+        frame->OnTimer(1);
+    EXPECT_EQ(frame->CurrentPageKind(), 0);
+    frame->ShowAlarmPage();
+    EXPECT_EQ(Display().GetLastPage(), -3) << "not the alarm page's other variant";
+}
+
 } // namespace

@@ -123,6 +123,9 @@ public:
     int32_t GetPageNumber() const noexcept { return _pageNumber; }
     int32_t GetLastPage() const noexcept { return _lastPage; }
     int32_t GetCurrentPageKind() const noexcept { return _currentPageKind; }
+    // Long away from a page: the next built-in page request starts from its
+    // default variant.
+    void ForgetCurrentPageKind() noexcept { _currentPageKind = 0; }
     int32_t GetPageIndex() const noexcept { return _pageIndex; }
     void SetPageIndex(int32_t index) noexcept { _pageIndex = index; }
     bool HasActivePage() const noexcept { return !_currentFile.empty(); }
