@@ -1146,6 +1146,15 @@ bool CMainFrame::DisplayPage(int32_t pageNumber, bool startFlag)
     return _pageDisplay != nullptr && _pageDisplay->DisplayPage(pageNumber, startFlag);
 }
 
+void CMainFrame::ShowOrReloadMimic(int32_t pageNumber)
+{
+    if (auto* older = dynamic_cast<CMimicView*>(ActiveView()); older != nullptr && older->PageNumber() == pageNumber) {
+        older->RestartUpdates();
+        return;
+    }
+    DisplayPage(pageNumber, false);
+}
+
 void CMainFrame::ShowAlarmPage()
 {
     if (_pageDisplay != nullptr)

@@ -374,6 +374,7 @@ public:
     void RetryStartPage() override { _firstTickPending = true; }
     PageDisplay* GetPageDisplay() const override { return _pageDisplay.get(); }
     bool DisplayPage(int32_t pageNumber, bool startFlag) override;
+    void ShowOrReloadMimic(int32_t pageNumber) override;
     void ShowAlarmPage() override;
     void ShowStartPage();
 

@@ -4,6 +4,7 @@
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CPrntScreen.h"
 #include "TestSupport/QtApplication.h"
+#include "app/CZentavialApp.h"
 #include "app/station/ButtonFunctions.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/StationSettings.h"
@@ -26,6 +27,7 @@
 #include "frame/windows/CChildFrame.h"
 #include "frame/windows/CZentavialDoc.h"
 #include "frame/windows/CZentavialView.h"
+#include "main/wiring/AppClientFunctionHost.h"
 #include "platform/HeadlessMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -829,6 +831,49 @@ TEST_F(FrameCommandsTest, ControlPPreviewsAnOlderPageWithoutPrinting)
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(view->findChild<QPrintPreviewDialog*>(), nullptr);
+}
+
+// A function key's page function restarts the older page it names when that
+// page is shown, and so does the function library's show-page function; a bar
+// button, or another page, is a page change.
+TEST_F(FrameCommandsTest, AFunctionKeyRestartsTheOlderPageItShows)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path folder = dir.path().toStdString();
+    std::ofstream(folder / "older.lxp") << R"(<LooxPage format="1"><layer index="0" name="800x600"/>)"
+                                        << R"(<layer index="2" name="Ver5"/></LooxPage>)"
+                                        << "\n";
+    QuietOlderPageHost host;
+    auto document = std::make_unique<CMimicDoc>();
+    CMimicDoc* opened = document.get();
+    auto* view = AddView(std::make_unique<CMimicView>(std::move(document), &host));
+    ASSERT_TRUE(opened->OnOpenDocument(folder / "older.lxp", view, 0, host, MimicFitSpace{800, 600}));
+    ASSERT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
+    view->SetPageSettings(MimicPageSettings{18});
+    view->RestartUpdates();
+    ASSERT_EQ(view->PageNumber(), 18);
+    buttons.SetFunction(1, 0, {ButtonFunctions::kPageNumber, 18, u""});
+    buttons.SetFunction(2, 0, {ButtonFunctions::kPageNumber, 19, u""});
+
+    view->StopUpdates(true);
+    frame->ExecuteKeyFunction(8);
+    EXPECT_TRUE(view->IsUpdating());
+    EXPECT_TRUE(requestedPages.empty()) << "no page change";
+
+    CZentavialApp app;
+    AppClientFunctionHost functions(app, *frame, messageBox, [view] { return view; });
+    view->StopUpdates(true);
+    functions.ShowOrReloadMimic(18);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->IsUpdating());
+    EXPECT_TRUE(requestedPages.empty()) << "no page change";
+
+    frame->ExecuteKeyFunction(9);
+    EXPECT_EQ(ShownPage(), 19);
+    requestedPages.clear();
+    frame->OnCommand(1007);
+    EXPECT_EQ(ShownPage(), 18);
 }
 
 // A page lock as the IO server reports it.
