@@ -774,13 +774,39 @@ QWidget* CMainFrame::ActiveView() const
     return child != nullptr ? child->widget() : nullptr;
 }
 
-int32_t CMainFrame::GetCurrentGroupNumber() const { return _currentGroup; }
+// The page display keeps the group of the group page, which the group lists
+// of the pages read through the host.
+int32_t CMainFrame::GetCurrentGroupNumber() const
+{
+    return _pageDisplay != nullptr ? _pageDisplay->GetGroupPageGroup() : 0;
+}
 
-void CMainFrame::SetCurrentGroupNumber(int32_t group) { _currentGroup = group; }
+void CMainFrame::SetCurrentGroupNumber(int32_t group)
+{
+    if (_pageDisplay != nullptr)
+        _pageDisplay->SetGroupPageGroup(group);
+}
+
+void CMainFrame::SetWantedGroup(int32_t group)
+{
+    if (_pageDisplay != nullptr)
+        _pageDisplay->SetWantedGroup(group);
+}
 
 void CMainFrame::PostCommand(int32_t commandId)
 {
-    QTimer::singleShot(0, this, [this, commandId] { OnCommand(commandId); });
+    // A double click's two releases may both come before the queued command
+    // runs: the group page opens once, for the group asked for last.
+    if (commandId == kCommandGroupPage) {
+        if (_groupPageCommandQueued)
+            return;
+        _groupPageCommandQueued = true;
+    }
+    QTimer::singleShot(0, this, [this, commandId] {
+        if (commandId == kCommandGroupPage)
+            _groupPageCommandQueued = false;
+        OnCommand(commandId);
+    });
 }
 
 bool CMainFrame::GetTopButtonPageRecord(int32_t index, TopButtonFlags& flags) const

@@ -272,6 +272,7 @@ public:
     void HandleAckButton() override;
     int32_t GetCurrentGroupNumber() const override;
     void SetCurrentGroupNumber(int32_t group) override;
+    void SetWantedGroup(int32_t group) override;
     void PostCommand(int32_t commandId) override;
     void ShowSystemInformationDialog() override;
     bool GetTopButtonPageRecord(int32_t index, TopButtonFlags& flags) const override;
@@ -478,8 +479,8 @@ private:
     std::array<int32_t, 6> _saveChangesSnapshot{};
     // The system-shutdown channel's state between timer-1 ticks.
     int32_t _shutdownState = 0;
-    int32_t _currentGroup = 0;
     int32_t _selectedChannel = 0;
+    bool _groupPageCommandQueued = false;
     std::pair<uint32_t, int32_t> _lastServerStatus{0, 0};
     std::filesystem::path _editedPage;
     std::unique_ptr<PageDisplay> _pageDisplay;

@@ -82,7 +82,11 @@ public:
     int32_t GetWantedGroup() const noexcept { return _wantedGroup; }
     // The page OnDisplayMimic shows next (0: the default page).
     void RequestPage(int32_t page) noexcept { _pageNumber = page; }
+    // The group of the group page shown, which a group list without a group
+    // of its own lists (0: none, the group overview).
     int32_t GetGroupPageGroup() const noexcept { return _groupPageGroup; }
+    // A group overview beside a group list names the group that list shows.
+    void SetGroupPageGroup(int32_t group) noexcept { _groupPageGroup = group; }
     // The group page's group is not shown again by the next group-page command.
     void ForgetGroupPageGroup() noexcept { _groupPageGroup = 0; }
     // A built-in page by number, after the page-change preparation.

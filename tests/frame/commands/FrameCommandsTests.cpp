@@ -24,6 +24,7 @@
 #include "frame/commands/FrameKeyFilter.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/services/ITextPageView.h"
+#include "frame/start/StartCommands.h"
 #include "frame/windows/CChildFrame.h"
 #include "frame/windows/CZentavialDoc.h"
 #include "frame/windows/CZentavialView.h"
@@ -43,6 +44,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -285,6 +287,36 @@ TEST_F(FrameCommandsTest, AGroupOverviewButtonForgetsTheGroupPageShownBefore)
     frame->OnCommand(FrameCommands::kGroupPage);
     EXPECT_EQ(ShownPage(), PageDisplay::kGroupOverviewPage);
     EXPECT_EQ(frame->GetPageDisplay()->GetGroupPageGroup(), 0);
+}
+
+// Every way to a group page hands the page's list the group it was opened
+// for, whatever group the channel page chose before.
+TEST_F(FrameCommandsTest, AGroupPageListsTheGroupItWasOpenedFor)
+{
+    buttons.SetFunction(3, 0, {ButtonFunctions::kGroupPage, 5, u""});
+    SetBottomFunctions({0, 0, 0, 4, 0, 0, 0, 0});
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        int32_t group;
+    };
+    const Case cases[] = {
+        {"group button", [this] { frame->OnCommand(1009); }, 5},
+        {"start switch", [this] { frame->GetStartCommands().RunStartSwitches("/GROUPPAGE=7"); }, 7},
+        {"host request",
+         [this] {
+             frame->SetWantedGroup(6);
+             frame->OnCommand(FrameCommands::kGroupPage);
+         },
+         6},
+    };
+    for (const Case& c : cases) {
+        frame->GetPageDisplay()->DisplayPage(PageDisplay::kChannelPage, false);
+        frame->SetCurrentGroupNumber(3);
+        c.open();
+        EXPECT_EQ(ShownPage(), PageDisplay::kGroupPage) << c.name;
+        EXPECT_EQ(frame->GetCurrentGroupNumber(), c.group) << c.name;
+    }
 }
 
 // F6 without a function of the station's own is the channel page command:
