@@ -133,11 +133,19 @@ int32_t ShowGroupsButtonPage()
     return ActivePageFile() == "Group.vemx" ? ShownGroup() : 0;
 }
 
+// F4 until the group overview shows: away from a group page F4 shows the
+// group page of the group chosen last, if any.
 bool ShowOverview()
 {
     for (int press = 0; press < 2 && ActivePageFile() != "GroupOverview.vemx"; ++press) {
+        const bool onGroupPage = ActivePageFile() == "Group.vemx";
         TypeKey(Qt::Key_F4);
-        WaitFor([] { return ActivePageFile() == "GroupOverview.vemx"; }, 10000);
+        WaitFor(
+            [onGroupPage] {
+                const std::string shown = ActivePageFile();
+                return shown == "GroupOverview.vemx" || (!onGroupPage && shown == "Group.vemx");
+            },
+            10000);
     }
     return ActivePageFile() == "GroupOverview.vemx";
 }
@@ -159,7 +167,8 @@ QPoint OlderPagePoint(CMimicView& view, int x, int y)
 TEST(OperatorSuite, TheGroupOverviewListsTheServersGroupsFromStartUp)
 {
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, 30000));
-    TypeKey(Qt::Key_F4);
+    // F4 shows the group page of a group an earlier step chose, then the overview.
+    ASSERT_TRUE(ShowOverview()) << ActivePageFile();
     ASSERT_TRUE(WaitFor([] { return FindOnPage<Drawing::Windows::GroupOverviewList>() != nullptr; }, 30000))
         << ActivePageFile();
     const auto allShown = [] {
