@@ -1,6 +1,8 @@
 // The server's groups as the operator meets them: the group overview lists
 // them from start-up on, without any language switch before, and every way
-// to a group's page lists that group's channels.
+// to a group's page lists that group's channels. The file's name sorts before
+// the suite's other steps: a later step gives the status bar's "Groups"
+// button another list.
 #include "Loox/LxGraph.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
@@ -181,7 +183,7 @@ TEST(OperatorSuite, TheGroupOverviewListsTheServersGroupsFromStartUp)
     };
     EXPECT_TRUE(WaitFor(allShown, 30000)) << ShownGroupTexts().size() << " texts shown";
     TypeKey(Qt::Key_F5);
-    WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, 30000);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, 30000)) << ActivePageFile();
 }
 
 // The status bar's "Groups" button, F4 and the Navigation page's "Group
@@ -237,7 +239,7 @@ TEST(OperatorSuite, TheGroupButtonsShowTheirGroupsChannels)
     EXPECT_TRUE(IsGroupsButtonGroup(again)) << GroupPagesProblem();
     EXPECT_EQ(GroupPageProblem(again), "");
     TypeKey(Qt::Key_F5);
-    WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
     ExpectNoMessage(TakeMet());
 }
 
@@ -271,7 +273,7 @@ TEST(OperatorSuite, AGroupChosenInAnOverviewShowsItsChannels)
     EXPECT_TRUE(ShowsGroupPage(kTanks)) << "older page's button: " << GroupPageProblem(kTanks);
 
     TypeKey(Qt::Key_F5);
-    WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
     ExpectNoMessage(TakeMet());
 }
 
