@@ -146,7 +146,16 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
         });
     };
     _inputHost->showPage = show;
-    _inputHost->reloadMimic = show;
+    // The older page shown restarts instead of being shown anew.
+    _inputHost->reloadMimic = [this](int32_t page) {
+        QObject* context = _area != nullptr ? static_cast<QObject*>(_area) : QCoreApplication::instance();
+        QTimer::singleShot(0, context, [this, page] {
+            if (CMimicView* older = GetActiveOlderView(); older != nullptr && older->PageNumber() == page)
+                older->RestartUpdates();
+            else if (_navigation != nullptr)
+                _navigation->DisplayPage(page, false);
+        });
+    };
     _olderHost->_mimicCommand = [show] { show(0); };
     _olderHost->_input = _inputHost.get();
     SetChildStack(nullptr);

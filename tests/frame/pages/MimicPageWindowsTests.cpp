@@ -255,6 +255,28 @@ TEST_F(MimicPageWindowsOlderTest, ARefusedPageLeadsBackToPageZeroAndIsNotKept)
     windows.SetNavigation(nullptr);
 }
 
+// An older page's own request for the page it is restarts it; any other
+// page is shown by the page display, once the page's own events are done.
+TEST_F(MimicPageWindowsOlderTest, AnOlderPagesShowOrReloadRestartsItselfOnly)
+{
+    RecordingNavigation navigation;
+    windows.SetNavigation(&navigation);
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    CMimicView* view = windows.GetActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    view->StopUpdates(true);
+    view->ShowOrReloadMimic(18);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->IsUpdating());
+    EXPECT_TRUE(navigation.shown.empty());
+
+    view->ShowOrReloadMimic(19);
+    EXPECT_TRUE(navigation.shown.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navigation.shown, (std::vector<std::pair<int32_t, bool>>{{19, false}}));
+    windows.SetNavigation(nullptr);
+}
+
 TEST_F(MimicPageWindowsOlderTest, APageIsFittedToTheMainWindowsSpaceAndItsOwnBars)
 {
     // 2004 x 1028 pixels, bars of 48 on top and 40 + 24 below.
