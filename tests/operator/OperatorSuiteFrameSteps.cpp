@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -78,6 +79,22 @@ void ClickPlayer(int id)
 }
 
 QRect GlobalRect(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
+
+// The main window with the player's bar drawn where it lies over it, for
+// the eye: the frame's own picture leaves the bar, a window of its own, out.
+void ScreenshotWithPlayer(const std::string& name)
+{
+    CMainFrame* frame = MainFrame();
+    CReplayDialog* player = Player();
+    if (frame == nullptr || player == nullptr)
+        return;
+    QImage image = frame->grab().toImage();
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(player->frameGeometry().topLeft() - frame->mapToGlobal(QPoint(0, 0)), player->grab());
+    }
+    image.save(QString::fromStdString((OperatorStation::ArtefactFolder() / (name + ".png")).string()));
+}
 
 // The replay bar lies over neither the alarm line nor the bottom bar, whose
 // buttons an operator needs in an alarm; "" when so, else what it covers.
@@ -166,7 +183,7 @@ TEST(OperatorSuite, TheReplayClockShowsR)
     ASSERT_TRUE(WaitFor(CredentialsAnswered));
     ASSERT_TRUE(WaitFor([] { return Player() != nullptr && Player()->isVisible(); }));
     EXPECT_TRUE(WaitFor([] { return PlayerCovers().empty(); })) << PlayerCovers();
-    Screenshot("replay-bar-without-file");
+    ScreenshotWithPlayer("replay-bar-without-file");
     AnswerFileName(QStringLiteral("GMT_20240101_0000.QOR"));
     ClickPlayer(CReplayDialog::kOpen);
     ASSERT_TRUE(WaitFor(FileNameAnswered)) << MetTexts(TakeMet());
@@ -183,6 +200,7 @@ TEST(OperatorSuite, TheReplayClockShowsR)
         EXPECT_TRUE(ClockText().starts_with(u"(R) ")) << name << " " << platform::ToUtf8(ClockText());
         EXPECT_TRUE(WaitFor([] { return PlayerCovers().empty(); })) << name << ": " << PlayerCovers();
         Screenshot(std::string("status-bar-replay-clock-") + name);
+        ScreenshotWithPlayer(std::string("replay-bar-") + name);
     }
     ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command));
 
