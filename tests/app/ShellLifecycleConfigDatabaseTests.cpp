@@ -185,11 +185,17 @@ TEST_F(ConfigDatabaseStartupTest, UnusableDatabaseEndsStartupWithItsReason)
         const std::vector<std::u16string> shown(all.begin() + static_cast<std::ptrdiff_t>(shownBefore), all.end());
         ASSERT_EQ(shown.size(), c.reason != nullptr ? 2u : 1u);
         if (c.reason != nullptr) {
+            // "Exception: %s%s\r\n": the error's message, its line ending with
+            // it, and the text of a client table gone wrong.
             const std::string exception = platform::ToUtf8(shown[0]);
             EXPECT_TRUE(exception.starts_with("Exception: ")) << exception;
             EXPECT_NE(exception.find(c.reason), std::string::npos) << exception;
+            EXPECT_EQ(exception.find("\r\n"), exception.size() - 2) << exception;
         }
         EXPECT_EQ(shown.back(), u"Error: Client Tables are missing, Zentavial will be closed.\r\n");
+        // The application's plain box: OK, no icon.
+        for (std::size_t i = shownBefore; i < messageBox.ShownBoxes().size(); ++i)
+            EXPECT_EQ(messageBox.ShownBoxes()[i].style, platform::kMbOk);
         for (const std::chrono::milliseconds duration : sleeps)
             EXPECT_NE(duration, std::chrono::milliseconds(ShellLifecycle::kClientMimicRetryWaitMs));
         EXPECT_EQ(app.ExitInstance(0), 0);
