@@ -692,7 +692,7 @@ HostListReads CZentavialApp::ListReads()
         .localDisplay = _started && _started->printTexts.LocalTime(),
         .currentGroup = _started ? _started->mainFrame.GetCurrentGroupNumber() : 0,
         .localGroups = _localGroups,
-        .stationAddress = _started ? static_cast<int32_t>(_started->stationAddress.StationIpv4()) : 0,
+        .stationAddress = _started ? _started->stationAddress.PanelNumber() : 0,
     });
 }
 

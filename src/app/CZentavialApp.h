@@ -234,6 +234,7 @@ public:
     // the configuration is being edited).
     bool LoadGroupConfigFrom(const std::filesystem::path& database);
     bool LoadPageConfig() override;
+    const std::string& ConfigurationError() const override { return _hostConfiguration.LastError(); }
     bool ReloadTableConfig() override;
     HostConfiguration& GetHostConfiguration() { return _hostConfiguration; }
     int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>& entries) override;

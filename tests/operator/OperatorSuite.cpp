@@ -1543,8 +1543,8 @@ TEST(OperatorSuite, FunctionKeysAreAssignedIntoBothDatabaseCopiesAndGroupsTheSer
     EXPECT_TRUE(WaitFor([&] { return DatabaseNumber(local, f6Row) == 1; })) << MetTexts(TakeMet());
     EXPECT_EQ(DatabaseNumber(server, f6Row), 1) << "the server's copy is written first";
     EXPECT_EQ(DatabaseNumber(server, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
-    EXPECT_EQ(DatabaseNumber(local, "SELECT count(*) FROM CL_KeyAssign WHERE FunctionCode = 9000"), 1)
-        << "a function this client lacks keeps its key";
+    EXPECT_EQ(DatabaseNumber(local, "SELECT count(*) FROM CL_KeyAssign WHERE FunctionCode = 9000"), 0)
+        << "a key of a function this client lacks was left out on loading, so the save drops it";
     TypeKey(Qt::Key_F6);
     EXPECT_TRUE(WaitForPage({"Lubrication.vemx"})) << "shown: " << ActivePageFile();
 

@@ -70,6 +70,14 @@ bool StationServices::SetChannelSkipWithPassword(int32_t channelNumber, int32_t 
     return _services.connection != nullptr && _services.connection->SetChannelSkip(channelNumber, skipState);
 }
 
+UserActivitySwitches StationServices::ActivitySwitches() const
+{
+    return UserActivitySwitches{.tracking
+                                = _settings.userActionZentavialOnly != 0 && _settings.checkMouseMoveChannel > 0,
+                                .keys = _settings.userActionCheckKeyPressZentavialOnly != 0,
+                                .mouse = _settings.userActionCheckMouseMoveZentavialOnly != 0};
+}
+
 void StationServices::UpdateMouseMoveChannel()
 {
     const int32_t channel = _settings.checkMouseMoveChannel;
