@@ -359,7 +359,10 @@ void ShellLifecycle::CreateServerClient()
         [this] {
             return _machineServices != nullptr ? static_cast<int32_t>(_machineServices->GetStationAddress().ipv4) : 0;
         },
-        [] { return false; });
+        [forwarder = _statusForwarder.get()] {
+            forwarder->PostEasPageRequest();
+            return true;
+        });
 }
 
 uint16_t ShellLifecycle::SlotPort(int32_t slotNumber) const

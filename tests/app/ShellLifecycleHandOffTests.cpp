@@ -1,0 +1,145 @@
+#include "app/ClientTables.h"
+#include "app/ShellTestRoot.h"
+
+#include "app/desktop/IPasswordPrompt.h"
+#include "connection/CServerConnection.h"
+#include "connection/FakeClientTimeZoneSystem.h"
+#include "connection/FakePinger.h"
+#include "connection/InProcessIoTransport.h"
+#include "connection/IoServerDispatcher.h"
+#include "connection/IoServerProxy.h"
+#include "connection/LocalDevices/CMPCEASPanel.h"
+#include "connection/ServerSelector.h"
+#include "connection/SimulatorClientFixture.h"
+#include "ioserver-sim/IoServerSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <arpa/inet.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int32_t kEasCallChannel = 1001;
+
+// The station's only server, in this process: a station whose EAS cabin
+// panel (panel 0, as a station on loopback names itself) has a call channel.
+class EasPanelStationServer {
+public:
+    EasPanelStationServer()
+    {
+        std::string error;
+        EXPECT_TRUE(_simulator->LoadChannelText(
+            "[channel " + std::to_string(kEasCallChannel) + "]\ntag = EASCALL\nkind = 2\ndigital = 1\n", error))
+            << error;
+        EXPECT_TRUE(_simulator->LoadConfigurationText(
+            "[eas panel 0]\ncall = " + std::to_string(kEasCallChannel) + "\npage = 1 Overview\n", error))
+            << error;
+    }
+
+    IoServerFactory Factory()
+    {
+        return [this](int32_t, const std::string&, std::shared_ptr<IIoServer>& out) {
+            auto link = std::make_shared<Link>(_simulator);
+            if (!link->transport.Connect())
+                return static_cast<int32_t>(0x800706BAu);
+            out = std::shared_ptr<IIoServer>(link, &link->proxy);
+            return 0;
+        };
+    }
+
+    IoServerSimulator& Simulator() { return *_simulator; }
+
+private:
+    struct Link {
+        explicit Link(std::shared_ptr<IoServerSimulator> server)
+            : simulator(std::move(server))
+            , dispatcher(*simulator)
+            , transport(dispatcher, simulator.get())
+            , proxy(transport)
+        {}
+        std::shared_ptr<IoServerSimulator> simulator;
+        IoServerDispatcher dispatcher;
+        InProcessIoTransport transport;
+        IoServerProxy proxy;
+    };
+    std::shared_ptr<IoServerSimulator> _simulator = std::make_shared<IoServerSimulator>();
+};
+
+class NoPasswordPrompt : public IPasswordPrompt {
+public:
+    PasswordAnswer Ask(int32_t, PasswordMode) override
+    {
+        return PasswordAnswer{false, false, PasswordAnswer::kNoLevel};
+    }
+    void ShowWrongPassword() override {}
+};
+
+class ShellHandOffTest : public ShellTestRoot {
+protected:
+    // Pumps the GUI thread's events until done() or the bound, which only
+    // keeps a broken run from hanging.
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+
+    static bool Called(const FakeMainFrame& frame, const std::string& call)
+    {
+        return std::find(frame.calls.begin(), frame.calls.end(), call) != frame.calls.end();
+    }
+};
+
+TEST_F(ShellHandOffTest, ThePanelsCallReachesTheMainFrameAsTheEasPage)
+{
+    PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                     "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
+                     "[Settings]\nUSEMPCEASPANEL=1\nREFRESHTIME=100\n");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((root / "SETUP" / "Config.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, ClientTablesSql().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EasPanelStationServer server;
+    FakePinger pinger;
+    pinger.SetReachable(inet_addr("127.0.0.1"), true);
+    QuickMonitorClock clock;
+    FakeClientTimeZoneSystem timeZones;
+    NoPasswordPrompt prompt;
+    ShellEnvironment environment = Environment();
+    environment.pinger = &pinger;
+    environment.monitorClock = &clock;
+    environment.timeZoneSystem = &timeZones;
+    environment.passwordPrompt = &prompt;
+    environment.serverFactory = server.Factory();
+
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    ShellLifecycle& shell = *app.GetLifecycle();
+    ASSERT_TRUE(PumpUntil([&] { return shell.IsStartupComplete() || shell.IsQuitting(); }));
+    ASSERT_TRUE(shell.IsStartupComplete());
+    ASSERT_TRUE(PumpUntil([&] { return shell.Connection()->HasActiveServer(kSelectActive); }));
+    ASSERT_NE(lastFrame, nullptr);
+
+    // The main frame's timer starts the poller as the station asks.
+    shell.EasPanel()->Start();
+    ASSERT_TRUE(server.Simulator().SetChannelValue(kEasCallChannel, 1.0));
+    EXPECT_TRUE(PumpUntil([&] { return Called(*lastFrame, "eas page"); }));
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+} // namespace
