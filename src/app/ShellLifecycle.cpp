@@ -1050,6 +1050,8 @@ void ShellLifecycle::WriteDimming(int32_t value)
         return;
     if (!_ini->WriteProfileInt("Settings", "DIMMING", value))
         CQORLog::AddLog("DIMMING cannot be written", CQORLog::kReportError, "CMainFrame::ApplyDimming", value);
+    // As the Dimming page of the Client Properties may have set it since start-up.
+    _ini->SetChangeDimmingInMultipleClients(_settings.changeDimmingIniMultipleClient != 0);
     _ini->WriteProfileIntAllScreens("Settings", "DIMMING", value);
 }
 

@@ -142,4 +142,37 @@ TEST_F(ShellHandOffTest, ThePanelsCallReachesTheMainFrameAsTheEasPage)
     EXPECT_EQ(app.ExitInstance(0), 0);
 }
 
+// "Change Dimming on Other Client" acts once the Client Properties took it,
+// as the page asks for no restart.
+TEST_F(ShellHandOffTest, DimmingReachesTheOtherScreensOnceThePropertiesSwitchedItOn)
+{
+    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER_IP=10.1.2.3\n");
+    FakePinger pinger;
+    QuickMonitorClock clock;
+    FakeClientTimeZoneSystem timeZones;
+    NoPasswordPrompt prompt;
+    ShellEnvironment environment = Environment();
+    environment.pinger = &pinger;
+    environment.monitorClock = &clock;
+    environment.timeZoneSystem = &timeZones;
+    environment.passwordPrompt = &prompt;
+    environment.serverFactory
+        = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) { return static_cast<int32_t>(0x800706BAu); };
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    ShellLifecycle& shell = *app.GetLifecycle();
+    const auto otherScreen = [this] { return IniFile(StationIniPath("TESTPC_ZENTAVIAL2.INI")); };
+
+    shell.WriteDimming(2);
+    EXPECT_EQ(otherScreen().GetString("Settings", "DIMMING", "<absent>"), "<absent>");
+    // What the Dimming page copies into the station's settings on OK.
+    shell.EditableSettings().changeDimmingIniMultipleClient = 1;
+    shell.WriteDimming(3);
+    EXPECT_EQ(otherScreen().GetString("Settings", "DIMMING", "<absent>"), "3");
+    shell.EditableSettings().changeDimmingIniMultipleClient = 0;
+    shell.WriteDimming(4);
+    EXPECT_EQ(otherScreen().GetString("Settings", "DIMMING", "<absent>"), "3");
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
 } // namespace
