@@ -439,7 +439,11 @@ void ShellLifecycle::CreateServices()
     _textTable = std::make_unique<TextTable>(TextTable::Services{
         .connection = connection, .mainFrame = frame, .language = _language.get(), .messageBox = _env.messageBox});
     // Always there; started and stopped only when a PPC_ channel is set.
-    _panelPc = std::make_unique<CLocalTCP>();
+    _panelPc = _env.panelPc;
+    if (_panelPc == nullptr) {
+        _ownPanelPc = std::make_unique<CLocalTCP>();
+        _panelPc = _ownPanelPc.get();
+    }
     _serverCalls = std::make_unique<ServerCallWrappers>(_settings,
                                                         ServerCallWrappers::Services{.connection = *connection,
                                                                                      .mainFrame = *frame,
@@ -1011,7 +1015,8 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _adapters.reset();
     _removableDrives.reset();
     _easPanel.reset();
-    _panelPc.reset();
+    _panelPc = nullptr;
+    _ownPanelPc.reset();
     for (auto& computer : _computers)
         computer.reset();
     _connection.reset();
@@ -1034,8 +1039,9 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
 
 void ShellLifecycle::RaisePanelPcAlarm()
 {
+    // The panel's configuration says whether its horn and dimming reach this Panel-PC.
     if (_panelPc == nullptr || !IsPanelPcInUse(_settings) || _stationServices == nullptr
-        || !_stationServices->IsEasPanelActive() || _easPanel == nullptr)
+        || !_stationServices->IsEasPanelActive() || _easPanel == nullptr || !_easPanel->IsLinkedToPanelPc())
         return;
     _panelPc->SetHornOutput(1);
     const int32_t easLevel = _easPanel->GetPanelPcDimming();
