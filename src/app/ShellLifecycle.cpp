@@ -360,7 +360,11 @@ void ShellLifecycle::CreateServerClient()
         _connection->SetServerFactory(slot, factory);
     _easPanel = std::make_unique<CMPCEASPanel>(
         *_connection, _settings.refreshTime,
-        [this] { return _machineServices != nullptr ? _machineServices->PanelNumber() : 0; }, [] { return false; });
+        [this] { return _machineServices != nullptr ? _machineServices->PanelNumber() : 0; },
+        [forwarder = _statusForwarder.get()] {
+            forwarder->PostEasPageRequest();
+            return true;
+        });
 }
 
 uint16_t ShellLifecycle::SlotPort(int32_t slotNumber) const
@@ -437,7 +441,11 @@ void ShellLifecycle::CreateServices()
     _textTable = std::make_unique<TextTable>(TextTable::Services{
         .connection = connection, .mainFrame = frame, .language = _language.get(), .messageBox = _env.messageBox});
     // Always there; started and stopped only when a PPC_ channel is set.
-    _panelPc = std::make_unique<CLocalTCP>();
+    _panelPc = _env.panelPc;
+    if (_panelPc == nullptr) {
+        _ownPanelPc = std::make_unique<CLocalTCP>();
+        _panelPc = _ownPanelPc.get();
+    }
     _serverCalls = std::make_unique<ServerCallWrappers>(_settings,
                                                         ServerCallWrappers::Services{.connection = *connection,
                                                                                      .mainFrame = *frame,
@@ -1042,7 +1050,8 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _ownAdapters.reset();
     _removableDrives.reset();
     _easPanel.reset();
-    _panelPc.reset();
+    _panelPc = nullptr;
+    _ownPanelPc.reset();
     for (auto& computer : _computers)
         computer.reset();
     _connection.reset();
@@ -1065,8 +1074,9 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
 
 void ShellLifecycle::RaisePanelPcAlarm()
 {
+    // The panel's configuration says whether its horn and dimming reach this Panel-PC.
     if (_panelPc == nullptr || !IsPanelPcInUse(_settings) || _stationServices == nullptr
-        || !_stationServices->IsEasPanelActive() || _easPanel == nullptr)
+        || !_stationServices->IsEasPanelActive() || _easPanel == nullptr || !_easPanel->IsLinkedToPanelPc())
         return;
     _panelPc->SetHornOutput(1);
     const int32_t easLevel = _easPanel->GetPanelPcDimming();
@@ -1081,6 +1091,8 @@ void ShellLifecycle::WriteDimming(int32_t value)
         return;
     if (!_ini->WriteProfileInt("Settings", "DIMMING", value))
         CQORLog::AddLog("DIMMING cannot be written", CQORLog::kReportError, "CMainFrame::ApplyDimming", value);
+    // As the Dimming page of the Client Properties may have set it since start-up.
+    _ini->SetChangeDimmingInMultipleClients(_settings.changeDimmingIniMultipleClient != 0);
     _ini->WriteProfileIntAllScreens("Settings", "DIMMING", value);
 }
 

@@ -29,6 +29,7 @@ class CFunctionKeyAssignDlg;
 class ChildPrograms;
 class CComputer;
 class CLocalTCP;
+class IPanelPcDevice;
 class CMPCEASPanel;
 class ColorDimming;
 class ConfigColorTable;
@@ -133,6 +134,8 @@ struct ShellEnvironment {
     // Where the backlight sounds of a scheme change play, the horn's player;
     // without it they are not played.
     ISoundPlayer* sound = nullptr;
+    // The local Panel-PC device; null takes the Modbus/TCP one on this PC.
+    IPanelPcDevice* panelPc = nullptr;
     // The GUI thread's short waits of start-up completion; empty, the thread
     // sleeps (tests wait no time).
     std::function<void(std::chrono::milliseconds)> sleep;
@@ -216,7 +219,7 @@ public:
     // be null.
     DpKeyboardPlugin* DpKeyboard() const { return _dpKeyboard.get(); }
     // The Panel-PC device (the main frame mirrors it while a PPC_ channel is set).
-    CLocalTCP* PanelPc() const { return _panelPc.get(); }
+    IPanelPcDevice* PanelPc() const { return _panelPc; }
     // The machine's zone as start-up took it (TIMEZONE.ini's users need it).
     ITimeZoneSystem* TimeZoneSystem() const { return _timeZones; }
     GdiHooks* DrawingHooks() const { return _gdiHooks.get(); }
@@ -335,7 +338,8 @@ private:
     ITimeZoneSystem* _timeZones = nullptr;
     std::unique_ptr<CServerConnection> _connection;
     std::unique_ptr<CMPCEASPanel> _easPanel;
-    std::unique_ptr<CLocalTCP> _panelPc;
+    std::unique_ptr<CLocalTCP> _ownPanelPc;
+    IPanelPcDevice* _panelPc = nullptr;
     std::array<std::unique_ptr<CComputer>, ServerList::kSlotCount> _computers;
 
     std::unique_ptr<IMainFrame> _mainFrame;

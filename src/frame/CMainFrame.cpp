@@ -1101,6 +1101,8 @@ void CMainFrame::OnServerStatusMessage(uint32_t wParam, int32_t lParam)
     OnConnectionState(wParam, lParam);
 }
 
+void CMainFrame::RequestEasPage() { _commands->RequestEasPage(); }
+
 void CMainFrame::OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown)
 {
     HandleDeskKeyboardKey(virtualKey, shiftHeld, controlHeld, keyDown);

@@ -288,6 +288,7 @@ public:
     void BringToFront() override;
     void PlaceCursorAtBottomRight() override;
     void OnServerStatusMessage(uint32_t wParam, int32_t lParam) override;
+    void RequestEasPage() override;
     void OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown) override;
     void EndReplayOnExit() override;
     void SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber) override;

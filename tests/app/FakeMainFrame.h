@@ -106,6 +106,7 @@ public:
     {
         statusMessages.emplace_back(wParam, lParam);
     }
+    void RequestEasPage() override { calls.emplace_back("eas page"); }
     void OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown) override
     {
         deskKeys.push_back({virtualKey, shiftHeld, controlHeld, keyDown});

@@ -91,6 +91,9 @@ private:
     void StartSystemBus();
     // The demo channels with the station's own.
     std::filesystem::path ChannelFile();
+    // The demo's configuration with the station's EAS cabin panel calling
+    // on its own channel and an EAS cabin page.
+    std::filesystem::path ConfigurationFile();
 
     std::filesystem::path _work;
     std::filesystem::path _root;

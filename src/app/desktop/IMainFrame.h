@@ -110,6 +110,9 @@ public:
     virtual void PlaceCursorAtBottomRight() = 0;
     // The IO-server monitors' status message, forwarded unchanged.
     virtual void OnServerStatusMessage(uint32_t wParam, int32_t lParam) = 0;
+    // The EAS panel's call: the EAS page on the next timer tick, unless it
+    // is the page on show.
+    virtual void RequestEasPage() = 0;
     // A PC key standing for a desk-keyboard button.
     virtual void OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown) = 0;
     // The exit hook: ends a running replay before the program quits.
