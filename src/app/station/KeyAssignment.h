@@ -50,7 +50,6 @@ public:
     // from the row's text; false, with the old assignment cleared, when the
     // database cannot be read.
     bool LoadKeyAssignments(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex);
-    void Clear() { _keys.clear(); }
     void Assign(int32_t keyCode, int32_t functionCode, std::u16string parameters);
     const std::map<int32_t, Entry>& Entries() const { return _keys; }
     void Remove(int32_t keyCode) { _keys.erase(keyCode); }
