@@ -68,7 +68,6 @@ public:
 
     bool FileChanged() const;
     bool SchemeChanged(int32_t schemeIndex) const { return schemeIndex != _schemeIndex; }
-    int32_t IsRunning() const { return _running->load(); }
     void SetRunning(int32_t running) { _running->store(running); }
     // The updates-running flag as the page's workers read it on their own
     // threads; it outlives the page for a worker let go late.
