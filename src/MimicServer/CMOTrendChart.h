@@ -36,7 +36,6 @@ public:
     {
         _toDisplay = std::move(toDisplay);
     }
-    bool IsWindowShown() const { return _windowShown; }
     int64_t Start() const { return _start; }
     int64_t End() const { return _end; }
     std::string tickLabel(double value) override;

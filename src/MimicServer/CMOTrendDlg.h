@@ -37,7 +37,6 @@ public:
     // The chosen reading, in the times the request gave.
     std::chrono::local_seconds Chosen() const { return _chosen; }
     QDateEdit* DateEditor() const { return _date; }
-    QTimeEdit* TimeEditor() const { return _time; }
     QPushButton* OfferedButton() const { return _offeredButton; }
     QPushButton* OkButton() const { return _ok; }
 

@@ -452,14 +452,15 @@ const char16_t* CZentavialApp::GetLanguageName(int32_t flag)
 void CZentavialApp::RequestGroupPage(int32_t group, int32_t value, bool post)
 {
     _groupPageArgument = value;
-    if (post)
-        _pendingGroupPage = group;
     if (!_started)
         return;
-    if (post)
+    if (post) {
+        // The main window's group-page command opens the group asked for.
+        _started->mainFrame.SetWantedGroup(group);
         _started->mainFrame.PostCommand(IMainFrame::kCommandGroupPage);
-    else
+    } else {
         _started->mainFrame.SetCurrentGroupNumber(group);
+    }
 }
 
 bool CZentavialApp::GetSharedObjects(const char16_t* nameFilterOrNull, SharedObjectMap& objects, int32_t)
@@ -694,7 +695,7 @@ HostListReads CZentavialApp::ListReads()
         .localDisplay = _started && _started->printTexts.LocalTime(),
         .currentGroup = _started ? _started->mainFrame.GetCurrentGroupNumber() : 0,
         .localGroups = _localGroups,
-        .stationAddress = _started ? static_cast<int32_t>(_started->stationAddress.StationIpv4()) : 0,
+        .stationAddress = _started ? _started->stationAddress.PanelNumber() : 0,
     });
 }
 

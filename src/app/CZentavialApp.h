@@ -103,9 +103,7 @@ public:
 
     // The patrol timer as the main frame's status update last saw it.
     void SetPatrolTimer(int32_t status, const std::array<int32_t, kPatrolTimerValues>& values);
-    // The group the main window opens on command 32776, and the argument
-    // that came with the last group-page request.
-    int32_t PendingGroupPage() const { return _pendingGroupPage; }
+    // The argument that came with the last group-page request.
     int32_t GroupPageArgument() const { return _groupPageArgument; }
     int32_t SelectedChannel() const { return _selectedChannel; }
     // What an older page's focus area selected for the change-value function.
@@ -236,6 +234,7 @@ public:
     // the configuration is being edited).
     bool LoadGroupConfigFrom(const std::filesystem::path& database);
     bool LoadPageConfig() override;
+    const std::string& ConfigurationError() const override { return _hostConfiguration.LastError(); }
     bool ReloadTableConfig() override;
     HostConfiguration& GetHostConfiguration() { return _hostConfiguration; }
     int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>& entries) override;
@@ -332,7 +331,6 @@ private:
     const AppFolders* _folders = nullptr;
     int32_t _patrolTimerStatus = 0;
     std::array<int32_t, kPatrolTimerValues> _patrolTimerValues{};
-    int32_t _pendingGroupPage = 0;
     int32_t _groupPageArgument = 0;
     int32_t _selectedChannel = 0;
     ChangeValueSelection _changeValueSelection;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -297,19 +298,28 @@ TEST(TrendAreaLogFile, AChangedRowStepFlagsTheFirstRowAfterIt)
     }
 }
 
+// Every row the step asks for is read, short steps included: the jump never
+// passes a row the time test would take.
 TEST(TrendAreaLogFile, ThinningOverOneSecondRowsSkipsToTheStep)
 {
     ScratchFolder folder;
     RecordingPrompt prompt;
-    CMOTrendLogFile file(&prompt, WriteLog(folder.Path(), 4, 4, 2, Steps(kDayStart, 1, 200)), 4);
-    ASSERT_TRUE(file.IsHeaderValid());
-    std::atomic<bool> abort{false};
-    CMOTrendFileRows rows;
-    const int32_t count = file.ReadRows(rows, abort, true, 5);
-    ASSERT_GT(count, 10);
-    for (int r = 1; r < count; ++r)
-        EXPECT_EQ(rows.rows[static_cast<std::size_t>(r)].time - rows.rows[static_cast<std::size_t>(r - 1)].time, 5)
-            << r;
+    const std::filesystem::path path = WriteLog(folder.Path(), 4, 4, 2, Steps(kDayStart, 1, 600));
+    for (const int64_t step : {int64_t{2}, int64_t{3}, int64_t{5}, int64_t{30}}) {
+        SCOPED_TRACE(step);
+        CMOTrendLogFile file(&prompt, path, 4);
+        ASSERT_TRUE(file.IsHeaderValid());
+        std::atomic<bool> abort{false};
+        CMOTrendFileRows rows;
+        const int32_t count = file.ReadRows(rows, abort, true, step);
+        ASSERT_GE(count, std::min<int64_t>(CMOTrendFileRows::kMaxRows, 600 / step - 1));
+        // From three seconds on the reader jumps; below, the time test thins.
+        for (int r = 1; r < count; ++r) {
+            const int64_t apart
+                = rows.rows[static_cast<std::size_t>(r)].time - rows.rows[static_cast<std::size_t>(r - 1)].time;
+            EXPECT_EQ(apart, step >= 3 ? step : 1) << r;
+        }
+    }
 }
 
 TEST(TrendAreaLogFile, ThirtyColumnsMakeThreePages)
@@ -517,6 +527,28 @@ TEST(TrendAreaData, AMissingFolderIsToldAndGivesNoSource)
         return false;
     });
     EXPECT_EQ(codes, std::vector<int32_t>{TrendAreaMessage::NoFolder});
+}
+
+// A folder the logger has not written into yet is the trend folder all the
+// same: its first log file is read, nothing is told.
+TEST(TrendAreaData, AnEmptyFolderIsReadOnceItsFirstLogFileIsWritten)
+{
+    ScratchFolder folder;
+    CMOTrendData data(FolderHost(folder.Path()), {4, 10, 0, 0}, 300, 0);
+    EXPECT_TRUE(data.HasSource());
+    EXPECT_TRUE(data.IsRunning());
+    WriteLog(folder.Path(), 4, 4, 3, Steps(kDayStart, 10, 200));
+    data.ForceTrendRefresh();
+    TrendAreaSampleBlock block;
+    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0); }));
+    EXPECT_EQ(block.count, 61);
+    EXPECT_EQ(data.GetPenCount(0), 3);
+    std::vector<int32_t> codes;
+    data.AnswerMessages([&codes](const TrendAreaMessage& message) {
+        codes.push_back(message.code);
+        return false;
+    });
+    EXPECT_TRUE(codes.empty());
 }
 
 // ------------------------------------------------------------- trend memory

@@ -70,6 +70,24 @@ digital = 1
 statetext1 = Away
 statetext2 = Active
 profile = constant 0
+
+[channel 4110]
+tag = EC4110
+shortname = EasCall
+description = EAS cabin panel call level
+colors = 0 0 0 0
+format = %4.0f
+kind = 3
+profile = constant 0
+)";
+
+// The station's EAS cabin panel (panel 0, as the station on loopback names
+// itself) calls on channel 4110; its page is the navigation page.
+constexpr const char* kEasPanelCall = "[eas panel 0]\ncall = 4110\n";
+constexpr const char* kEasCabinPage = R"(
+[page -19]
+file = Navigation.vemx
+title = EAS cabin page
 )";
 
 // What a server printed once it says it listens, or empty when it ended
@@ -207,8 +225,11 @@ bool OperatorStation::CopyStation(std::string& error)
     if (!_systemBusAddress.isEmpty() && !_withTools)
         stationSettings += "ALLOWMACHINECHANGES=1\n";
     // Room on its alarm line for a channel's alarm beside the demo's busy ones.
-    if (_withTools)
+    if (_withTools) {
         stationSettings += "MAXLINESLASTALARM=" + std::to_string(kCommaStationAlarmLines) + "\n";
+        stationSettings += "MIMICREFRESHTIME=" + std::to_string(kCommaStationMimicRefreshMs) + "\n";
+        stationSettings += "USEMIMICTIMERRESTART=1\n";
+    }
     ReplaceAll(ini, "[Settings]\n", stationSettings);
     std::string versions = "zentavial," ZV_VERSION_STRING "\nioserver-proxy," ZV_VERSION_STRING "\n";
     if (_withTools) {
@@ -293,7 +314,7 @@ bool OperatorStation::StartIoServer(std::string& error)
                      {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                       QString::number(_ioPort), QStringLiteral("--test-controls"), QStringLiteral("--channels"),
                       QString::fromStdString(ChannelFile().string()), QStringLiteral("--configuration"),
-                      QStringLiteral(ZV_DEMO_DIR "/configuration.txt"), QStringLiteral("--group-log-folder"),
+                      QString::fromStdString(ConfigurationFile().string()), QStringLiteral("--group-log-folder"),
                       QString::fromStdString((_work / "grouplog").string()), QStringLiteral("--group-log-days"),
                       QStringLiteral("3"), QStringLiteral("--group-log-interval"), QStringLiteral("60"),
                       QStringLiteral("--setup-folder"),
@@ -320,7 +341,7 @@ bool OperatorStation::StartBackupServer(std::string& error)
                          {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                           QStringLiteral("0"), QStringLiteral("--test-controls"), QStringLiteral("--channels"),
                           QString::fromStdString(ChannelFile().string()), QStringLiteral("--configuration"),
-                          QStringLiteral(ZV_DEMO_DIR "/configuration.txt"), QStringLiteral("--standby-of"),
+                          QString::fromStdString(ConfigurationFile().string()), QStringLiteral("--standby-of"),
                           QStringLiteral("127.0.0.1:%1").arg(_ioPort)});
     QRegularExpressionMatch match;
     const QString seen = WaitForLine(*_backupServer, output,
@@ -338,6 +359,17 @@ fs::path OperatorStation::ChannelFile()
     const fs::path file = _work / "channels.txt";
     if (!fs::exists(file))
         WriteFile(file, ReadFile(ZV_DEMO_DIR "/channels.txt") + kStationChannels);
+    return file;
+}
+
+fs::path OperatorStation::ConfigurationFile()
+{
+    const fs::path file = _work / "configuration.txt";
+    if (!fs::exists(file)) {
+        std::string configuration = ReadFile(ZV_DEMO_DIR "/configuration.txt");
+        ReplaceAll(configuration, "[eas panel 0]\n", kEasPanelCall);
+        WriteFile(file, configuration + kEasCabinPage);
+    }
     return file;
 }
 

@@ -27,6 +27,9 @@ public:
     static constexpr int32_t kShortIdleLogoutSeconds = 5;
     // The lines of that station's alarm line.
     static constexpr int32_t kCommaStationAlarmLines = 6;
+    // That station's older pages refresh at this period, which the frame's
+    // watchdog of their timers checks (USEMIMICTIMERRESTART).
+    static constexpr int32_t kCommaStationMimicRefreshMs = 300;
 
     // A zone of a quarter-hour offset that is not the PC's own: Nepal's, or
     // India's on a PC in Nepal, without daylight saving.
@@ -88,6 +91,9 @@ private:
     void StartSystemBus();
     // The demo channels with the station's own.
     std::filesystem::path ChannelFile();
+    // The demo's configuration with the station's EAS cabin panel calling
+    // on its own channel and an EAS cabin page.
+    std::filesystem::path ConfigurationFile();
 
     std::filesystem::path _work;
     std::filesystem::path _root;

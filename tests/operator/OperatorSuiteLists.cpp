@@ -487,8 +487,13 @@ TEST(OperatorSuite, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
     };
     for (const Page& page : pages) {
         TypeKey(page.key);
-        if (WaitFor([&] { return page.files.count(ActivePageFile()) != 0; }, 5000))
-            check();
+        if (!WaitFor([&] { return page.files.count(ActivePageFile()) != 0; }, 5000))
+            continue;
+        // A group page lists its group; the overview the groups.
+        if (page.files.count("Group.vemx") != 0) {
+            EXPECT_TRUE(WaitFor([] { return GroupPagesProblem().empty(); }, kPageWaitMs)) << GroupPagesProblem();
+        }
+        check();
     }
     EXPECT_NE(checked.count("Alarms.vemx") + checked.count("AlarmsSorted.vemx"), 0u);
     CMainFrame* frame = MainFrame();

@@ -38,7 +38,7 @@ public:
         // The group the group page shows (for group 0).
         int32_t currentGroup = 0;
         std::span<const GroupListEntry> localGroups{};
-        // IPv4 address, network order.
+        // The station's EAS panel: the last number of its address.
         int32_t stationAddress = 0;
     };
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -355,7 +357,8 @@ TEST_F(HostListReadsTest, EasPagesAreAskedForTheStationAndEmptiedOnFailure)
     std::string error;
     ASSERT_TRUE(Server(1).LoadConfigurationText("[eas panel 21]\npage = 1 Overview\npage = 4 Alarm summary\n", error))
         << error;
-    startedServices->fixedAddress.ipv4 = kEasPanel;
+    // The station at 192.168.1.21 stands at panel 21.
+    startedServices->fixedAddress.ipv4 = inet_addr("192.168.1.21");
     std::vector<EasPageEntry> entries;
     int32_t value = 0;
     EXPECT_EQ(Host().GetPanelEasPageData(0, 8, value, entries), S_OK);

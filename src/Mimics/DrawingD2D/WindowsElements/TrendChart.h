@@ -181,8 +181,6 @@ public:
     float GetCurveBottom() const noexcept;
     Rect GetScrollBarRect() const override;
     float TimeToX(int64_t ticks, int64_t windowStart, int64_t windowEnd) const;
-    int32_t GetYAxisRunCount() const noexcept { return _yAxisRunCount; }
-    float GetLabelColumnWidth() const noexcept { return _labelColumnWidth; }
 
     // The chart's present in ticks since 1970 (UTC), the samples' base: the
     // wall clock, lowered to the fixed window's end.
@@ -199,8 +197,6 @@ public:
     int64_t GetLastDrawnEnd() const noexcept { return _lastDrawnEnd; }
     int64_t GetLastReceivedMs() const noexcept { return _lastReceivedMs; }
     bool IsRepaintRequested() const noexcept { return _repaintRequested.load(); }
-    bool IsCursorShown() const noexcept { return _cursorShown; }
-    bool GetAlternativeLanguage() const noexcept { return _alternativeLanguage.load(); }
     CCollectTrendData* GetCollector() const noexcept { return _collector.get(); }
     std::shared_mutex& GetLock() noexcept { return _lock; }
     // One animation tick, as the host's 30 ms event runs it.
