@@ -15,6 +15,7 @@
 #include "SystemUtilities/LinuxTimeZoneSystem.h"
 #include "SystemUtilities/NamedSettings.h"
 #include "SystemUtilities/PathMapping.h"
+#include "SystemUtilities/RegistryKey.h"
 #include "SystemUtilities/RunningInstances.h"
 #include "app/DpKeyboardPlugin.h"
 #include "app/GdiHooks.h"
@@ -90,6 +91,8 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Utf.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -102,6 +105,17 @@
 namespace {
 
 constexpr std::string_view kSource = "CZentavialApp::InitInstance";
+
+// The font resolution the station's registry names; a Linux desktop keeps
+// none there, so the primary screen's logical resolution stands in for it.
+int32_t FontResolution()
+{
+    const uint32_t registered = ReadRegistryDwordHKCC("Software\\Fonts", "LogPixels");
+    if (registered != 0)
+        return static_cast<int32_t>(registered);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 0;
+}
 // [Settings] key that lets this station change the machine (power it off,
 // set its zone and clock); off when missing, and never written back.
 constexpr std::string_view kAllowMachineChangesKey = "ALLOWMACHINECHANGES";
@@ -483,6 +497,7 @@ void ShellLifecycle::CreateServices()
                                                                     .fonts = *_fonts,
                                                                     .serverDetails = *_serverCalls,
                                                                     .clock = nullptr});
+    _printTexts->SetLogPixels(FontResolution());
     _pickTemplates = std::make_unique<PickTemplates>(connection);
     _configDatabase
         = std::make_unique<ConfigDatabaseAccess>(ConfigDatabaseAccess::Station{.computerName = _computerName,

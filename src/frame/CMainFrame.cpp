@@ -967,8 +967,10 @@ void CMainFrame::HandleTimerPart4()
         if (words[2] == seen[2]) {
             if (words[3] != seen[3])
                 reloads.ReloadTableConfiguration();
-            if (words[4] != seen[4])
-                reloads.ReloadGroups();
+            // Stale group tables would show and acknowledge the wrong
+            // groups' alarms: a failed reload is tried again.
+            if (words[4] != seen[4] && !reloads.ReloadGroups())
+                words[4] = ~words[4];
             if (words[5] != seen[5])
                 reloads.ReloadPageCycle();
         } else if (reloads.ReloadServerConfiguration()) {

@@ -160,7 +160,11 @@ public:
     int32_t LoadTextTablesFromServer() override { return loadTextTablesFromServer ? loadTextTablesFromServer() : 1; }
     void RebuildTextTables() override { Note("rebuild"); }
     void ReloadTableConfiguration() override { Note("table"); }
-    void ReloadGroups() override { Note("groups"); }
+    bool ReloadGroups() override
+    {
+        Note("groups");
+        return groupsLoad;
+    }
     void ReloadPageCycle() override { Note("pages"); }
     bool ReloadServerConfiguration() override
     {
@@ -174,6 +178,7 @@ public:
     // Without one the tables load.
     std::function<int32_t()> loadTextTablesFromServer;
     bool configurationLoads = false;
+    bool groupsLoad = true;
     std::vector<std::string>* done = nullptr;
     // The start and EAS checks asked for, in order.
     std::vector<std::string> asked;

@@ -408,6 +408,19 @@ TEST_F(MainFrameTimerTest, StartupChangeNumbersAreTheFirstTicksSnapshot)
     status.groupsAndButtons = 9;
     frame->HandleTimerPart4();
     EXPECT_EQ(done, std::vector<std::string>{"groups"});
+
+    // A group reload that failed is tried again until it succeeds.
+    fakes.reloads.groupsLoad = false;
+    status.groupsAndButtons = 10;
+    done.clear();
+    frame->HandleTimerPart4();
+    frame->HandleTimerPart4();
+    EXPECT_EQ(done, (std::vector<std::string>{"groups", "groups"}));
+    fakes.reloads.groupsLoad = true;
+    done.clear();
+    frame->HandleTimerPart4();
+    frame->HandleTimerPart4();
+    EXPECT_EQ(done, std::vector<std::string>{"groups"});
 }
 
 TEST_F(MainFrameTimerTest, DimmingAndLoggingChannelsAndTheLocalTimeFlag)

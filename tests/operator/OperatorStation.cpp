@@ -187,6 +187,9 @@ bool OperatorStation::Prepare(std::string& error, bool withoutServers, bool with
     // It is also the station whose user writes numbers with a decimal comma.
     if (_withTools)
         registry += "[Control Panel\\International]\nsDecimal=,\n";
+    // And the one whose display is set to large fonts (120 pixels per inch).
+    if (_withTools)
+        registry += "[HKEY_CURRENT_CONFIG\\Software\\Fonts]\nLogPixels=dword:00000078\n";
     if (!WriteFile(_work / "registry.ini", registry)) {
         error = "cannot write the registry";
         return false;

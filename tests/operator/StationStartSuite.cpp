@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -92,7 +96,20 @@ TEST(StationStart, AltF4AndTheWindowManagersCloseAskForThePassword)
     ASSERT_TRUE(main.ClearCallLog());
     ASSERT_TRUE(WaitFor([&main] { return ServerWasAskedFor(main, IoPosition::CountAlarms); }, kServerWaitMs));
     ASSERT_TRUE(ActivateMainWindow());
+    // The station's display is set to large fonts: its dialogs take the
+    // smaller point size.
+    int buttonPoints = 0;
+    InspectDialogs([&buttonPoints](QWidget& dialog) {
+        const auto edits = dialog.findChildren<QLineEdit*>();
+        if (std::none_of(edits.begin(), edits.end(),
+                         [](const QLineEdit* edit) { return edit->echoMode() == QLineEdit::Password; }))
+            return;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            buttonPoints = button->font().pointSize();
+    });
     ExpectTheExitPasswordAndStay("Alt+F4", [] { TypeKey(Qt::Key_F4, Qt::AltModifier); });
+    InspectDialogs(nullptr);
+    EXPECT_EQ(buttonPoints, 7) << "the exit's password dialog ignores the station's large fonts";
     // As the window manager closes it: not through the program's own exit.
     ExpectTheExitPasswordAndStay("window manager", [] { MainFrame()->close(); });
 }

@@ -19,8 +19,9 @@ public:
     virtual int32_t LoadTextTablesFromServer() = 0;
     virtual void RebuildTextTables() = 0;
     virtual void ReloadTableConfiguration() = 0;
-    // The groups enumerated again and the group tables reloaded.
-    virtual void ReloadGroups() = 0;
+    // The groups enumerated again and the group tables reloaded; false when
+    // either read failed.
+    virtual bool ReloadGroups() = 0;
     virtual void ReloadPageCycle() = 0;
     // Locks the server configuration, copies it and reloads everything from
     // it; false when the lock or the copy failed.

@@ -154,10 +154,10 @@ void AppFrameTimerServices::RebuildTextTables() { LoadTextTablesFromServer(); }
 
 void AppFrameTimerServices::ReloadTableConfiguration() { _app.ReloadTableConfig(); }
 
-void AppFrameTimerServices::ReloadGroups()
+bool AppFrameTimerServices::ReloadGroups()
 {
-    _app.LoadServerGroups();
-    _app.LoadGroupConfig();
+    const bool enumerated = _app.LoadServerGroups();
+    return _app.LoadGroupConfig() && enumerated;
 }
 
 void AppFrameTimerServices::ReloadPageCycle() { _app.LoadPageConfig(); }

@@ -45,7 +45,7 @@ public:
     int32_t LoadTextTablesFromServer() override;
     void RebuildTextTables() override;
     void ReloadTableConfiguration() override;
-    void ReloadGroups() override;
+    bool ReloadGroups() override;
     void ReloadPageCycle() override;
     bool ReloadServerConfiguration() override;
     void FollowEasPanelSetting() override;

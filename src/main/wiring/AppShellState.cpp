@@ -5,6 +5,7 @@
 #include "app/ShellLifecycle.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/ScreenInstance.h"
+#include "app/station/StationMachineServices.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
@@ -26,7 +27,14 @@ bool AppShellState::IsStartupComplete() const
     return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsStartupComplete();
 }
 
-bool AppShellState::IsQuitting() const { return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsQuitting(); }
+// Closing too once the shutdown channel asked for the machine's power-off.
+bool AppShellState::IsQuitting() const
+{
+    if (_app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsQuitting())
+        return true;
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->machineServices != nullptr && started->machineServices->IsShutdownRequested();
+}
 
 // The screen (1..3) a /SCREENn switch chose, 0 without one.
 int32_t AppShellState::ScreenNumber() const

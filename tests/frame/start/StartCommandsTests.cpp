@@ -517,7 +517,11 @@ public:
     explicit RecordingReloads(std::vector<std::string>& calls)
         : _calls(calls)
     {}
-    void ReloadGroups() override { _calls.emplace_back("groups"); }
+    bool ReloadGroups() override
+    {
+        _calls.emplace_back("groups");
+        return true;
+    }
 
 private:
     std::vector<std::string>& _calls;

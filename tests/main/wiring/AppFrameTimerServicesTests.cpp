@@ -23,6 +23,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/FakeFrameServices.h"
 #include "frame/windows/CSplashView.h"
+#include "main/wiring/AppShellState.h"
 
 #include <gtest/gtest.h>
 
@@ -259,9 +260,12 @@ TEST_F(AppFrameTimerServicesTest, AShutdownChannelSendsCommand26AndThenPowersOff
     frame->OnTimer(1);
     EXPECT_TRUE(ForcedCommands().empty()) << "the channel does not ask for it";
 
+    AppShellState shellState(*app);
+    EXPECT_FALSE(shellState.IsQuitting());
     ASSERT_TRUE(Server(1).SetChannelValue(1003, 1));
     frame->OnTimer(1);
     EXPECT_TRUE(machineServices.IsShutdownRequested());
+    EXPECT_TRUE(shellState.IsQuitting()) << "the frame's carousel goes on while the machine is powered off";
     EXPECT_TRUE(ForcedCommands().empty()) << "the command goes on the next tick";
     frame->OnTimer(1);
     EXPECT_EQ(ForcedCommands(),
