@@ -86,6 +86,7 @@ public:
     void OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode) override;
     void OnGeometryChanged() override;
     void OnLanguageChanged() override;
+    void OnShownChanged() override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
     void AttachDataProvider(IDataProvider* provider) override;
