@@ -171,7 +171,7 @@ void FileChangeWatcher::Deliver(const QString& path, int waitedMs)
         file.pending = false;
         return;
     }
-    if (!file.waitUntilReadable && !WriterDone(path, file))
+    if (!WriterDone(path, file))
         return;
     if (!probe.open(QIODevice::ReadOnly)) {
         if (file.waitUntilReadable && waitedMs < kReadableWaitMs) {

@@ -33,11 +33,11 @@ private:
 
 // Calls back on the GUI thread, about a second after a watched file changed,
 // once it can be read. The file's folder is watched too, so a file replaced
-// by rename (as editors and our own writers save) stays watched. A file that
-// some watcher did not ask to wait for readability is told only once its
-// writer is done: its size and time stood still for kSettleDelayMs. A
-// changed file that does not become readable within kReadableWaitMs, or is
-// deleted meanwhile, is not notified. Lives on the GUI thread.
+// by rename (as editors and our own writers save) stays watched. A changed
+// file is told only once its writer is done: its size and time stood still
+// for kSettleDelayMs. One that does not become readable within
+// kReadableWaitMs, or is deleted meanwhile, is not notified. Lives on the
+// GUI thread.
 class FileChangeWatcher : public QObject {
     Q_OBJECT
 public:
@@ -82,8 +82,8 @@ private:
     bool Refresh(const QString& path, WatchedFile& file);
     void Schedule(const QString& path);
     void Deliver(const QString& path, int waitedMs);
-    // Whether the writer of a file that waits for it is done; when not, the
-    // next look is scheduled.
+    // Whether the file's writer is done; when not, the next look is
+    // scheduled.
     bool WriterDone(const QString& path, WatchedFile& file);
     void Retry(const QString& path, int afterMs, int waitedMs);
 
