@@ -67,7 +67,6 @@ public:
 
     StringBuffer GetFileName() const;
     void SetFileName(const StringBuffer& path);
-    uint32_t GetTimeOut() const noexcept { return _timeOut; }
     bool GetAllowContextMenu() const noexcept { return _allowContextMenu; }
     void SetAllowContextMenu(bool allow);
     bool IsColumnShown(uint32_t columnId) const noexcept;
@@ -97,7 +96,6 @@ public:
 
     // One polling cycle, as the timer runs it.
     void RunPollingCycle();
-    bool IsPolling() const noexcept { return _timer != nullptr; }
 
     // Cell texts shared by the lists.
     static StringBuffer FormatIndexText(uint32_t index);

@@ -69,7 +69,6 @@ public:
     Color GetColorAt(uint32_t index) const;
     // An index past the end is reported and answers an empty entry.
     SerializedColorInfo GetColorInfo(uint32_t index) const;
-    bool HoldsColor(Color color) const { return _themeValues.count(color) != 0; }
 
     // The first colour in table order whose value for the theme is argb, or
     // a new "BindingColorN" holding argb for all four themes (no event, also
