@@ -28,6 +28,7 @@ public:
     {
         return false;
     }
+    bool FileExists(const Drawing::StringBuffer&) override { return false; }
     bool ReadArchiveMember(const Drawing::StringBuffer&, const Drawing::StringBuffer&, std::vector<uint8_t>&,
                            Drawing::StringBuffer*) override
     {

@@ -26,6 +26,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <utility>
 
@@ -99,7 +100,10 @@ bool Program::Start()
     environment.sound = &_soundPlayer;
     environment.quitRequest = this;
     environment.connectDialog = [this](ServerList::Entries& entries) { return AskForServers(entries); };
-    _app.SetGeneralCommandHooks(HostCommands::Hooks{.aboutBox = [this] { ShowAboutBox(); }, .dateTimePanel = {}});
+    // A page's exit runs after the click that asked for it: the exit may
+    // close the window whose page is still handling that click.
+    _app.SetGeneralCommandHooks(HostCommands::Hooks{
+        .exit = [this] { QTimer::singleShot(0, [this] { _app.OnAppExit(); }); }, .dateTimePanel = {}});
     // Older pages reach the application through their facade.
     CMOClientEditorInterface::AttachApplication(&_app);
     return _app.InitInstance(std::move(environment));
@@ -175,8 +179,6 @@ bool Program::AskForServers(ServerList::Entries& entries)
         entries[i] = {dialog.Name(i), dialog.Address(i)};
     return true;
 }
-
-void Program::ShowAboutBox() { _aboutBox.Run(DialogParent()); }
 
 CMainFrame* Program::MainFrame() const
 {

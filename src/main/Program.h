@@ -76,8 +76,6 @@ private:
     int Shutdown(int loopExitCode);
     // Start-up's question when the station names no server: false when cancelled.
     bool AskForServers(ServerList::Entries& entries);
-    // The page engine's general command 0.
-    void ShowAboutBox();
     CMainFrame* MainFrame() const;
 
     std::unique_ptr<IMainFrame> CreateMainFrame() override;

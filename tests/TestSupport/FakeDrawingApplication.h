@@ -50,6 +50,8 @@ public:
     // The host's file read answers from here; other paths fail.
     std::map<std::u16string, std::vector<uint8_t>> files;
     std::map<std::u16string, int> fileReads;
+    // Files that are there but whose read fails.
+    std::set<std::u16string> unreadableFiles;
     // Text layouts: FixedTextLayout unless a test plugs in the real ones.
     struct TextFormatRequest {
         std::u16string text;
@@ -133,8 +135,18 @@ public:
                 *errorText = Drawing::StringBuffer(u"The system cannot find the file specified.");
             return false;
         }
+        if (unreadableFiles.count(key) != 0) {
+            if (errorText != nullptr)
+                *errorText = Drawing::StringBuffer(u"Access is denied.");
+            return false;
+        }
         bytes = it->second;
         return true;
+    }
+    // A file is there when it is in files (unreadable ones too).
+    bool FileExists(const Drawing::StringBuffer& path) override
+    {
+        return files.count(std::u16string(path.View())) != 0;
     }
     Drawing::IDataProvider* GetBackgroundDataProvider() override { return backgroundDataProvider; }
     // The application itself, as for every application event.

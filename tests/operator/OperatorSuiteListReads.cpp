@@ -17,6 +17,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/CZEVButton.h"
 #include "frame/colors/ColorItemHandle.h"
 #include "frame/commands/FrameCommands.h"
 #include "operator/OperatorDriver.h"

@@ -24,6 +24,7 @@ FileChangeWatcher::FileChangeWatcher(QObject* parent)
 {
     connect(&_watcher, &QFileSystemWatcher::fileChanged, this, &FileChangeWatcher::OnFileChanged);
     connect(&_watcher, &QFileSystemWatcher::directoryChanged, this, &FileChangeWatcher::OnDirectoryChanged);
+    _clock.start();
 }
 
 FileChangeWatcher::~FileChangeWatcher() = default;
@@ -106,6 +107,7 @@ void FileChangeWatcher::OnFileChanged(const QString& path)
     if (found == _files.end())
         return;
     Refresh(path, found->second);
+    found->second.lastChangeMs = _clock.elapsed();
     // A file replaced by rename drops out of the watcher; take the new one.
     if (QFileInfo::exists(path) && !_watcher.files().contains(path))
         _watcher.addPath(path);
@@ -120,8 +122,10 @@ void FileChangeWatcher::OnDirectoryChanged(const QString& directory)
         const bool exists = QFileInfo::exists(path);
         if (exists && !_watcher.files().contains(path))
             _watcher.addPath(path);
-        if (Refresh(path, file) && exists)
+        if (Refresh(path, file) && exists) {
+            file.lastChangeMs = _clock.elapsed();
             Schedule(path);
+        }
     }
 }
 
@@ -132,6 +136,27 @@ void FileChangeWatcher::Schedule(const QString& path)
         return;
     file.pending = true;
     QTimer::singleShot(kSettleDelayMs, this, [this, path] { Deliver(path, 0); });
+}
+
+void FileChangeWatcher::Retry(const QString& path, int afterMs, int waitedMs)
+{
+    QTimer::singleShot(afterMs, this, [this, path, waitedMs] { Deliver(path, waitedMs); });
+}
+
+bool FileChangeWatcher::WriterDone(const QString& path, WatchedFile& file)
+{
+    // Linux has no exclusive open that fails while another program writes:
+    // a file written in place counts as done once its size and time stood
+    // still for the settle delay, so it is read whole, not as far as its
+    // writer got at the first change.
+    const qint64 now = _clock.elapsed();
+    if (Refresh(path, file))
+        file.lastChangeMs = now;
+    const qint64 quiet = now - file.lastChangeMs;
+    if (quiet >= kSettleDelayMs)
+        return true;
+    Retry(path, static_cast<int>(kSettleDelayMs - quiet), 0);
+    return false;
 }
 
 void FileChangeWatcher::Deliver(const QString& path, int waitedMs)
@@ -146,10 +171,11 @@ void FileChangeWatcher::Deliver(const QString& path, int waitedMs)
         file.pending = false;
         return;
     }
+    if (!WriterDone(path, file))
+        return;
     if (!probe.open(QIODevice::ReadOnly)) {
         if (file.waitUntilReadable && waitedMs < kReadableWaitMs) {
-            QTimer::singleShot(kReadableRetryMs, this,
-                               [this, path, waitedMs] { Deliver(path, waitedMs + kReadableRetryMs); });
+            Retry(path, kReadableRetryMs, waitedMs + kReadableRetryMs);
             return;
         }
         file.pending = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -33,8 +34,10 @@ private:
 // Calls back on the GUI thread, about a second after a watched file changed,
 // once it can be read. The file's folder is watched too, so a file replaced
 // by rename (as editors and our own writers save) stays watched. A changed
-// file that does not become readable within kReadableWaitMs, or is deleted
-// meanwhile, is not notified. Lives on the GUI thread.
+// file is told only once its writer is done: its size and time stood still
+// for kSettleDelayMs. One that does not become readable within
+// kReadableWaitMs, or is deleted meanwhile, is not notified. Lives on the
+// GUI thread.
 class FileChangeWatcher : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +67,8 @@ private:
     struct WatchedFile {
         bool waitUntilReadable = true;
         bool pending = false;
+        // Monotonic milliseconds of the last change seen.
+        qint64 lastChangeMs = 0;
         QDateTime lastModified;
         qint64 size = -1;
         qint64 inode = -1;
@@ -77,8 +82,13 @@ private:
     bool Refresh(const QString& path, WatchedFile& file);
     void Schedule(const QString& path);
     void Deliver(const QString& path, int waitedMs);
+    // Whether the file's writer is done; when not, the next look is
+    // scheduled.
+    bool WriterDone(const QString& path, WatchedFile& file);
+    void Retry(const QString& path, int afterMs, int waitedMs);
 
     QFileSystemWatcher _watcher;
+    QElapsedTimer _clock;
     std::map<QString, WatchedFile> _files;
     uint64_t _nextId = 1;
 };

@@ -140,10 +140,7 @@ Rect FloatingFrameList::PlacementOf(Info& info) const
 {
     FloatingFrame* ff = info.frame.Get();
     const Rect ownerBounds = info.owner ? FloatingFrame::GetElementBounds(info.owner.Get()) : Rect();
-    Vector size{ff->GetWidth(), ff->GetHeight()};
-    if (RootElement* inner = ff->GetInnerRootElement())
-        size = {inner->GetWidth(), inner->GetHeight()};
-    return ComputePlacement(size, ownerBounds, info.offset, _zoomable->GetVisiblePageRect());
+    return ComputePlacement(ff->GetShownSize(), ownerBounds, info.offset, _zoomable->GetVisiblePageRect());
 }
 
 Rect FloatingFrameList::ComputePlacement(Vector frameSize, const Rect& ownerBounds, Vector offset, const Rect& visible)

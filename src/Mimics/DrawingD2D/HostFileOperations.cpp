@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <utility>
@@ -77,6 +78,16 @@ bool HostFileOperations::ReadFileBytes(const StringBuffer& path, std::vector<uin
         return false;
     }
     bytes = std::move(content);
+    return true;
+}
+
+bool HostFileOperations::FileExists(const StringBuffer& path)
+{
+    const QByteArray name = QFile::encodeName(ToQString(path));
+    std::FILE* file = std::fopen(name.constData(), "r");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
     return true;
 }
 

@@ -31,6 +31,8 @@ public:
     // A file larger than kMaxReadFileBytes fails with its reason.
     bool ReadFileBytes(const StringBuffer& path, std::vector<uint8_t>& bytes, StringBuffer* errorText) override;
     bool WriteFileBytes(const StringBuffer& path, const uint8_t* bytes, std::size_t byteCount, StringBuffer* errorText);
+    // The file opens for reading (a folder does too, though it reads nothing).
+    static bool FileExists(const StringBuffer& path);
     // Member paths written with "\" are matched with "/". A member larger
     // than the member limit, or whose content does not end at the size
     // its directory entry declares, is a failed read.

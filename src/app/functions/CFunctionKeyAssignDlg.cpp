@@ -51,9 +51,9 @@ int32_t CFunctionKeyAssignDlg::Run(QWidget* parent)
             }
             _keys = edited;
         }
-    } else if (_services.password != nullptr && !answer.userFound) {
-        _services.password->ShowWrongPassword();
     }
+    // A refused password ends here without a message of its own: this editor
+    // is one of the password dialog's callers that show none.
     _services.database.EndServerDatabaseUse();
     return result;
 }

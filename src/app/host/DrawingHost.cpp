@@ -98,6 +98,11 @@ bool DrawingHost::ReadFileBytes(const Drawing::StringBuffer& path, std::vector<u
     return _files.ReadFileBytes(path, bytes, errorText);
 }
 
+bool DrawingHost::FileExists(const Drawing::StringBuffer& path)
+{
+    return Drawing::Windows::HostFileOperations::FileExists(path);
+}
+
 int32_t DrawingHost::GetSelectedTheme() { return _selectedTheme; }
 
 void DrawingHost::SetSelectedTheme(int32_t theme)

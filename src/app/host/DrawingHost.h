@@ -60,6 +60,7 @@ public:
                         Drawing::StringBuffer* errorText) override;
     bool ReadFileBytes(const Drawing::StringBuffer& path, std::vector<uint8_t>& bytes,
                        Drawing::StringBuffer* errorText) override;
+    bool FileExists(const Drawing::StringBuffer& path) override;
     int32_t GetSelectedTheme() override;
     void SetSelectedTheme(int32_t theme) override;
     const void* GetOneSecondTickEventSource() override;

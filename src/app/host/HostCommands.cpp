@@ -26,11 +26,13 @@ void HostCommands::ToggleLocalTime() { _started->mainFrame.OnDisplayLocalTime();
 
 HRESULT HostCommands::ExecuteGeneralCommand(int32_t command)
 {
-    if (command < kCommandAbout || command > kCommandSelectLastServer)
+    if (command < kCommandExit || command > kCommandSelectLastServer)
         return E_FAIL;
-    if (command == kCommandAbout) {
-        if (_hooks.aboutBox)
-            _hooks.aboutBox();
+    if (command == kCommandExit) {
+        // A page's "Exit Zentavial" leaves the program as the frame's exit
+        // does, never through the about box.
+        if (_hooks.exit)
+            _hooks.exit();
         return S_OK;
     }
     // The rest needs the started shell; before start-up and after exit it does nothing.

@@ -11,7 +11,7 @@ struct CZentavialAppServices;
 // attended command of the EAS cabin panel. GUI thread.
 class HostCommands {
 public:
-    static constexpr int32_t kCommandAbout = 0;
+    static constexpr int32_t kCommandExit = 0;
     static constexpr int32_t kCommandToggleLanguage = 1;
     static constexpr int32_t kCommandMainLanguage = 2;
     static constexpr int32_t kCommandAltLanguage = 3;
@@ -26,12 +26,12 @@ public:
 
     // What the commands reach that the shell's services do not hold.
     struct Hooks {
-        std::function<void()> aboutBox;      // with its password dialog
+        std::function<void()> exit;          // the program's exit, with its password where guarded
         std::function<void()> dateTimePanel; // the system's date-and-time panel
     };
 
-    // started: null before start-up and after exit, when only the about box
-    // does anything. Both must outlive this object.
+    // started: null before start-up and after exit, when only the exit does
+    // anything. Both must outlive this object.
     HostCommands(const CZentavialAppServices* started, const Hooks& hooks)
         : _started(started)
         , _hooks(hooks)

@@ -112,6 +112,50 @@ TEST_F(FileChangeWatcherTest, ChangeAndReplaceByRenameReachEveryWatcherInOrder)
     EXPECT_EQ(log.calls, (std::vector<std::string>{"second"}));
 }
 
+// A page written in place by a slow writer is told of once, with the file
+// whole, whether or not its watch waits for readability.
+TEST_F(FileChangeWatcherTest, AFileWrittenInPlaceIsToldOnceItsWriterIsDone)
+{
+    for (const bool waitUntilReadable : {false, true}) {
+        SCOPED_TRACE(waitUntilReadable ? "waiting for readability" : "not waiting for readability");
+        struct Reader {
+            QString path;
+            QByteArray seen;
+            int told = 0;
+        } reader{page, {}, 0};
+        auto token = watcher.WatchFile(
+            page,
+            [](void* context) {
+                auto* r = static_cast<Reader*>(context);
+                QFile file(r->path);
+                if (file.open(QIODevice::ReadOnly))
+                    r->seen = file.readAll();
+                ++r->told;
+            },
+            &reader, waitUntilReadable);
+        ASSERT_NE(token, nullptr);
+
+        QByteArray whole;
+        {
+            QFile file(page);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            // Well past the settle delay in all, a piece every tenth of a second.
+            for (int piece = 0; piece < 20; ++piece) {
+                const QByteArray text = QByteArray("<piece ") + QByteArray::number(piece) + "/>\n";
+                ASSERT_EQ(file.write(text), text.size());
+                ASSERT_TRUE(file.flush());
+                whole += text;
+                QDeadlineTimer pause(100);
+                while (!pause.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            }
+        }
+        ASSERT_TRUE(RunUntil([&] { return reader.told > 0; }));
+        EXPECT_EQ(reader.seen, whole);
+        EXPECT_EQ(reader.told, 1);
+    }
+}
+
 TEST_F(FileChangeWatcherTest, DeletedWhileWaitedForIsNotTold)
 {
     auto a = watcher.WatchFile(page, &OnChanged, &first, true);

@@ -183,6 +183,43 @@ TEST_F(HostFileOperationsTest, ReadRefusesWhatIsLargerThanItsBoundWithTheReason)
     }
 }
 
+// A file that is there but does not read whole still exists: a frame shows
+// its load error instead of falling back to the template page.
+TEST_F(HostFileOperationsTest, AFileExistsWhenItOpensWhetherOrNotItReads)
+{
+    const QString large = File("large.vemx");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(static_cast<qint64>(HostFileOperations::kMaxReadFileBytes) + 1));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.vemx")));
+    const QString small = File("small.vemx");
+    {
+        QFile file(small);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("x"), 1);
+    }
+    struct Case {
+        const char* name;
+        QString path;
+        bool exists;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"a page", small, true, true},
+        {"a page too large to read", large, true, false},
+        {"a folder of the page's name", File("folder.vemx"), true, false},
+        {"no page", File("missing.vemx"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HostFileOperations::FileExists(Path(c.path)), c.exists);
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(files.ReadFileBytes(Path(c.path), bytes, nullptr), c.reads);
+    }
+}
+
 TEST_F(HostFileOperationsTest, WriteReplacesWholeFileAndReadReturnsIt)
 {
     const QString path = File("page.vemx");

@@ -83,7 +83,7 @@ protected:
         appServices->printTexts = printTexts.get();
         appServices->stationServices = stationServices.get();
         started.emplace(appServices->Started());
-        hooks.aboutBox = [this] { mainFrame.calls.emplace_back("about"); };
+        hooks.exit = [this] { mainFrame.calls.emplace_back("exit"); };
         hooks.dateTimePanel = [this] { mainFrame.calls.emplace_back("date and time"); };
         Start({1});
         ClearCallLogs();
@@ -141,7 +141,7 @@ TEST_F(HostCommandsTest, GeneralCommandsByCode)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {0, 0, true, S_OK, {"about"}},
+        {0, 0, true, S_OK, {"exit"}},
         {1, 0, true, S_OK, {"language"}},
         {2, 1, true, S_OK, {"language"}},
         {2, 0, true, S_OK, {}},
@@ -243,9 +243,9 @@ TEST_F(HostCommandsTest, AttendedCommandOtherwiseSetsAttended)
     }
 }
 
-// Before start-up and after exit only the about box opens; the attended
+// Before start-up and after exit only the exit does anything; the attended
 // command fails.
-TEST_F(HostCommandsTest, WithoutTheStartedShellOnlyTheAboutBox)
+TEST_F(HostCommandsTest, WithoutTheStartedShellOnlyTheExit)
 {
     struct Case {
         int32_t code;
@@ -253,8 +253,8 @@ TEST_F(HostCommandsTest, WithoutTheStartedShellOnlyTheAboutBox)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {0, S_OK, {"about"}}, {1, S_OK, {}}, {4, S_OK, {}},    {7, S_OK, {}},
-        {8, S_OK, {}},        {9, S_OK, {}}, {12, E_FAIL, {}}, {-1, E_FAIL, {}},
+        {0, S_OK, {"exit"}}, {1, S_OK, {}}, {4, S_OK, {}},    {7, S_OK, {}},
+        {8, S_OK, {}},       {9, S_OK, {}}, {12, E_FAIL, {}}, {-1, E_FAIL, {}},
     };
     serverMachine.mainServerPc = true;
     const bool inverse = connection->GetInverseMode();

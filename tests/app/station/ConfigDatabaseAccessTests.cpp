@@ -406,11 +406,13 @@ public:
     PasswordAnswer Ask(int32_t value, PasswordMode) override
     {
         asked.push_back(value);
-        return PasswordAnswer{accept, true, 0};
+        return PasswordAnswer{accept, accept || userFound, 0};
     }
-    void ShowWrongPassword() override {}
+    void ShowWrongPassword() override { ++wrongPasswordShown; }
     bool accept = true;
+    bool userFound = true;
     std::vector<int32_t> asked;
+    int wrongPasswordShown = 0;
 };
 
 void MakeKeyTestDatabase(const std::filesystem::path& file, const std::string& more)
@@ -465,10 +467,15 @@ TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesWithoutKeysOfUnknown
         EXPECT_EQ(DatabaseNumber(file, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
     }
 
-    // Refused at the password: nothing is edited.
+    // Refused at the password, cancelled or no such user: nothing is edited
+    // and the editor shows no message of its own.
     prompt.accept = false;
-    EXPECT_EQ(editor.Run(), 0);
+    for (const bool found : {true, false}) {
+        prompt.userFound = found;
+        EXPECT_EQ(editor.Run(), 0);
+    }
     EXPECT_EQ(edits, 1);
+    EXPECT_EQ(prompt.wrongPasswordShown, 0);
 }
 
 // Without a Changes table the marker fails with its message; the keys stay

@@ -423,19 +423,15 @@ void ChannelCollector::StoreUpdateRecord(HRESULT result, int32_t channel, const 
     }
     _nextEntry = std::next(it);
     ChannelCollectorEntry& entry = it->second;
-    // Compared with what the server sent last, not with a written value
-    // shown over it: an unchanged record keeps the written value shown and
-    // a pending one pending. Read only, so an unchanged entry is not written.
-    static_assert(offsetof(_CHANUPDATERECORD, value) == 0);
-    constexpr std::size_t kValueSize = sizeof(_CHANUPDATERECORD::value);
-    const bool unchanged = std::memcmp(&entry.receivedValue, &record->value, kValueSize) == 0
-        && SameWords<sizeof(_CHANUPDATERECORD) - kValueSize>(reinterpret_cast<const uint8_t*>(&entry.updateRecord)
-                                                                 + kValueSize,
-                                                             reinterpret_cast<const uint8_t*>(record) + kValueSize);
+    // Compared with the stored record, which holds a written value while one
+    // shows: the server's next record that differs from it is taken, so a
+    // write the server ignored or clamped shows once and then gives way to
+    // what the server has. Read only, so an unchanged entry is not written.
+    const bool unchanged = SameWords<sizeof(_CHANUPDATERECORD)>(reinterpret_cast<const uint8_t*>(&entry.updateRecord),
+                                                                reinterpret_cast<const uint8_t*>(record));
     if (unchanged)
         return;
     std::memcpy(&entry.updateRecord, record, sizeof(_CHANUPDATERECORD));
-    entry.receivedValue = record->value;
     if (!_pendingWrittenValues.empty()) {
         const auto pending = _pendingWrittenValues.find(channel);
         if (pending != _pendingWrittenValues.end()) {

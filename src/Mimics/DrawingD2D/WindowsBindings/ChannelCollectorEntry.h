@@ -24,10 +24,9 @@ struct ChannelCollectorEntry {
     uint32_t usageCount = 0;
     // The configuration record must be (re)fetched.
     bool wantConfiguration = true;
+    // The server's last record, or the operator's written value over it
+    // until the server's next differing record.
     _CHANUPDATERECORD updateRecord{};
-    // The value the server last sent; the record shows a written value
-    // instead while the operator's write covers it.
-    double receivedValue = 0.0;
     std::unique_ptr<Texts> texts;
 };
 

@@ -425,10 +425,13 @@ std::unique_ptr<ListViewItem> AlarmHistoryList::BuildRow(uint32_t index)
         case kHighLimit:
             text = WithDecimalSeparator(std::u16string(RecordText(r.text242).View()));
             break;
-        case kDelay:
-            text = WithDecimalSeparator(std::u16string(RecordText(r.text266).View()));
-            text.Append(RecordText(r.text296));
+        case kDelay: {
+            // The server may cut the number between the two parts.
+            std::u16string delay(RecordText(r.text266).View());
+            delay += RecordText(r.text296).View();
+            text = WithDecimalSeparator(std::move(delay));
             break;
+        }
         case kStatus:
             text = RecordText(r.text274);
             break;

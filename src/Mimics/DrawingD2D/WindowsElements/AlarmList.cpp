@@ -266,8 +266,8 @@ std::unique_ptr<ListViewItem> AlarmList::BuildRow(uint32_t index)
                 cell->SetFlashBackgroundColor(fillColor);
                 cell->SetFlashing();
             }
-            if (!(id == kTag && inhibitPage && entry.alarmState != 0))
-                cell->SetTextColor(textColor);
+            // Over the inhibit pages' blue tag too: the whole row reads alike.
+            cell->SetTextColor(textColor);
         }
     }
     return item;

@@ -155,6 +155,9 @@ int32_t CCollectTrendLogFile::ReadRows(std::vector<TrendSampleRecord>& rows, con
         if (result != TrendLineFile::Result::Line)
             break;
         _cursor.offset = file.Tell();
+        // A stamp with a field out of range (month 13, hour 24) leaves out its
+        // own row only, not the rows read with it nor the rest of the file:
+        // the logger's rows around a damaged one are good.
         const std::optional<int64_t> stamp = ParseStamp(line);
         if (!stamp)
             continue;

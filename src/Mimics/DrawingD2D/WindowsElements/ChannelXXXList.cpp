@@ -296,6 +296,18 @@ void ChannelXXXList::OnLanguageChanged()
     LayoutColumns();
 }
 
+void ChannelXXXList::OnShownChanged()
+{
+    // A tab page that hides the list takes its open menu with it.
+    if (IProjectOrFrame* page = TryGetProjectOrFrame(); page != nullptr && page->IsPlaying()) {
+        const std::vector<IPlayWindow*> windows = page->GetPlayWindows();
+        if (windows.empty())
+            return;
+        CloseContextMenu(windows.front());
+    }
+    ListView::OnShownChanged();
+}
+
 void ChannelXXXList::AttachDataProvider(IDataProvider* provider)
 {
     ListView::AttachDataProvider(provider);
@@ -376,10 +388,12 @@ void ChannelXXXList::OpenContextMenu(IPlayWindow* window, float x, float y)
     CloseContextMenu(window);
     if (!HasSelectedEntry() || window->GetProject() == nullptr)
         return;
-    // The menu opens with its top left corner at the pointer.
+    // The menu opens with its top left corner at the pointer: reckoned with
+    // the size the window shows it at, the first time too.
     const Rect r = GetRect();
-    const float mw = _contextMenu->GetWidth();
-    const float mh = _contextMenu->GetHeight();
+    const Vector shown = _contextMenu->GetShownSize();
+    const float mw = shown.x;
+    const float mh = shown.y;
     const Vector offset{x - (r.width * 0.5f + r.x) + mw * 0.5f, y - (r.height * 0.5f + r.y) + mh * 0.5f};
     window->ShowFloatingFrame(_contextMenu.Get(), this, offset, 0, _timeOut);
     _contextMenu->Invalidate();
@@ -598,7 +612,8 @@ StringBuffer ChannelXXXList::FormatLimitText(const _CHANTEXTRECORD& config, cons
         return StringBuffer();
     const uint32_t x = static_cast<uint32_t>(~update.status & update.acknowledge) & 0xFFFFu;
     const bool normal = (config.limitType == 0 && st < 4) || HasBit(x, st);
-    const StringBuffer text = isLow ? RecordText(config.limitText1) : RecordText(config.limitText2);
+    const StringBuffer text = WithDecimalSeparator(
+        std::u16string((isLow ? RecordText(config.limitText1) : RecordText(config.limitText2)).View()));
     if (normal)
         return text;
     switch (st) {

@@ -67,7 +67,6 @@ public:
 
     StringBuffer GetFileName() const;
     void SetFileName(const StringBuffer& path);
-    uint32_t GetTimeOut() const noexcept { return _timeOut; }
     bool GetAllowContextMenu() const noexcept { return _allowContextMenu; }
     void SetAllowContextMenu(bool allow);
     bool IsColumnShown(uint32_t columnId) const noexcept;
@@ -86,6 +85,7 @@ public:
     void OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode) override;
     void OnGeometryChanged() override;
     void OnLanguageChanged() override;
+    void OnShownChanged() override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
     void AttachDataProvider(IDataProvider* provider) override;
@@ -96,7 +96,6 @@ public:
 
     // One polling cycle, as the timer runs it.
     void RunPollingCycle();
-    bool IsPolling() const noexcept { return _timer != nullptr; }
 
     // Cell texts shared by the lists.
     static StringBuffer FormatIndexText(uint32_t index);

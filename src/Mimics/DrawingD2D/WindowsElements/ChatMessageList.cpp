@@ -409,8 +409,10 @@ void ChatMessageList::OpenContextMenu(float x, float y)
         _contextMenu->SetLoadContext(page->GetTranslationTableFile());
     _contextMenu->LoadContent();
     const Rect r = GetRect();
-    const float mw = _contextMenu->GetWidth();
-    const float mh = _contextMenu->GetHeight();
+    // The size the window shows the menu at, the first time too.
+    const Vector shown = _contextMenu->GetShownSize();
+    const float mw = shown.x;
+    const float mh = shown.y;
     Vector offset{};
     if (_fixedContextMenu) {
         // Left edges together, the menu right below the list.

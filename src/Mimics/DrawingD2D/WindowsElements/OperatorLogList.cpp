@@ -411,8 +411,10 @@ void OperatorLogList::OpenContextMenu(IPlayWindow* window, float x, float y)
         _contextMenu->SetLoadContext(page->GetTranslationTableFile());
     _contextMenu->LoadContent();
     const Rect r = GetRect();
-    const float mw = _contextMenu->GetWidth();
-    const float mh = _contextMenu->GetHeight();
+    // The size the window shows the menu at, the first time too.
+    const Vector shown = _contextMenu->GetShownSize();
+    const float mw = shown.x;
+    const float mh = shown.y;
     const Vector offset{x - (r.width * 0.5f + r.x) + mw * 0.5f, y - (r.height * 0.5f + r.y) + mh * 0.5f};
     window->ShowFloatingFrame(_contextMenu.Get(), this, offset, 0, _timeOut);
     _contextMenu->Invalidate();

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingLib/Elements/FloatingFrame.h"
 
 #include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
+#include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IZoomable.h"
@@ -63,6 +64,13 @@ Rect FloatingFrame::GetElementBounds(Element* element)
     auto* rectangular = dynamic_cast<RectangularElement*>(element);
     DRAWING_CHECK_OR_RETURN(rectangular != nullptr, Rect());
     return GetTransformToWindow(element).TransformBounds(rectangular->GetRect());
+}
+
+Vector FloatingFrame::GetShownSize() const
+{
+    if (const FrameRootElement* inner = GetInnerRootElement())
+        return {inner->GetWidth(), inner->GetHeight()};
+    return {GetWidth(), GetHeight()};
 }
 
 void FloatingFrame::Invalidate()

@@ -37,6 +37,9 @@ public:
     // The page bounding box of the element's rectangle: where a pop-up
     // opened by it is placed.
     static Rect GetElementBounds(Element* element);
+    // The size a play window shows the frame at: its inner page's once one
+    // is loaded (the frame itself takes it only when shown), its own before.
+    Vector GetShownSize() const;
 
     void Invalidate() override;
     void InvalidatePolygon(const Vector* points, uint32_t count, float margin, IPlayWindow* window) override;

@@ -273,10 +273,10 @@ bool Frame::LoadInnerMimic()
     if (Application == nullptr)
         return false;
 
-    std::vector<uint8_t> bytes;
+    // Only a page that is not there gives way to its template: one that is
+    // there but does not read shows its own load error.
     StringBuffer file = _path;
-    bool read = Application->ReadFileBytes(_path, bytes, nullptr);
-    if (!read) {
+    if (!Application->FileExists(_path)) {
         const StringBuffer templatePath = GetTemplatePath(_path);
         if (!(templatePath == _path)) {
             if (IsLoading(templatePath)) {
@@ -284,10 +284,10 @@ bool Frame::LoadInnerMimic()
                 return false;
             }
             file = templatePath;
-            read = Application->ReadFileBytes(templatePath, bytes, nullptr);
         }
     }
-    if (!read)
+    std::vector<uint8_t> bytes;
+    if (!Application->ReadFileBytes(file, bytes, nullptr))
         return false;
 
     const LoadingEntry loading{std::u16string(file.View())};

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Bindings/IChannelValueBinding.h"
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
 #include "Mimics/DrawingLib/Elements/ElementHelpers.h"
+#include "Mimics/DrawingLib/Elements/FloatingFrame.h"
 #include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Elements/RotatableRectangularElement.h"
 #include "Mimics/DrawingLib/Geometry/PathGeometry.h"
@@ -607,11 +608,12 @@ Map* Map::FindNearestMap(Element* owner)
     return nearest;
 }
 
-Map* Map::FindMapByIdentifier(uint32_t identifier, IPlayWindow*, IProjectOrFrame* project)
+Map* Map::FindMapByIdentifier(uint32_t identifier, IPlayWindow* window, IProjectOrFrame* project)
 {
-    Map* found = nullptr;
-    RootElement* root = project != nullptr ? project->GetRootElement() : nullptr;
-    if (root != nullptr) {
+    const auto findIn = [identifier](RootElement* root) -> Map* {
+        if (root == nullptr)
+            return nullptr;
+        Map* found = nullptr;
         bool stop = false;
         root->VisitChildren(
             true,
@@ -625,6 +627,16 @@ Map* Map::FindMapByIdentifier(uint32_t identifier, IPlayWindow*, IProjectOrFrame
                 }
             },
             &stop);
+        return found;
+    };
+    Map* found = project != nullptr ? findIn(project->GetRootElement()) : nullptr;
+    // A map may sit in a pop-up the page opened.
+    if (found == nullptr && window != nullptr && project != nullptr && project->IsPlaying()) {
+        for (FloatingFrame* frame : window->GetFloatingFrames()) {
+            found = findIn(frame->GetInnerRootElement());
+            if (found != nullptr)
+                break;
+        }
     }
     if (found == nullptr)
         throw Exception(u"Could not find a Map with the corresponding identifier.");

@@ -27,8 +27,6 @@ public:
     void SetColorTableFile(const StringBuffer& path);
     // Null when no colour-table file is set.
     SharedColorTableFile* GetSharedColorTableFile() const noexcept { return _colorTableFile.Get(); }
-    // The project sets the reference it already holds.
-    void SetSharedColorTableFile(ObjectRef<SharedColorTableFile> file) { _colorTableFile = std::move(file); }
 
     // The host's theme as 0 (Day) to 3 (Night).
     static float GetSelectedThemeTest();

@@ -88,7 +88,6 @@ public:
     // Made when first asked for: few elements ever keep a trail, and an
     // empty deque already costs two allocations.
     std::deque<TrailSample>& GetHistory();
-    const std::vector<PropertyDescriptor*>& GetMapPDs() const noexcept { return _mapPDs; }
 
 private:
     // The descriptors' defaults, stored as constants when an element is

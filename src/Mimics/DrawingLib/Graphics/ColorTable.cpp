@@ -141,11 +141,14 @@ void ColorTable::SetColor(const SerializedColorInfo& info)
     if (it == _themeValues.end()) {
         _themeValues.emplace(color, info.themeValues);
         _colors.push_back(color);
+        if (_byThemeValueCurrent)
+            IndexThemeValues(color);
         const int32_t index = static_cast<int32_t>(_colors.size()) - 1;
         RaiseEvent<ColorInsertedEvent>(this, this, index, color);
         return;
     }
     it->second = info.themeValues;
+    _byThemeValueCurrent = false;
     const int32_t index = IndexOf(color);
     RaiseEvent<ColorArgbChangedEvent>(this, this, index, color);
 }
@@ -166,32 +169,49 @@ SerializedColorInfo ColorTable::GetColorInfo(uint32_t index) const
     return info;
 }
 
+namespace {
+
+uint64_t ThemeValueKey(int32_t theme, uint32_t argb)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(theme)) << 32 | argb;
+}
+
+} // namespace
+
+void ColorTable::IndexThemeValues(Color color)
+{
+    for (const auto& [number, value] : _themeValues.at(color))
+        _byThemeValue.emplace(ThemeValueKey(number, value), color);
+}
+
 Color ColorTable::GetOrAddArgbColor(uint32_t argb, int32_t theme)
 {
-    for (Color color : _colors) {
-        for (const auto& [number, value] : _themeValues.at(color)) {
-            if (number == theme && value == argb)
-                return color;
-        }
+    // Bindings ask at every animation tick, and the table only grows: a
+    // look-up instead of a walk over every colour.
+    if (!_byThemeValueCurrent) {
+        _byThemeValue.clear();
+        for (Color color : _colors)
+            IndexThemeValues(color);
+        _byThemeValueCurrent = true;
     }
+    if (const auto found = _byThemeValue.find(ThemeValueKey(theme, argb)); found != _byThemeValue.end())
+        return found->second;
     ThemeValues values;
     for (const auto& entry : GetPredefinedThemes())
         values.emplace_back(entry.first, argb);
-    if (_bindingColors.size() >= kMaxBindingColors) {
-        const Color reused = _bindingColors[_nextReusedBindingColor];
-        _nextReusedBindingColor = (_nextReusedBindingColor + 1) % _bindingColors.size();
-        _themeValues[reused] = std::move(values);
-        return reused;
-    }
     ++_bindingColorCounter;
     const StringBuffer name = StringBuffer::MakeFormatted(u"BindingColor%d", _bindingColorCounter);
     const Color color = Color::FromName(name.View());
     // A name that another table already gave a number to may be held here
     // with other values; the ARGB asked for wins.
-    if (_themeValues.count(color) == 0)
+    const bool held = _themeValues.count(color) != 0;
+    if (!held)
         _colors.push_back(color);
     _themeValues[color] = std::move(values);
-    _bindingColors.push_back(color);
+    if (held)
+        _byThemeValueCurrent = false;
+    else
+        IndexThemeValues(color);
     return color;
 }
 

@@ -69,14 +69,12 @@ public:
     Color GetColorAt(uint32_t index) const;
     // An index past the end is reported and answers an empty entry.
     SerializedColorInfo GetColorInfo(uint32_t index) const;
-    bool HoldsColor(Color color) const { return _themeValues.count(color) != 0; }
 
-    // A colour whose value for the theme is argb, or a new "BindingColorN"
-    // holding argb for all four themes (no event, also on a read-only table).
-    // Past kMaxBindingColors the oldest of them takes the new value instead,
-    // so a value that keeps changing cannot grow the table without end.
+    // The first colour in table order whose value for the theme is argb, or
+    // a new "BindingColorN" holding argb for all four themes (no event, also
+    // on a read-only table). A colour once added keeps its values: an
+    // element may still show it, so the table grows by each new value.
     Color GetOrAddArgbColor(uint32_t argb, int32_t theme);
-    static constexpr uint32_t kMaxBindingColors = 256;
 
     // Entry text form: "Pump;Day=#FF00FF00;Night=#FF004000".
     static StringBuffer FormatSerializedColorInfo(const SerializedColorInfo& info);
@@ -88,14 +86,18 @@ private:
     using ThemeValues = std::vector<std::pair<int32_t, uint32_t>>;
 
     int32_t IndexOf(Color color) const;
+    // Enters the colour's theme values in the look-up; earlier colours keep
+    // theirs.
+    void IndexThemeValues(Color color);
 
     SharedColorTableFile* _ownerFile; // the file holds the table, not the other way round
     std::unordered_map<Color, ThemeValues, ColorHash> _themeValues;
     std::vector<Color> _colors;
     int32_t _bindingColorCounter = 0;
-    // The colours GetOrAddArgbColor added, oldest first, and the next to reuse.
-    std::vector<Color> _bindingColors;
-    std::size_t _nextReusedBindingColor = 0;
+    // GetOrAddArgbColor's look-up: (theme, argb) to the first colour in table
+    // order holding it, made again after a change of a colour's values.
+    std::unordered_map<uint64_t, Color> _byThemeValue;
+    bool _byThemeValueCurrent = false;
 };
 
 } // namespace Drawing

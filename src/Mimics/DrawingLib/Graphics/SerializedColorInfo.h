@@ -25,14 +25,6 @@ struct SerializedColorInfo {
         }
         themeValues.emplace_back(theme, argb);
     }
-    const uint32_t* FindThemeValue(int32_t theme) const noexcept
-    {
-        for (const auto& entry : themeValues) {
-            if (entry.first == theme)
-                return &entry.second;
-        }
-        return nullptr;
-    }
 
     friend bool operator==(const SerializedColorInfo& a, const SerializedColorInfo& b)
     {

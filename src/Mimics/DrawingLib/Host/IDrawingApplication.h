@@ -45,6 +45,9 @@ public:
     virtual bool WriteFileBytes(const StringBuffer& path, const uint8_t* bytes, std::size_t byteCount,
                                 StringBuffer* errorText)
         = 0;
+    // The file can be opened for reading: it is there, whether or not the
+    // whole of it can then be read.
+    virtual bool FileExists(const StringBuffer& path) = 0;
     // 1 Day, 2 Dawn, 3 Dusk, 4 Night; another value before any theme was set.
     virtual int32_t GetSelectedTheme() = 0;
     // Raises SelectedThemeChangedEvent when the theme changes; an equal

@@ -273,10 +273,14 @@ TEST_F(ChannelCollectorTest, WrittenValueShowsAtOnceAndReplacesTheNextDifferingR
         const char* name;
         std::vector<Step> steps; // after writing 7 over the server's 5
     };
+    // The written value stands in for the next record that differs from it;
+    // the record after that shows what the server has, so a write it ignored
+    // or clamped does not stay on the page.
     const Case cases[] = {
-        {"server lags", {{5.0, 7.0}, {5.0, 7.0}, {6.0, 7.0}, {6.0, 7.0}, {8.0, 8.0}, {9.0, 9.0}}},
-        {"server takes the write", {{7.0, 7.0}, {8.0, 8.0}}},
-        {"server moves on", {{9.0, 7.0}, {9.0, 7.0}, {5.0, 5.0}}},
+        {"server ignores the write", {{5.0, 7.0}, {5.0, 5.0}, {5.0, 5.0}}},
+        {"server clamps the write", {{6.0, 7.0}, {6.0, 6.0}, {8.0, 8.0}}},
+        {"server takes the write", {{7.0, 7.0}, {7.0, 7.0}, {8.0, 7.0}, {8.0, 8.0}}},
+        {"server moves on", {{9.0, 7.0}, {9.0, 9.0}, {5.0, 5.0}}},
     };
     for (const Case& testCase : cases) {
         Make(ChannelCollector::Worker::None);
@@ -309,10 +313,7 @@ TEST_F(ChannelCollectorTest, SecondWriteReplacesThePendingValue)
     EXPECT_EQ(binding->LastValue(), 8.0);
     reader.SetValue(1001, 6.0);
     collector->RunCycle();
-    EXPECT_EQ(binding->LastValue(), 8.0);
-    reader.SetValue(1001, 4.0);
-    collector->RunCycle();
-    EXPECT_EQ(binding->LastValue(), 4.0);
+    EXPECT_EQ(binding->LastValue(), 6.0);
 }
 
 TEST_F(ChannelCollectorTest, WrittenValueEqualToTheStoredOneIsNotPending)

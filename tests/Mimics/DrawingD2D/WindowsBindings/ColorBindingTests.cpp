@@ -111,21 +111,27 @@ TEST_F(ColorBindingTest, NumbersAboveEightBitsAreClampedInTheBinding)
     EXPECT_EQ(Narrow(binding->GetDisplayName().View()), "Color Binding(ARGB) : 0xFF 00 80 07");
 }
 
-TEST_F(ColorBindingTest, AChangingValueReusesABoundedSetOfColours)
+// A colour handed out once keeps its value: another element may still show
+// it, so a value that moves on adds colours and never recolours an old one.
+TEST_F(ColorBindingTest, AChangingValueAddsEachColourOnceAndRecoloursNone)
 {
     const uint32_t colours = Table().GetColorCount();
-    const uint32_t kValues = ColorTable::kMaxBindingColors + 100;
-    for (uint32_t value = 0; value < kValues; ++value) {
-        SetArgb(255, value >> 8, value & 0xFF, 7);
-        AnimationTick(30 * value);
-        ASSERT_EQ(ShownArgb(), 0xFF000007u | value << 8) << value;
+    constexpr uint32_t kValues = 356;
+    std::vector<Color> shown;
+    for (uint32_t pass = 0; pass < 2; ++pass) {
+        for (uint32_t value = 0; value < kValues; ++value) {
+            SetArgb(255, value >> 8, value & 0xFF, 7);
+            AnimationTick(30 * (pass * kValues + value));
+            ASSERT_EQ(ShownArgb(), 0xFF000007u | value << 8) << value;
+            if (pass == 0)
+                shown.push_back(ellipse->GetFillColor());
+            else
+                EXPECT_EQ(ellipse->GetFillColor(), shown[value]) << value;
+        }
+        EXPECT_EQ(Table().GetColorCount(), colours + kValues);
     }
-    EXPECT_EQ(Table().GetColorCount(), colours + ColorTable::kMaxBindingColors);
-    // Steady again: the reused entry stays.
-    const Color shown = ellipse->GetFillColor();
-    AnimationTick(99999);
-    EXPECT_EQ(ellipse->GetFillColor(), shown);
-    EXPECT_EQ(Table().GetColorCount(), colours + ColorTable::kMaxBindingColors);
+    for (uint32_t value = 0; value < kValues; ++value)
+        EXPECT_EQ(Table().GetArgb(shown[value], host.selectedTheme), 0xFF000007u | value << 8) << value;
 }
 
 TEST_F(ColorBindingTest, WritesNothingOffAPlayWindowOrOffAnElement)

@@ -197,8 +197,16 @@ TEST_F(AlarmHistoryListTest, NumbersCarryTheClientsDecimalSeparator)
 {
     application.decimalSeparator = u",";
     FillSummary(3);
+    SetText(summary[1].text220, 11, u"80.5");
+    SetText(summary[1].text242, 12, u"95.5");
+    // A delay whose number the server cut between its two parts.
+    SetText(summary[1].text266, 4, u"12");
+    SetText(summary[1].text296, 12, u".5s");
     List().StartPlaying();
     EXPECT_EQ(Cell(1, Column(ChannelXXXList::kValue)), u"1,5");
+    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kLowLimit)), u"80,5");
+    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kHighLimit)), u"95,5");
+    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kDelay)), u"12,5s");
 }
 
 // The server dates its lines year-month-day; the list shows them as the

@@ -301,6 +301,43 @@ TEST_F(AlarmListTest, StatusCellFlashesWhileTheRowsStateIsUnacknowledged)
     }
 }
 
+// On the inhibit pages an entry with an event count shows its tag in blue;
+// flashing all columns gives the tag the row's alarm colour like the others.
+TEST_F(AlarmListTest, FlashAllGivesTheInhibitPagesTagTheRowsColour)
+{
+    host.Fill(1);
+    host.alarms[0].update.status = 0x0201; // inhibited, state 0 active
+    const Color rowText = ChannelXXXList::GetAlarmTextColor(host.alarms[0].config, host.alarms[0].update);
+    ASSERT_NE(rowText, Color::Blue);
+    struct Case {
+        const char* name;
+        _ENUM_ALARM_TYPE page;
+        uint16_t eventCount;
+        bool flashAll;
+        Color tag;
+    };
+    const Case cases[] = {
+        {"inhibit page", _ENUM_ALARM_TYPE::InhibitPage, 1, false, Color::Blue},
+        {"active inhibit page", _ENUM_ALARM_TYPE::ActiveInhibitPage, 1, false, Color::Blue},
+        {"inhibit page, flash all", _ENUM_ALARM_TYPE::InhibitPage, 1, true, rowText},
+        {"active inhibit page, flash all", _ENUM_ALARM_TYPE::ActiveInhibitPage, 1, true, rowText},
+        {"inhibit page, no event count", _ENUM_ALARM_TYPE::InhibitPage, 0, false, Color()},
+        {"all alarms, flash all", _ENUM_ALARM_TYPE::AllAlarms, 1, true, rowText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.alarms[0].entry.alarmState = c.eventCount;
+        List().SetShowAlarmType(c.page);
+        List().SetFlashAll(c.flashAll);
+        List().StartPlaying();
+        List().StopPlaying();
+        ASSERT_TRUE(List().GetItems()[0]);
+        const ListViewItem& row = *List().GetItems()[0];
+        ASSERT_EQ(row.GetSubItemCount(), 3u); // Tag, Description, Status
+        EXPECT_EQ(row.GetSubItem(0)->GetTextColor(), c.tag);
+    }
+}
+
 TEST_F(AlarmListTest, FlashingCellsSwapColoursWithTheFlashPhase)
 {
     host.Fill(1);
@@ -481,6 +518,32 @@ TEST_F(AlarmListTest, TheMenuReadsItsTextsThroughTheShownPagesWorkbook)
     EXPECT_EQ(inner->GetTranslationTableFile().View(), std::u16string_view(u"/pages/Texts.xlsx"));
 }
 
+// The menu's corner lands at the pointer: the list reckons with the size
+// the window shows the menu at, its page's, not the frame's own size before
+// it was ever shown.
+TEST_F(AlarmListTest, TheMenuOpensWithItsCornerAtThePointer)
+{
+    const std::u16string menuPath = u"/pages/menu.vemx";
+    const std::string page = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<RootElement Width=\"80\" Height=\"40\"/>";
+    application.files[menuPath].assign(page.begin(), page.end());
+    host.Fill(5);
+    List().StartPlaying();
+    List().SetFileName(StringBuffer(menuPath.c_str()));
+    ASSERT_NE(List().GetContextMenu()->GetWidth(), 80.0f);
+    const Rect rows = List().GetRowsArea();
+    const Vector pointer{rows.x + 10.0f, rows.y + 2.5f * kRowHeight};
+    Element* capture = nullptr;
+    List().OnMouseDown(&window, true, pointer.x, pointer.y, capture);
+    List().OnMouseUp(&window, true, pointer.x, pointer.y);
+    ASSERT_EQ(window.shownFloatingFrames.size(), 1u);
+    // Placed centred on the list's centre moved by the offset.
+    const Rect r = List().GetRect();
+    const Vector offset = window.shownFloatingFrames.front().offset;
+    EXPECT_FLOAT_EQ(r.x + r.width / 2.0f + offset.x - 40.0f, pointer.x);
+    EXPECT_FLOAT_EQ(r.y + r.height / 2.0f + offset.y - 20.0f, pointer.y);
+    window.floatingFrames.clear();
+}
+
 TEST_F(AlarmListTest, APressOutsideTheListClosesItsMenu)
 {
     host.Fill(5);
@@ -498,6 +561,29 @@ TEST_F(AlarmListTest, APressOutsideTheListClosesItsMenu)
     List().OnMouseUp(&window, true, bar.x + 2.0f, bar.y + 30.0f);
     EXPECT_TRUE(window.shownFloatingFrames.empty());
     EXPECT_TRUE(host.acknowledged.empty());
+}
+
+// A tab panel tells the list when its page is shown or hidden: an open menu
+// must not stay over the page that took the list's place.
+TEST_F(AlarmListTest, ShowingOrHidingTheListClosesItsMenu)
+{
+    host.Fill(5);
+    List().StartPlaying();
+    List().SetFileName(StringBuffer(u"menu.vemx"));
+    ClickRow(1);
+    ASSERT_TRUE(window.IsFloatingFrameShown(List().GetContextMenu()));
+    List().OnShownChanged();
+    EXPECT_FALSE(window.IsFloatingFrameShown(List().GetContextMenu()));
+
+    // A playing page in no window has no menu to close.
+    ClickRow(1);
+    ClickRow(1);
+    ASSERT_TRUE(window.IsFloatingFrameShown(List().GetContextMenu()));
+    project.playWindows.clear();
+    List().OnShownChanged();
+    EXPECT_TRUE(window.IsFloatingFrameShown(List().GetContextMenu()));
+    project.playWindows = {&window};
+    window.floatingFrames.clear();
 }
 
 } // namespace

@@ -168,15 +168,20 @@ TEST(ChannelXXXListCells, NumbersCarryTheClientsDecimalSeparator)
     update.value = 12.5;
     update.delay = 2.5;
     WindowsElementsTests::SetText(update.averageValueText, 10, u"11.25");
+    WindowsElementsTests::SetText(config.limitText1, 11, u"80.5");
+    WindowsElementsTests::SetText(config.limitText2, 11, u"95.5");
+    const _CHANUPDATERECORD normal = Update(0, 0, 0);
     struct Case {
         std::u16string separator;
         std::u16string value;
         std::u16string delay;
         std::u16string average;
+        std::u16string low;
+        std::u16string high;
     };
     const Case cases[] = {
-        {u".", u"12.5", u"2.5 ", u"    11.25"},
-        {u",", u"12,5", u"2,5 ", u"    11,25"},
+        {u".", u"12.5", u"2.5 ", u"    11.25", u"80.5", u"95.5"},
+        {u",", u"12,5", u"2,5 ", u"    11,25", u"80,5", u"95,5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.separator.begin(), c.separator.end()));
@@ -185,6 +190,8 @@ TEST(ChannelXXXListCells, NumbersCarryTheClientsDecimalSeparator)
         EXPECT_EQ(std::u16string(ChannelXXXList::FormatDelayText(update, config).View()), c.delay);
         bool alarm = false;
         EXPECT_EQ(std::u16string(ChannelXXXList::FormatLimitText(config, update, false, alarm).View()), c.average);
+        EXPECT_EQ(std::u16string(ChannelXXXList::FormatLimitText(config, normal, true, alarm).View()), c.low);
+        EXPECT_EQ(std::u16string(ChannelXXXList::FormatLimitText(config, normal, false, alarm).View()), c.high);
     }
 }
 

@@ -35,6 +35,7 @@ enum StationButton {
     kLoginOperator,
     kLoginDialog,
     kLogout,
+    kExit,
     kButtonCount
 };
 
@@ -133,6 +134,9 @@ TEST_F(StationPageTest, EachButtonDoesWhatItSaysAndIsLogged)
     EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Operator", 0, "User Logged In: (UserName)"}}));
     Click(kLoginOperator);
     NewLogEntries();
+    // The program's exit, which this host does not run.
+    Click(kExit);
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Operator", 0, "Zentavial Command: Exit Zentavial"}}));
     Click(kLogout);
     EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Operator", 0, "User Logged Out: Operator"}}));
     RaiseEvent<FormulaBindingEvent>(app->GetFormulaBindingEventSource(), int64_t{0});

@@ -315,6 +315,27 @@ TEST_F(FrameTest, MissingFileFallsBackToItsTemplate)
     frame->SetPath(StringBuffer());
 }
 
+// A page that is there but does not read shows its load error, not the
+// template's page.
+TEST_F(FrameTest, AnUnreadablePageDoesNotFallBackToItsTemplate)
+{
+    const std::u16string own = u"D:\\S\\Setup\\Station7\\Mimics\\Valve.vemx";
+    const std::u16string shared = u"D:\\S\\Template\\Mimics\\Valve.vemx";
+    application.files[shared] = application.files[kValvePath];
+    application.files[own] = application.files[kValvePath];
+    application.unreadableFiles.insert(own);
+    auto frame = MakeObject<FrameElement>();
+    frame->SetSize(100.0f, 50.0f, false);
+    frame->SetPath(StringBuffer(std::u16string_view(own)));
+    EXPECT_EQ(frame->GetInnerRootElement(), nullptr);
+    EXPECT_EQ(application.fileReads[shared], 0);
+    TestSupport::RecordingRenderer renderer;
+    frame->Draw(renderer, DrawContext{});
+    ASSERT_EQ(application.textFormatRequests.size(), 1u);
+    EXPECT_EQ(application.textFormatRequests[0].text, u"Could not load\r\n" + own);
+    frame->SetPath(StringBuffer());
+}
+
 TEST(FrameTemplatePathTest, ReplacesTheSetupFolderUpToMimics)
 {
     const struct {

@@ -451,6 +451,31 @@ TEST(ColorTableTest, GetOrAddArgbColorReusesAndNamesBindingColours)
     EXPECT_TRUE(log.events.empty());
 }
 
+// The look-up answers as a walk in table order would: the first colour
+// holding the value, also after a file colour changed its values.
+TEST(ColorTableTest, GetOrAddArgbColorFindsTheFirstColourInTableOrder)
+{
+    auto table = MakeTable(true);
+    SerializedColorInfo pump;
+    pump.name = StringBuffer(u"LookupPump");
+    pump.themeValues = {{kDay, 0xFF102030u}};
+    table->SetColor(pump);
+    const Color pumpColor = Color::FromName(u"LookupPump");
+    EXPECT_EQ(table->GetOrAddArgbColor(0xFF102030u, kDay), pumpColor);
+    const Color bound = table->GetOrAddArgbColor(0xFF405060u, kDay);
+    EXPECT_NE(bound, pumpColor);
+
+    // The file colour takes the bound value: being earlier, it is found.
+    pump.themeValues = {{kDay, 0xFF405060u}};
+    table->SetColor(pump);
+    EXPECT_EQ(table->GetOrAddArgbColor(0xFF405060u, kDay), pumpColor);
+    // Its old value is no longer its: a new colour holds it.
+    const Color again = table->GetOrAddArgbColor(0xFF102030u, kDay);
+    EXPECT_NE(again, pumpColor);
+    EXPECT_EQ(table->GetArgb(again, kNight), 0xFF102030u);
+    EXPECT_EQ(table->GetArgb(bound, kDay), 0xFF405060u);
+}
+
 TEST(ColorTableEntryTest, TextFormRoundTrips)
 {
     const char16_t* const texts[] = {

@@ -1,3 +1,5 @@
+#include "Mimics/DrawingLib/Elements/FloatingFrame.h"
+#include "Mimics/DrawingLib/Elements/FrameTestSupport.h"
 #include "Mimics/DrawingLib/Elements/Map.h"
 #include "Mimics/DrawingLib/Elements/Panel.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -157,6 +159,39 @@ TEST_F(MapActionTest, MapIsFoundByItsIdentifierAnywhereOnThePage)
 
     const auto missing = Make<ResetMapCameraRotationUserAction>(9);
     EXPECT_EQ(FailureOf(*missing), u"Could not find a Map with the corresponding identifier.");
+}
+
+TEST_F(MapActionTest, MapIsFoundByItsIdentifierInAnOpenPopupWhileThePagePlays)
+{
+    const char16_t path[] = u"C:\\Pages\\MapPopup.vemx";
+    application.files[path] = FrameTests::PageFile("Width=\"400\" Height=\"300\"",
+                                                   "\t\t<Map X=\"0\" Y=\"0\" Width=\"400\" Height=\"300\" "
+                                                   "Identifier=\"7\"/>\r\n");
+    const auto popup = MakeObject<FloatingFrame>();
+    popup->SetPath(StringBuffer(path));
+    popup->LoadContent();
+    Map* inner = FrameTests::ChildAt<Map>(popup->GetInnerRootElement(), 0);
+    ASSERT_NE(inner, nullptr);
+    const auto zoom = Make<MapPZRUserAction>(7);
+    zoom->SetStep(10);
+
+    // Not open: not found.
+    EXPECT_EQ(FailureOf(*zoom), u"Could not find a Map with the corresponding identifier.");
+    window.floatingFrames.push_back(popup.Get());
+    Run(*zoom);
+    EXPECT_FLOAT_EQ(inner->GetCameraViewWidth(), 900.0f);
+
+    // A page that does not play looks at its own maps only.
+    project.playing = false;
+    EXPECT_EQ(FailureOf(*zoom), u"Could not find a Map with the corresponding identifier.");
+    project.playing = true;
+
+    // The page's own map comes first.
+    near->SetIdentifier(7);
+    Run(*zoom);
+    EXPECT_FLOAT_EQ(near->GetCameraViewWidth(), 900.0f);
+    EXPECT_FLOAT_EQ(inner->GetCameraViewWidth(), 900.0f);
+    window.floatingFrames.clear();
 }
 
 TEST_F(MapActionTest, PansMoveAlongTheCamerasRotation)
