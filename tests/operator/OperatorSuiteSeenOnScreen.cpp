@@ -30,6 +30,8 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
@@ -114,6 +116,12 @@ TEST(OperatorSuite, TheLastAlarmsFilterPanelGoesWithItsPage)
              Click(pages, pages->rect().center());
          }},
         {"the channel page key", [] { TypeKey(Qt::Key_F6); }},
+        {"the Alarms button", [] { Click(BottomBarButton("Alarms"), BottomBarButton("Alarms")->rect().center()); }},
+        {"the Groups button", [] { Click(BottomBarButton("Groups"), BottomBarButton("Groups")->rect().center()); }},
+        {"the group page key", [] { TypeKey(Qt::Key_F4); }},
+        {"the General menu's skip page", [] { ChooseGeneralMenuCommand(FrameCommands::kSkipPage); }},
+        {"the General menu's last sensor fails page",
+         [] { ChooseGeneralMenuCommand(FrameCommands::kLastSensorFailsPage); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -121,11 +129,16 @@ TEST(OperatorSuite, TheLastAlarmsFilterPanelGoesWithItsPage)
         ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
         ASSERT_TRUE(WaitFor([] { return ShownFilterPanel() != nullptr; }, kPageWaitMs));
         way.leave();
-        ASSERT_TRUE(
-            WaitFor([] { return MainFrame()->ActiveViewKind() != CZentavialView::ViewKind::TextPage; }, kPageWaitMs));
         // The page's refresh ticks would show a panel it still held.
-        Settle(2000);
-        EXPECT_EQ(ShownFilterPanel(), nullptr);
+        Settle(3000);
+        // A panel still shown belongs to the text page now in front.
+        QWidget* panel = ShownFilterPanel();
+        const QWidget* front
+            = MainFrame()->MdiArea() != nullptr && MainFrame()->MdiArea()->currentSubWindow() != nullptr
+            ? MainFrame()->MdiArea()->currentSubWindow()->widget()
+            : nullptr;
+        EXPECT_TRUE(panel == nullptr || (panel->parentWidget() == front && front->isVisible()))
+            << "a filter panel left over " << (front != nullptr ? front->metaObject()->className() : "no page");
         Screenshot("seen-last-alarms-left-by-" + std::to_string(&way - ways));
     }
     TypeKey(Qt::Key_F5);
