@@ -25,6 +25,7 @@
 #include "frame/textpages/CAlarmXXXListDlg.h"
 #include "frame/textpages/CLastAlarmXXXView.h"
 #include "operator/OperatorDriver.h"
+#include "operator/OperatorStation.h"
 #include "operator/ScreenChecks.h"
 #include "platform/QtPlatform/QtStrings.h"
 
@@ -190,6 +191,10 @@ TEST(OperatorSuite, TheServiceConsoleOpensWithTheKeyboardOnItsCommandLine)
         },
         5000))
         << (console.isNull() ? std::string() : console->Edit().toPlainText().toStdString());
+    // The console as the operator sees it over the main window.
+    if (!console.isNull())
+        console->grab().save(
+            QString::fromStdString((OperatorStation::ArtefactFolder() / "seen-service-console-window.png").string()));
     if (!console.isNull())
         QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     WaitFor([&] { return console.isNull(); }, 5000);
