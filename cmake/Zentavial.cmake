@@ -323,7 +323,9 @@ endfunction()
 
 # zv_link(<target> <PUBLIC|PRIVATE> <libs...>)
 # Links libraries; registering libraries always go in as a whole archive, and
-# in the unreached-code check's tree every library of the project does.
+# in the unreached-code check's tree every library of the project does. A
+# library is known only once its folder is added, so one named earlier is
+# linked plainly; _zv_check_link_order fails on it at the end.
 function(zv_link target scope)
   foreach(lib IN LISTS ARGN)
     if(TARGET ${lib})
@@ -334,6 +336,11 @@ function(zv_link target scope)
       endif()
     else()
       set(registers OFF)
+      get_property(checking GLOBAL PROPERTY ZV_LINKED_BEFORE_DEFINED SET)
+      if(NOT checking)
+        cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _zv_check_link_order)
+      endif()
+      set_property(GLOBAL APPEND PROPERTY ZV_LINKED_BEFORE_DEFINED "${target}" "${lib}")
     endif()
     if(registers)
       target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
@@ -341,6 +348,25 @@ function(zv_link target scope)
       target_link_libraries(${target} ${scope} ${lib})
     endif()
   endforeach()
+endfunction()
+
+# _zv_check_link_order()
+# Fails on a library zv_link linked plainly because its folder came later,
+# where it should have gone in whole.
+function(_zv_check_link_order)
+  get_property(pairs GLOBAL PROPERTY ZV_LINKED_BEFORE_DEFINED)
+  while(pairs)
+    list(POP_FRONT pairs target lib)
+    if(NOT TARGET ${lib})
+      continue()
+    endif()
+    get_target_property(registers ${lib} ZV_REGISTERS_TYPES)
+    get_target_property(own ${lib} ZV_PROJECT_LIBRARY)
+    if(registers OR (ZV_UNREACHED_CHECK AND own))
+      message(FATAL_ERROR "${target} links ${lib} before ${lib}'s folder is added, so not as a whole archive: "
+        "put ${lib}'s folder before ${target}'s in ZV_SOURCE_FOLDERS")
+    endif()
+  endwhile()
 endfunction()
 
 # zv_test_driver_options(<target>)

@@ -1,9 +1,11 @@
 // The station's configuration database (Config.db): the bytes are the file,
 // opened read-only as a station that may not write the share opens it; every
-// client table is read for the station's client ids.
+// client table is read for the station's client ids, and the key table is
+// loaded through the function library as start-up loads it.
 
 #include "FuzzSupport.h"
 #include "app/station/ConfigDatabase.h"
+#include "app/station/KeyAssignment.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             std::vector<ConfigDatabase::GroupRow> groups;
             database.ReadGroupRows(client, index, 1000, groups);
             std::vector<ConfigDatabase::MimicRow> mimics;
+            database.ProbeMimicRows(client, index);
             database.ReadMimicRows(client, index, 1000, mimics);
             std::vector<ConfigDatabase::KeyAssignRow> keys;
             database.ReadKeyAssignRows(client, index, 1000, keys);
@@ -37,5 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         }
     }
     database.Close();
+    KeyAssignment keys;
+    keys.LoadKeyAssignments(path, 101, 1);
     return 0;
 }

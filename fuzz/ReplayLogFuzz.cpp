@@ -4,7 +4,8 @@
 // player starts replay mode, lists and opens the files, steps through them,
 // moves the time line and follows the server's time.
 //   8 + 8 + 4 + 8 bytes   first ms, last ms, bias minutes, interval ms
-//   1 byte                time-line position
+//   1 byte                time-line position; odd: the file is picked in
+//                         another folder than the replay folder
 //   the rest              file names, one a line
 
 #include "FuzzQtApplication.h"
@@ -57,17 +58,17 @@ public:
     int32_t bias = 0;
 };
 
-// The file dialog's answer: the first file of the folder.
+// The file dialog's answer: the first file of the folder, or of another.
 class Player : public CReplayDialog {
 public:
     using CReplayDialog::CReplayDialog;
-    std::u16string chosen;
+    std::filesystem::path chosen;
 
 protected:
-    bool ChooseLogFile(const std::filesystem::path&, std::u16string& name) override
+    bool ChooseLogFile(const std::filesystem::path&, std::filesystem::path& file) override
     {
-        name = chosen;
-        return !name.empty();
+        file = chosen;
+        return !chosen.empty();
     }
 };
 
@@ -104,9 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     station.folder = folder;
     station.replayFolder = folder / "REPLAYLOG";
     auto player = std::make_unique<Player>(nullptr, server, station);
-    // The chooser's answer as the program takes it from the file dialog.
-    player->chosen
-        = QFile::decodeName(QByteArray(firstName.data(), static_cast<qsizetype>(firstName.size()))).toStdU16String();
+    // The chooser's answer as the program takes it from the file dialog; an
+    // odd time-line position picks the file in another folder.
+    const std::filesystem::path chosenFolder = position % 2 != 0 ? folder / "ARCHIVE" : folder / "REPLAYLOG";
+    if (position % 2 != 0 && !firstName.empty()) {
+        std::filesystem::create_directories(chosenFolder, error);
+        std::ofstream(chosenFolder / firstName) << "log";
+    }
+    const QString shown = QFile::decodeName(QByteArray(firstName.data(), static_cast<qsizetype>(firstName.size())));
+    if (!firstName.empty())
+        player->chosen = chosenFolder / QFile::encodeName(shown).toStdString();
     player->StartReplayMode();
     player->OnOpen();
     player->OnTimer();

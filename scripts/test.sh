@@ -78,6 +78,10 @@ if [ -z "${ZV_TEST_XDISPLAY:-}" ]; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
+# The tests run in UTC. Beside them, the suites that read, convert or show a
+# time run again in the zones of cmake/ZvTimeSuites.cmake (CTest label
+# "zone", each with its own TZ), and the offscreen operator run keeps its
+# station in Europe/Berlin (tests/operator/CMakeLists.txt).
 export TZ=UTC
 # The unreached-code check builds the program once more, unoptimised, in a
 # tree of its own. It goes beside the tests below their priority: it takes

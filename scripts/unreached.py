@@ -15,16 +15,20 @@ in the reviewed list.
       --project-files
                    which input files are the project's: a regular expression
                    searched in the archive or object path the linker names
-      --allowed    the reviewed list: "<pattern> | <reason>" a line; '#'
+      --allowed    the reviewed list: "<function> | <reason>" a line; '#'
                    starts a comment line
   unreached.py --self-test [--cxx COMPILER]
       builds a small program of two libraries in a scratch folder, one of
-      them with a function only a test calls, and expects the check to name
-      that function and nothing else
+      them with functions only a test calls, and expects the check to name
+      those functions and nothing else, and to refuse stale, wildcard and
+      ambiguous entries
 
 Which functions count:
   - only code sections (.text.*) of the project's input files; data and the
     outside libraries' code are not looked at;
+  - the project's objects are compiled with every inline function emitted,
+    called or not (-femit-all-decls, -fkeep-inline-functions), so that an
+    inline getter only tests call counts like any other function;
   - a function is reported by its demangled name once, whatever number of
     copies or variants (complete and base constructors, say) were dropped;
   - an inline function, a template instance or a compiler-made function from
@@ -33,23 +37,31 @@ Which functions count:
     counts as unreached only when the program defines no external symbol of
     that demangled name. A file-local function (static or in an anonymous
     namespace) is always its object's own: its dropped copy counts;
-  - a name whose outermost scope is the standard library's, Qt's, gRPC's or
-    protobuf's (std::vector<Drawing::Color>::push_back, qHash(QString)) is
-    outside code instantiated here, unless the project declares a class or
-    namespace of that name itself;
-  - a lambda or local class counts as its enclosing function's.
+  - the instances of a template are one function, reached when the program
+    keeps any of them, and named with "<*>" for their template arguments
+    ("Drawing::ObjectRef<*>::ObjectRef");
+  - a name in a scope the project does not declare (no class, struct,
+    namespace or namespace-scope function of that name under the source
+    roots) is outside code instantiated here: std::vector<...>::push_back,
+    Qt's swap(QFont&, QFont&), the C library's issignaling, generated gRPC
+    types; and so is the translation helper Qt's Q_OBJECT declares;
+  - a lambda or local class counts as its enclosing function's, and only
+    when that function is unreached itself.
 
-Patterns of the reviewed list match the demangled name without its return
-type and parameters ("CZentavialApp::SetPatrolTimer", "ServerCallWrappers::*")
-or the whole demangled name; '*' matches any text, '?' any one character.
-An entry that matches nothing dropped is printed as stale, so that the list
-can be pruned, but does not fail the check.
+Each entry of the reviewed list names one function: its qualified name
+without return type ("CZentavialApp::SetPatrolTimer"), with its parameter
+list where the name has overloads ("Drawing::Element::Element(Drawing::Element
+const&)", as the report writes it); '*' stands for template arguments only
+("Drawing::FormulaBinding<*>::IsActive"). The check fails on an entry that
+names no function the program leaves unreached (stale), on an entry that
+would name several (a '*' for members or names, a name with overloads and no
+parameters) and on an entry without its reason.
 
-Exit status 1 when a project function is unreached and not listed.
+Exit status 1 when a project function is unreached and not listed, or when an
+entry of the list is faulty.
 """
 
 import argparse
-import fnmatch
 import os
 import re
 import shutil
@@ -61,19 +73,20 @@ LLD_LINE = re.compile(r"removing unused section (.+):\((\.[^()]*)\)\s*$")
 GNU_LINE = re.compile(r"removing unused section '([^']+)' in file '([^']+)'")
 
 # Outermost scopes of outside code that templates and inline functions bring
-# into the project's objects.
-# Qt's names may also be the project's own (QtStrings): those count as
-# outside only when the project declares no class or namespace of the name.
-# The project reopens namespace std for its hash specialisations, so the
-# others, with the names reserved to the compiler and its library, count as
-# outside always.
+# into the project's objects, whatever the project declares: the project
+# reopens namespace std for its hash specialisations. Every other scope is
+# the project's only when the project declares it (Qt's names may also be the
+# project's own: QtStrings).
 OUTSIDE_SCOPE = re.compile(r"^(std|__\w*|_[A-Z]\w*|grpc\w*|google|absl|protobuf\w*|mi_\w*)$")
-QT_SCOPE = re.compile(r"^(Q[A-Z]\w*|Qt[A-Z]?\w*|q[A-Z_]\w*|qt_\w*)$")
 
 # A definition, not a forward declaration: "class QPalette;" declares no class
 # of the project's.
 PROJECT_DECLARATION = re.compile(
     r"\b(?:class|struct|union|namespace|enum(?:\s+class)?)\s+([A-Za-z_]\w*)\s*(?:final\s*)?(?:[:{]|$)", re.M)
+# A function declared at namespace scope, which the project's layout starts
+# in the first column ("inline void* LxGetViewFromWidget(QWidget*)"); calls in
+# bodies are indented.
+PROJECT_FUNCTION = re.compile(r"^(?:[A-Za-z_][\w:<>,*&\s]*?[\s*&])?([A-Za-z_]\w*)\s*\(", re.M)
 
 STANDARD_SUBSTITUTIONS = {"St", "Sa", "Sb", "Ss", "Si", "So", "Sd"}
 
@@ -172,7 +185,8 @@ def outermost_scope(mangled):
 
 
 def project_declared_names(roots):
-    """Every class, struct, union, enum and namespace name declared under roots."""
+    """Every class, struct, union, enum, namespace and namespace-scope function
+    name declared under roots."""
     names = set()
     for root in roots:
         for folder, _, files in os.walk(root):
@@ -181,13 +195,19 @@ def project_declared_names(roots):
                     continue
                 try:
                     with open(os.path.join(folder, file), encoding="utf-8", errors="replace") as source:
-                        names.update(PROJECT_DECLARATION.findall(source.read()))
+                        text = source.read()
                 except OSError:
-                    pass
+                    continue
+                names.update(PROJECT_DECLARATION.findall(text))
+                names.update(PROJECT_FUNCTION.findall(text))
     return names
 
 
 def is_outside(scope, project_names):
+    """Whether a function of this outermost scope is outside code: a scope
+    (or a function at global scope) the project does not declare comes with
+    an outside header (Qt's swap(QFont&, QFont&), the C library's
+    issignaling, generated gRPC types)."""
     # No scope to read: an operator on built-in types (placement new, say).
     if not scope:
         return True
@@ -195,7 +215,7 @@ def is_outside(scope, project_names):
         return False
     if OUTSIDE_SCOPE.match(scope):
         return True
-    return bool(QT_SCOPE.match(scope)) and scope not in project_names
+    return scope not in project_names
 
 
 def demangler():
@@ -227,51 +247,129 @@ def defined_external_symbols(binary):
 
 
 def _operator_end(text, i):
-    """Index past an "operator..." token starting at i."""
+    """Index past an "operator..." token starting at i: its symbol, "()" or
+    "[]", or the type of a conversion or the word of new and delete (up to
+    the parameter list)."""
     j = i + len("operator")
     if text.startswith("()", j) or text.startswith("[]", j):
         return j + 2
+    if text.startswith(" ", j):
+        depth = 0
+        while j < len(text) and not (text[j] == "(" and depth == 0):
+            if text[j] in "<[":
+                depth += 1
+            elif text[j] in ">]":
+                depth -= 1
+            j += 1
+        return j
     while j < len(text) and text[j] in "<>=!+-*/%^&|~,":
         j += 1
     return j
 
 
-def bare_name(demangled):
-    """The demangled name without its return type, parameters and qualifiers."""
+def _is_operator(text, i):
+    return text.startswith("operator", i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_"))
+
+
+ANONYMOUS_NAMESPACE = "(anonymous namespace)"
+QUALIFIERS = re.compile(r"(?: const| volatile| &&| &| noexcept)*")
+
+
+def split_name(demangled):
+    """(name, parameters, rest) of a demangled function name: its qualified
+    name without the return type, its parameter list with the qualifiers
+    after it ("(int) const"; "" when there is none), and what follows them:
+    "::$_0::operator()() const" when the whole names a local entity (a lambda
+    or local class) of that function."""
+    text = demangled.replace("[abi:cxx11]", "")
     depth = 0
-    last_open = -1
     last_space = -1
     i = 0
-    while i < len(demangled):
-        if demangled.startswith("operator", i) and (i == 0 or not (demangled[i - 1].isalnum() or demangled[i - 1] == "_")):
-            i = _operator_end(demangled, i)
+    while i < len(text):
+        if _is_operator(text, i):
+            i = _operator_end(text, i)
             continue
-        c = demangled[i]
+        if text.startswith(ANONYMOUS_NAMESPACE, i):
+            i += len(ANONYMOUS_NAMESPACE)
+            continue
+        c = text[i]
+        if c == "(" and depth == 0:
+            break
         if c in "(<[{":
-            if c == "(" and depth == 0:
-                last_open = i
             depth += 1
         elif c in ")>]}":
             depth = max(depth - 1, 0)
-        elif c == " " and depth == 0 and last_open < 0:
+        elif c == " " and depth == 0:
             last_space = i
         i += 1
-    name = demangled[:last_open] if last_open > 0 else demangled
-    name = name.replace("[abi:cxx11]", "")
-    if 0 <= last_space < len(name):
-        name = name[last_space + 1:]
-    return name
+    name = text[last_space + 1:i]
+    if i == len(text):
+        return name, "", ""
+    depth = 0
+    j = i
+    while j < len(text):
+        if _is_operator(text, j):
+            j = _operator_end(text, j)
+            continue
+        if text[j] == "(":
+            depth += 1
+        elif text[j] == ")":
+            depth -= 1
+            if depth == 0:
+                break
+        j += 1
+    end = QUALIFIERS.match(text, j + 1).end()
+    return name, text[i:end], text[end:]
+
+
+def bare_name(demangled):
+    """The demangled name without its return type, parameters and qualifiers."""
+    return split_name(demangled)[0]
+
+
+def _name_pattern(name):
+    """A regular expression for an entry's name, where '*' stands for any
+    template arguments and only there; None when a '*' stands elsewhere."""
+    parts = []
+    depth = 0
+    i = 0
+    while i < len(name):
+        if _is_operator(name, i):
+            end = _operator_end(name, i)
+            parts.append(re.escape(name[i:end]))
+            i = end
+            continue
+        c = name[i]
+        if c == "<":
+            depth += 1
+        elif c == ">":
+            depth = max(depth - 1, 0)
+        if c == "*":
+            if depth == 0:
+                return None
+            parts.append(".*")
+        else:
+            parts.append(re.escape(c))
+        i += 1
+    return re.compile("".join(parts))
 
 
 class AllowedEntry:
+    """One function of the reviewed list: its qualified name, where '*' may
+    stand for template arguments ("Drawing::FormulaBinding<*>::IsActive": the
+    member of every instance), and its parameter list where the name has
+    overloads ("Drawing::Element::Element(Drawing::Element const&)")."""
+
     def __init__(self, line_number, pattern, reason):
         self.line_number = line_number
         self.pattern = pattern
         self.reason = reason
-        self.matched = False
+        self.name, self.parameters, rest = split_name(pattern)
+        self.regex = None if rest else _name_pattern(self.name)
+        self.matches_found = []
 
-    def matches(self, demangled):
-        return fnmatch.fnmatchcase(bare_name(demangled), self.pattern) or fnmatch.fnmatchcase(demangled, self.pattern)
+    def matches(self, name, parameters):
+        return bool(self.regex.fullmatch(name)) and (not self.parameters or self.parameters == parameters)
 
 
 def read_allowed(path):
@@ -284,15 +382,59 @@ def read_allowed(path):
                 continue
             pattern, separator, reason = text.partition(" | ")
             if not separator or not pattern.strip() or not reason.strip():
-                problems.append(f"{path}:{number}: an entry is \"<pattern> | <reason>\"")
+                problems.append(f"{path}:{number}: an entry is \"<function> | <reason>\"")
                 continue
-            entries.append(AllowedEntry(number, pattern.strip(), reason.strip()))
+            entry = AllowedEntry(number, pattern.strip(), reason.strip())
+            if entry.regex is None:
+                problems.append(f"{path}:{number}: {entry.pattern}: an entry names one function; '*' stands only "
+                                "for template arguments, not for members, names or scopes")
+                continue
+            entries.append(entry)
     return entries, problems
 
 
+def erase_template_arguments(name):
+    """The name with each template argument list written "<*>": the one
+    function of the source that every instance of it is."""
+    parts = []
+    depth = 0
+    i = 0
+    while i < len(name):
+        if _is_operator(name, i):
+            end = _operator_end(name, i)
+            if depth == 0:
+                parts.append(name[i:end])
+            i = end
+            continue
+        c = name[i]
+        if c == "<":
+            if depth == 0:
+                parts.append("<*>")
+            depth += 1
+        elif c == ">" and depth > 0:
+            depth -= 1
+        elif depth == 0:
+            parts.append(c)
+        i += 1
+    return "".join(parts)
+
+
+def is_made_by_macro(name, parameters):
+    """Qt's Q_OBJECT declares a translation helper in every class it marks."""
+    return name.endswith("::tr") and parameters == "(char const*, char const*, int)"
+
+
 def unreached_functions(removed, kept_symbols, project_files, project_names):
-    """{demangled name: sorted input files} of the project functions no copy
-    of which the program keeps."""
+    """{(name, parameters): sorted input files} of the project functions no
+    copy of which the program keeps.
+
+    The instances of a template are one function, reached when any instance
+    is: its name is given as "Drawing::ObjectRef<*>::ObjectRef", with the
+    parameters its instances share ("" where they differ). A dropped lambda
+    or local class counts as its enclosing function's, and only when that
+    function is unreached itself: the operators and conversions of a lambda
+    that a reached function never calls are the compiler's, not the
+    project's."""
     candidates = []
     for file, section in removed:
         if not project_files.search(file):
@@ -302,13 +444,39 @@ def unreached_functions(removed, kept_symbols, project_files, project_names):
             continue
         candidates.append((symbol, file))
     kept = set(demangle(kept_symbols))
+    kept_templates = {erase_template_arguments(split_name(whole)[0]) for whole in kept if "<" in whole}
     demangled = demangle([symbol for symbol, _ in candidates])
     found = {}
-    for (symbol, file), name in zip(candidates, demangled):
-        if name in kept:
+    local = []
+    for (symbol, file), whole in zip(candidates, demangled):
+        if whole in kept:
             continue
-        found.setdefault(name, set()).add(os.path.basename(file))
-    return {name: sorted(files) for name, files in found.items()}
+        name, parameters, rest = split_name(whole)
+        if rest.startswith("::"):
+            local.append((whole[:len(whole) - len(rest)], file))
+            continue
+        if is_made_by_macro(name, parameters):
+            continue
+        if "<" in name:
+            name = erase_template_arguments(name)
+            if name in kept_templates:
+                continue
+        found.setdefault(name, {}).setdefault(parameters, set()).add(os.path.basename(file))
+    for enclosing, file in local:
+        name, parameters, _ = split_name(enclosing)
+        if "<" in name:
+            name = erase_template_arguments(name)
+        if parameters in found.get(name, {}):
+            found[name][parameters].add(os.path.basename(file))
+    result = {}
+    for name, overloads in found.items():
+        if "<" in name and len(overloads) > 1:
+            # Instances of one template member with their own parameter types.
+            result[(name, "")] = sorted(set().union(*overloads.values()))
+            continue
+        for parameters, files in overloads.items():
+            result[(name, parameters)] = sorted(files)
+    return result
 
 
 def check(gc_log, binary, project_files, allowed_path, source_roots, out=sys.stdout):
@@ -318,26 +486,35 @@ def check(gc_log, binary, project_files, allowed_path, source_roots, out=sys.std
               file=out)
         return 2
     entries, problems = read_allowed(allowed_path)
-    for problem in problems:
-        print(problem, file=out)
     found = unreached_functions(removed, defined_external_symbols(binary), re.compile(project_files),
                                 project_declared_names(source_roots))
     failures = []
-    for name in sorted(found):
+    for key in sorted(found):
         allowed = False
         for entry in entries:
-            if entry.matches(name):
-                entry.matched = True
+            if entry.matches(*key):
+                entry.matches_found.append(key)
                 allowed = True
         if not allowed:
-            failures.append(name)
+            failures.append(key)
+    for entry in entries:
+        where = f"{allowed_path}:{entry.line_number}: {entry.pattern}"
+        if not entry.matches_found:
+            problems.append(f"{where}: stale, nothing unreached matches it: remove it, or name the function again")
+            continue
+        overloads = {}
+        for name, parameters in entry.matches_found:
+            overloads.setdefault(name, []).append(parameters)
+        for name, lists in sorted(overloads.items()):
+            if not entry.parameters and len(lists) > 1:
+                problems.append(f"{where}: names {len(lists)} overloads; give the one meant with its parameters, "
+                                f"an entry each: {', '.join(name + p for p in lists)}")
     print(f"unreached project functions: {len(found)}; reviewed list: {len(entries)} entries; "
           f"not listed: {len(failures)}", file=out)
-    for entry in entries:
-        if not entry.matched:
-            print(f"{allowed_path}:{entry.line_number}: stale, nothing unreached matches: {entry.pattern}", file=out)
-    for name in failures:
-        print(f"unreached: {name}   [{', '.join(found[name])}]", file=out)
+    for problem in problems:
+        print(problem, file=out)
+    for name, parameters in failures:
+        print(f"unreached: {name}{parameters}   [{', '.join(found[(name, parameters)])}]", file=out)
     if failures:
         print("Each function above is in a project library but the program never reaches it: wire it, remove it, "
               f"or list it with its reason in {allowed_path}.", file=out)
@@ -345,7 +522,9 @@ def check(gc_log, binary, project_files, allowed_path, source_roots, out=sys.std
 
 
 # The self-test's fixture: a program over two libraries of its own, and an
-# outside library. station.cpp's OnlyTested is called by station_test only.
+# outside library. Station::OnlyTested and the inline Station::Count are
+# called by station_test only; Square<long> only by OnlyTested, while the
+# program reaches Square<int>.
 FIXTURE = {
     "engine/Shared.h": """#pragma once
 namespace engine {
@@ -364,6 +543,11 @@ class Station {
 public:
     int Used(int x) const;
     int OnlyTested(int x) const;
+    int Count() const { return _count; }
+    void Add(int x) { _count += x; }
+    void Add(long x) { _count += static_cast<int>(x); }
+private:
+    int _count = 0;
 };
 }
 """,
@@ -372,10 +556,14 @@ public:
 #include <vector>
 namespace engine { int Used(int x); }
 namespace station {
-int Station::Used(int x) const { return engine::Used(x) + engine::Twice(x); }
+int Station::Used(int x) const {
+    const auto twice = [](int y) { return engine::Twice(y); };
+    return engine::Used(x) + twice(x);
+}
 int Station::OnlyTested(int x) const {
     std::vector<long> values{x, x};
-    return engine::Twice(x) + static_cast<int>(engine::Square<long>(values.back()));
+    const auto square = [](long y) { return engine::Square<long>(y); };
+    return engine::Twice(x) + static_cast<int>(square(values.back()));
 }
 }
 """,
@@ -387,9 +575,20 @@ int Unused(int x) { return x + 1; }
 int main(int argc, char**) { return station::Station().Used(argc); }
 """,
     "station_test.cpp": """#include "station/Station.h"
-int main(int argc, char**) { return station::Station().OnlyTested(argc) == 0 ? 1 : 0; }
+int main(int argc, char**) {
+    station::Station station;
+    station.Add(argc);
+    station.Add(2L);
+    return station.OnlyTested(argc) + station.Count() == 0 ? 1 : 0;
+}
 """,
 }
+
+
+def emit_inline_flags(cxx):
+    """The compiler's option that emits inline functions nothing calls."""
+    version = subprocess.run([cxx, "--version"], capture_output=True, text=True, check=True).stdout
+    return ["-Xclang", "-femit-all-decls"] if "clang" in version else ["-fkeep-inline-functions"]
 
 
 def self_test(cxx):
@@ -409,9 +608,11 @@ def self_test(cxx):
             subprocess.run(arguments, cwd=scratch, check=True)
 
         flags = ["-std=c++20", "-O0", "-g0", "-ffunction-sections", "-fdata-sections", "-I", scratch]
+        own = emit_inline_flags(cxx)
         os.makedirs(os.path.join(scratch, "src"))
         for stem in ("engine/Shared", "station/Station", "outside/Outside", "main", "station_test"):
-            run([cxx, *flags, "-c", f"{stem}.cpp", "-o", f"{stem}.o"])
+            project = stem.startswith(("engine", "station/"))
+            run([cxx, *flags, *(own if project else []), "-c", f"{stem}.cpp", "-o", f"{stem}.o"])
         run(["ar", "rcs", "src/libengine.a", "engine/Shared.o"])
         run(["ar", "rcs", "src/libstation.a", "station/Station.o"])
         run(["ar", "rcs", "liboutside.a", "outside/Outside.o"])
@@ -441,38 +642,50 @@ def self_test(cxx):
             with open(report, encoding="utf-8") as file:
                 return status, file.read()
 
+        expected = ["station::Station::Add(int)", "station::Station::Add(long)", "station::Station::Count() const",
+                    "station::Station::OnlyTested(int) const"]
+        reviewed = ("station::Station::OnlyTested | called by its test only\n"
+                    "station::Station::Count | its test reads the count through it\n"
+                    "station::Station::Add(int) | its test adds through it\n"
+                    "station::Station::Add(long) | its test adds through it\n")
         first = None
         for index in range(len(linkers)):
             linked = link(index)
             first = first or linked
             status, text = check_with("# nothing reviewed\n", linked)
             if status != 1:
-                failures.append(f"{linked[0]}: an unlisted test-only function: exit {status}, expected 1")
+                failures.append(f"{linked[0]}: unlisted test-only functions: exit {status}, expected 1")
             reported = [line.split("   [")[0][len("unreached: "):] for line in text.splitlines()
                         if line.startswith("unreached: ")]
-            expected = ["long engine::Square<long>(long)", "station::Station::OnlyTested(int) const"]
             if reported != expected:
                 failures.append(f"{linked[0]}: reported {reported}, expected {expected}:\n{text}")
         linked = first
 
-        status, text = check_with("station::Station::OnlyTested | called by its test only\n"
-                                  "engine::Square<long> | only OnlyTested squares a long\n"
-                                  "station::Station::Gone | no longer in the tree\n", linked)
+        status, text = check_with(reviewed, linked)
         if status != 0:
-            failures.append(f"a reviewed list naming both: exit {status}, expected 0:\n{text}")
-        if "stale, nothing unreached matches: station::Station::Gone" not in text:
-            failures.append(f"a stale entry was not printed:\n{text}")
+            failures.append(f"a reviewed list naming each: exit {status}, expected 0:\n{text}")
 
-        status, text = check_with("station::Station::OnlyTested without a reason\n", linked)
-        if status != 1 or "an entry is" not in text:
-            failures.append(f"an entry without its reason: exit {status}, expected 1:\n{text}")
+        cases = [
+            ("a stale entry", reviewed + "station::Station::Gone | no longer in the tree\n",
+             "station::Station::Gone: stale"),
+            ("an entry without its reason", reviewed + "station::Station::Gone without a reason\n", "an entry is"),
+            ("an entry over a class's members", reviewed + "station::Station::* | everything\n",
+             "an entry names one function"),
+            ("an entry over both overloads", reviewed.replace("Add(int)", "Add").replace(
+                "station::Station::Add(long) | its test adds through it\n", ""), "names 2 overloads"),
+        ]
+        for what, listing, message in cases:
+            status, text = check_with(listing, linked)
+            if status != 1 or message not in text:
+                failures.append(f"{what}: exit {status}, expected 1 with \"{message}\":\n{text}")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     for failure in failures:
         print(f"self-test: {failure}")
     if not failures:
-        print("self-test: the test-only function and its template are reported, shared inline code, the "
-              "standard library's and the outside library's are not; listing them passes "
+        print("self-test: the test-only function, inline getter and overloads are reported, lambdas with their "
+              "function, a template once for all its instances, shared inline code, the standard library's and the "
+              "outside library's not; one entry a function passes, stale, wildcard and ambiguous entries fail "
               f"(linked with {', '.join(name for name, _ in linkers) or 'the default linker'})")
     return 1 if failures else 0
 

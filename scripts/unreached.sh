@@ -3,29 +3,32 @@
 # zentavial, never reaches, unless scripts/unreached-allowed.txt lists it
 # with its reason.
 #
-# How: the program is built by clang in a tree of its own (ZV_UNREACHED_CHECK) with
-# each function and datum in a section of its own (-ffunction-sections
+# How: the program is built by clang in a tree of its own (ZV_UNREACHED_CHECK)
+# with each function and datum in a section of its own (-ffunction-sections
 # -fdata-sections), unoptimised and without debug information (-O0 -g0: no
-# call is inlined away, and it compiles fastest), and every project library
-# linked whole, so that a library member nothing pulls in counts too. The
-# linker drops every section no kept section refers to (--gc-sections) and
-# names each (--print-gc-sections); scripts/unreached.py reads those names,
-# keeps the code of the project's own libraries (src/ of the tree: not the
-# generated gRPC code, not outside libraries), demangles them and compares
-# them with the list.
+# call is inlined away, and it compiles fastest), the project's inline
+# functions emitted whether called or not (-femit-all-decls: a getter only
+# tests call counts too), and every project library linked whole, so that a
+# library member nothing pulls in counts too. The linker drops every section
+# no kept section refers to (--gc-sections) and names each
+# (--print-gc-sections); scripts/unreached.py reads those names, keeps the
+# code of the project's own libraries (src/ of the tree: not the generated
+# gRPC code, not outside libraries), demangles them and compares them with
+# the list, one function an entry; an entry that names nothing unreached
+# fails the check too.
 #
 # Inline functions, template instances and compiler-made functions of a
 # header are emitted into every object that uses them, as COMDAT groups or
 # weak symbols: the linker keeps one copy and drops the others. Such a
 # function counts as unreached only when no copy of it is left, that is
-# when the program defines no external symbol of that demangled name; the
-# standard library's, Qt's and gRPC's instances are outside code. Complete
-# and base-object variants of a constructor or destructor are one function.
-# File-local functions (static, anonymous namespace) are their object's own
-# and count when their one copy is dropped. Virtual functions of a class the
-# program makes are kept through its vtable, called or not: the check finds
-# classes nothing makes and functions nothing calls, not virtual functions
-# nothing calls.
+# when the program defines no external symbol of that demangled name, and a
+# template when no instance of it is left; the standard library's, Qt's and
+# gRPC's instances are outside code. Complete and base-object variants of a
+# constructor or destructor are one function. File-local functions (static,
+# anonymous namespace) are their object's own and count when their one copy
+# is dropped. Virtual functions of a class the program makes are kept
+# through its vtable, called or not: the check finds classes nothing makes
+# and functions nothing calls, not virtual functions nothing calls.
 #
 #   UNREACHED_DIR  the check's tree (default build-unreached)
 #   JOBS           parallel compiles (default 2)

@@ -148,7 +148,6 @@ public:
     double yMinimum() const;
     double yMaximum() const;
     void enableDraw(int enable) { _drawEnabled = enable != 0; }
-    int drawEnabled() const { return _drawEnabled ? 1 : 0; }
     void frame(int shown) { _frame = shown != 0; }
     void grid(int shown) { _grid = shown != 0; }
     // Page position of a data point; a zero span maps to the low edge.

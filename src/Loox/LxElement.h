@@ -94,7 +94,6 @@ public:
     // Relative to the origin; the box centre unless set.
     void pivot(double* x, double* y) const;
     void pivot(double x, double y);
-    bool hasPivot() const { return _hasPivot; }
     // The turned box's bounds, relative to the origin.
     LxBox turnedBounds() const;
     // Moves the unturned box (and points and pivot) by dx, dy.

@@ -101,7 +101,6 @@ public:
     void activateBlinking(int intervalMs);
     void stopBlinking();
     void setBlinkState(int phase, int = 1);
-    int blinkState() const { return _blinkPhase; }
     void activateAnimation(int intervalMs);
     void stopAnimation();
     // One animation step: the pixmaps' scripts run.

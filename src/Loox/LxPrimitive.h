@@ -47,7 +47,6 @@ public:
     void setSize(double width, double height);
     // Page units.
     LxBox bounds() const;
-    void updateBounds() {}
     void raise();
     void stepDown(int = 0);
     void selectable(int, int = 0) {}

@@ -18,7 +18,6 @@ public:
     bool IsActive() const { return _active; }
     // The kit's pressed mark, set just before the dialog closes by a button.
     void SetPressedMark() { _pressedMark = true; }
-    bool PressedMark() const { return _pressedMark; }
 
 private:
     void ApplyStyle();

@@ -30,7 +30,6 @@ public:
     // True while the cursor is inside the list; past the end the remaining
     // records are cleared.
     bool NextRow();
-    int32_t Cursor() const { return _cursor; }
 
     std::u16string Tag() const;
     std::u16string Channel() const;
@@ -54,7 +53,6 @@ public:
     void Limits(LimitText& low, LimitText& high) const;
 
     void SetFlashState(int32_t state) { _flashState = state; }
-    int32_t FlashState() const { return _flashState; }
 
     // A row index, or minus the number of shown rows for all of them; true
     // when an acknowledgement was sent.

@@ -23,6 +23,7 @@
 #include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelLineRules.h"
+#include "connection/ChannelRecordWrites.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -363,7 +364,7 @@ bool CMOClientEditorInterface::WriteChannelValue(int32_t channel, const double* 
     _CHANUPDATERECORD record{};
     if (!UpdateChannelData(channel, record))
         return false;
-    record.value = *value;
+    ChannelRecordWrites::SetValue(record, *value);
     return SetChannelData(channel, record);
 }
 
@@ -533,6 +534,12 @@ int32_t CMOClientEditorInterface::GetRefreshTime() const
 {
     const CZentavialAppServices* started = StartedServices();
     return started != nullptr ? started->settings.refreshTime : 0;
+}
+
+int32_t CMOClientEditorInterface::GetMimicRefreshTime() const
+{
+    const CZentavialAppServices* started = StartedServices();
+    return started != nullptr ? started->settings.mimicRefreshTime : 0;
 }
 
 int32_t CMOClientEditorInterface::SwitchedScreen() const

@@ -157,6 +157,8 @@ public:
     bool IsLocalTimeDisplay() const;
     int64_t ToDisplayTime(int64_t seconds) const;
     int32_t GetRefreshTime() const;
+    // MIMICREFRESHTIME, the older pages' refresh period in milliseconds.
+    int32_t GetMimicRefreshTime() const;
     // 1..3 when started as that screen instance by its switch, else 0.
     int32_t SwitchedScreen() const;
     void PostMainFrameCommand(int32_t reserved, int32_t commandId, int32_t reserved2) const;

@@ -21,10 +21,6 @@ CMOMoveXY::CMOMoveXY()
 CMOMoveXY::CMOMoveXY(CMimic* page, LxPrimitive* primitive, MimicRefreshContext* context)
     : CMimicObject(u"MV", page, primitive)
 {
-    if (primitive != nullptr) {
-        _homeX = primitive->x();
-        _homeY = primitive->y();
-    }
     std::u16string source = DataSourceOf(primitive);
     if (source.empty())
         return;
@@ -123,7 +119,7 @@ std::string CMOMoveXY::FormatZ(double value, int32_t decimals)
     return std::to_string(shown);
 }
 
-void CMOMoveXY::Rotate(double x, bool force)
+void CMOMoveXY::Rotate(double x)
 {
     LxPrimitive* primitive = _primitive;
     double px = 0;
@@ -141,11 +137,9 @@ void CMOMoveXY::Rotate(double x, bool force)
         if (graph == nullptr || graph->getPrimitiveFromName(ToLooxText(_pivotName).c_str()) == nullptr)
             return;
         auto* other = _page != nullptr ? dynamic_cast<CMOMoveXY*>(_page->FindObjectByName(_pivotName)) : nullptr;
-        if (other != nullptr) {
-            const double baseX = force ? _startX : _homeX;
-            const double baseY = force ? _startY : _homeY;
-            primitive->position(baseX + other->LastOffsetX(), baseY + other->LastOffsetY(), 0);
-        }
+        // The pivot's offsets are its last step: this one takes the same.
+        if (other != nullptr)
+            primitive->position(_startX + other->LastOffsetX(), _startY + other->LastOffsetY(), 0);
     }
     const double angle = Scale(_x, x, _rotationSpan);
     LxPrimitive* const primitives[] = {primitive};
@@ -236,7 +230,7 @@ bool CMOMoveXY::Refresh(MimicRefreshContext* context, bool force)
     }
 
     if ((_mode & kRotate) != 0)
-        Rotate(x, force);
+        Rotate(x);
     else
         Move(x, y, force, withTable);
 

@@ -35,7 +35,7 @@ public:
     static std::string FormatZ(double value, int32_t decimals);
 
 private:
-    void Rotate(double x, bool force);
+    void Rotate(double x);
     void Move(double x, double y, bool force, bool withTable);
 
     int32_t _mode = 0;
@@ -58,9 +58,6 @@ private:
     double _lastY = 0;
     double _startX = 0;
     double _startY = 0;
-    // Where the primitive was made; a DP pivot's offsets count from here.
-    double _homeX = 0;
-    double _homeY = 0;
     bool _centred = false;
     LxElement* _zText = nullptr;
     int32_t _distance = 0;

@@ -40,12 +40,8 @@ public:
 
     const PushButtonAction& Action() const { return _action; }
     CPushButton* Button() const { return _button.get(); }
-    int32_t TargetChannel() const { return _targetChannel; }
     bool IsPickArmed() const { return _pickArmed; }
-    bool IsPressed() const { return _pressed; }
     CDlgMsgBox* ConfirmationBox() const { return _box.data(); }
-    const std::vector<std::u16string>& PrimaryCaptions() const { return _primary; }
-    const std::vector<std::u16string>& AlternativeCaptions() const { return _alternative; }
     int32_t NewrKind() const { return _newrKind; }
     int32_t NewrGroup() const { return _newrGroup; }
 

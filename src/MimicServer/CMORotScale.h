@@ -24,7 +24,6 @@ public:
     void UpdateVisibility(const MimicRect& area) override;
 
     double MinimumWidthScale() const { return _minWidthScale; }
-    double MinimumHeightScale() const { return _minHeightScale; }
     double CurrentAngle() const { return _angle; }
     bool IsAbsolute() const { return _absolute; }
     const CMORotScale* Partner() const { return _partner; }

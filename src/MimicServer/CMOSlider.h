@@ -31,10 +31,6 @@ public:
     bool IsSetUp() const { return _setUp; }
     bool IsDragging() const { return _dragging; }
     double DragValue() const { return _dragValue; }
-    double LowLimit() const { return _lowLimit; }
-    double HighLimit() const { return _highLimit; }
-    double RangeLow() const { return _rangeLow; }
-    double RangeHigh() const { return _rangeHigh; }
     int32_t Flags() const { return _flags; }
 
 protected:

@@ -31,8 +31,6 @@ public:
     bool OnButtonUp(int32_t x, int32_t y) override;
     bool OnPick(int32_t x, int32_t y) override;
 
-    int32_t Kind() const { return _kind; }
-
 private:
     bool IsOver(int32_t x, int32_t y) const;
     void ReadState(std::u16string& text, int32_t& state, int32_t& second);

@@ -261,6 +261,7 @@ bool CMOTrendArea::CreateDefaultPrimitive()
         CMOTrendData::Host host = services.dataHost;
         if (!host.trendFolder)
             host.trendFolder = ApplicationTrendFolder;
+        host.pageRunning = _page->RunningFlag();
         _data = std::make_unique<CMOTrendData>(host,
                                                CMOTrendData::Settings{_settings.group, _settings.spanMinutes,
                                                                       _settings.memory, _settings.memorySpanSeconds},
@@ -500,10 +501,8 @@ bool CMOTrendArea::Refresh(MimicRefreshContext*, bool force)
 {
     if (IsPrototype() || _page == nullptr)
         return false;
-    if (_data != nullptr) {
-        _data->SetPageRunning(_page->IsRunning() != 0);
+    if (_data != nullptr)
         ShowMessages();
-    }
     if (_penCount < 1)
         return Rebuild();
     if (_primitive == nullptr || static_cast<int32_t>(_chartData.size()) < _penCount)

@@ -67,7 +67,6 @@ public:
     CMOTrendLxHAxisInteractor* Interactor() const { return _interactor.get(); }
     int32_t PenCount() const { return _penCount; }
     uint32_t PenColor(int32_t position) const { return _penColors[static_cast<std::size_t>(position % 12)]; }
-    bool IsFixedTrendGroup() const { return _fixedGroup; }
     const LxBox& TrendBox() const { return _trendBox; }
 
     // The group is in the list ("7,12,") as a whole number.

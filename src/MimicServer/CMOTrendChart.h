@@ -32,7 +32,6 @@ public:
     void SetWidth(int32_t width) { _width = width; }
     // How a time is shown while the local display is on.
     void SetDisplayTime(std::function<int64_t(int64_t)> toDisplay) { _toDisplay = std::move(toDisplay); }
-    bool IsWindowShown() const { return _windowShown; }
     int64_t Start() const { return _start; }
     int64_t End() const { return _end; }
     std::string tickLabel(double value) override;

@@ -41,7 +41,7 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
     std::atomic<bool> abort{false};
     std::atomic<bool> followLive{true};
     std::atomic<bool> endSet{false};
-    std::atomic<bool> pageRunning{true};
+    std::shared_ptr<const std::atomic<int32_t>> pageRunning;
     std::atomic<bool> firstPass{true};
     // Counted, not a flag: a refresh asked while a collection runs still
     // comes after it.
@@ -227,7 +227,7 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
                 scope.SetActive();
                 if (!run)
                     break;
-                if (pageRunning && followLive && refreshAsked == refreshDone) {
+                if (CMOTrendData::PageRuns(pageRunning.get()) && followLive && refreshAsked == refreshDone) {
                     CollectWindow(scope, false);
                     PublishInfo();
                 }
@@ -248,6 +248,7 @@ CMOTrendData::CMOTrendData(Host host, const Settings& settings, int32_t maxRows,
 {
     Shared& s = *_shared;
     s.settings = settings;
+    s.pageRunning = _host.pageRunning;
     s.maxRows = std::clamp(maxRows, 0, TrendAreaSampleBlock::kMaxRows);
     s.penPage = penPage;
     if (settings.memory != 0) {
@@ -277,8 +278,8 @@ CMOTrendData::~CMOTrendData() { StopTrendThread(); }
 bool CMOTrendData::ProbeFolder(const std::filesystem::path& folder)
 {
     std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    return !error && it != std::filesystem::directory_iterator();
+    const std::filesystem::directory_iterator it(folder, error);
+    return !error;
 }
 
 void CMOTrendData::CheckFolder()
@@ -428,8 +429,6 @@ void CMOTrendData::SetWindowEnd(int64_t t)
 bool CMOTrendData::GetFollowLive() const { return _shared->followLive; }
 
 void CMOTrendData::SetFollowLive(bool follow) { _shared->followLive = follow; }
-
-void CMOTrendData::SetPageRunning(bool running) { _shared->pageRunning = running; }
 
 bool CMOTrendData::HasPendingMessage() const
 {

@@ -38,6 +38,9 @@ public:
         // The trend log folder; empty when there is none.
         std::function<std::filesystem::path()> trendFolder;
         Drawing::ITrendReader* reader = nullptr;
+        // The owning page's updates-running flag, which the worker reads;
+        // null: a page that always runs.
+        std::shared_ptr<const std::atomic<int32_t>> pageRunning;
     };
     static constexpr int32_t kFilePeriodMs = 4000;
     static constexpr int32_t kMemoryPeriodMs = 1000;
@@ -66,8 +69,9 @@ public:
     bool IsRunning() const;
     bool GetFollowLive() const;
     void SetFollowLive(bool follow);
-    // The owning page's updates, copied in by the GUI thread.
-    void SetPageRunning(bool running);
+    // Whether the owning page's updates run, as the worker sees it.
+    bool IsPageRunning() const { return PageRuns(_host.pageRunning.get()); }
+    static bool PageRuns(const std::atomic<int32_t>* flag) { return flag == nullptr || flag->load() != 0; }
     // Shows a waiting message of the worker and hands it the answer.
     void AnswerMessages(const std::function<bool(const TrendAreaMessage&)>& show);
     // A message the worker waits on (for tests).
@@ -77,8 +81,8 @@ public:
     const std::string& GetTimeFormat() const { return _timeFormat; }
     void SetTimeFormats(std::string date, std::string time);
 
-    // Whether a page of the trend folder has files: the folder exists and
-    // lists something.
+    // Whether the trend folder is there to be listed; an empty one is, and
+    // its first log file is read once the logger writes it.
     static bool ProbeFolder(const std::filesystem::path& folder);
 
 private:

@@ -36,7 +36,6 @@ public:
     // Seconds since 1970 of the chosen local time.
     int64_t Chosen() const { return _chosen; }
     QDateEdit* DateEditor() const { return _date; }
-    QTimeEdit* TimeEditor() const { return _time; }
     QPushButton* OfferedButton() const { return _offeredButton; }
     QPushButton* OkButton() const { return _ok; }
 

@@ -31,13 +31,11 @@ public:
     CMOTrendFile& operator=(const CMOTrendFile&) = delete;
 
     bool SetFolder(const std::filesystem::path& folder);
-    const std::filesystem::path& GetFolder() const { return _folder; }
     bool ListFiles();
     bool RescanFiles();
     bool HasFiles() const { return !_chain.IsEmpty(); }
     int64_t GetNewestTime(bool force);
     int64_t GetOldestTime() const { return _oldestTime; }
-    int64_t GetWindowFrom() const { return _windowFrom; }
     int64_t GetWindowTo() const { return _windowTo; }
     bool SetStartStop(int64_t from, int64_t to, const std::atomic<bool>& abort);
     bool GetWindowData(TrendAreaSampleBlock& block, const std::atomic<bool>& abort, bool followLive, int32_t page);

@@ -219,8 +219,12 @@ int64_t CMOTrendLogFile::SkipWidth(int64_t step) const
     }
     if (step > 59)
         return 59 * length;
-    // Ends on the last character of the row before the next one to take:
-    // the partial line read after the jump is that row's line end.
+    // Rows a second apart: the jump passes the step's rows less one, so that
+    // the time test still finds every row it takes. Deliberately not
+    // (60 / step - 1) rows, which grows as the step shrinks: a 2 s step would
+    // keep one row in 31 and draw a window of 1980 rows with 128. The jump
+    // ends on the last character of the row before the next one to take: the
+    // partial line read after it is that row's line end.
     return (step - 1) * length - 1;
 }
 

@@ -34,7 +34,6 @@ public:
     int32_t TrailLength() const { return _trailLength; }
     int32_t SegmentCount() const { return _filling ? _count : _trailLength; }
     LxLine* Segment(int32_t index) const;
-    LxLine* ClosingLine() const { return _closingLine; }
     int32_t RingPosition() const { return _count; }
     uint64_t LastSampleTick() const { return _lastSampleTick; }
 

@@ -2,9 +2,11 @@
 
 #include "MimicServer/MimicRefreshContext.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -66,8 +68,10 @@ public:
 
     bool FileChanged() const;
     bool SchemeChanged(int32_t schemeIndex) const { return schemeIndex != _schemeIndex; }
-    int32_t IsRunning() const { return _running; }
-    void SetRunning(int32_t running) { _running = running; }
+    void SetRunning(int32_t running) { _running->store(running); }
+    // The updates-running flag as the page's workers read it on their own
+    // threads; it outlives the page for a worker let go late.
+    std::shared_ptr<const std::atomic<int32_t>> RunningFlag() const { return _running; }
     // Seconds since 1970 of the last write; 0 when unreadable.
     static int64_t GetFileTime(const std::filesystem::path& path);
 
@@ -93,7 +97,7 @@ private:
     LxPrimitive* FindPrimitive(const std::string& prefix, bool atPoint, double x, double y) const;
 
     std::list<CMimicObject*>::iterator _cursor;
-    int32_t _running = 0;
+    std::shared_ptr<std::atomic<int32_t>> _running = std::make_shared<std::atomic<int32_t>>(0);
     std::filesystem::path _path;
     LxGraph* _graph = nullptr;
     bool _ownsGraph = true;

@@ -22,7 +22,6 @@ public:
     bool OnOpenDocument(const Drawing::StringBuffer& path);
     void DeleteContents();
     Drawing::Project* GetProject() const noexcept { return _project.Get(); }
-    bool IsModified() const noexcept { return _modified; }
     void SetModifiedFlag(bool modified) noexcept { _modified = modified; }
 
 private:

@@ -276,7 +276,8 @@ bool CMimicView::RestartUpdates()
         }
     }
     _timerId = TimerIdFor(_pageNumber);
-    _timer->start(std::clamp(_refreshPeriod, 50, 30000));
+    _refreshPeriod = std::clamp(_host->GetMimicRefreshTime(), kMinRefreshPeriodMs, kMaxRefreshPeriodMs);
+    _timer->start(_refreshPeriod);
     _setTimerStart = 1;
     // The page's objects ask the running view before they write a channel.
     CMOClientEditorInterface::SetControlAccessCheck(
@@ -287,12 +288,15 @@ bool CMimicView::RestartUpdates()
 
 void CMimicView::ApplyPageSettings()
 {
+    const int32_t previousLevel = _requiredLevel;
     if (_host->IsShowingEasMimic()) {
         // The EAS mimic has no page-cycle position: the station's settings.
         _pageNumber = -1;
         _host->GetEasMimicControl(_allowControl, _requiredLevel);
         _lockChannel = 0;
     } else {
+        // The page cycle may have changed since the page was shown.
+        _host->GetCurrentPageSettings(_settings);
         _pageNumber = _settings.page;
         _allowControl = _settings.allowControl;
         _requiredLevel = _settings.level;
@@ -308,8 +312,12 @@ void CMimicView::ApplyPageSettings()
     _controlState = _allowControl ? ControlState::Allowed : ControlState::NotAllowed;
     if (!_allowControl)
         SetFocusFrame(nullptr, false);
+    _mimicLock = true;
     if (_requiredLevel >= 0 && _requiredLevel <= 3) {
         _passwordProtected = true;
+        // A password accepted for another level does not pass this one.
+        if (_requiredLevel != previousLevel)
+            _passwordAccepted = false;
         // A channel chosen before the settings were read again is chosen
         // again, under the page's password.
         if (_controlState != ControlState::NotAllowed)
@@ -336,6 +344,7 @@ void CMimicView::PollMimicLock()
     int32_t alarm = 0;
     if (_lockChannel >= 1 && GetChannelAlarmState(static_cast<uint32_t>(_lockChannel), alarm)) {
         if (alarm != 0) {
+            _mimicLock = true;
             _serverLocked = true;
             _controlState = ControlState::Locked;
             _lockNotHeld = true;
@@ -346,6 +355,8 @@ void CMimicView::PollMimicLock()
         _lockChannelActive = false;
     }
     _lockServer->GetMimicLock(_pageNumber, _lockOwner, _serverLocked);
+    if (_lockOwner == kLockChannelOwner)
+        _mimicLock = false;
     if (_serverLocked) {
         const bool own = _lockServer->IsOwnClientName(_lockOwner);
         _controlState = own ? ControlState::Allowed : ControlState::Locked;
@@ -417,6 +428,7 @@ void CMimicView::ReleaseMimicLock()
             _lockServer->SetMimicLock(_lockedPage, false);
         _lockedPage = kNoLockedPage;
     }
+    _mimicLock = false;
 }
 
 void CMimicView::StopUpdates(bool keepIdleChannels)

@@ -102,6 +102,15 @@ public:
     // meanwhile. Plain drawing by default.
     virtual void StartDrawingEnhancement() {}
     virtual LxSmoothing GetDrawingEnhancement() const { return {}; }
+    // MIMICREFRESHTIME: the refresh timer's period in milliseconds, read at
+    // each restart of the updates.
+    virtual int32_t GetMimicRefreshTime() const { return kDefaultMimicRefreshTimeMs; }
+    // The main frame's page-cycle entry of the page settings.page names, as
+    // it is now; false when the frame tells none, and the settings the page
+    // was shown with hold.
+    virtual bool GetCurrentPageSettings(MimicPageSettings& /*settings*/) const { return false; }
+
+    static constexpr int32_t kDefaultMimicRefreshTimeMs = 500;
 };
 
 // The IO server's page locks and what control access needs of this client.
@@ -162,6 +171,9 @@ public:
     static constexpr std::size_t kValueBatch = 576;
     static constexpr std::size_t kConfigurationBatch = 93;
     static constexpr std::size_t kModuleBatch = 32;
+    // The refresh period's bounds, whatever the station's setting.
+    static constexpr int32_t kMinRefreshPeriodMs = 50;
+    static constexpr int32_t kMaxRefreshPeriodMs = 30000;
 
     InitialUpdate OnInitialUpdate();
     void SetKeyChannel(const std::u16string& key, int32_t channel);
@@ -172,13 +184,15 @@ public:
     void SetLockServer(IMimicLockServer* server);
     // Null: control on password-protected pages is refused.
     void SetPasswordPrompt(IPasswordPrompt* prompt);
-    // Read by the next RestartUpdates.
+    // The settings the page is shown with; each restart of the updates asks
+    // the host for the current ones.
     void SetPageSettings(const MimicPageSettings& settings) { _settings = settings; }
     int32_t PageNumber() const { return _pageNumber; }
     // Pages 1..640 by number, 641 page 0, 642 the EAS mimic (-1), 643 others.
     static int32_t TimerIdFor(int32_t page);
     int32_t TimerId() const { return _timerId; }
-    void SetRefreshPeriod(int32_t milliseconds) { _refreshPeriod = milliseconds; }
+    // The refresh timer's period, the host's as the last restart read it.
+    int32_t RefreshPeriod() const { return _refreshPeriod; }
     bool RestartUpdates();
     void StopUpdates(bool keepIdleChannels);
     bool IsUpdating() const { return _updating; }
@@ -311,7 +325,7 @@ public:
 
     // IPickActionView.
     bool GetActiveMimicNumber(int32_t& number) const override;
-    bool IsMimicLocked() const override { return _lockNotHeld; }
+    bool IsMimicLocked() const override { return _mimicLock; }
     void RemovePickActionDialog(const std::u16string& elementName) override { ForgetPickActionDialog(elementName); }
     void FocusMimicView() override;
     // The template's font at the view's pixels per inch, else "MS Sans
@@ -385,7 +399,7 @@ private:
     QTimer* _timer = nullptr;
     int32_t _pageNumber = 0;
     int32_t _timerId = 0;
-    int32_t _refreshPeriod = 500;
+    int32_t _refreshPeriod = IMimicViewHost::kDefaultMimicRefreshTimeMs;
     int32_t _setTimerStart = 0;
     bool _updating = false;
     bool _firstRefresh = true;
@@ -406,6 +420,7 @@ private:
     int32_t _lockedPage = kNoLockedPage;
     std::u16string _lockOwner;
     bool _lockNotHeld = false;
+    bool _mimicLock = false;
     bool _lockChannelActive = false;
     bool _serverLocked = false;
     bool _lockMessageShown = false;

@@ -137,15 +137,12 @@ public:
     CVariable* Variable(const std::u16string& key) const;
     const std::map<std::u16string, std::unique_ptr<CVariable>>& Variables() const { return _variables; }
     QWidget* Control(int id) const;
-    const std::map<int32_t, RefreshItem>& RefreshItemsMap() const { return _refreshItems; }
-    const std::vector<RangeCheck>& RangeChecks() const { return _rangeChecks; }
     QWidget* FirstFocusControl() const { return _firstFocus; }
     std::vector<QWidget*> TabSequence() const { return _tabSequence; }
     bool IsLatitude() const { return _latitude; }
     bool IsLongitude() const { return _longitude; }
     bool HasSeconds() const { return _seconds; }
     bool IsDynamicTextMode() const { return _dynamicText; }
-    bool IsClosing() const { return _closing; }
     uint32_t FieldColour(int field) const { return _colours[static_cast<std::size_t>(field)]; }
     CDlgMsgBox* MessageBox() const;
 

@@ -29,7 +29,6 @@ public:
 
     // Kept for the caller; the printed picture does not depend on it.
     void SetBackgroundColour(uint32_t colour);
-    uint32_t BackgroundColour() const { return _background; }
     // Prints the window's picture (capture), taken from a screen of the
     // given size; false when nothing was printed. A failure shows the error
     // text; a cancelled dialog shows nothing.

@@ -59,7 +59,6 @@ public:
     static std::u16string MakeLinesName(std::u16string_view objectName);
 
     const std::array<LxElement*, 4>& ShadowLines() const { return _shadowLines; }
-    const PushButtonAction& Action() const { return _action; }
 
 private:
     LxElement* FirstShapedElement() const;

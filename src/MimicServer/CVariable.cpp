@@ -1,7 +1,7 @@
 #include "MimicServer/CVariable.h"
 
 #include "MimicServer/CMOClientEditorInterface.h"
-#include "app/host/ChannelValueWrites.h"
+#include "connection/ChannelRecordWrites.h"
 #include "connection/ChannelRecords.h"
 #include "platform/QtPlatform/QtStrings.h"
 #include "platform/Utf.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kDigitalStateBit = 0x0001;
 constexpr double kPercent = 100.0;
 
 } // namespace
@@ -66,25 +65,15 @@ bool CVariable::Execute(const CMOClientEditorInterface& facade)
         break;
     }
     case kOperationToggleDigital:
-        if (current == 0) {
-            record.value = 1.0;
-            record.status |= kDigitalStateBit;
-        } else {
-            record.value = 0.0;
-            record.status &= static_cast<uint16_t>(~kDigitalStateBit);
-        }
-        return facade.SetChannelData(channelNumber, record);
+        next = current == 0 ? 1.0 : 0.0;
+        break;
     case kOperationToggleAnalogue:
         next = facade.GetApplicationNumber();
         break;
     default:
         break;
     }
-    if (ChannelValueWrites::IsDigitalOne(next))
-        record.status |= kDigitalStateBit;
-    else
-        record.status &= static_cast<uint16_t>(~kDigitalStateBit);
-    record.value = next;
+    ChannelRecordWrites::SetValue(record, next);
     return facade.SetChannelData(channelNumber, record);
 }
 

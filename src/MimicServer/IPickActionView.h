@@ -17,6 +17,8 @@ public:
     virtual bool CheckControlAccess(bool showMessages) = 0;
     // False when no older page view is active.
     virtual bool GetActiveMimicNumber(int32_t& number) const = 0;
+    // The view's mimic-lock flag: set while the page runs under its page
+    // settings, whoever holds the lock; an idle dialog closes while it is.
     virtual bool IsMimicLocked() const = 0;
     // The dialog of that element has closed; called once, before it goes.
     virtual void RemovePickActionDialog(const std::u16string& elementName) = 0;

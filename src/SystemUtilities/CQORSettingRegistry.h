@@ -19,9 +19,6 @@ public:
     void Reset(const std::string& text) override;
     void Read() override;
 
-    const std::string& KeyPath() const { return _keyPath; }
-    const std::string& ValueName() const { return _valueName; }
-
 private:
     IniRegistry _registry;
     std::string _keyPath;

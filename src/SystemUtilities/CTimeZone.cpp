@@ -1,8 +1,10 @@
 #include "SystemUtilities/CTimeZone.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/CivilCalendar.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/PathMapping.h"
+#include "SystemUtilities/ZoneRules.h"
 
 #include <cstdio>
 #include <vector>
@@ -13,33 +15,9 @@ constexpr const char* kSection = "TIMEZONE";
 constexpr std::string_view kSentinel = "ITEM_NOT_FOUND";
 constexpr std::size_t kMaxNameLength = 31;
 constexpr uint64_t kStartupWindowMs = 119999;
-constexpr int64_t kMsPerMinute = 60000;
-constexpr int64_t kMsPerDay = 86400000;
-
-unsigned DaysInMonth(int64_t year, unsigned month)
-{
-    const unsigned next = month == 12 ? 1 : month + 1;
-    return static_cast<unsigned>(DaysFromCivil(month == 12 ? year + 1 : year, next, 1) - DaysFromCivil(year, month, 1));
-}
-
-// The moment of a change-over rule in the given year, in the zone's local time.
-int64_t TransitionMs(const SystemTime& rule, int64_t year)
-{
-    int64_t day;
-    if (rule.year != 0) {
-        day = DaysFromCivil(year, rule.month, rule.day);
-    } else {
-        const int64_t first = DaysFromCivil(year, rule.month, 1);
-        const int firstDow = static_cast<int>(DayOfWeekFromDays(first));
-        unsigned dayOfMonth = 1 + static_cast<unsigned>((rule.dayOfWeek - firstDow + 7) % 7)
-            + (static_cast<unsigned>(rule.day > 0 ? rule.day : 1) - 1) * 7;
-        while (dayOfMonth > DaysInMonth(year, rule.month))
-            dayOfMonth -= 7;
-        day = first + dayOfMonth - 1;
-    }
-    return day * kMsPerDay + rule.hour * 3600000LL + rule.minute * kMsPerMinute + rule.second * 1000LL
-        + rule.milliseconds;
-}
+// ERROR_INVALID_PARAMETER: no zone of the system fits.
+constexpr uint32_t kNoSuchZoneError = 87;
+constexpr std::string_view kUpdateSource = "CTimeZone::UpdateTimeZoneInformation";
 
 std::string FormatDate(const SystemTime& t)
 {
@@ -85,15 +63,7 @@ CTimeZone::CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSyst
 
 int64_t CTimeZone::UtcToZoneLocalMs(const TimeZoneRecord& zone, int64_t utcMs)
 {
-    const int64_t standardLocal = utcMs - (zone.bias + zone.standardBias) * kMsPerMinute;
-    if (zone.standardDate.month == 0 || zone.daylightDate.month == 0)
-        return standardLocal;
-    const int64_t year = CivilFromMs(standardLocal).year;
-    const int64_t start = TransitionMs(zone.daylightDate, year);
-    const int64_t end = TransitionMs(zone.standardDate, year) + (zone.daylightBias - zone.standardBias) * kMsPerMinute;
-    const bool daylight = start < end ? (standardLocal >= start && standardLocal < end)
-                                      : !(standardLocal >= end && standardLocal < start);
-    return utcMs - (zone.bias + (daylight ? zone.daylightBias : zone.standardBias)) * kMsPerMinute;
+    return ZoneRules::UtcToLocalMs(zone, utcMs);
 }
 
 std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
@@ -220,6 +190,8 @@ bool CTimeZone::CheckAtStartup(bool apply)
     return true;
 }
 
+bool CTimeZone::HasZone(const TimeZoneRecord& zone) { return _system.FindZone(zone).has_value(); }
+
 bool CTimeZone::UpdateTimeZoneInformation(const TimeZoneRecord& zone, const std::string& label)
 {
     DynamicTimeZoneRecord record;
@@ -229,24 +201,26 @@ bool CTimeZone::UpdateTimeZoneInformation(const TimeZoneRecord& zone, const std:
     record.zone.daylightDate = zone.daylightDate;
     record.zone.daylightBias = 0;
     record.dynamicDaylightTimeDisabled = true;
-    for (const ITimeZoneSystem::KnownZone& known : _system.KnownZones()) {
-        if (known.bias != record.zone.bias)
-            continue;
-        record.zone.daylightName = known.daylightName;
-        record.zone.standardName = known.standardName;
-        record.timeZoneKeyName = known.keyName;
-        record.zone.standardBias = known.standardBias;
-        record.zone.daylightBias = 0;
+    const std::optional<ITimeZoneSystem::KnownZone> known = _system.FindZone(zone);
+    if (known) {
+        record.zone.daylightName = known->daylightName;
+        record.zone.standardName = known->standardName;
+        record.timeZoneKeyName = known->keyName;
+        record.zone.standardBias = known->standardBias;
+    } else {
+        CQORLog::AddLog("This PC has no time zone with the bias " + std::to_string(zone.bias)
+                            + " and the daylight saving rules asked for",
+                        CQORLog::kReportError, kUpdateSource);
     }
-    const uint32_t error = _system.SetDynamicTimeZone(record);
+    const uint32_t error = known ? _system.SetDynamicTimeZone(record) : kNoSuchZoneError;
     const int64_t now = _system.UtcNowMs();
     if (error != 0) {
-        _system.Log(0, "CTimeZone::UpdateTimeZoneInformation",
-                    "Error: " + std::to_string(error) + " " + LogLine(label, record.zone.bias, now));
+        CQORLog::AddLog("Error: " + std::to_string(error) + " " + LogLine(label, record.zone.bias, now),
+                        CQORLog::kReportError, kUpdateSource);
         return false;
     }
     _system.SetSystemTimeUtcMs(now);
     _system.BroadcastTimeChange();
-    _system.Log(2, "CTimeZone::UpdateTimeZoneInformation", LogLine(label, record.zone.bias, now));
+    CQORLog::AddLog(LogLine(label, record.zone.bias, now), CQORLog::kReportInformation, kUpdateSource);
     return true;
 }

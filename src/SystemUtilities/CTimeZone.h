@@ -28,8 +28,12 @@ public:
     // state, bias, standard bias and daylight bias. True when the file held
     // a complete zone and this one differs from it.
     bool SaveIfChanged(const TimeZoneRecord& zone, int32_t state);
-    // Applies the zone to the machine, always without daylight saving.
+    // Applies, by its name, the system's zone that keeps the record's offsets
+    // and daylight saving rules.
     bool UpdateTimeZoneInformation(const TimeZoneRecord& zone, const std::string& label);
+    // The system's zone database holds a zone with the record's offsets and
+    // daylight saving rules.
+    bool HasZone(const TimeZoneRecord& zone);
 
     int64_t ReadStartupTzId() const;
     void WriteStartupTzId(int64_t value);

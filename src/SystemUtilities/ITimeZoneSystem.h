@@ -3,16 +3,15 @@
 #include "SystemUtilities/TimeZoneRecord.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 // The machine's zone and clock as the time-zone handling sees them. Changing
-// either is a machine change: the real implementation refuses unless it was
-// made with changes allowed; tests use a fake.
+// either is a machine change: the real implementation leaves the machine
+// alone unless the station allows it; tests use a fake.
 class ITimeZoneSystem {
 public:
-    // One zone the system knows, as its zone database lists it.
+    // One zone of the system's zone database.
     struct KnownZone {
         std::string keyName;
         std::string standardName;
@@ -28,13 +27,13 @@ public:
     // Milliseconds since the machine started.
     virtual uint64_t TickCountMs() = 0;
     virtual int64_t UtcNowMs() = 0;
-    virtual std::vector<KnownZone> KnownZones() = 0;
+    // The system's zone with the record's offsets and daylight saving rules;
+    // none when the system has no such zone.
+    virtual std::optional<KnownZone> FindZone(const TimeZoneRecord& zone) = 0;
     // 0 on success, else a system error code.
     virtual uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& zone) = 0;
     virtual bool SetSystemTimeUtcMs(int64_t utcMs) = 0;
     // Tells every top-level window that the time changed.
     virtual void BroadcastTimeChange() = 0;
-    // type 0 error, 2 information.
-    virtual void Log(int type, std::string_view source, std::string_view text) = 0;
     virtual std::string ComputerName() = 0;
 };

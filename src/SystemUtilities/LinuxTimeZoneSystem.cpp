@@ -1,21 +1,16 @@
 #include "SystemUtilities/LinuxTimeZoneSystem.h"
 
 #include "SystemUtilities/ComputerName.h"
+#include "SystemUtilities/IMachineTime.h"
+#include "SystemUtilities/ISystemZoneDatabase.h"
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
-constexpr uint32_t kErrorAccessDenied = 5;
-constexpr uint32_t kErrorInvalidParameter = 87;
+// ERROR_INVALID_PARAMETER: a zone without a name of the zone database.
+constexpr uint32_t kUnnamedZoneError = 87;
 constexpr int64_t kSecondsPerDay = 86400;
 
 long OffsetAt(time_t when, bool* daylight = nullptr)
@@ -45,8 +40,9 @@ SystemTime RuleOf(time_t when)
 
 } // namespace
 
-LinuxTimeZoneSystem::LinuxTimeZoneSystem(bool allowMachineChanges)
-    : _allowMachineChanges(allowMachineChanges)
+LinuxTimeZoneSystem::LinuxTimeZoneSystem(ISystemZoneDatabase& zones, IMachineTime& machine)
+    : _zones(zones)
+    , _machine(machine)
 {}
 
 int32_t LinuxTimeZoneSystem::GetTimeZoneInformation(TimeZoneRecord& zone)
@@ -107,56 +103,27 @@ int64_t LinuxTimeZoneSystem::UtcNowMs()
         .count();
 }
 
-std::vector<ITimeZoneSystem::KnownZone> LinuxTimeZoneSystem::KnownZones()
+std::optional<ITimeZoneSystem::KnownZone> LinuxTimeZoneSystem::FindZone(const TimeZoneRecord& zone)
 {
-    // Etc/GMT-h is h hours east of UTC (bias -60 h).
-    std::vector<KnownZone> zones;
-    for (int hours = -14; hours <= 12; ++hours) {
-        KnownZone zone;
-        zone.keyName = hours == 0 ? "Etc/GMT" : (hours > 0 ? "Etc/GMT-" : "Etc/GMT+") + std::to_string(std::abs(hours));
-        zone.standardName = zone.keyName;
-        zone.daylightName = zone.keyName;
-        zone.bias = -60 * hours;
-        zones.push_back(std::move(zone));
-    }
-    return zones;
+    return _zones.FindZone(zone, UtcNowMs());
 }
 
 uint32_t LinuxTimeZoneSystem::SetDynamicTimeZone(const DynamicTimeZoneRecord& zone)
 {
-    if (!_allowMachineChanges)
-        return kErrorAccessDenied;
     if (zone.timeZoneKeyName.empty())
-        return kErrorInvalidParameter;
-    const char* argv[] = {"timedatectl", "set-timezone", zone.timeZoneKeyName.c_str(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "timedatectl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return kErrorAccessDenied;
-    int status = 0;
-    if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return kErrorAccessDenied;
-    tzset();
-    return 0;
+        return kUnnamedZoneError;
+    const uint32_t error = _machine.SetTimeZone(zone.timeZoneKeyName);
+    if (error == 0)
+        tzset();
+    return error;
 }
 
-bool LinuxTimeZoneSystem::SetSystemTimeUtcMs(int64_t utcMs)
-{
-    if (!_allowMachineChanges)
-        return false;
-    const timespec when{static_cast<time_t>(utcMs / 1000), static_cast<long>(utcMs % 1000) * 1000000};
-    return clock_settime(CLOCK_REALTIME, &when) == 0;
-}
+bool LinuxTimeZoneSystem::SetSystemTimeUtcMs(int64_t utcMs) { return _machine.SetTimeUtcMs(utcMs); }
 
 void LinuxTimeZoneSystem::BroadcastTimeChange()
 {
     // Every window reads the time afresh; the zone of the C library is renewed here.
     tzset();
-}
-
-void LinuxTimeZoneSystem::Log(int type, std::string_view source, std::string_view text)
-{
-    std::fprintf(stderr, "%d %.*s: %.*s\n", type, static_cast<int>(source.size()), source.data(),
-                 static_cast<int>(text.size()), text.data());
 }
 
 std::string LinuxTimeZoneSystem::ComputerName() { return ::ComputerName::Read(); }

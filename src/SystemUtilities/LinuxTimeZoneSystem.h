@@ -2,24 +2,27 @@
 
 #include "SystemUtilities/ITimeZoneSystem.h"
 
-// The machine's zone from the C library; zone and clock changes only when
-// made with changes allowed (a station setting), otherwise they are refused
-// and leave the machine alone. Zones are applied as the fixed-offset
-// Etc/GMT zones, which have no daylight saving.
+class IMachineTime;
+class ISystemZoneDatabase;
+
+// The machine's zone as the C library reads it; zones are picked from the
+// system's zone database and the zone and the clock are set through what
+// sets them on this machine, which decides whether it may. Both must outlive
+// it. Any thread.
 class LinuxTimeZoneSystem : public ITimeZoneSystem {
 public:
-    explicit LinuxTimeZoneSystem(bool allowMachineChanges);
+    LinuxTimeZoneSystem(ISystemZoneDatabase& zones, IMachineTime& machine);
 
     int32_t GetTimeZoneInformation(TimeZoneRecord& zone) override;
     uint64_t TickCountMs() override;
     int64_t UtcNowMs() override;
-    std::vector<KnownZone> KnownZones() override;
+    std::optional<KnownZone> FindZone(const TimeZoneRecord& zone) override;
     uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& zone) override;
     bool SetSystemTimeUtcMs(int64_t utcMs) override;
     void BroadcastTimeChange() override;
-    void Log(int type, std::string_view source, std::string_view text) override;
     std::string ComputerName() override;
 
 private:
-    bool _allowMachineChanges;
+    ISystemZoneDatabase& _zones;
+    IMachineTime& _machine;
 };

@@ -45,6 +45,19 @@ std::filesystem::path PathMapping::ToNative(std::string_view text, const std::fi
     return std::filesystem::path(native);
 }
 
+std::string PathMapping::ToServer(const std::filesystem::path& native, const std::filesystem::path& shareRoot)
+{
+    const std::filesystem::path path = native.lexically_normal();
+    const std::filesystem::path root = shareRoot.lexically_normal();
+    const std::filesystem::path relative = root.empty() ? std::filesystem::path() : path.lexically_relative(root);
+    const bool belowShareRoot
+        = !relative.empty() && *relative.begin() != ".." && *relative.begin() != "." && !relative.is_absolute();
+    std::string text = belowShareRoot ? "//" + relative.generic_string() : path.generic_string();
+    for (char& c : text)
+        c = c == '/' ? '\\' : c;
+    return text;
+}
+
 std::filesystem::path PathMapping::FindCaseInsensitive(const std::filesystem::path& path)
 {
     std::error_code error;

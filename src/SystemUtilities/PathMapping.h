@@ -13,6 +13,10 @@ public:
 
     static std::filesystem::path
     ToNative(std::string_view text, const std::filesystem::path& shareRoot = std::filesystem::path(kDefaultShareRoot));
+    // The inverse: a path below the share root as "\\server\share\x", any
+    // other with "\" for "/" ("/x" is "\x").
+    static std::string ToServer(const std::filesystem::path& native,
+                                const std::filesystem::path& shareRoot = std::filesystem::path(kDefaultShareRoot));
     // "\\server\..." or "//server/...".
     static bool IsUnc(std::string_view text);
     // The server part of a UNC path, else empty.

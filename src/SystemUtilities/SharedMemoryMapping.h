@@ -20,9 +20,6 @@ public:
     void Close();
     bool IsOpen() const { return _data != nullptr; }
     void* Data() const { return _data; }
-    std::size_t Size() const { return _size; }
-    // True when Open made the object (it was not there before).
-    bool WasCreated() const { return _created; }
 
     static bool Unlink(const std::string& name);
 

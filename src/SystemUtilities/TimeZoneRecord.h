@@ -17,6 +17,8 @@ struct TimeZoneRecord {
     std::string daylightName;
     SystemTime daylightDate;
     int32_t daylightBias = 0;
+
+    friend bool operator==(const TimeZoneRecord&, const TimeZoneRecord&) = default;
 };
 
 // The zone states the system reports with a zone.

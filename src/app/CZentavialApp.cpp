@@ -452,14 +452,15 @@ const char16_t* CZentavialApp::GetLanguageName(int32_t flag)
 void CZentavialApp::RequestGroupPage(int32_t group, int32_t value, bool post)
 {
     _groupPageArgument = value;
-    if (post)
-        _pendingGroupPage = group;
     if (!_started)
         return;
-    if (post)
+    if (post) {
+        // The main window's group-page command opens the group asked for.
+        _started->mainFrame.SetWantedGroup(group);
         _started->mainFrame.PostCommand(IMainFrame::kCommandGroupPage);
-    else
+    } else {
         _started->mainFrame.SetCurrentGroupNumber(group);
+    }
 }
 
 bool CZentavialApp::GetSharedObjects(const char16_t* nameFilterOrNull, SharedObjectMap& objects, int32_t)
@@ -691,7 +692,7 @@ HostListReads CZentavialApp::ListReads()
         .localDisplay = _started && _started->printTexts.LocalTime(),
         .currentGroup = _started ? _started->mainFrame.GetCurrentGroupNumber() : 0,
         .localGroups = _localGroups,
-        .stationAddress = _started ? static_cast<int32_t>(_started->stationAddress.StationIpv4()) : 0,
+        .stationAddress = _started ? _started->stationAddress.PanelNumber() : 0,
     });
 }
 
@@ -731,7 +732,8 @@ HRESULT CZentavialApp::GetGroupChannels(int32_t group, int32_t firstPosition, in
 }
 
 HRESULT CZentavialApp::GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries,
-                                      int32_t a3, int32_t fromTime, int32_t toTime, int32_t a6)
+                                      int32_t a3, std::chrono::local_seconds fromTime,
+                                      std::chrono::local_seconds toTime, int32_t a6)
 {
     ListReads().GetOperatorLog(a0, maximumCount, entries, a3, fromTime, toTime, a6);
     return S_OK;
@@ -872,13 +874,13 @@ bool FilterKeeps(int32_t count, const int32_t* slots, int32_t capacity, int32_t 
 } // namespace
 
 HRESULT CZentavialApp::GetOperatorLogPage(int32_t firstRow, int32_t rowCount,
-                                          std::vector<OperatorLogReadEntry>& entries, int32_t& total, int64_t fromTime,
-                                          int64_t toTime, const OperatorLogFilter& filter)
+                                          std::vector<OperatorLogReadEntry>& entries, int32_t& total,
+                                          std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
+                                          const OperatorLogFilter& filter)
 {
     // The server lists the window whole; the filter and the page are cut here.
     std::vector<OperatorLogReadEntry> day;
-    ListReads().GetOperatorLog(0, CServerConnection::kMaxOperatorLogEntries, day, 0, static_cast<int32_t>(fromTime),
-                               static_cast<int32_t>(toTime), 0);
+    ListReads().GetOperatorLog(0, CServerConnection::kMaxOperatorLogEntries, day, 0, fromTime, toTime, 0);
     std::vector<OperatorLogReadEntry> kept;
     for (const OperatorLogReadEntry& entry : day) {
         int32_t level = 0;

@@ -20,6 +20,7 @@
 #include "connection/ServerRecords.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -102,9 +103,7 @@ public:
 
     // The patrol timer as the main frame's status update last saw it.
     void SetPatrolTimer(int32_t status, const std::array<int32_t, kPatrolTimerValues>& values);
-    // The group the main window opens on command 32776, and the argument
-    // that came with the last group-page request.
-    int32_t PendingGroupPage() const { return _pendingGroupPage; }
+    // The argument that came with the last group-page request.
     int32_t GroupPageArgument() const { return _groupPageArgument; }
     int32_t SelectedChannel() const { return _selectedChannel; }
     // What an older page's focus area selected for the change-value function.
@@ -216,7 +215,7 @@ public:
     HRESULT AddCollectorChannels(const Drawing::StringBuffer& name,
                                  const std::vector<int32_t>& channelNumbers) override;
     HRESULT GetOperatorLogPage(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                               int32_t& total, int64_t fromTime, int64_t toTime,
+                               int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
                                const OperatorLogFilter& filter) override;
 
     // The symbol collector, variable manager and retained-value store: made
@@ -235,6 +234,7 @@ public:
     // the configuration is being edited).
     bool LoadGroupConfigFrom(const std::filesystem::path& database);
     bool LoadPageConfig() override;
+    const std::string& ConfigurationError() const override { return _hostConfiguration.LastError(); }
     bool ReloadTableConfig() override;
     HostConfiguration& GetHostConfiguration() { return _hostConfiguration; }
     int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>& entries) override;
@@ -255,7 +255,7 @@ public:
                              std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                              ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName) override;
     HRESULT GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries, int32_t a3,
-                           int32_t fromTime, int32_t toTime, int32_t a6) override;
+                           std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime, int32_t a6) override;
     int32_t AuthenticateUser(const Drawing::StringBuffer& userName, const Drawing::StringBuffer& password,
                              std::vector<int32_t>& rights) override;
     HRESULT ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
@@ -330,7 +330,6 @@ private:
     const AppFolders* _folders = nullptr;
     int32_t _patrolTimerStatus = 0;
     std::array<int32_t, kPatrolTimerValues> _patrolTimerValues{};
-    int32_t _pendingGroupPage = 0;
     int32_t _groupPageArgument = 0;
     int32_t _selectedChannel = 0;
     ChangeValueSelection _changeValueSelection;

@@ -4,6 +4,7 @@
 #include "app/host/HostAccessors.h"
 
 #include <cstdint>
+#include <string>
 
 class AppFolders;
 class TextTable;
@@ -47,5 +48,7 @@ public:
     virtual bool LoadServerGroups() = 0;
     virtual bool LoadGroupConfig() = 0;
     virtual bool LoadPageConfig() = 0;
+    // The database's reason when the last group or page load failed.
+    virtual const std::string& ConfigurationError() const = 0;
     virtual bool ReloadTableConfig() = 0;
 };

@@ -68,9 +68,12 @@
 #include "app/sync/CZentavialMimicSync.h"
 #include "app/system/LogindMachinePower.h"
 #include "app/system/QtLoginManager.h"
+#include "app/system/QtTimeDate.h"
+#include "app/system/QtZoneDatabase.h"
 #include "app/system/SystemAdapterAddressList.h"
 #include "app/system/SystemRemovableDrives.h"
 #include "app/system/SystemTickSource.h"
+#include "app/system/TimedatedMachineTime.h"
 #include "connection/CComputer.h"
 #include "connection/CPing.h"
 #include "connection/CServerConnection.h"
@@ -99,8 +102,8 @@
 namespace {
 
 constexpr std::string_view kSource = "CZentavialApp::InitInstance";
-// [Settings] key that lets this station change the machine (power it off);
-// off when missing, and never written back.
+// [Settings] key that lets this station change the machine (power it off,
+// set its zone and clock); off when missing, and never written back.
 constexpr std::string_view kAllowMachineChangesKey = "ALLOWMACHINECHANGES";
 constexpr std::string_view kRedundantNetworkProgram = "Vorlinet";
 // The page engine's dictionary holds the first language, then the alternative one.
@@ -138,12 +141,12 @@ void ShellLifecycle::Sleep(int32_t milliseconds)
         std::this_thread::sleep_for(duration);
 }
 
-void ShellLifecycle::ShowError(const std::string& text)
+void ShellLifecycle::ShowError(const std::string& text, unsigned icon)
 {
     // Logged first: an unattended station may never close the box.
     CQORLog::AddLog(text, CQORLog::kReportError, kSource);
     if (_env.messageBox != nullptr)
-        _env.messageBox->Show(platform::ToUtf16(text), platform::kMbOk | platform::kMbIconError);
+        _env.messageBox->Show(platform::ToUtf16(text), platform::kMbOk | icon);
 }
 
 bool ShellLifecycle::InitInstance()
@@ -198,7 +201,11 @@ bool ShellLifecycle::InitInstance()
 
     ServerList::RemoveLegacyKeys(*_ini);
     _ticks = std::make_unique<SystemTickSource>();
-    _adapters = std::make_unique<SystemAdapterAddressList>();
+    _adapters = _env.adapters;
+    if (_adapters == nullptr) {
+        _ownAdapters = std::make_unique<SystemAdapterAddressList>();
+        _adapters = _ownAdapters.get();
+    }
     _screenSaverDesktop = _env.screenSaverDesktop;
     if (_screenSaverDesktop == nullptr) {
         _ownScreenSaverDesktop = std::make_unique<SystemScreenSaverDesktop>(false);
@@ -311,7 +318,13 @@ void ShellLifecycle::CreateServerClient()
     }
     _timeZones = _env.timeZoneSystem;
     if (_timeZones == nullptr) {
-        _ownTimeZoneSystem = std::make_unique<LinuxTimeZoneSystem>(false);
+        // The servers' zone and clock reach the machine only where the
+        // station allows machine changes.
+        _timeDate = std::make_unique<QtTimeDate>();
+        _machineTime = std::make_unique<TimedatedMachineTime>(
+            _ini->GetProfileIntNoWrite("Settings", kAllowMachineChangesKey) != 0, *_timeDate);
+        _zoneDatabase = std::make_unique<QtZoneDatabase>();
+        _ownTimeZoneSystem = std::make_unique<LinuxTimeZoneSystem>(*_zoneDatabase, *_machineTime);
         _timeZones = _ownTimeZoneSystem.get();
     }
     _connection = std::make_unique<CServerConnection>(
@@ -347,10 +360,11 @@ void ShellLifecycle::CreateServerClient()
         _connection->SetServerFactory(slot, factory);
     _easPanel = std::make_unique<CMPCEASPanel>(
         *_connection, _settings.refreshTime,
-        [this] {
-            return _machineServices != nullptr ? static_cast<int32_t>(_machineServices->GetStationAddress().ipv4) : 0;
-        },
-        [] { return false; });
+        [this] { return _machineServices != nullptr ? _machineServices->PanelNumber() : 0; },
+        [forwarder = _statusForwarder.get()] {
+            forwarder->PostEasPageRequest();
+            return true;
+        });
 }
 
 uint16_t ShellLifecycle::SlotPort(int32_t slotNumber) const
@@ -427,7 +441,11 @@ void ShellLifecycle::CreateServices()
     _textTable = std::make_unique<TextTable>(TextTable::Services{
         .connection = connection, .mainFrame = frame, .language = _language.get(), .messageBox = _env.messageBox});
     // Always there; started and stopped only when a PPC_ channel is set.
-    _panelPc = std::make_unique<CLocalTCP>();
+    _panelPc = _env.panelPc;
+    if (_panelPc == nullptr) {
+        _ownPanelPc = std::make_unique<CLocalTCP>();
+        _panelPc = _ownPanelPc.get();
+    }
     _serverCalls = std::make_unique<ServerCallWrappers>(_settings,
                                                         ServerCallWrappers::Services{.connection = *connection,
                                                                                      .mainFrame = *frame,
@@ -513,17 +531,13 @@ void ShellLifecycle::CreateServices()
     // The user's own colours, before any scheme dims them.
     _colorDimming->ReadSystemColors();
 
-    _activity = std::make_unique<UserActivity>(
-        UserActivity::Switches{.tracking
-                               = _settings.userActionZentavialOnly != 0 && _settings.checkMouseMoveChannel > 0,
-                               .keys = _settings.userActionCheckKeyPressZentavialOnly != 0,
-                               .mouse = _settings.userActionCheckMouseMoveZentavialOnly != 0},
-        *_stationServices);
+    _activity = std::make_unique<UserActivity>(*_stationServices);
     _preFilter = std::make_unique<MessagePreFilter>(
-        *_activity, _settings.useDpKeyboard != 0,
+        *_activity,
         MessagePreFilter::Services{.mainWindow = [this] { return dynamic_cast<QWidget*>(_mainFrame.get()); },
                                    .mainFrame = [this] { return _mainFrame.get(); },
-                                   .ticks = _ticks.get()});
+                                   .ticks = _ticks.get(),
+                                   .useDeskKeyboard = [this] { return _settings.useDpKeyboard != 0; }});
 }
 
 bool ShellLifecycle::InverseMode() const { return _connection != nullptr && _connection->GetInverseMode(); }
@@ -720,13 +734,24 @@ ShellLifecycle::TableWait ShellLifecycle::OpenClientMimicTable()
             return TableWait::GaveUp;
         if (attempt > 0)
             Sleep(kClientMimicRetryWaitMs);
-        if (database.Open(_configDatabase->LocalDatabasePath()))
-            return TableWait::Opened;
-        if (database.LastOpenFailureLasts())
+        if (database.Open(_configDatabase->LocalDatabasePath())) {
+            // The station's own rows, as the page load reads them next.
+            if (database.ProbeMimicRows(_configDatabase->ClientID(), _screen.ScreenNumber()))
+                return TableWait::Opened;
+            database.Close();
+        } else if (database.LastOpenFailureLasts()) {
             return TableWait::Unusable;
+        }
     }
     return TableWait::GaveUp;
 }
+
+namespace {
+
+// A database error's message as the line it is in the boxes below.
+std::string ErrorLine(const std::string& reason) { return reason.empty() ? reason : reason + "\n"; }
+
+} // namespace
 
 bool ShellLifecycle::CheckClientTables()
 {
@@ -744,10 +769,11 @@ bool ShellLifecycle::CheckClientTables()
     if (allPresent)
         return true;
     if (!database.LastError().empty()) {
-        ShowError("Exception: " + database.LastError() + "\r\n"
-                  + platform::ToUtf8(_textTable->GetTextItem(kTextClientMimicTable)) + "\r\n");
+        ShowError("Exception: " + ErrorLine(database.LastError())
+                      + platform::ToUtf8(_textTable->GetTextItem(kTextClientMimicTable)) + "\r\n",
+                  0);
     }
-    ShowError("Error: Client Tables are missing, Zentavial will be closed.\r\n");
+    ShowError("Error: Client Tables are missing, Zentavial will be closed.\r\n", 0);
     return false;
 }
 
@@ -774,17 +800,29 @@ void ShellLifecycle::CompleteStartup()
             QuitApplication();
             return;
         }
-        if (!CheckClientTables() || !_app.LoadPageConfig()) {
+        if (!CheckClientTables()) {
+            QuitApplication();
+            return;
+        }
+        if (!_app.LoadPageConfig()) {
+            ShowError(ErrorLine(_app.ConfigurationError())
+                          + platform::ToUtf8(_textTable->GetTextItem(kTextClientMimicTable)) + "\r\n",
+                      0);
             QuitApplication();
             return;
         }
         _mainFrame->SetSaveChangesNumber(kSaveChangesPages, ChangeNumberAt(status, kSaveChangesPages));
-        _app.LoadGroupConfig();
+        // Without its groups the station would show and acknowledge the
+        // alarms of groups it was never given.
+        if (!_app.LoadGroupConfig()) {
+            ShowError(ErrorLine(_app.ConfigurationError()) + std::string(kGroupTableError), 0);
+            QuitApplication();
+            return;
+        }
         _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
     }
     if (!_colorDimming->LoadConfigTables()) {
-        // A database that cannot be used is named before the program ends.
-        CheckClientTables();
+        ShowError(ErrorLine(_colorDimming->ColorTableError()) + std::string(kColorTableError), 0);
         QuitApplication();
         return;
     }
@@ -861,21 +899,33 @@ bool ShellLifecycle::ReloadServerConfiguration()
     std::u16string holder;
     if (!_configDatabase->LockServerConfig(holder))
         return false;
+    constexpr std::string_view kReloadSource = "ShellLifecycle::ReloadServerConfiguration";
     const bool copied = _configDatabase->CopyConfigFileFromActiveIOServer();
+    bool reloaded = copied;
     if (copied) {
         if (_colorDimming != nullptr && !_colorDimming->LoadConfigTables())
-            CQORLog::AddLog("The configuration tables cannot be reloaded", CQORLog::kReportError,
-                            "ShellLifecycle::ReloadServerConfiguration");
+            CQORLog::AddLog(ErrorLine(_colorDimming->ColorTableError()) + std::string(kColorTableError),
+                            CQORLog::kReportError, kReloadSource);
         _app.LoadServerGroups();
-        _app.LoadGroupConfig();
-        _app.LoadPageConfig();
+        // A failed group or page read keeps what the station had and is
+        // tried again at the next check; a box each time would pile up.
+        if (!_app.LoadGroupConfig()) {
+            CQORLog::AddLog(ErrorLine(_app.ConfigurationError()) + std::string(kGroupTableError), CQORLog::kReportError,
+                            kReloadSource);
+            reloaded = false;
+        }
+        if (!_app.LoadPageConfig()) {
+            CQORLog::AddLog(ErrorLine(_app.ConfigurationError())
+                                + platform::ToUtf8(_textTable->GetTextItem(kTextClientMimicTable)),
+                            CQORLog::kReportError, kReloadSource);
+            reloaded = false;
+        }
         _app.ReloadTableConfig();
         LoadKeysAndButtons();
     }
     if (!_configDatabase->UnlockServerConfig())
-        CQORLog::AddLog("The server configuration cannot be unlocked", CQORLog::kReportError,
-                        "ShellLifecycle::ReloadServerConfiguration");
-    return copied;
+        CQORLog::AddLog("The server configuration cannot be unlocked", CQORLog::kReportError, kReloadSource);
+    return reloaded;
 }
 
 void ShellLifecycle::QuitApplication()
@@ -996,10 +1046,12 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _machinePower.reset();
     _loginManager.reset();
     _registry.reset();
-    _adapters.reset();
+    _adapters = nullptr;
+    _ownAdapters.reset();
     _removableDrives.reset();
     _easPanel.reset();
-    _panelPc.reset();
+    _panelPc = nullptr;
+    _ownPanelPc.reset();
     for (auto& computer : _computers)
         computer.reset();
     _connection.reset();
@@ -1008,6 +1060,9 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _ownMonitorClock.reset();
     _timeZones = nullptr;
     _ownTimeZoneSystem.reset();
+    _zoneDatabase.reset();
+    _machineTime.reset();
+    _timeDate.reset();
     _ticks.reset();
     DestroyNamedSettings();
     if (_instanceLock != nullptr)
@@ -1019,8 +1074,9 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
 
 void ShellLifecycle::RaisePanelPcAlarm()
 {
+    // The panel's configuration says whether its horn and dimming reach this Panel-PC.
     if (_panelPc == nullptr || !IsPanelPcInUse(_settings) || _stationServices == nullptr
-        || !_stationServices->IsEasPanelActive() || _easPanel == nullptr)
+        || !_stationServices->IsEasPanelActive() || _easPanel == nullptr || !_easPanel->IsLinkedToPanelPc())
         return;
     _panelPc->SetHornOutput(1);
     const int32_t easLevel = _easPanel->GetPanelPcDimming();
@@ -1035,6 +1091,8 @@ void ShellLifecycle::WriteDimming(int32_t value)
         return;
     if (!_ini->WriteProfileInt("Settings", "DIMMING", value))
         CQORLog::AddLog("DIMMING cannot be written", CQORLog::kReportError, "CMainFrame::ApplyDimming", value);
+    // As the Dimming page of the Client Properties may have set it since start-up.
+    _ini->SetChangeDimmingInMultipleClients(_settings.changeDimmingIniMultipleClient != 0);
     _ini->WriteProfileIntAllScreens("Settings", "DIMMING", value);
 }
 

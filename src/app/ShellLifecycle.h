@@ -10,6 +10,7 @@
 #include "app/station/StationSettings.h"
 #include "app/system/SystemRunningPrograms.h"
 #include "connection/IoServerFactory.h"
+#include "platform/IMessageBox.h"
 
 #include <array>
 #include <chrono>
@@ -28,11 +29,13 @@ class CFunctionKeyAssignDlg;
 class ChildPrograms;
 class CComputer;
 class CLocalTCP;
+class IPanelPcDevice;
 class CMPCEASPanel;
 class ColorDimming;
 class ConfigColorTable;
 class ConfigDatabaseAccess;
 class ConnectionServerLocks;
+class IAdapterAddressList;
 class IColorItemSource;
 class IColorSchemeLoader;
 class IColorSchemeStore;
@@ -59,6 +62,9 @@ class IPasswordPrompt;
 class IPinger;
 class IQuitRequest;
 class IScreenSaverDesktop;
+class IMachineTime;
+class ISystemZoneDatabase;
+class ITimeDate;
 class ITimeZoneSystem;
 class KeyboardFilter;
 class LanguageSettings;
@@ -105,6 +111,9 @@ struct ShellEnvironment {
     IPinger* pinger = nullptr;
     IMonitorClock* monitorClock = nullptr;
     ITimeZoneSystem* timeZoneSystem = nullptr;
+    // The machine's network addresses, where the station finds its own;
+    // null takes the system's.
+    IAdapterAddressList* adapters = nullptr;
     // The desktop's screen saver; null takes the system's, which changes
     // nothing on this machine.
     IScreenSaverDesktop* screenSaverDesktop = nullptr;
@@ -125,6 +134,8 @@ struct ShellEnvironment {
     // Where the backlight sounds of a scheme change play, the horn's player;
     // without it they are not played.
     ISoundPlayer* sound = nullptr;
+    // The local Panel-PC device; null takes the Modbus/TCP one on this PC.
+    IPanelPcDevice* panelPc = nullptr;
     // The GUI thread's short waits of start-up completion; empty, the thread
     // sleeps (tests wait no time).
     std::function<void(std::chrono::milliseconds)> sleep;
@@ -147,6 +158,9 @@ public:
     static constexpr int32_t kExitPasswordAction = 6;
     static constexpr int32_t kTextNoMatchingUser = 10803;
     static constexpr int32_t kTextClientMimicTable = 10851;
+    static constexpr std::string_view kGroupTableError = "Something is wrong in [CL_Groups] Table of Config.mdb.\r\n";
+    static constexpr std::string_view kColorTableError
+        = "Something is wrong in [CL_ColorTable] Table of Config.mdb.\r\n";
     static constexpr int32_t kCancelledServerDialogExitCode = -1;
     static constexpr std::string_view kVersionFileName = "versions.csv";
     // The IO-server interface is built into the program over gRPC; versions.csv
@@ -196,7 +210,8 @@ public:
     // The main frame's timers: the job message and font checks change the
     // language settings; the server configuration is locked for this
     // station, copied from the active server and everything read from it
-    // reloaded (false when the lock or the copy failed).
+    // reloaded (false when the lock, the copy or the group or page read
+    // failed, so that the next check tries again).
     LanguageSettings* Language() { return _language.get(); }
     bool ReloadServerConfiguration();
     // The desk keyboard plug-in (the main frame's timer and property page),
@@ -204,7 +219,7 @@ public:
     // be null.
     DpKeyboardPlugin* DpKeyboard() const { return _dpKeyboard.get(); }
     // The Panel-PC device (the main frame mirrors it while a PPC_ channel is set).
-    CLocalTCP* PanelPc() const { return _panelPc.get(); }
+    IPanelPcDevice* PanelPc() const { return _panelPc; }
     // The machine's zone as start-up took it (TIMEZONE.ini's users need it).
     ITimeZoneSystem* TimeZoneSystem() const { return _timeZones; }
     GdiHooks* DrawingHooks() const { return _gdiHooks.get(); }
@@ -282,7 +297,8 @@ private:
     // table, as the program then ends.
     bool CheckClientTables();
     void Sleep(int32_t milliseconds);
-    void ShowError(const std::string& text);
+    // Logged, then shown with OK and the icon (0 for none).
+    void ShowError(const std::string& text, unsigned icon = platform::kMbIconError);
     std::unique_ptr<Drawing::Windows::ChannelCollector> CreateChannelCollector();
     void LoadKeysAndButtons();
 
@@ -306,10 +322,15 @@ private:
     ServerMachineFlags _serverMachine;
 
     std::unique_ptr<SystemTickSource> _ticks;
-    std::unique_ptr<SystemAdapterAddressList> _adapters;
+    std::unique_ptr<SystemAdapterAddressList> _ownAdapters;
+    IAdapterAddressList* _adapters = nullptr;
     std::unique_ptr<ServerStatusForwarder> _statusForwarder;
     std::unique_ptr<IPinger> _ownPinger;
     std::unique_ptr<IMonitorClock> _ownMonitorClock;
+    // The system's zone and clock: what it changes, and the zones it picks from.
+    std::unique_ptr<ITimeDate> _timeDate;
+    std::unique_ptr<IMachineTime> _machineTime;
+    std::unique_ptr<ISystemZoneDatabase> _zoneDatabase;
     std::unique_ptr<ITimeZoneSystem> _ownTimeZoneSystem;
     std::unique_ptr<IScreenSaverDesktop> _ownScreenSaverDesktop;
     IScreenSaverDesktop* _screenSaverDesktop = nullptr;
@@ -317,7 +338,8 @@ private:
     ITimeZoneSystem* _timeZones = nullptr;
     std::unique_ptr<CServerConnection> _connection;
     std::unique_ptr<CMPCEASPanel> _easPanel;
-    std::unique_ptr<CLocalTCP> _panelPc;
+    std::unique_ptr<CLocalTCP> _ownPanelPc;
+    IPanelPcDevice* _panelPc = nullptr;
     std::array<std::unique_ptr<CComputer>, ServerList::kSlotCount> _computers;
 
     std::unique_ptr<IMainFrame> _mainFrame;

@@ -25,9 +25,6 @@ public:
     bool IsHostName(std::string_view name);
     void SetHostName(std::string_view name);
 
-    uint32_t Address() const { return _address; }
-    int32_t ResolveAttempts() const { return _attempts; }
-
     // The reverse look-up of the system resolver.
     static std::string LookUpHostName(uint32_t ipv4Address);
 

@@ -35,6 +35,10 @@ std::u16string ToLowerAscii(std::u16string_view text)
     return lower;
 }
 
+// The run flag of the monitor whose thread this is; its calls end when it
+// drops, so that a stopped monitor does not sit out a long call.
+thread_local const std::atomic<int32_t>* tCallerRunFlag = nullptr;
+
 // The body of every work item: the call against the interface the call was
 // queued with, its status to the dispatcher.
 void RunWorkItem(RemoteCallContext& context, const IoMethodSpec& method, const std::function<int32_t(IIoServer&)>& call)
@@ -109,7 +113,7 @@ CServerConnection::SlotOutcome CServerConnection::AskSlot(int32_t slotNumber, in
 
     const bool queued
         = Executor().Submit([context, method, call = std::move(call)] { RunWorkItem(*context, *method, call); });
-    if (!queued || !context->WaitFor(timeoutMs))
+    if (!queued || !context->WaitFor(timeoutMs, tCallerRunFlag))
         return {};
     return {true, context->Result()};
 }
@@ -121,6 +125,8 @@ int64_t CServerConnection::TimeoutMs(int32_t position, std::optional<int32_t> fi
         return _callTimeoutMs;
     return IoCallTimeout::ForRule(method->timeout, firstIn, _callTimeoutMs);
 }
+
+void CServerConnection::BindCallsToRunFlag(const std::atomic<int32_t>* run) { tCallerRunFlag = run; }
 
 bool CServerConnection::IsRunning(int32_t slotNumber) const
 {

@@ -87,21 +87,6 @@ bool ChannelState::DescribesNoChannel(const _CHANTEXTRECORD& configuration)
     return configuration.description[0] == 0 && configuration.shortName[0] == 0;
 }
 
-void ChannelState::SetValue(_CHANUPDATERECORD& record, double value)
-{
-    record.value = value;
-    if (value > 0.9999 && value < 1.0001)
-        record.status |= kChannelStatusLimit1;
-    else
-        record.status &= static_cast<uint16_t>(~kChannelStatusLimit1);
-}
-
-void ChannelState::SetDigitalState(_CHANUPDATERECORD& record, uint16_t state)
-{
-    record.status = static_cast<uint16_t>((record.status & ~kChannelStatusDigitalStateMask)
-                                          | (state & kChannelStatusDigitalStateMask));
-}
-
 std::u16string ChannelState::FormatFixed(double value, int32_t width, int32_t precision)
 {
     std::string digits;

@@ -34,11 +34,6 @@ public:
     std::u16string DelayText(std::u16string_view delayUnitCaption) const;
 
     static bool DescribesNoChannel(const _CHANTEXTRECORD& configuration);
-    // Sets the value and bit 0x0001 when the value lies strictly between
-    // 0.9999 and 1.0001, clearing it otherwise.
-    static void SetValue(_CHANUPDATERECORD& record, double value);
-    // Writes a digital state into the low four status bits, keeping the rest.
-    static void SetDigitalState(_CHANUPDATERECORD& record, uint16_t state);
     // "%w.pf" without the locale; NaN and infinities as the C library prints them.
     static std::u16string FormatFixed(double value, int32_t width, int32_t precision);
 

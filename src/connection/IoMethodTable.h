@@ -91,35 +91,36 @@ inline constexpr int32_t kIoMaxRanges = 1024;
 inline constexpr int32_t kIoMaxNamesPerCall = 32;
 inline constexpr int32_t kIoTemplateNameBytes = 256;
 
+// The builders of the method table below: evaluated while compiling only.
 namespace IoParams {
 
-constexpr IoParamSpec InValue(int32_t size) { return {IoParamDirection::In, IoParamKind::Value, size}; }
-constexpr IoParamSpec InBlock(int32_t size) { return {IoParamDirection::In, IoParamKind::Block, size}; }
-constexpr IoParamSpec InText(int32_t units) { return {IoParamDirection::In, IoParamKind::Text16, 2, units}; }
-constexpr IoParamSpec InText8(int32_t bytes) { return {IoParamDirection::In, IoParamKind::Text8, 1, bytes}; }
-constexpr IoParamSpec InArray(int32_t elementSize, int32_t sizeParam, int32_t maxCount)
+consteval IoParamSpec InValue(int32_t size) { return {IoParamDirection::In, IoParamKind::Value, size}; }
+consteval IoParamSpec InBlock(int32_t size) { return {IoParamDirection::In, IoParamKind::Block, size}; }
+consteval IoParamSpec InText(int32_t units) { return {IoParamDirection::In, IoParamKind::Text16, 2, units}; }
+consteval IoParamSpec InText8(int32_t bytes) { return {IoParamDirection::In, IoParamKind::Text8, 1, bytes}; }
+consteval IoParamSpec InArray(int32_t elementSize, int32_t sizeParam, int32_t maxCount)
 {
     return {IoParamDirection::In, IoParamKind::Block, elementSize, 0, sizeParam, maxCount};
 }
-constexpr IoParamSpec InFixedArray(int32_t elementSize, int32_t count)
+consteval IoParamSpec InFixedArray(int32_t elementSize, int32_t count)
 {
     return {IoParamDirection::In, IoParamKind::Block, elementSize, count};
 }
-constexpr IoParamSpec OutBlock(int32_t size) { return {IoParamDirection::Out, IoParamKind::Block, size}; }
-constexpr IoParamSpec OutText(int32_t units) { return {IoParamDirection::Out, IoParamKind::Text16, 2, units}; }
-constexpr IoParamSpec OutFixedArray(int32_t elementSize, int32_t count)
+consteval IoParamSpec OutBlock(int32_t size) { return {IoParamDirection::Out, IoParamKind::Block, size}; }
+consteval IoParamSpec OutText(int32_t units) { return {IoParamDirection::Out, IoParamKind::Text16, 2, units}; }
+consteval IoParamSpec OutFixedArray(int32_t elementSize, int32_t count)
 {
     return {IoParamDirection::Out, IoParamKind::Block, elementSize, count};
 }
-constexpr IoParamSpec OutArray(int32_t elementSize, int32_t sizeParam, int32_t maxCount)
+consteval IoParamSpec OutArray(int32_t elementSize, int32_t sizeParam, int32_t maxCount)
 {
     return {IoParamDirection::Out, IoParamKind::Block, elementSize, 0, sizeParam, maxCount};
 }
-constexpr IoParamSpec OutCount(int32_t arrayParam)
+consteval IoParamSpec OutCount(int32_t arrayParam)
 {
     return {IoParamDirection::Out, IoParamKind::Block, 4, 1, -1, 0, arrayParam};
 }
-constexpr IoParamSpec InOutBlock(int32_t size) { return {IoParamDirection::InOut, IoParamKind::Block, size}; }
+consteval IoParamSpec InOutBlock(int32_t size) { return {IoParamDirection::InOut, IoParamKind::Block, size}; }
 
 // Call rules. kCallersSelector: the public operation passes its caller's
 // selector, the active server by default.
@@ -127,7 +128,7 @@ inline constexpr int32_t kCallersSelector = -1;
 inline constexpr ServerTestKind kUsable = ServerTestKind::Usable;
 inline constexpr ServerTestKind kPresent = ServerTestKind::Present;
 
-constexpr IoCallRule Rule(IoCallShape shape, int32_t selector, ServerTestKind kind)
+consteval IoCallRule Rule(IoCallShape shape, int32_t selector, ServerTestKind kind)
 {
     IoCallRule rule;
     rule.shape = shape;
@@ -136,43 +137,43 @@ constexpr IoCallRule Rule(IoCallShape shape, int32_t selector, ServerTestKind ki
     rule.testKind = kind;
     return rule;
 }
-constexpr IoCallRule OneSlot(ServerTestKind kind) { return Rule(IoCallShape::OneSlot, kCallersSelector, kind); }
-constexpr IoCallRule Reader(int32_t selector = kSelectActive, ServerTestKind kind = kUsable)
+consteval IoCallRule OneSlot(ServerTestKind kind) { return Rule(IoCallShape::OneSlot, kCallersSelector, kind); }
+consteval IoCallRule Reader(int32_t selector = kSelectActive, ServerTestKind kind = kUsable)
 {
     return Rule(IoCallShape::Reader, selector, kind);
 }
-constexpr IoCallRule SingleReader(int32_t selector = kSelectActive, ServerTestKind kind = kUsable)
+consteval IoCallRule SingleReader(int32_t selector = kSelectActive, ServerTestKind kind = kUsable)
 {
     return Rule(IoCallShape::SingleReader, selector, kind);
 }
-constexpr IoCallRule Broadcast(int32_t selector, ServerTestKind kind = kUsable)
+consteval IoCallRule Broadcast(int32_t selector, ServerTestKind kind = kUsable)
 {
     return Rule(IoCallShape::Broadcast, selector, kind);
 }
-constexpr IoCallRule Writer() { return Rule(IoCallShape::Writer, kSelectAny, kUsable); }
-constexpr IoCallRule WriterWithoutLocal()
+consteval IoCallRule Writer() { return Rule(IoCallShape::Writer, kSelectAny, kUsable); }
+consteval IoCallRule WriterWithoutLocal()
 {
     IoCallRule rule = Writer();
     rule.withLocal = false;
     return rule;
 }
-constexpr IoCallRule ByCommand() { return Rule(IoCallShape::ByCommand, kSelectActive, kUsable); }
-constexpr IoCallRule AnyStatus(IoCallRule rule)
+consteval IoCallRule ByCommand() { return Rule(IoCallShape::ByCommand, kSelectActive, kUsable); }
+consteval IoCallRule AnyStatus(IoCallRule rule)
 {
     rule.anyStatus = true;
     return rule;
 }
 
 // Time-out rules.
-constexpr IoTimeoutRule CallTimeout() { return {IoTimeoutKind::Call}; }
-constexpr IoTimeoutRule ConnectTimeout() { return {IoTimeoutKind::Connect}; }
-constexpr IoTimeoutRule FixedMs(int64_t ms) { return {IoTimeoutKind::Fixed, ms}; }
-constexpr IoTimeoutRule LongWhenFirstIs(int32_t firstIn, int64_t ms)
+consteval IoTimeoutRule CallTimeout() { return {IoTimeoutKind::Call}; }
+consteval IoTimeoutRule ConnectTimeout() { return {IoTimeoutKind::Connect}; }
+consteval IoTimeoutRule FixedMs(int64_t ms) { return {IoTimeoutKind::Fixed, ms}; }
+consteval IoTimeoutRule LongWhenFirstIs(int32_t firstIn, int64_t ms)
 {
     return {IoTimeoutKind::LongForFirstIn, ms, firstIn};
 }
 
-constexpr IoMethodSpec Method(int32_t position, const char* name, const char* operation,
+consteval IoMethodSpec Method(int32_t position, const char* name, const char* operation,
                               std::initializer_list<IoParamSpec> params, IoCallRule call = {},
                               IoTimeoutRule timeout = {})
 {
@@ -187,7 +188,7 @@ constexpr IoMethodSpec Method(int32_t position, const char* name, const char* op
     return method;
 }
 
-constexpr IoMethodSpec Reserved(int32_t position, const char* operation)
+consteval IoMethodSpec Reserved(int32_t position, const char* operation)
 {
     IoMethodSpec method = Method(position, "", operation, {});
     method.reserved = true;

@@ -3,6 +3,9 @@
 #include "connection/IIoServer.h"
 #include "connection/ServerSlot.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -15,6 +18,8 @@
 // written to again.
 class RemoteCallContext {
 public:
+    static constexpr int64_t kRunPollMs = 100;
+
     RemoteCallContext(std::shared_ptr<ServerSlot> slot, std::shared_ptr<IIoServer> snapshot)
         : _slot(std::move(slot))
         , _snapshot(std::move(snapshot))
@@ -43,12 +48,22 @@ public:
     }
 
     // From the dispatcher: true when the call completed within the time-out;
-    // otherwise the call is abandoned.
-    bool WaitFor(int64_t timeoutMs)
+    // otherwise the call is abandoned. With a run flag the wait also ends,
+    // within kRunPollMs, once the flag drops to 0.
+    bool WaitFor(int64_t timeoutMs, const std::atomic<int32_t>* run = nullptr)
     {
         std::unique_lock lock(_mutex);
-        if (_event.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return _completed; }))
-            return true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            const auto step = run != nullptr
+                ? std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(kRunPollMs))
+                : deadline - now;
+            if (_event.wait_for(lock, step, [this] { return _completed; }))
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline || (run != nullptr && run->load() == 0))
+                break;
+        }
         _abandoned = true;
         return false;
     }

@@ -79,6 +79,9 @@ void ServerMonitor::Run()
 {
     ServerSlot& slot = Own();
     ThreadActivityScope scope(RoutineName());
+    // Stopped, the monitor leaves a call in hand (an initialisation may be
+    // given minutes) rather than hold the exit until it ends.
+    CServerConnection::BindCallsToRunFlag(&slot.run);
     IMonitorClock* clock = _clock;
     while (slot.run.load() != 0) {
         scope.SetActive();
@@ -97,6 +100,7 @@ void ServerMonitor::Run()
             scope.SetActive();
         }
     }
+    CServerConnection::BindCallsToRunFlag(nullptr);
     scope.Finish();
 }
 

@@ -19,7 +19,10 @@ class TimeSynchronisation;
 
 // The monitor threads of the three server slots (one ServerMonitor each) and
 // the pings that they and the start-up send. Started from the GUI thread;
-// the destructor stops and joins every thread.
+// the destructor stops and joins every thread. A monitor runs on the
+// connection it belongs to, so it is never left running past it; every step
+// of it ends soon after its stop (a remote call at once, a ping with its
+// attempt in hand), so the join waits no longer than one ping attempt.
 class ServerMonitors {
 public:
     static constexpr int64_t kStopWaitMs = 5000;
@@ -45,8 +48,8 @@ public:
     bool Start(int32_t slotNumber);
     // Clears every slot's run flag and waits up to kStopWaitMs for each
     // monitor; one that did not end is joined by the destructor. A stopped
-    // monitor ends after its ping attempt, connect wait, initialisation
-    // step or remote call in hand, each bounded by its own time-out.
+    // monitor leaves its remote call or connect wait in hand at once and
+    // ends after its ping attempt.
     void Stop();
 
 private:

@@ -4,6 +4,7 @@
 #include "SystemUtilities/CTimeZone.h"
 #include "SystemUtilities/CivilCalendar.h"
 #include "SystemUtilities/ITimeZoneSystem.h"
+#include "SystemUtilities/ZoneRules.h"
 #include "platform/Utf.h"
 
 #include <cstdlib>
@@ -36,6 +37,16 @@ std::string NameText(const char16_t* units, std::size_t capacity)
 SystemTime ToSystemTime(const IoSystemTime& t)
 {
     return SystemTime{t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds};
+}
+
+// Biases as the Windows zone records compare them, except that a zone
+// without daylight saving rules carries no daylight bias: its record may name
+// one, the PC's reads as 0.
+bool SameOffsets(const TimeZoneRecord& a, const TimeZoneRecord& b)
+{
+    const bool daylight = ZoneRules::HasDaylightSaving(a);
+    return a.bias == b.bias && a.standardBias == b.standardBias && daylight == ZoneRules::HasDaylightSaving(b)
+        && (!daylight || a.daylightBias == b.daylightBias);
 }
 
 TimeZoneRecord ToTimeZoneRecord(const IoTimeZoneInformation& zone)
@@ -100,25 +111,30 @@ bool TimeSynchronisation::ApplyServerTime(const IoSystemTime& time, const IoTime
     const std::string caller(callerText);
     const bool logging = _logTimeChanges.load() != 0;
     if (_timeZoneSync.load() != 0) {
+        std::lock_guard lock(_zoneMutex);
         TimeZoneRecord pcZone;
         const int32_t pcState = system->GetTimeZoneInformation(pcZone);
-        CTimeZone store(ConfigurationFolder(), *system);
         const TimeZoneRecord serverZone = ToTimeZoneRecord(zone);
-        if (serverZone.bias != pcZone.bias || serverZone.standardBias != pcZone.standardBias
-            || serverZone.daylightBias != pcZone.daylightBias) {
-            store.UpdateTimeZoneInformation(serverZone, "Time Sync");
-            if (logging)
+        if (!_zoneTakenUp || serverZone != _lastServerZone || pcZone != _lastPcZone || pcState != _lastPcState) {
+            _zoneTakenUp = true;
+            _lastServerZone = serverZone;
+            _lastPcZone = pcZone;
+            _lastPcState = pcState;
+            CTimeZone store(ConfigurationFolder(), *system);
+            if (!SameOffsets(serverZone, pcZone) && store.UpdateTimeZoneInformation(serverZone, "Time Sync") && logging)
                 CQORLog::AddLog(caller + ": Time Zone Change Detected", CQORLog::kReportInformation, kSource);
+            // The file keeps only a zone this PC can take at its next start.
+            if (store.HasZone(serverZone))
+                store.SaveIfChanged(serverZone, pcState);
         }
-        store.SaveIfChanged(serverZone, pcState);
     }
     if (_dateTimeSync.load() != 0) {
         const int64_t pcSeconds = CalendarSecondsOfMs(system->UtcNowMs());
         const int64_t serverSeconds = CalendarSeconds(time);
         // A server time that is no calendar time never sets the clock.
         if (serverSeconds != 0 && std::abs(pcSeconds - serverSeconds) > kClockToleranceSeconds) {
-            system->SetSystemTimeUtcMs(serverSeconds * 1000 + time.milliseconds);
-            if (logging)
+            // A clock left alone is logged once by what refused to set it.
+            if (system->SetSystemTimeUtcMs(serverSeconds * 1000 + time.milliseconds) && logging)
                 CQORLog::AddLog(caller + ": Date Time Change Detected", CQORLog::kReportInformation, kSource);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SystemUtilities/TimeZoneRecord.h"
 #include "connection/TimeRecords.h"
 
 #include <atomic>
@@ -31,7 +32,10 @@ public:
     void ClearTimeZoneCheck() { _timeZoneCheckRequested = 0; }
 
     // A server's answer to _TimeSync: its zone where it differs, its clock
-    // where it is more than kClockToleranceSeconds away. Always true.
+    // where it is more than kClockToleranceSeconds away. A zone is taken up
+    // once for each pair of the server's zone and the PC's zone and state,
+    // whatever came of it, so that a zone the PC does not take is not asked
+    // for again at every synchronisation. Always true.
     bool ApplyServerTime(const IoSystemTime& time, const IoTimeZoneInformation& zone, std::string_view callerText);
     // The server runs on this PC: records the PC's own zone instead.
     void RecordLocalZone(std::string_view source);
@@ -46,4 +50,10 @@ private:
     std::atomic<int32_t> _timeZoneCheckRequested{0};
     mutable std::mutex _folderMutex;
     std::filesystem::path _configurationFolder;
+    // The monitors' zone changes one at a time; the last pair taken up.
+    std::mutex _zoneMutex;
+    bool _zoneTakenUp = false;
+    TimeZoneRecord _lastServerZone;
+    TimeZoneRecord _lastPcZone;
+    int32_t _lastPcState = 0;
 };

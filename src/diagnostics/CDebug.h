@@ -116,7 +116,6 @@ private:
     void OnInputChange();
     void TrimOutput();
     void Print(std::u16string_view text);
-    void PrintFormatted(std::u16string text) { Print(text); }
     CServerConnection* Connection() const;
     bool IsConfigured(int32_t slot) const;
     bool ForceCommand(int32_t command, int32_t first, int32_t second);

@@ -34,7 +34,6 @@ public:
     CFieldBusDisplayGrid& Grid() { return *_grid; }
     const DownloadStatusRecord& Status() const { return *_status; }
     int RefreshIntervalMs() const;
-    bool IsInitialised() const { return _initialised; }
     int StandardRowHeight() const { return _standardRowHeight; }
 
     // The percent a processor's counts make, truncated; 0 for a total of 0.

@@ -21,7 +21,6 @@ public:
     // Every column gets the width client width / column count.
     void ShareColumnWidths(int minimumWidth = 0);
 
-    bool PercentMode() const { return _percentMode; }
     // The width the cells have, also before the grid is first shown.
     int ClientWidth() const;
 

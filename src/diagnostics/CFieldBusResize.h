@@ -19,7 +19,6 @@ public:
                         QSize screen = {});
     void Resize(QWidget& dialog, CFieldBusDisplayGrid& grid, QWidget& okButton, QWidget* secondButton);
     void SetMinColumnWidth() { _minColumnWidth = kMinColumnWidth; }
-    int MinColumnWidth() const { return _minColumnWidth; }
 
 private:
     void PlaceButtons(QWidget& dialog, QWidget& okButton, QWidget* secondButton) const;

@@ -15,7 +15,6 @@ public:
     void SetTracking(bool tracking) { _tracking = tracking; }
     void SetIgnoreNextButtonUp(bool ignore) { _ignoreNextButtonUp = ignore; }
     bool IsActive() const { return _active; }
-    bool WasChosen() const { return _chosen; }
     void ClearChosen() { _chosen = false; }
 
 protected:

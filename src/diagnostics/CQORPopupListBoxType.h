@@ -46,11 +46,7 @@ public:
     // and closes the list; any other code answers 1.
     virtual int Notify(int code, QVariant& param);
 
-    // The one-shot text to preselect instead of the cell text.
-    void SetPreselection(const QString& text) { _preselection = text; }
     void SetRememberedCell(int column, int row);
-    int RememberedColumn() const { return _column; }
-    int RememberedRow() const { return _row; }
     bool IsOpen() const;
     QWidget* Popup() const { return _popup.get(); }
     CQORPopupListBox* List() const { return _list; }

@@ -36,10 +36,6 @@ public:
     void ReadFields();
     void SaveSettings();
 
-    const std::string& ApplicationText() const { return _application; }
-    const std::string& TitleText() const { return _title; }
-    const std::string& IconText() const { return _icon; }
-
     void OnBrowse();
     void OnOK();
 

@@ -27,11 +27,6 @@ public:
     CPasswordDlg(QWidget* parent, int32_t value, PasswordMode mode, const RightsDialogServices& services);
 
     int32_t RequiredLevel() const { return _requiredLevel; }
-    // False only after OK found no user with the typed name and password.
-    bool IsUserFound() const { return _userFound; }
-    bool IsAccepted() const { return _accepted; }
-    // The accepted entry's level; -1 under auto-login, 1000 before anyone was accepted.
-    int32_t AcceptedLevel() const { return _acceptedLevel; }
     // What the dialog ended with, for the prompt's caller.
     PasswordAnswer Answer() const;
 

@@ -11,6 +11,7 @@
 #include "platform/Utf.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -360,14 +361,15 @@ void CReplayDialog::ReplayFolder(std::u16string& serverText, std::filesystem::pa
         serverText = NameText(std::filesystem::path(text));
 }
 
-bool CReplayDialog::ChooseLogFile(const std::filesystem::path& folder, std::u16string& name)
+bool CReplayDialog::ChooseLogFile(const std::filesystem::path& folder, std::filesystem::path& file)
 {
     const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select Replay Log File (QOR)"),
                                                         QString::fromStdString(folder.string()),
                                                         QStringLiteral("QOR's (GMT_*.QOR);;All Files (*.*)"));
     if (chosen.isEmpty())
         return false;
-    name = QFileInfo(chosen).fileName().toStdU16String();
+    // The name in the file system's own bytes, which need not be UTF-8.
+    file = std::filesystem::path(QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString());
     return true;
 }
 
@@ -380,10 +382,24 @@ void CReplayDialog::OnOpen()
     std::u16string folder;
     std::filesystem::path local;
     ReplayFolder(folder, local);
-    std::u16string name;
-    if (!ChooseLogFile(local, name) || name.empty())
+    std::filesystem::path chosen;
+    if (!ChooseLogFile(local, chosen))
         return;
-    // The server opens the file by its own path, never by ours.
+    const std::u16string name = NameText(chosen.filename());
+    if (name.empty())
+        return;
+    // The server opens the file by its own path, never by ours: the replay
+    // folder's as the server named it, another folder as the servers name
+    // the place it lies.
+    const std::filesystem::path chosenFolder = chosen.parent_path();
+    std::error_code error;
+    const bool inReplayFolder = std::filesystem::equivalent(chosenFolder, local, error)
+        || chosenFolder.lexically_normal() == local.lexically_normal();
+    if (!inReplayFolder) {
+        folder = _station.ServerPath(chosenFolder);
+        while (!folder.empty() && folder.back() == u'\\')
+            folder.pop_back();
+    }
     const std::u16string path = folder + u"\\" + name;
     if (path.size() >= kPathUnits) {
         _station.ShowMessage(u"The replay log file's path is too long.");
@@ -391,7 +407,7 @@ void CReplayDialog::OnOpen()
     }
     _path = path;
     _fileName = name;
-    _localFolder = local;
+    _localFolder = inReplayFolder ? local : chosenFolder;
     BuildFileList();
     LoadFile(_path);
 }
@@ -623,8 +639,9 @@ void CReplayDialog::WriteDateLabel(int64_t timeMs)
     const int64_t shown = local ? timeMs - int64_t{_bias} * 60000 : timeMs;
     const std::u16string prefix
         = local ? _station.CaptionText(kTextLocal, u"LT") : _station.CaptionText(kTextUniversal, u"UT");
+    // The status bar's form brings its own ": " after the prefix.
     const std::u16string text
-        = prefix + u" " + ReplayTimeText::Format(shown, _station.TimeFormat(IReplayStation::TimeForm::DateTime));
+        = prefix + ReplayTimeText::Format(shown, _station.TimeFormat(IReplayStation::TimeForm::DateTime));
     _labels[kDateLabel]->setText(Q(text));
 }
 

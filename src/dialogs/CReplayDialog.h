@@ -103,8 +103,9 @@ public:
 protected:
     // A label that grew (the date, the file name) widens the bar again.
     bool event(QEvent* event) override;
-    // The operator's choice of a log file in the folder; false on cancel.
-    virtual bool ChooseLogFile(const std::filesystem::path& folder, std::u16string& name);
+    // The operator's choice of a log file, starting in the folder (it may
+    // lie in another): its path here; false on cancel.
+    virtual bool ChooseLogFile(const std::filesystem::path& folder, std::filesystem::path& file);
 
 private:
     void LoadImages();

@@ -205,7 +205,8 @@ std::u16string CReplayServerDlg::Prefix() const
 std::u16string CReplayServerDlg::TimeText(int64_t utcMs) const
 {
     const int64_t shown = _localCopy != 0 ? _station.ToLocalMs(utcMs) : utcMs;
-    return Prefix() + u" " + ReplayTimeText::Format(shown, _station.TimeFormat(IReplayStation::TimeForm::DateTime));
+    // The status bar's form brings its own ": " after the prefix.
+    return Prefix() + ReplayTimeText::Format(shown, _station.TimeFormat(IReplayStation::TimeForm::DateTime));
 }
 
 void CReplayServerDlg::OnRefresh()

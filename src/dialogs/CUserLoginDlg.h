@@ -24,7 +24,6 @@ public:
     // After OK: the level the user table gave; 1000 when the dialog took no
     // user, as after auto-login.
     int32_t FoundLevel() const { return _foundLevel; }
-    int32_t AuthenticationResult() const { return _authenticationResult; }
 
 protected:
     void OnOk() override;

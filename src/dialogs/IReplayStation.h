@@ -30,6 +30,8 @@ public:
     virtual std::filesystem::path GroupLogFolder() const = 0;
     // A server's path ("\\server\share\x", "D:\x") on this system.
     virtual std::filesystem::path NativePath(std::u16string_view serverPath) const = 0;
+    // A path on this system as the servers name it.
+    virtual std::u16string ServerPath(const std::filesystem::path& local) const = 0;
     // Where the return button goes (ReturnReplayDlgX/Y plus the screen's origin).
     virtual void ReturnButtonPosition(int32_t& x, int32_t& y) const = 0;
     // The main frame's handling of a clock change.

@@ -42,7 +42,6 @@ public:
 
     ~UserPasswordDialog() override;
 
-    bool IsAutoLogin() const { return _autoLogin; }
     QLineEdit* UserNameEdit() const { return _userName; }
     CPasswordEdit* PasswordEdit() const { return _password; }
     QPlainTextEdit* WarningField() const { return _warning; }

@@ -339,8 +339,8 @@ void CMainFrame::OnTimer(int timerId)
         EditedPageTouchTick();
         _services.stationChannels.WatchShutdownChannel(_shutdownState);
         _services.stationChannels.UpdateMouseMoveChannel();
-        HandleIndependentServerChannels();
         HandleActivateMimicChannel();
+        HandleIndependentServerChannels();
         HandlePanelPcDevice();
         break;
     case 2:
@@ -460,6 +460,8 @@ void CMainFrame::ActivePageWatchTick()
     if (_remindCounter > limit) {
         _remindCounter = 0;
         _currentPageKind = 0;
+        if (_pageDisplay != nullptr)
+            _pageDisplay->ForgetCurrentPageKind();
     }
 }
 
@@ -772,13 +774,39 @@ QWidget* CMainFrame::ActiveView() const
     return child != nullptr ? child->widget() : nullptr;
 }
 
-int32_t CMainFrame::GetCurrentGroupNumber() const { return _currentGroup; }
+// The page display keeps the group of the group page, which the group lists
+// of the pages read through the host.
+int32_t CMainFrame::GetCurrentGroupNumber() const
+{
+    return _pageDisplay != nullptr ? _pageDisplay->GetGroupPageGroup() : 0;
+}
 
-void CMainFrame::SetCurrentGroupNumber(int32_t group) { _currentGroup = group; }
+void CMainFrame::SetCurrentGroupNumber(int32_t group)
+{
+    if (_pageDisplay != nullptr)
+        _pageDisplay->SetGroupPageGroup(group);
+}
+
+void CMainFrame::SetWantedGroup(int32_t group)
+{
+    if (_pageDisplay != nullptr)
+        _pageDisplay->SetWantedGroup(group);
+}
 
 void CMainFrame::PostCommand(int32_t commandId)
 {
-    QTimer::singleShot(0, this, [this, commandId] { OnCommand(commandId); });
+    // A double click's two releases may both come before the queued command
+    // runs: the group page opens once, for the group asked for last.
+    if (commandId == kCommandGroupPage) {
+        if (_groupPageCommandQueued)
+            return;
+        _groupPageCommandQueued = true;
+    }
+    QTimer::singleShot(0, this, [this, commandId] {
+        if (commandId == kCommandGroupPage)
+            _groupPageCommandQueued = false;
+        OnCommand(commandId);
+    });
 }
 
 bool CMainFrame::GetTopButtonPageRecord(int32_t index, TopButtonFlags& flags) const
@@ -827,6 +855,10 @@ void CMainFrame::HandleTimerPart2()
         _lastAlarmFlags = {flagsA, flagsB};
         alarms.StoreLastAlarmFlags(flagsA, flagsB);
         _lastAlarms = std::move(entries);
+    } else {
+        // The bytes stay, the alarms do not: with every server lost the
+        // alarm line shows none rather than old ones as current.
+        _lastAlarms.clear();
     }
     const AlarmGroupCounts& first = _alarmCounts.entries[0];
     _alarmButtonState = first.unacknowledged != 0 ? 1 : first.acknowledgedActive != 0 ? 2 : 0;
@@ -1069,6 +1101,8 @@ void CMainFrame::OnServerStatusMessage(uint32_t wParam, int32_t lParam)
     OnConnectionState(wParam, lParam);
 }
 
+void CMainFrame::RequestEasPage() { _commands->RequestEasPage(); }
+
 void CMainFrame::OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown)
 {
     HandleDeskKeyboardKey(virtualKey, shiftHeld, controlHeld, keyDown);
@@ -1130,10 +1164,23 @@ LogFileWindows& CMainFrame::LogFiles()
 
 void CMainFrame::SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay) { _pageDisplay = std::move(pageDisplay); }
 
+int32_t CMainFrame::CurrentPageKind() const
+{
+    return _pageDisplay != nullptr ? _pageDisplay->GetCurrentPageKind() : _currentPageKind;
+}
+
 bool CMainFrame::DisplayPage(int32_t pageNumber, bool startFlag)
 {
-    _lastPage = pageNumber;
     return _pageDisplay != nullptr && _pageDisplay->DisplayPage(pageNumber, startFlag);
+}
+
+void CMainFrame::ShowOrReloadMimic(int32_t pageNumber)
+{
+    if (auto* older = dynamic_cast<CMimicView*>(ActiveView()); older != nullptr && older->PageNumber() == pageNumber) {
+        older->RestartUpdates();
+        return;
+    }
+    DisplayPage(pageNumber, false);
 }
 
 void CMainFrame::ShowAlarmPage()

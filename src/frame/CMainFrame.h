@@ -237,7 +237,8 @@ public:
     int32_t RemindCounter() const { return _remindCounter; }
     // A page change starts the count towards forgetting the page kind anew.
     void RestartRemindCount() { _remindCounter = 0; }
-    int32_t CurrentPageKind() const override { return _currentPageKind; }
+    // The page display's, which the remind rule clears.
+    int32_t CurrentPageKind() const override;
     void SetCurrentPageKind(int32_t kind) { _currentPageKind = kind; }
     bool IsFirstTickPending() const override { return _firstTickPending; }
     int32_t SaveChangesSnapshotWord(int index) const
@@ -246,7 +247,6 @@ public:
     }
     const CMultiLingText* Texts() const { return _texts.get(); }
 
-    int32_t LastRequestedPage() const { return _lastPage; }
     int32_t StartPageRequests() const { return _startPageRequests; }
     // The last status message of the IO-server monitors (wParam, lParam).
     std::pair<uint32_t, int32_t> LastServerStatus() const { return _lastServerStatus; }
@@ -272,6 +272,7 @@ public:
     void HandleAckButton() override;
     int32_t GetCurrentGroupNumber() const override;
     void SetCurrentGroupNumber(int32_t group) override;
+    void SetWantedGroup(int32_t group) override;
     void PostCommand(int32_t commandId) override;
     void ShowSystemInformationDialog() override;
     bool GetTopButtonPageRecord(int32_t index, TopButtonFlags& flags) const override;
@@ -287,6 +288,7 @@ public:
     void BringToFront() override;
     void PlaceCursorAtBottomRight() override;
     void OnServerStatusMessage(uint32_t wParam, int32_t lParam) override;
+    void RequestEasPage() override;
     void OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown) override;
     void EndReplayOnExit() override;
     void SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber) override;
@@ -374,6 +376,7 @@ public:
     void RetryStartPage() override { _firstTickPending = true; }
     PageDisplay* GetPageDisplay() const override { return _pageDisplay.get(); }
     bool DisplayPage(int32_t pageNumber, bool startFlag) override;
+    void ShowOrReloadMimic(int32_t pageNumber) override;
     void ShowAlarmPage() override;
     void ShowStartPage();
 
@@ -469,16 +472,16 @@ private:
     bool _menuFontChanged = false;
     QFont _savedMenuFont;
     int32_t _remindCounter = 0;
+    // Without a page display only.
     int32_t _currentPageKind = 0;
-    int32_t _lastPage = 0;
     int32_t _startPageRequests = 0;
     int32_t _alarmLineCount = 1;
     std::array<int32_t, 3> _barVisibility{};
     std::array<int32_t, 6> _saveChangesSnapshot{};
     // The system-shutdown channel's state between timer-1 ticks.
     int32_t _shutdownState = 0;
-    int32_t _currentGroup = 0;
     int32_t _selectedChannel = 0;
+    bool _groupPageCommandQueued = false;
     std::pair<uint32_t, int32_t> _lastServerStatus{0, 0};
     std::filesystem::path _editedPage;
     std::unique_ptr<PageDisplay> _pageDisplay;

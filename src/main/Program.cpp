@@ -242,6 +242,14 @@ std::unique_ptr<MimicPageWindows> Program::WirePages(CMainFrame& frame)
     windows->SetSchemeIndexSource([] { return GetCurrentColorSchemeIndex(); });
     windows->SetWindowSpaceSource(
         [framePointer] { return framePointer != nullptr ? framePointer->OlderPageSpace() : MimicFitSpace{}; });
+    windows->SetPageSettingsSource([framePointer](int32_t page) {
+        const PageDisplay* display = framePointer != nullptr ? framePointer->GetPageDisplay() : nullptr;
+        return display != nullptr ? display->CurrentPageSettings(page) : PageOpenSettings{page};
+    });
+    windows->SetPagePositionSource([framePointer] {
+        const PageDisplay* display = framePointer != nullptr ? framePointer->GetPageDisplay() : nullptr;
+        return display != nullptr ? display->GetPageIndex() : 0;
+    });
     frame.SetPageDisplay(std::move(display));
     return windows;
 }

@@ -12,6 +12,7 @@
 
 #include "TestSupport/TimeZoneGuard.h"
 #include "app/CZentavialApp.h"
+#include "app/ChannelWriteLog.h"
 #include "app/FakeMainFrame.h"
 #include "app/ServerCallFakes.h"
 #include "app/TestAppServices.h"
@@ -155,6 +156,24 @@ TEST_F(CMOClientEditorInterfaceTest, WriteChannelValueChangesTheSimulatorsChanne
     Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
     EXPECT_EQ(CallsOf(1, IoPosition::SetChannelData), 0);
     EXPECT_FALSE(facade.WriteChannelValue(1004, nullptr));
+}
+
+TEST_F(CMOClientEditorInterfaceTest, WriteChannelValueGivesAValueOfOneItsDigitalState)
+{
+    struct Case {
+        double value;
+        bool digitalOne;
+    };
+    const Case cases[] = {{1.0, true}, {61.25, false}, {1.00005, true}, {0.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ClearCallLogs();
+        ASSERT_TRUE(facade.WriteChannelValue(1004, &c.value));
+        const std::vector<_CHANUPDATERECORD> written = WrittenRecords(Server(1));
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].value, c.value);
+        EXPECT_EQ((written[0].status & kChannelStatusLimit1) != 0, c.digitalOne);
+    }
 }
 
 TEST_F(CMOClientEditorInterfaceTest, AnAcknowledgeReachesTheServer)

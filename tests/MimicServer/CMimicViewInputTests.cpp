@@ -408,6 +408,27 @@ TEST_F(CMimicViewInputTest, ApplicationNumberChannelDecidesThePick)
     }
 }
 
+// Without the pick timer, a dialog the operator leaves alone closes at the
+// close check after the one that saw its opening, also while this station
+// holds the page's lock.
+TEST_F(CMimicViewInputTest, AnIdlePickDialogClosesWhileThisStationHoldsTheLock)
+{
+    ASSERT_EQ(OpenPage(PickElement("")), CMimicView::InitialUpdate::Built);
+    pageView->OnLButtonDblClk(kOnButton);
+    QPointer<CPickActionDlg> dialog = pageView->PickActionDialog(u"PA:SET");
+    ASSERT_NE(dialog, nullptr);
+    pageView->OnTimer();
+    ASSERT_FALSE(pageView->IsLockNotHeld()) << "the pick took the lock";
+    dialog->OnTimer(CPickActionDlg::kTimerCloseCheck);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(dialog.isNull()) << "its opening counts as activity";
+    dialog->OnTimer(CPickActionDlg::kTimerCloseCheck);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(pageView->PickActionDialog(u"PA:SET"), nullptr);
+    EXPECT_TRUE(pageView->TakePendingFocus()) << "the page has the focus back";
+}
+
 TEST_F(CMimicViewInputTest, PositionedDialogKeepsOffTheEdges)
 {
     ASSERT_EQ(OpenPage(PickElement("POS_XY=790,10$")), CMimicView::InitialUpdate::Built);

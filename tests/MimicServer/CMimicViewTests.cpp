@@ -25,6 +25,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,20 @@ public:
         templates.push_back(Narrow(name) + "," + std::to_string(number));
     }
     MimicFitSpace GetMainWindowSpace() const override { return space; }
+    int32_t GetMimicRefreshTime() const override { return refreshTime; }
+    bool GetCurrentPageSettings(MimicPageSettings& settings) const override
+    {
+        if (!current || current->page != settings.page)
+            return false;
+        settings = *current;
+        return true;
+    }
 
     std::vector<std::string> messages;
     std::vector<std::string> templates;
+    int32_t refreshTime = IMimicViewHost::kDefaultMimicRefreshTimeMs;
+    // The frame's page-cycle entry as it is now; none: it tells nothing.
+    std::optional<MimicPageSettings> current;
     MimicFitSpace space;
     std::filesystem::path mimicFolder;
     std::u16string remoteImages;
@@ -681,6 +693,22 @@ TEST_F(CMimicViewCycleTest, PageNumberNamesTheTimer)
     EXPECT_EQ(view->TimerId(), 18);
 }
 
+TEST_F(CMimicViewCycleTest, TheRefreshTimerRunsAtTheStationsPeriod)
+{
+    Build(kTextPage);
+    struct Case {
+        int32_t setting;
+        int32_t period;
+    };
+    // The station's setting as each restart finds it, within the bounds.
+    for (const Case c : {Case{200, 200}, Case{1500, 1500}, Case{20, 50}, Case{40000, 30000}}) {
+        shell.refreshTime = c.setting;
+        view->RestartUpdates();
+        EXPECT_EQ(view->RefreshPeriod(), c.period) << c.setting;
+        EXPECT_EQ(view->SetTimerStartCount(), 1);
+    }
+}
+
 TEST_F(CMimicViewCycleTest, ThePagesBackgroundIsPainted)
 {
     const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "dark.lxp";
@@ -929,6 +957,85 @@ TEST_F(CMimicViewLockTest, LevelPageAsksOnceAndATakenAnewLockAsksAgain)
     EXPECT_FALSE(view->CheckControlAccess(true));
     EXPECT_EQ(promptA.asked.size(), 2u);
     EXPECT_TRUE(view->CheckControlAccess(true));
+}
+
+// The watchdog, a configuration change or a server switch restarts the page
+// shown: it takes the page cycle's entry as it is then.
+TEST_F(CMimicViewLockTest, ARestartTakesThePageCyclesCurrentSettings)
+{
+    struct Case {
+        const char* name;
+        MimicPageSettings now;
+        CMimicView::ControlState state;
+        bool lockChannelRead;
+        std::vector<int32_t> asked;
+    };
+    const Case cases[] = {
+        {"control taken away", {19, false, 100, 0}, CMimicView::ControlState::NotAllowed, false, {}},
+        {"a level asked", {19, true, 2, 0}, CMimicView::ControlState::Allowed, false, {2}},
+        {"a lock channel added", {19, true, 100, 2004}, CMimicView::ControlState::Allowed, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell.current.reset();
+        Show(MimicPageSettings{19, true, 100, 0});
+        promptA = ScriptedPrompt{};
+        shell.current = c.now;
+        view->RestartUpdates();
+        view->OnTimer();
+        EXPECT_EQ(view->GetControlState(), c.state);
+        EXPECT_EQ(view->ValueChannels().count(u"LC01") == 1, c.lockChannelRead);
+        view->CheckControlAccess(true);
+        EXPECT_EQ(promptA.asked, c.asked);
+        view->StopUpdates(true);
+    }
+}
+
+TEST_F(CMimicViewLockTest, AChangedLevelAsksForThePasswordAgain)
+{
+    Show(MimicPageSettings{19, true, 2, 0});
+    EXPECT_FALSE(view->CheckControlAccess(true));
+    EXPECT_TRUE(view->CheckControlAccess(true));
+    // A restart at the same level keeps the password; another level asks.
+    shell.current = MimicPageSettings{19, true, 2, 0};
+    view->RestartUpdates();
+    EXPECT_TRUE(view->CheckControlAccess(true));
+    shell.current = MimicPageSettings{19, true, 1, 0};
+    view->RestartUpdates();
+    EXPECT_FALSE(view->CheckControlAccess(true));
+    EXPECT_EQ(promptA.asked, (std::vector<int32_t>{2, 1}));
+}
+
+// The flag an idle pick-action dialog closes by: the page's settings set it,
+// whoever holds the lock; releasing the lock, or the server naming the lock
+// channel as the owner, clears it.
+TEST_F(CMimicViewLockTest, TheMimicLockFlagIsSetWhileThePageRunsWhoeverHoldsTheLock)
+{
+    EXPECT_TRUE(view->IsMimicLocked()) << "free page";
+    view->OnTimer();
+    EXPECT_TRUE(view->IsMimicLocked()) << "free page, polled";
+    ASSERT_TRUE(view->CheckControlAccess(true));
+    view->OnTimer();
+    EXPECT_FALSE(view->IsLockNotHeld());
+    EXPECT_TRUE(view->IsMimicLocked()) << "held by this station";
+    other.view->OnTimer();
+    EXPECT_TRUE(other.view->IsMimicLocked()) << "held by another";
+
+    view->StopUpdates(true);
+    EXPECT_FALSE(view->IsMimicLocked()) << "released";
+
+    // The server reports the page as locked by its lock channel.
+    other.view->SetPageSettings(MimicPageSettings{19, true, 100, 2004});
+    other.view->RestartUpdates();
+    SimulatorLockServer lockChannel{simulator, u"-1"};
+    lockChannel.SetMimicLock(19, true);
+    other.view->OnTimer();
+    EXPECT_FALSE(other.view->IsMimicLocked()) << "owner -1";
+    // The page's own lock channel in alarm sets it again.
+    reader.alarmChannel = 2004;
+    other.view->OnTimer();
+    EXPECT_TRUE(other.view->IsMimicLocked()) << "lock channel in alarm";
+    lockChannel.SetMimicLock(19, false);
 }
 
 TEST_F(CMimicViewLockTest, TheEasMimicTakesTheStationsControlSettings)

@@ -41,6 +41,9 @@ public:
     bool IsShowingEasMimic() const override { return false; }
     void StartDrawingEnhancement() override { started = true; }
     LxSmoothing GetDrawingEnhancement() const override { return LxSmoothing{started && enhanced, 0}; }
+    // Refresh ticks far apart: what shows before the next one was drawn for
+    // itself.
+    int32_t GetMimicRefreshTime() const override { return 30000; }
 
     bool started = false;
     bool enhanced = true;
@@ -168,11 +171,8 @@ protected:
     }
     void TearDown() override { view.reset(); }
 
-    // Refresh ticks far apart: what shows before the next one was drawn for
-    // itself.
     void Start(int32_t level)
     {
-        view->SetRefreshPeriod(30000);
         view->SetPageSettings(MimicPageSettings{19, true, level, 0});
         view->RestartUpdates();
         view->OnTimer();

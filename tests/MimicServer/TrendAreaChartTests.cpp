@@ -437,6 +437,24 @@ TEST_F(TrendAreaPageTest, TheDefaultPenColoursReadOnADarkLegendAndStayApart)
     }
 }
 
+// The worker follows live data only while the page's updates run: it reads
+// the page's flag as the view sets it, refreshed or not.
+TEST_F(TrendAreaPageTest, TheWorkerSeesThePagesUpdatesStartAndStop)
+{
+    WriteGroupLog(folder.Path(), 1, 15);
+    Load("1@60@0@100@0@3@1");
+    ASSERT_NE(area, nullptr);
+    page->SetRunning(1);
+    ASSERT_TRUE(RefreshUntilDrawn());
+    ASSERT_NE(area->Data(), nullptr);
+    EXPECT_TRUE(area->Data()->IsPageRunning());
+    // The view stops the page: no refresh of the area comes after that.
+    page->SetRunning(0);
+    EXPECT_FALSE(area->Data()->IsPageRunning());
+    page->SetRunning(1);
+    EXPECT_TRUE(area->Data()->IsPageRunning());
+}
+
 TEST_F(TrendAreaPageTest, AFileAreaDrawsTheGroupsPensOverItsWindow)
 {
     WriteGroupLog(folder.Path(), 1, 15);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -105,13 +106,17 @@ std::string OlderHeader(int group, int columns, int shortLine = 0, const std::st
     return text;
 }
 
-// A row whose column k holds k + the seconds within the hour / 10000.
+// What column k of the row at the time holds: k + the seconds within the
+// UTC hour / 10000 (a local hour starts elsewhere in a zone whose offset
+// has a part of an hour).
+double OlderValue(int k, int64_t seconds) { return k + static_cast<double>(seconds % 3600) / 10000.0; }
+
 std::string OlderRow(int64_t seconds, int columns)
 {
     std::string row = Stamp(seconds) + ",";
     for (int k = 0; k < columns; ++k) {
         char value[32];
-        std::snprintf(value, sizeof value, "%10.4f,", k + static_cast<double>(seconds % 3600) / 10000.0);
+        std::snprintf(value, sizeof value, "%10.4f,", OlderValue(k, seconds));
         row += value;
     }
     return row + "\n";
@@ -293,19 +298,28 @@ TEST(TrendAreaLogFile, AChangedRowStepFlagsTheFirstRowAfterIt)
     }
 }
 
+// Every row the step asks for is read, short steps included: the jump never
+// passes a row the time test would take.
 TEST(TrendAreaLogFile, ThinningOverOneSecondRowsSkipsToTheStep)
 {
     ScratchFolder folder;
     RecordingPrompt prompt;
-    CMOTrendLogFile file(&prompt, WriteLog(folder.Path(), 4, 4, 2, Steps(kDayStart, 1, 200)), 4);
-    ASSERT_TRUE(file.IsHeaderValid());
-    std::atomic<bool> abort{false};
-    CMOTrendFileRows rows;
-    const int32_t count = file.ReadRows(rows, abort, true, 5);
-    ASSERT_GT(count, 10);
-    for (int r = 1; r < count; ++r)
-        EXPECT_EQ(rows.rows[static_cast<std::size_t>(r)].time - rows.rows[static_cast<std::size_t>(r - 1)].time, 5)
-            << r;
+    const std::filesystem::path path = WriteLog(folder.Path(), 4, 4, 2, Steps(kDayStart, 1, 600));
+    for (const int64_t step : {int64_t{2}, int64_t{3}, int64_t{5}, int64_t{30}}) {
+        SCOPED_TRACE(step);
+        CMOTrendLogFile file(&prompt, path, 4);
+        ASSERT_TRUE(file.IsHeaderValid());
+        std::atomic<bool> abort{false};
+        CMOTrendFileRows rows;
+        const int32_t count = file.ReadRows(rows, abort, true, step);
+        ASSERT_GE(count, std::min<int64_t>(CMOTrendFileRows::kMaxRows, 600 / step - 1));
+        // From three seconds on the reader jumps; below, the time test thins.
+        for (int r = 1; r < count; ++r) {
+            const int64_t apart
+                = rows.rows[static_cast<std::size_t>(r)].time - rows.rows[static_cast<std::size_t>(r - 1)].time;
+            EXPECT_EQ(apart, step >= 3 ? step : 1) << r;
+        }
+    }
 }
 
 TEST(TrendAreaLogFile, ThirtyColumnsMakeThreePages)
@@ -363,12 +377,12 @@ TEST(TrendAreaFile, PageZeroOfThirtyColumnsShowsColumnsZeroToEleven)
     ASSERT_TRUE(source.GetWindowData(block, abort, false, 0));
     EXPECT_EQ(block.count, 21);
     for (int k = 0; k < 12; ++k)
-        EXPECT_NEAR(block.rows[0][static_cast<std::size_t>(k)].value, k + 100.0 / 10000, 1e-9) << k;
+        EXPECT_NEAR(block.rows[0][static_cast<std::size_t>(k)].value, OlderValue(k, from), 1e-9) << k;
     block.Reset(500, from, to);
     ASSERT_TRUE(source.SetStartStop(from, to, abort));
     ASSERT_TRUE(source.GetWindowData(block, abort, false, 2));
     for (int k = 0; k < 6; ++k)
-        EXPECT_NEAR(block.rows[0][static_cast<std::size_t>(k)].value, 24 + k + 100.0 / 10000, 1e-9) << k;
+        EXPECT_NEAR(block.rows[0][static_cast<std::size_t>(k)].value, OlderValue(24 + k, from), 1e-9) << k;
     EXPECT_EQ(block.rows[0][6].value, 0);
 }
 
@@ -465,10 +479,10 @@ TEST(TrendAreaData, ANewPenPageForcesARefresh)
     CMOTrendData data(FolderHost(folder.Path()), {4, 10, 0, 0}, 300, 0);
     TrendAreaSampleBlock block;
     ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0); }));
-    EXPECT_NEAR(block.rows[0][0].value, 0 + static_cast<double>((1390) % 3600) / 10000, 1e-9);
+    EXPECT_NEAR(block.rows[0][0].value, OlderValue(0, kDayStart + 1390), 1e-9);
     EXPECT_FALSE(data.TakeSamples(block, 2));
     ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 2); }));
-    EXPECT_NEAR(block.rows[0][0].value, 24 + static_cast<double>((1390) % 3600) / 10000, 1e-9);
+    EXPECT_NEAR(block.rows[0][0].value, OlderValue(24, kDayStart + 1390), 1e-9);
 }
 
 TEST(TrendAreaData, AStopWhileTheWorkerAwaitsAnAnswerEndsTheThread)
@@ -513,6 +527,28 @@ TEST(TrendAreaData, AMissingFolderIsToldAndGivesNoSource)
         return false;
     });
     EXPECT_EQ(codes, std::vector<int32_t>{TrendAreaMessage::NoFolder});
+}
+
+// A folder the logger has not written into yet is the trend folder all the
+// same: its first log file is read, nothing is told.
+TEST(TrendAreaData, AnEmptyFolderIsReadOnceItsFirstLogFileIsWritten)
+{
+    ScratchFolder folder;
+    CMOTrendData data(FolderHost(folder.Path()), {4, 10, 0, 0}, 300, 0);
+    EXPECT_TRUE(data.HasSource());
+    EXPECT_TRUE(data.IsRunning());
+    WriteLog(folder.Path(), 4, 4, 3, Steps(kDayStart, 10, 200));
+    data.ForceTrendRefresh();
+    TrendAreaSampleBlock block;
+    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0); }));
+    EXPECT_EQ(block.count, 61);
+    EXPECT_EQ(data.GetPenCount(0), 3);
+    std::vector<int32_t> codes;
+    data.AnswerMessages([&codes](const TrendAreaMessage& message) {
+        codes.push_back(message.code);
+        return false;
+    });
+    EXPECT_TRUE(codes.empty());
 }
 
 // ------------------------------------------------------------- trend memory

@@ -553,6 +553,36 @@ TEST_F(ValueObjectsTest, MoveXYTurnsByTheChangeOfItsAngle)
     }
 }
 
+// An object turning about a moving pivot ("DP") rides along with each step
+// of the pivot and stays where that took it once the pivot stops.
+TEST_F(ValueObjectsTest, MoveXYFollowsAMovingPivotAndStaysWhenItStops)
+{
+    LoadBody(R"(<primitive x="50" y="50"><dynamic kind="plain" dataSource="3@0@0@501@0@0@1@0@10@0@10@0@0@-@0@-"/>)"
+             R"(<rect name="MO:MV:0002" w="100" h="20" show="0"/><rect name="BOX" w="100" h="20"/>)"
+             R"(<rect name="DATA" w="10" h="20"/></primitive>)"
+             R"(<primitive x="200" y="100"><dynamic kind="plain" dataSource="16@0@0@500@0@90@1@0@10@0@0@0@0@DP@0@)"
+             R"(MO:MV:0002"/><rect name="MO:MV:0001" w="40" h="10"/></primitive>)");
+    auto* pivot = Object<CMOMoveXY>(u"MO:MV:0002");
+    auto* follower = Object<CMOMoveXY>(u"MO:MV:0001");
+    ASSERT_NE(pivot, nullptr);
+    ASSERT_NE(follower, nullptr);
+    channels.Set({.number = 500, .value = 0});
+    struct Step {
+        double pivotValue;
+        double followerX;
+    };
+    // Room 90 over 0..10: 5 moves the pivot's DATA 45 to the right, 2 back
+    // by 27; an unchanged value moves nothing.
+    for (const Step step : {Step{5, 245}, Step{5, 245}, Step{2, 218}, Step{2, 218}}) {
+        SCOPED_TRACE(step.pivotValue);
+        channels.Set({.number = 501, .value = step.pivotValue});
+        ASSERT_TRUE(pivot->Refresh(&channels.context, false));
+        ASSERT_TRUE(follower->Refresh(&channels.context, false));
+        EXPECT_DOUBLE_EQ(follower->Primitive()->x(), step.followerX);
+        EXPECT_DOUBLE_EQ(follower->Primitive()->y(), 100);
+    }
+}
+
 TEST_F(ValueObjectsTest, MoveXYShowsZWithItsDecimals)
 {
     struct Case {

@@ -1,12 +1,15 @@
+#include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/CTimeZone.h"
+#include "SystemUtilities/IMachineTime.h"
+#include "SystemUtilities/ISystemZoneDatabase.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/LinuxTimeZoneSystem.h"
 #include "TestSupport/FileReplacementWatch.h"
+#include "TestSupport/LoggedLines.h"
+#include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,7 +29,15 @@ public:
     }
     uint64_t TickCountMs() override { return tick; }
     int64_t UtcNowMs() override { return now; }
-    std::vector<KnownZone> KnownZones() override { return known; }
+    // The first known zone of the record's bias.
+    std::optional<KnownZone> FindZone(const TimeZoneRecord& record) override
+    {
+        for (const KnownZone& zone : known) {
+            if (zone.bias == record.bias)
+                return zone;
+        }
+        return std::nullopt;
+    }
     uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& record) override
     {
         applied.push_back(record);
@@ -38,10 +49,6 @@ public:
         return true;
     }
     void BroadcastTimeChange() override { ++broadcasts; }
-    void Log(int type, std::string_view, std::string_view text) override
-    {
-        logs.push_back(std::to_string(type) + " " + std::string(text));
-    }
     std::string ComputerName() override { return "PC1"; }
 
     TimeZoneRecord zone;
@@ -53,7 +60,6 @@ public:
     std::vector<DynamicTimeZoneRecord> applied;
     std::vector<int64_t> clockSetTo;
     int broadcasts = 0;
-    std::vector<std::string> logs;
 };
 
 // Central European rules: last Sunday of March 2:00, last Sunday of October 3:00.
@@ -77,10 +83,16 @@ protected:
             / ("tz-" + std::to_string(::getpid()) + "-"
                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
-        fs::create_directories(_dir);
+        fs::create_directories(_dir / "log");
+        CQORLog::SetLogPath(_dir / "log");
         _system.zone = CentralEurope();
     }
-    void TearDown() override { fs::remove_all(_dir); }
+    void TearDown() override
+    {
+        CQORLog::SetLogPath({});
+        fs::remove_all(_dir);
+    }
+    std::vector<std::string> Logged() const { return TestSupport::LoggedLines(_dir / "log"); }
     std::string FileText() const
     {
         std::ifstream in(_dir / "TIMEZONE.ini", std::ios::binary);
@@ -212,15 +224,39 @@ TEST_F(CTimeZoneTest, SaveIfChangedAndFailedApply)
     EXPECT_TRUE(zone.SaveIfChanged(moved, 2));
     EXPECT_EQ(zone.ReadZone()->first.bias, 0);
 
+    // Both lines go to the diagnostic log.
+    _system.known = {{"Etc/UTC", "Etc/UTC", "Etc/UTC", 0, 0}};
     _system.applyError = 5;
     _system.now = 0;
     EXPECT_FALSE(zone.UpdateTimeZoneInformation(moved, "Server"));
-    ASSERT_EQ(_system.logs.size(), 1u);
-    EXPECT_EQ(_system.logs[0], "0 Error: 5 Server TZ Update: TimeBias: 0 1970-01-01 00:00:00");
+    EXPECT_EQ(Logged(),
+              std::vector<std::string>{"0\tCTimeZone::UpdateTimeZoneInformation\tError: 5 Server TZ Update: "
+                                       "TimeBias: 0 1970-01-01 00:00:00"});
     EXPECT_TRUE(_system.clockSetTo.empty());
     _system.applyError = 0;
     EXPECT_TRUE(zone.UpdateTimeZoneInformation(moved, "Server"));
-    EXPECT_EQ(_system.logs.back(), "2 Server TZ Update: TimeBias: 0 1970-01-01 00:00:00");
+    const std::vector<std::string> logged = Logged();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(),
+              "2\tCTimeZone::UpdateTimeZoneInformation\tServer TZ Update: TimeBias: 0 1970-01-01 00:00:00");
+}
+
+// A zone the system does not have is never handed to it: the log says why.
+TEST_F(CTimeZoneTest, AZoneTheSystemLacksIsNotApplied)
+{
+    TimeZoneRecord nowhere;
+    nowhere.bias = -333;
+    _system.now = 0;
+    EXPECT_FALSE(Zone().HasZone(nowhere));
+    EXPECT_FALSE(Zone().UpdateTimeZoneInformation(nowhere, "Time Sync"));
+    EXPECT_TRUE(_system.applied.empty());
+    EXPECT_TRUE(_system.clockSetTo.empty());
+    EXPECT_EQ(Logged(),
+              (std::vector<std::string>{
+                  "0\tCTimeZone::UpdateTimeZoneInformation\tThis PC has no time zone with the bias -333 "
+                  "and the daylight saving rules asked for",
+                  "0\tCTimeZone::UpdateTimeZoneInformation\tError: 87 Time Sync TZ Update: TimeBias: -333 "
+                  "1970-01-01 00:00:00"}));
 }
 
 TEST(CTimeZoneConversion, FollowsTheDaylightRules)
@@ -244,18 +280,50 @@ TEST(CTimeZoneConversion, FollowsTheDaylightRules)
     }
 }
 
-// The real system object reads the zone but, not allowed to, changes nothing.
-TEST(LinuxTimeZoneSystem, ReadsTheZoneAndRefusesChanges)
+class RecordingZoneDatabase : public ISystemZoneDatabase {
+public:
+    std::optional<ITimeZoneSystem::KnownZone> FindZone(const TimeZoneRecord& zone, int64_t utcNowMs) override
+    {
+        askedBias = zone.bias;
+        askedAtMs = utcNowMs;
+        return ITimeZoneSystem::KnownZone{"Asia/Kathmandu", "Asia/Kathmandu", "Asia/Kathmandu", zone.bias, 0};
+    }
+    int32_t askedBias = 0;
+    int64_t askedAtMs = 0;
+};
+
+class RecordingMachineTime : public IMachineTime {
+public:
+    uint32_t SetTimeZone(const std::string& zoneId) override
+    {
+        zones.push_back(zoneId);
+        return answer;
+    }
+    bool SetTimeUtcMs(int64_t utcMs) override
+    {
+        clocks.push_back(utcMs);
+        return answer == 0;
+    }
+    uint32_t answer = 0;
+    std::vector<std::string> zones;
+    std::vector<int64_t> clocks;
+};
+
+// The real system object reads the zone from the C library and hands the
+// zone's name and the clock to what sets them.
+TEST(LinuxTimeZoneSystem, ReadsTheZoneAndHandsChangesOn)
 {
-    const char* previous = std::getenv("TZ");
-    const std::string saved = previous ? previous : "";
-    LinuxTimeZoneSystem system(false);
+    RecordingZoneDatabase database;
+    RecordingMachineTime machine;
+    LinuxTimeZoneSystem system(database, machine);
     TimeZoneRecord zone;
-    ::setenv("TZ", "UTC", 1);
-    EXPECT_EQ(system.GetTimeZoneInformation(zone), 0);
-    EXPECT_EQ(zone.bias, 0);
+    {
+        TestSupport::TimeZoneGuard utc("UTC");
+        EXPECT_EQ(system.GetTimeZoneInformation(zone), 0);
+        EXPECT_EQ(zone.bias, 0);
+    }
     if (fs::exists("/usr/share/zoneinfo/Europe/Berlin")) {
-        ::setenv("TZ", "Europe/Berlin", 1);
+        TestSupport::TimeZoneGuard berlin("Europe/Berlin");
         const int32_t state = system.GetTimeZoneInformation(zone);
         EXPECT_TRUE(state == 1 || state == 2);
         EXPECT_EQ(zone.bias, -60);
@@ -265,13 +333,23 @@ TEST(LinuxTimeZoneSystem, ReadsTheZoneAndRefusesChanges)
         EXPECT_EQ(zone.daylightDate.dayOfWeek, 0);
         EXPECT_EQ(zone.standardDate.month, 10);
     }
-    if (previous)
-        ::setenv("TZ", saved.c_str(), 1);
-    else
-        ::unsetenv("TZ");
-    ::tzset();
-    EXPECT_NE(system.SetDynamicTimeZone({zone, "Etc/GMT", true}), 0u);
-    EXPECT_FALSE(system.SetSystemTimeUtcMs(0));
+
+    TimeZoneRecord nepal;
+    nepal.bias = -345;
+    const int64_t before = system.UtcNowMs();
+    const auto found = system.FindZone(nepal);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->keyName, "Asia/Kathmandu");
+    EXPECT_EQ(database.askedBias, -345);
+    EXPECT_GE(database.askedAtMs, before);
+
+    EXPECT_EQ(system.SetDynamicTimeZone({nepal, "Asia/Kathmandu", true}), 0u);
+    EXPECT_EQ(system.SetDynamicTimeZone({nepal, "", true}), 87u) << "a zone without a name is not handed on";
+    machine.answer = 5;
+    EXPECT_EQ(system.SetDynamicTimeZone({nepal, "Asia/Kathmandu", true}), 5u);
+    EXPECT_EQ(machine.zones, (std::vector<std::string>{"Asia/Kathmandu", "Asia/Kathmandu"}));
+    EXPECT_FALSE(system.SetSystemTimeUtcMs(1'700'000'000'123));
+    EXPECT_EQ(machine.clocks, std::vector<int64_t>{1'700'000'000'123});
 }
 
 } // namespace

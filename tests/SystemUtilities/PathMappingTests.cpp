@@ -32,6 +32,29 @@ TEST(PathMapping, WindowsPathsBecomeNative)
     EXPECT_EQ(PathMapping::UncServer("\\single"), "");
 }
 
+// A path here as a server names it: below the share root a UNC path, and
+// back again the same.
+TEST(PathMapping, NativePathsGoBackToTheServersForm)
+{
+    struct Case {
+        const char* native;
+        const char* server;
+    };
+    const Case cases[] = {
+        {"/shares/192.168.1.10/share/REPLAYLOG/GMT_A.QOR", "\\\\192.168.1.10\\share\\REPLAYLOG\\GMT_A.QOR"},
+        {"/shares/srv/../srv/x", "\\\\srv\\x"},
+        {"/home/op/REPLAYLOG", "\\home\\op\\REPLAYLOG"},
+        {"/sharesX/srv", "\\sharesX\\srv"},
+        {"/shares/../etc", "\\etc"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathMapping::ToServer(c.native, "/shares"), c.server) << c.native;
+        EXPECT_EQ(PathMapping::ToNative(PathMapping::ToServer(c.native, "/shares"), "/shares"),
+                  fs::path(c.native).lexically_normal())
+            << c.native;
+    }
+}
+
 TEST(PathMapping, FindsFilesThatDifferOnlyInCase)
 {
     const fs::path dir = fs::temp_directory_path() / ("pathmap-" + std::to_string(::getpid()));

@@ -8,8 +8,10 @@
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/Variables/IVariableManagerHost.h"
 #include "TestSupport/FixedTextLayout.h"
+#include "platform/TimeBases.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -378,9 +380,17 @@ public:
         return acknowledgeAlarmEntries ? acknowledgeAlarmEntries(entries, records) : E_FAIL;
     }
     HRESULT SendEasCommand(int32_t) override { return E_FAIL; }
-    // As given unless a test shifts the displayed time (the local display).
+    // As given (GMT shown) unless a test shifts the displayed time.
     int64_t ToDisplayTime(int64_t seconds) override { return displayTime ? displayTime(seconds) : seconds; }
     std::function<int64_t(int64_t)> displayTime;
+    // What the program's host answers while the station shows local time:
+    // the PC's reading of the moment.
+    static int64_t LocalDisplayTime(int64_t seconds)
+    {
+        return platform::LocalReading(std::chrono::sys_seconds{std::chrono::seconds{seconds}})
+            .time_since_epoch()
+            .count();
+    }
     int32_t timeZoneOffsetMinutes = 0;
     int32_t GetTimeZoneOffsetMinutes() override { return timeZoneOffsetMinutes; }
     int64_t currentTimeSeconds = 0;
@@ -449,8 +459,8 @@ public:
         channels.clear();
         return S_OK;
     }
-    HRESULT GetOperatorLog(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t, int32_t, int32_t,
-                           int32_t) override
+    HRESULT GetOperatorLog(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t, std::chrono::local_seconds,
+                           std::chrono::local_seconds, int32_t) override
     {
         return S_OK;
     }
@@ -528,11 +538,11 @@ public:
     Drawing::Windows::ILocalRetainService* GetLocalRetainService() override { return localRetainService; }
 
     // The page lists' reads: answered by the hooks a test sets, else nothing.
-    std::function<HRESULT(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t&, int64_t, int64_t,
-                          const OperatorLogFilter&)>
+    std::function<HRESULT(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t&, std::chrono::local_seconds,
+                          std::chrono::local_seconds, const OperatorLogFilter&)>
         getOperatorLogPage;
     HRESULT GetOperatorLogPage(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                               int32_t& total, int64_t fromTime, int64_t toTime,
+                               int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
                                const OperatorLogFilter& filter) override
     {
         return getOperatorLogPage ? getOperatorLogPage(firstRow, rowCount, entries, total, fromTime, toTime, filter)

@@ -49,6 +49,7 @@ public:
     void HandleAckButton() override { calls.emplace_back("ack button"); }
     int32_t GetCurrentGroupNumber() const override { return currentGroup; }
     void SetCurrentGroupNumber(int32_t group) override { currentGroup = group; }
+    void SetWantedGroup(int32_t group) override { calls.push_back("want " + std::to_string(group)); }
     void PostCommand(int32_t commandId) override { calls.push_back("post " + std::to_string(commandId)); }
     bool GetTopButtonPageRecord(int32_t index, TopButtonFlags& flags) const override
     {
@@ -693,11 +694,11 @@ TEST_F(CZentavialAppTest, MainFrameCommands)
     EXPECT_EQ(full->app.GroupPageArgument(), 3);
     EXPECT_TRUE(mainFrame.calls.empty());
 
+    // The group-page command the main window runs opens the group asked for.
     Host().RequestGroupPage(9, 4, true);
     EXPECT_EQ(mainFrame.currentGroup, 7);
-    EXPECT_EQ(full->app.PendingGroupPage(), 9);
     EXPECT_EQ(full->app.GroupPageArgument(), 4);
-    EXPECT_EQ(mainFrame.calls, std::vector<std::string>{"post 32776"});
+    EXPECT_EQ(mainFrame.calls, (std::vector<std::string>{"want 9", "post 32776"}));
 
     Host().CancelGroupPageRequest();
     EXPECT_EQ(mainFrame.currentGroup, 0);
@@ -907,7 +908,6 @@ TEST_F(CZentavialAppTest, BeforeStartAndAfterExitEveryCallAnswersAsWithNothingTo
         EXPECT_TRUE(host.GetTopButtonDescription(1).View().empty());
         EXPECT_FALSE(host.GetTopButtonState(1, 0));
         host.RequestGroupPage(5, 2, true);
-        EXPECT_EQ(app->PendingGroupPage(), 5);
         EXPECT_EQ(app->GroupPageArgument(), 2);
         host.SetSelectedChannel(1003);
         EXPECT_EQ(app->SelectedChannel(), 1003);

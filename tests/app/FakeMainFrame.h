@@ -76,6 +76,7 @@ public:
     void HandleAckButton() override {}
     int32_t GetCurrentGroupNumber() const override { return 0; }
     void SetCurrentGroupNumber(int32_t) override {}
+    void SetWantedGroup(int32_t) override {}
     void PostCommand(int32_t) override {}
     void ShowSystemInformationDialog() override { calls.emplace_back("system information"); }
     bool GetTopButtonPageRecord(int32_t, TopButtonFlags&) const override { return false; }
@@ -105,6 +106,7 @@ public:
     {
         statusMessages.emplace_back(wParam, lParam);
     }
+    void RequestEasPage() override { calls.emplace_back("eas page"); }
     void OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown) override
     {
         deskKeys.push_back({virtualKey, shiftHeld, controlHeld, keyDown});

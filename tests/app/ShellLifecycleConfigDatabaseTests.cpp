@@ -3,10 +3,12 @@
 #include "SystemUtilities/CQORLog.h"
 #include "app/ClientTables.h"
 #include "app/desktop/IPasswordPrompt.h"
+#include "app/system/IAdapterAddressList.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"
 #include "connection/FakePinger.h"
 #include "connection/InProcessIoTransport.h"
+#include "connection/IoMethodTable.h"
 #include "connection/IoServerDispatcher.h"
 #include "connection/IoServerProxy.h"
 #include "connection/SimulatorClientFixture.h"
@@ -22,8 +24,10 @@
 #include <arpa/inet.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,6 +53,7 @@ public:
             return 0;
         };
     }
+    IoServerSimulator& Simulator() { return *_simulator; }
 
 private:
     struct Link {
@@ -180,11 +185,17 @@ TEST_F(ConfigDatabaseStartupTest, UnusableDatabaseEndsStartupWithItsReason)
         const std::vector<std::u16string> shown(all.begin() + static_cast<std::ptrdiff_t>(shownBefore), all.end());
         ASSERT_EQ(shown.size(), c.reason != nullptr ? 2u : 1u);
         if (c.reason != nullptr) {
+            // "Exception: %s%s\r\n": the error's message, its line ending with
+            // it, and the text of a client table gone wrong.
             const std::string exception = platform::ToUtf8(shown[0]);
             EXPECT_TRUE(exception.starts_with("Exception: ")) << exception;
             EXPECT_NE(exception.find(c.reason), std::string::npos) << exception;
+            EXPECT_EQ(exception.find("\r\n"), exception.size() - 2) << exception;
         }
         EXPECT_EQ(shown.back(), u"Error: Client Tables are missing, Zentavial will be closed.\r\n");
+        // The application's plain box: OK, no icon.
+        for (std::size_t i = shownBefore; i < messageBox.ShownBoxes().size(); ++i)
+            EXPECT_EQ(messageBox.ShownBoxes()[i].style, platform::kMbOk);
         for (const std::chrono::milliseconds duration : sleeps)
             EXPECT_NE(duration, std::chrono::milliseconds(ShellLifecycle::kClientMimicRetryWaitMs));
         EXPECT_EQ(app.ExitInstance(0), 0);
@@ -233,6 +244,212 @@ TEST_F(ConfigDatabaseStartupTest, EveryErrorIsLoggedBeforeItsBoxIsShown)
             EXPECT_TRUE(box.logged) << box.text;
         EXPECT_EQ(app.ExitInstance(0), 0);
     }
+}
+
+// A client table that is there but cannot be read ends start-up with a box
+// that names the table and why; a CL_Mimics that is not there yet is waited
+// for a minute, then named by the text of a client table gone wrong.
+TEST_F(ConfigDatabaseStartupTest, ATableThatCannotBeReadEndsStartupWithWhatIsWrong)
+{
+    struct Case {
+        const char* name;
+        const char* change;
+        const char* settings;
+        // The box's text holds these, in this order.
+        std::vector<std::string> parts;
+        bool waitsAMinute;
+    };
+    const Case cases[] = {
+        {"CL_Groups without its columns",
+         "DROP TABLE CL_Groups; CREATE TABLE CL_Groups (ClientID, ClientIndex, Number);",
+         "",
+         {"no such column", "\nSomething is wrong in [CL_Groups] Table of Config.mdb.\r\n"},
+         false},
+        {"CL_Mimics without its columns",
+         "DROP TABLE CL_Mimics; CREATE TABLE CL_Mimics (ClientID, ClientIndex, Number, MimicNumber);",
+         "",
+         {"no such column", "\n", "\r\n"},
+         false},
+        {"CL_ColorTable without its columns, used",
+         "DROP TABLE CL_ColorTable; CREATE TABLE CL_ColorTable (ClientID, ClientIndex, ColorNumber1);",
+         "USEMIMICCOLORTABLEDIMMING=1\n",
+         {"no such column", "\nSomething is wrong in [CL_ColorTable] Table of Config.mdb.\r\n"},
+         false},
+        {"CL_Mimics missing", "DROP TABLE CL_Mimics;", "", {"Error: ", "\r\n"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Database());
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
+            const int result = sqlite3_exec(db, (ClientTablesSql() + c.change).c_str(), nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ASSERT_EQ(result, SQLITE_OK);
+        }
+        PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                         "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
+                         "[Settings]\n"
+                             + std::string(c.settings));
+        InProcessServer server;
+        FakePinger pinger;
+        pinger.SetReachable(inet_addr("127.0.0.1"), true);
+        QuickMonitorClock clock;
+        FakeClientTimeZoneSystem timeZones;
+        RefusingPasswordPrompt prompt;
+        std::vector<std::chrono::milliseconds> sleeps;
+
+        ShellEnvironment environment = Environment();
+        environment.pinger = &pinger;
+        environment.monitorClock = &clock;
+        environment.timeZoneSystem = &timeZones;
+        environment.passwordPrompt = &prompt;
+        environment.serverFactory = server.Factory();
+        environment.sleep = [&sleeps](std::chrono::milliseconds duration) { sleeps.push_back(duration); };
+        const std::size_t shownBefore = messageBox.ShownBoxes().size();
+
+        CZentavialApp app;
+        ASSERT_TRUE(app.InitInstance(std::move(environment)));
+        // The bound only keeps a broken run from hanging.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!app.GetLifecycle()->IsQuitting() && !app.GetLifecycle()->IsStartupComplete()
+               && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
+        EXPECT_FALSE(app.GetLifecycle()->IsStartupComplete());
+        const auto& all = messageBox.ShownBoxes();
+        ASSERT_EQ(all.size(), shownBefore + 1);
+        const std::string text = platform::ToUtf8(all.back().text);
+        std::size_t at = 0;
+        for (const std::string& part : c.parts) {
+            const std::size_t found = text.find(part, at);
+            ASSERT_NE(found, std::string::npos) << "\"" << part << "\" in: " << text;
+            at = found + part.size();
+        }
+        EXPECT_EQ(at, text.size()) << text;
+        EXPECT_EQ(all.back().style & platform::kMbIconError, c.waitsAMinute ? platform::kMbIconError : 0u) << text;
+        const auto retries = std::count(sleeps.begin(), sleeps.end(),
+                                        std::chrono::milliseconds(ShellLifecycle::kClientMimicRetryWaitMs));
+        EXPECT_EQ(retries, c.waitsAMinute ? ShellLifecycle::kClientMimicTableRetries : 0);
+        EXPECT_EQ(app.ExitInstance(0), 0);
+    }
+}
+
+// A reload whose group or page read fails keeps what the station had and
+// answers false, so that the frame's next check tries it again.
+TEST_F(ConfigDatabaseStartupTest, AReloadWhoseGroupReadFailsIsTriedAgain)
+{
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, ClientTablesSql().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
+    InProcessServer server;
+    FakePinger pinger;
+    pinger.SetReachable(inet_addr("127.0.0.1"), true);
+    QuickMonitorClock clock;
+    FakeClientTimeZoneSystem timeZones;
+    RefusingPasswordPrompt prompt;
+    ShellEnvironment environment = Environment();
+    environment.pinger = &pinger;
+    environment.monitorClock = &clock;
+    environment.timeZoneSystem = &timeZones;
+    environment.passwordPrompt = &prompt;
+    environment.serverFactory = server.Factory();
+
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!app.GetLifecycle()->IsQuitting() && !app.GetLifecycle()->IsStartupComplete()
+           && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
+    ASSERT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
+
+    const auto change = [this](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    change("ALTER TABLE CL_Groups RENAME TO Held; CREATE TABLE CL_Groups (ClientID, ClientIndex, Number);");
+    EXPECT_FALSE(app.GetLifecycle()->ReloadServerConfiguration());
+    change("DROP TABLE CL_Groups; ALTER TABLE Held RENAME TO CL_Groups;");
+    EXPECT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
+    app.GetLifecycle()->QuitApplication();
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+class FixedAdapters : public IAdapterAddressList {
+public:
+    bool ListAddresses(std::vector<AdapterAddress>& addresses) override
+    {
+        addresses = {{.adapterName = "lo", .loopback = true, .ipv4 = true, .addressText = "127.0.0.1"},
+                     {.adapterName = "eth0", .loopback = false, .ipv4 = true, .addressText = "192.168.1.121"}};
+        return true;
+    }
+};
+
+// The EAS panel poller asks the servers for the panel of this station: the
+// last number of its 192.168.1.x address.
+TEST_F(ConfigDatabaseStartupTest, ThePanelPollerNamesThePanelByTheStationsLastAddressNumber)
+{
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, ClientTablesSql().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                     "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
+                     "[Settings]\nUSEMPCEASPANEL=1\nREFRESHTIME=100\n");
+    InProcessServer server;
+    FakePinger pinger;
+    pinger.SetReachable(inet_addr("127.0.0.1"), true);
+    QuickMonitorClock clock;
+    FakeClientTimeZoneSystem timeZones;
+    RefusingPasswordPrompt prompt;
+    FixedAdapters adapters;
+    ShellEnvironment environment = Environment();
+    environment.pinger = &pinger;
+    environment.monitorClock = &clock;
+    environment.timeZoneSystem = &timeZones;
+    environment.passwordPrompt = &prompt;
+    environment.serverFactory = server.Factory();
+    environment.adapters = &adapters;
+
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!app.GetLifecycle()->IsQuitting() && !app.GetLifecycle()->IsStartupComplete()
+           && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
+    ASSERT_NE(app.Started(), nullptr);
+    app.Started()->stationServices.StartStopEasPanel();
+    std::vector<int32_t> panels;
+    while (panels.empty() && std::chrono::steady_clock::now() < deadline) {
+        for (const IoServerSimulator::LoggedCall& call : server.Simulator().CallLog()) {
+            int32_t panel = 0;
+            if (call.position == IoPosition::GetPanelEASChannelConfig && call.request.size() >= sizeof(panel)) {
+                std::memcpy(&panel, call.request.data(), sizeof(panel));
+                panels.push_back(panel);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(panels.empty());
+    EXPECT_EQ(panels.front(), 121);
+    app.GetLifecycle()->QuitApplication();
+    EXPECT_EQ(app.ExitInstance(0), 0);
 }
 
 } // namespace

@@ -179,37 +179,6 @@ TEST_F(ChannelStateTest, RecordWithoutChannelHasNoValue)
     EXPECT_TRUE(std::isnan(ChannelState(update).Value()));
 }
 
-TEST_F(ChannelStateTest, WrittenValueSetsTheFirstBitNearOne)
-{
-    LoadChannel("profile = constant 0\n");
-    struct WriteCase {
-        double value;
-        bool bitSet;
-    };
-    for (const WriteCase c : {WriteCase{1.00005, true}, WriteCase{1.0002, false}, WriteCase{0.99995, true},
-                              WriteCase{0.9999, false}, WriteCase{1.0001, false}}) {
-        SCOPED_TRACE(c.value);
-        _CHANUPDATERECORD record{};
-        ASSERT_EQ(proxy.UpdateChannelData(500, &record), kIoStatusOk);
-        ChannelState::SetValue(record, c.value);
-        EXPECT_EQ((record.status & kChannelStatusLimit1) != 0, c.bitSet);
-        ASSERT_EQ(proxy.SetChannelData(500, &record), kIoStatusOk);
-        _CHANUPDATERECORD polled{};
-        ASSERT_EQ(proxy.UpdateChannelData(500, &polled), kIoStatusOk);
-        EXPECT_EQ(polled.value, c.value);
-    }
-}
-
-TEST(ChannelStateRecordTest, DigitalStateKeepsTheOtherBits)
-{
-    _CHANUPDATERECORD record{};
-    record.status = 0x0241;
-    ChannelState::SetDigitalState(record, 0);
-    EXPECT_EQ(record.status, 0x0240);
-    ChannelState::SetDigitalState(record, 1);
-    EXPECT_EQ(record.status, 0x0241);
-}
-
 TEST_F(ChannelStateTest, BlockAnswerCountIsWhatTheServerSays)
 {
     LoadChannels();

@@ -3,10 +3,11 @@
 #include "SystemUtilities/ITimeZoneSystem.h"
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The machine's zone and clock for the client's tests: reads answer the
-// fields, changes are only recorded.
+// fields, changes are only recorded. Every zone is known unless told.
 class FakeClientTimeZoneSystem : public ITimeZoneSystem {
 public:
     int32_t GetTimeZoneInformation(TimeZoneRecord& out) override
@@ -21,21 +22,26 @@ public:
         std::lock_guard lock(mutex);
         return nowMs;
     }
-    std::vector<KnownZone> KnownZones() override { return {}; }
+    std::optional<KnownZone> FindZone(const TimeZoneRecord& record) override
+    {
+        std::lock_guard lock(mutex);
+        if (!knowsZones)
+            return std::nullopt;
+        return KnownZone{"Etc/Known", "Etc/Known", "Etc/Known", record.bias, record.standardBias};
+    }
     uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& record) override
     {
         std::lock_guard lock(mutex);
         appliedZones.push_back(record);
-        return 0;
+        return applyError;
     }
     bool SetSystemTimeUtcMs(int64_t utcMs) override
     {
         std::lock_guard lock(mutex);
         clockSetTo.push_back(utcMs);
-        return true;
+        return clockSets;
     }
     void BroadcastTimeChange() override {}
-    void Log(int, std::string_view, std::string_view) override {}
     std::string ComputerName() override { return "PC1"; }
 
     std::mutex mutex;
@@ -43,4 +49,7 @@ public:
     int64_t nowMs = 0;
     std::vector<DynamicTimeZoneRecord> appliedZones;
     std::vector<int64_t> clockSetTo;
+    bool knowsZones = true;
+    uint32_t applyError = 0;
+    bool clockSets = true;
 };

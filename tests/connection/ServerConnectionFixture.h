@@ -58,6 +58,9 @@ protected:
             timeZoneSystem.zone = TimeZoneRecord{};
             timeZoneSystem.appliedZones.clear();
             timeZoneSystem.clockSetTo.clear();
+            timeZoneSystem.knowsZones = true;
+            timeZoneSystem.applyError = 0;
+            timeZoneSystem.clockSets = true;
         }
         for (std::size_t i = 0; i < 3; ++i)
             servers[i] = std::make_shared<IoServerSimulator>();

@@ -1,5 +1,8 @@
 #include "connection/ServerConnectionFixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -164,6 +167,34 @@ TEST_F(ServerMonitorTest, ShutdownStopsTheMonitorsAndDisconnectsEveryConnectedSe
     for (int32_t slot = 1; slot <= 3; ++slot)
         EXPECT_FALSE(connection->HasInterface(slot));
     EXPECT_FALSE(connection->StartServer(1, AddressText(1)));
+}
+
+// A monitor in the middle of an initialisation, which may take minutes, does
+// not hold the exit: stopped, it leaves the call, and the connection goes
+// while the server still holds the call.
+TEST_F(ServerMonitorTest, TheExitDoesNotWaitForAnInitialisationInHand)
+{
+    constexpr int64_t kHeldMs = 600000;
+    Server(1).SetMethodDelayMs(kPosInitialize, kHeldMs);
+    connection->EnableSlotMonitoring(1);
+    ASSERT_TRUE(connection->StartServer(1, AddressText(1)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Logged(Server(1), kPosInitialize) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Logged(Server(1), kPosInitialize));
+
+    std::atomic<bool> gone{false};
+    std::thread exit([&] {
+        connection.reset();
+        gone = true;
+    });
+    // The bound only keeps a broken run from waiting out the call.
+    const auto exitDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!gone && std::chrono::steady_clock::now() < exitDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(gone) << "the exit waits for the initialisation the server holds";
+    Server(1).ReleaseDelays();
+    exit.join();
 }
 
 } // namespace

@@ -1,8 +1,24 @@
 #include "connection/ServerConnectionFixture.h"
 
+#include "SystemUtilities/CivilCalendar.h"
+#include "connection/TimeRecords.h"
+
+#include <cstring>
+
 namespace {
 
 constexpr int32_t kPosTimeSync = 81;
+
+// A zone without daylight saving as Windows keeps it: a daylight bias, no dates.
+IoTimeZoneInformation IndiaZone()
+{
+    IoTimeZoneInformation zone{};
+    zone.bias = -330;
+    zone.daylightBias = -60;
+    const std::u16string name = u"India Standard Time";
+    std::copy(name.begin(), name.end(), zone.standardName);
+    return zone;
+}
 
 class TimeSyncTest : public LoggedServerConnectionFixture {
 protected:
@@ -15,6 +31,29 @@ protected:
     {
         std::lock_guard lock(timeZoneSystem.mutex);
         return timeZoneSystem.clockSetTo;
+    }
+    std::size_t ZonesApplied()
+    {
+        std::lock_guard lock(timeZoneSystem.mutex);
+        return timeZoneSystem.appliedZones.size();
+    }
+    // The server answers with this zone and its own time.
+    void ServerSends(const IoTimeZoneInformation& zone)
+    {
+        const SystemTime now = CivilFromMs(Server(1).ClockMs());
+        const IoSystemTime time{now.year, now.month, now.dayOfWeek, now.day, now.hour, now.minute, now.second, 0};
+        std::vector<uint8_t> reply(sizeof zone + sizeof time);
+        std::memcpy(reply.data(), &zone, sizeof zone);
+        std::memcpy(reply.data() + sizeof zone, &time, sizeof time);
+        Server(1).SetScriptedReply(kPosTimeSync, reply);
+    }
+    std::size_t LinesWith(const std::string& text) const
+    {
+        const std::string log = LogText();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            ++count;
+        return count;
     }
 };
 
@@ -59,6 +98,75 @@ TEST_F(TimeSyncTest, ZoneFollowsTheServerWhenItsBiasesDiffer)
     EXPECT_NE(LogText().find("Client: Time Zone Change Detected"), std::string::npos);
     EXPECT_NE(LogText().find("CServerConnection::Timesync"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder / "TIMEZONE.ini"));
+}
+
+// The PC does not take the zone: asked for once, not at every synchronisation.
+TEST_F(TimeSyncTest, AZoneThePcDoesNotTakeIsAskedForOnce)
+{
+    {
+        std::lock_guard lock(timeZoneSystem.mutex);
+        timeZoneSystem.zone.bias = -60;
+        timeZoneSystem.applyError = 5;
+    }
+    connection->SetTimeSyncOptions(false, true, true);
+    Start({1});
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE(connection->SyncTime("Client"));
+    EXPECT_EQ(ZonesApplied(), 1u);
+    EXPECT_EQ(LinesWith("Error: 5 Time Sync TZ Update: TimeBias: 0"), 1u) << LogText();
+    EXPECT_EQ(LogText().find("Time Zone Change Detected"), std::string::npos) << "nothing changed";
+    // Another zone of the server is asked for again.
+    ServerSends(IndiaZone());
+    ASSERT_TRUE(connection->SyncTime("Client"));
+    EXPECT_EQ(ZonesApplied(), 2u);
+}
+
+// TIMEZONE.ini keeps only a zone the PC has, for its next start.
+TEST_F(TimeSyncTest, AZoneThePcLacksIsNeitherAppliedNorKept)
+{
+    {
+        std::lock_guard lock(timeZoneSystem.mutex);
+        timeZoneSystem.zone.bias = -60;
+        timeZoneSystem.knowsZones = false;
+    }
+    connection->SetTimeSyncOptions(false, true, true);
+    Start({1});
+    ASSERT_TRUE(connection->SyncTime("Client"));
+    EXPECT_EQ(ZonesApplied(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "TIMEZONE.ini"));
+    EXPECT_NE(LogText().find("This PC has no time zone with the bias 0"), std::string::npos) << LogText();
+}
+
+// Windows names a daylight bias for a zone without daylight saving; the PC
+// reads none for the same zone.
+TEST_F(TimeSyncTest, AZoneWithoutDaylightSavingIsThePcsWhateverItsDaylightBias)
+{
+    {
+        std::lock_guard lock(timeZoneSystem.mutex);
+        timeZoneSystem.zone.bias = -330;
+    }
+    connection->SetTimeSyncOptions(false, true, true);
+    Start({1});
+    ServerSends(IndiaZone());
+    ASSERT_TRUE(connection->SyncTime("Client"));
+    EXPECT_EQ(ZonesApplied(), 0u);
+    EXPECT_EQ(LogText().find("Time Zone Change Detected"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder / "TIMEZONE.ini"));
+}
+
+// A clock that was not set is not reported as changed.
+TEST_F(TimeSyncTest, AClockLeftAloneIsNotReportedAsChanged)
+{
+    {
+        std::lock_guard lock(timeZoneSystem.mutex);
+        timeZoneSystem.clockSets = false;
+    }
+    connection->SetTimeSyncOptions(true, false, true);
+    Start({1});
+    PcBehindServerBy(60000);
+    ASSERT_TRUE(connection->SyncTime("Client"));
+    EXPECT_EQ(ClockSets().size(), 1u);
+    EXPECT_EQ(LogText().find("Date Time Change Detected"), std::string::npos);
 }
 
 TEST_F(TimeSyncTest, ServerAnswerWithoutCalendarTimeNeverSetsTheClock)

@@ -64,10 +64,10 @@ public:
     std::u16string chosen;
 
 protected:
-    bool ChooseLogFile(const std::filesystem::path&, std::u16string& name) override
+    bool ChooseLogFile(const std::filesystem::path& folder, std::filesystem::path& file) override
     {
-        name = chosen;
-        return !name.empty();
+        file = folder / std::filesystem::path(chosen);
+        return !chosen.empty();
     }
 };
 

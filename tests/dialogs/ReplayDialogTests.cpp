@@ -53,17 +53,19 @@ const std::u16string kFirst = u"GMT_20240101_0000.QOR";
 const std::u16string kSecond = u"GMT_20240101_0200.QOR";
 const std::u16string kThird = u"GMT_20240101_0300.QOR";
 
-// The player with the file dialog's answer given by the test.
+// The player with the file dialog's answer given by the test: a name in
+// the folder the dialog starts in, or in chosenFolder.
 class TestPlayer : public CReplayDialog {
 public:
     using CReplayDialog::CReplayDialog;
     std::u16string chosen;
+    std::filesystem::path chosenFolder;
 
 protected:
-    bool ChooseLogFile(const std::filesystem::path&, std::u16string& name) override
+    bool ChooseLogFile(const std::filesystem::path& folder, std::filesystem::path& file) override
     {
-        name = chosen;
-        return !name.empty();
+        file = (chosenFolder.empty() ? folder : chosenFolder) / std::filesystem::path(chosen);
+        return !chosen.empty();
     }
 };
 
@@ -154,7 +156,7 @@ TEST_F(ReplayDialogTest, LoadingSendsTheServersPathAndReadsTheFilesTimes)
     EXPECT_EQ(player->TimeLine()->maximum(), 2 * kFirstLengthMs / 1000);
     EXPECT_EQ(player->TimeLine()->ProgressMaximum(), 2 * kFirstLengthMs / 1000);
     EXPECT_EQ(player->FileList(), (std::vector<std::u16string>{kFirst, kSecond, kThird}));
-    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT 01.01.2024 00:00:00"));
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT: 01.01.2024  00:00:00"));
     EXPECT_EQ(Text(CReplayDialog::kFileLabel), QString::fromStdU16String(kFirst));
 }
 
@@ -197,7 +199,7 @@ TEST_F(ReplayDialogTest, PlayingFollowsTheServersReplayClock)
     Tick(90 * 1000);
     EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("00:01:30"));
     EXPECT_EQ(player->TimeLine()->value(), 180);
-    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT 01.01.2024 00:01:30"));
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT: 01.01.2024  00:01:30"));
     EXPECT_EQ(Text(CReplayDialog::kStateLabel), QString());
     // The pages read the file's values meanwhile.
     _CHANUPDATERECORD record{};
@@ -217,11 +219,11 @@ TEST_F(ReplayDialogTest, TheKeysMoveTheReplayAsADragDoes)
     player->TimeLine()->setFocus();
     QTest::keyClick(player->TimeLine(), Qt::Key_End);
     EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("01:05:30"));
-    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT 01.01.2024 01:05:30"));
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT: 01.01.2024  01:05:30"));
     EXPECT_EQ(player->TimeLine()->Progress(), 2 * kFirstLengthMs / 1000);
     QTest::keyClick(player->TimeLine(), Qt::Key_Home);
     EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("00:00:00"));
-    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT 01.01.2024 00:00:00"));
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT: 01.01.2024  00:00:00"));
     // The server replays from where the keys put it.
     QTest::keyClick(player->TimeLine(), Qt::Key_End);
     Click(CReplayDialog::kPlay);
@@ -270,6 +272,31 @@ TEST_F(ReplayDialogTest, NextAndPreviousStepThroughTheFolder)
     EXPECT_EQ(player->FileName(), kFirst);
 }
 
+// A file picked from another folder is asked of the server where it lies,
+// and previous and next step through that folder.
+TEST_F(ReplayDialogTest, AFileFromAnotherFolderIsReplayedFromThere)
+{
+    Open(kFirst);
+    const std::filesystem::path other = folder / "ARCHIVE" / "2023";
+    std::filesystem::create_directories(other);
+    for (const std::u16string& name :
+         std::vector<std::u16string>{u"GMT_20231231_2300.QOR", u"GMT_20231231_2200.QOR", kSecond})
+        std::ofstream(other / std::filesystem::path(name)) << "log";
+    player->chosenFolder = other;
+    Open(kSecond);
+    EXPECT_EQ(Control().file, u"\\\\ioserver\\ARCHIVE\\2023\\" + kSecond);
+    EXPECT_EQ(player->FileList(),
+              (std::vector<std::u16string>{u"GMT_20231231_2200.QOR", u"GMT_20231231_2300.QOR", kSecond}));
+    Click(CReplayDialog::kPrevious);
+    EXPECT_EQ(player->FileName(), u"GMT_20231231_2300.QOR");
+    EXPECT_EQ(Control().file, u"\\\\ioserver\\ARCHIVE\\2023\\GMT_20231231_2300.QOR");
+    // Back in the replay folder, its own list again.
+    player->chosenFolder.clear();
+    Open(kThird);
+    EXPECT_EQ(Control().file, u"\\\\ioserver\\REPLAYLOG\\" + kThird);
+    EXPECT_EQ(player->FileList(), (std::vector<std::u16string>{kFirst, kSecond, kThird}));
+}
+
 TEST_F(ReplayDialogTest, AutoNextLoadsTheNextFileAtTheEnd)
 {
     Open(kSecond);
@@ -304,7 +331,7 @@ TEST_F(ReplayDialogTest, LocalTimeShowsTheFilesZoneAndTheLocalPrefix)
     player->StartReplayMode();
     Open(kFirst);
     EXPECT_EQ(Text(CReplayDialog::kFileLabel), QString::fromStdU16String(kFirst + u"  TZ:+2"));
-    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("LT 01.01.2024 02:00:00"));
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("LT: 01.01.2024  02:00:00"));
 }
 
 TEST_F(ReplayDialogTest, CloseStopsAndLeavesReplayMode)

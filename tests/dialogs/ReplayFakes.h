@@ -4,6 +4,7 @@
 #include "dialogs/IReplayServer.h"
 #include "dialogs/IReplayStation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -89,7 +90,8 @@ public:
     int64_t NowUtcMs() const override { return nowMs; }
     std::u16string TimeFormat(TimeForm form) const override
     {
-        return form == TimeForm::Date ? u"%d.%m.%Y" : form == TimeForm::Time ? u"%H:%M:%S" : u"%d.%m.%Y %H:%M:%S";
+        // The status bar's form leads with ": " and parts date and time by two blanks.
+        return form == TimeForm::Date ? u"%d.%m.%Y" : form == TimeForm::Time ? u"%H:%M:%S" : u": %d.%m.%Y  %H:%M:%S";
     }
     std::u16string CaptionText(int32_t, std::u16string_view fallback) const override
     {
@@ -98,6 +100,13 @@ public:
     std::filesystem::path MimicsFolder() const override { return folder / "MIMICS"; }
     std::filesystem::path GroupLogFolder() const override { return folder / "GROUPLOG"; }
     std::filesystem::path NativePath(std::u16string_view) const override { return replayFolder; }
+    // The station's folder is the server's share "\\ioserver".
+    std::u16string ServerPath(const std::filesystem::path& local) const override
+    {
+        std::u16string text = u"\\\\ioserver\\" + local.lexically_relative(folder).generic_u16string();
+        std::replace(text.begin(), text.end(), u'/', u'\\');
+        return text;
+    }
     void ReturnButtonPosition(int32_t& x, int32_t& y) const override
     {
         x = 5;

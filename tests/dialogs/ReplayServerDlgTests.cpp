@@ -64,8 +64,8 @@ protected:
 
 TEST_F(ReplayServerDlgTest, OpeningShowsTheServersTimesAndTheSettings)
 {
-    EXPECT_EQ(Text(CReplayServerDlg::kFirstEdit), QStringLiteral("UT 01.01.2024 00:00:00"));
-    EXPECT_EQ(Text(CReplayServerDlg::kLastEdit), QStringLiteral("UT 02.01.2024 00:00:00"));
+    EXPECT_EQ(Text(CReplayServerDlg::kFirstEdit), QStringLiteral("UT: 01.01.2024  00:00:00"));
+    EXPECT_EQ(Text(CReplayServerDlg::kLastEdit), QStringLiteral("UT: 02.01.2024  00:00:00"));
     EXPECT_EQ(Text(CReplayServerDlg::kIntervalEdit), QStringLiteral("500"));
     EXPECT_EQ(Text(CReplayServerDlg::kLogIntervalEdit), QStringLiteral("1000"));
     EXPECT_EQ(Text(CReplayServerDlg::kChannelEdit), QStringLiteral("42"));

@@ -140,6 +140,22 @@ TEST_F(MainFramePageCycleTest, TheBarsArrowsStepOnFromTheDefaultPage)
     EXPECT_EQ(shown, std::vector<std::string>{"P9.vemx"});
 }
 
+// Page Down on a group page shows the next group's page, which its list
+// then lists.
+TEST_F(MainFramePageCycleTest, PageDownOnAGroupPageListsTheNextGroup)
+{
+    groups[0].number = 2;
+    groups[1].number = 4;
+    frame->GetPageDisplay()->SetWantedGroup(2);
+    frame->GetPageDisplay()->ShowGroupPage();
+    ASSERT_EQ(frame->GetPageDisplay()->GetCurrentPageKind(), PageCycle::kGroupPageKind);
+    shown.clear();
+
+    frame->OnBarCommand(CBottomBarDlg::kPageDownId);
+    EXPECT_EQ(shown, std::vector<std::string>{"P-7.vemx"});
+    EXPECT_EQ(frame->GetCurrentGroupNumber(), 4);
+}
+
 TEST_F(MainFramePageCycleTest, TimerOneObeysTheActivatePageChannel)
 {
     settings.activateMimicStatusChannel = 30;

@@ -4,6 +4,7 @@
 #include "TestSupport/QtApplication.h"
 #include "app/desktop/ISoundPlayer.h"
 #include "app/station/StationSettings.h"
+#include "frame/bars/CBottomAlarmLine.h"
 #include "frame/windows/CSplashView.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,56 @@ TEST_F(MainFrameTimerTest, NewAlarmsAndAFallenStatusBitSoundTheHorn)
     lastAnswer = true;
     frame->HandleTimerPart2();
     EXPECT_TRUE(frame->IsClusterTimerRunning());
+}
+
+// A failed read of the newest alarms keeps the two status bytes, not the
+// alarms: with every server lost the alarm line shows none as current.
+TEST_F(MainFrameTimerTest, AFailedLastAlarmsReadEmptiesTheAlarmLine)
+{
+    bool answer = true;
+    alarms.getLastAlarms = [&](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& a, uint8_t& b) {
+        // Zeros, as the server client leaves a failed call's outputs.
+        entries.assign(static_cast<std::size_t>(capacity), AlarmListEntry{});
+        a = 0;
+        b = 0;
+        if (!answer)
+            return false;
+        entries[0].eventTime = 1700000000000;
+        entries[0].channelNumber = 1001;
+        return true;
+    };
+    auto frame = MakeFrame();
+    frame->HandleTimerPart2();
+    ASSERT_TRUE(frame->GetBottomAlarmLine()->HasLine(0));
+
+    answer = false;
+    frame->HandleTimerPart2();
+    EXPECT_TRUE(frame->LastAlarms().empty());
+    EXPECT_FALSE(frame->GetBottomAlarmLine()->HasLine(0));
+}
+
+// Timer 1 obeys the activate-page channel before it follows the
+// independent-servers channels.
+TEST_F(MainFrameTimerTest, TimerOneReadsTheActivatePageChannelBeforeTheServerChannels)
+{
+    settings.activateMimicStatusChannel = 601;
+    settings.activateMimicNrChannel = 602;
+    settings.independentServersLogin = 1;
+    settings.independentServersSwitchChannel = 701;
+    settings.independentServersStatusChannel = 702;
+    std::vector<int32_t> read;
+    fakes.channels.readChannelInt = [&read](int32_t channel, int32_t& value) {
+        if (channel == 601 || channel == 701 || channel == 702)
+            read.push_back(channel);
+        value = 0;
+        return true;
+    };
+    auto frame = MakeFrame();
+    PageCycle::PageTable pages{};
+    PageCycle::GroupPositions groups{};
+    frame->SetPageCycleTables(pages, groups, nullptr);
+    frame->OnTimer(1);
+    EXPECT_EQ(read, (std::vector<int32_t>{601, 701, 702}));
 }
 
 // The group table of a failed round is stored as zeros: the group buttons

@@ -13,6 +13,7 @@
 #include "frame/windows/CZentavialDoc.h"
 #include "frame/windows/CZentavialView.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
@@ -302,6 +303,58 @@ TEST_F(PageDisplayFrameTest, APageShownOverATextPageClosesIt)
         EXPECT_EQ(frame->ActiveViewKind(),
                   c.textPageGoes ? CZentavialView::ViewKind::CurrentPage : CZentavialView::ViewKind::TextPage);
     }
+}
+
+// Long away from a page the frame forgets the page kind: the next alarm page
+// command starts from its default variant again.
+TEST_F(PageDisplayFrameTest, TheAlarmPageStartsFromItsDefaultAfterTheRemindTime)
+{
+    frame->ShowAlarmPage();
+    ASSERT_EQ(Display().GetLastPage(), -3);
+    AddView(CZentavialView::ViewKind::TextPage);
+    // (500 + 10000) / 1000 = 10 ticks are allowed.
+    for (int tick = 0; tick <= 10; ++tick)
+        frame->OnTimer(1);
+    EXPECT_EQ(frame->CurrentPageKind(), 0);
+    frame->ShowAlarmPage();
+    EXPECT_EQ(Display().GetLastPage(), -3) << "not the alarm page's other variant";
+}
+
+// A group list without a group of its own lists the group of the group page
+// shown; a group overview beside such a list names it instead.
+TEST_F(PageDisplayFrameTest, TheGroupPagesListReadsTheGroupItWasOpenedFor)
+{
+    Display().SetWantedGroup(4);
+    Display().ShowGroupPage();
+    ASSERT_EQ(Display().GetLastPage(), PageDisplay::kGroupPage);
+    EXPECT_EQ(frame->GetCurrentGroupNumber(), 4);
+
+    // The channel page's overview chooses the group of the list beside it.
+    frame->DisplayPage(PageDisplay::kChannelPage, false);
+    frame->SetCurrentGroupNumber(3);
+    EXPECT_EQ(frame->GetCurrentGroupNumber(), 3);
+    // The host's request to open a group goes through the group-page command.
+    frame->SetWantedGroup(2);
+    frame->OnCommand(FrameCommands::kGroupPage);
+    EXPECT_EQ(Display().GetLastPage(), PageDisplay::kGroupPage);
+    EXPECT_EQ(frame->GetCurrentGroupNumber(), 2);
+    // The overview forgets it.
+    frame->OnCommand(FrameCommands::kGroupPage);
+    EXPECT_EQ(Display().GetLastPage(), PageDisplay::kGroupOverviewPage);
+    EXPECT_EQ(frame->GetCurrentGroupNumber(), 0);
+}
+
+// A double click on a group asks twice before the first request ran: the
+// group page opens once, not a second time as the overview.
+TEST_F(PageDisplayFrameTest, TwoRequestsForAGroupBeforeEitherRanOpenItsPageOnce)
+{
+    for (int click = 0; click < 2; ++click) {
+        frame->SetWantedGroup(4);
+        frame->PostCommand(FrameCommands::kGroupPage);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Display().GetLastPage(), PageDisplay::kGroupPage);
+    EXPECT_EQ(frame->GetCurrentGroupNumber(), 4);
 }
 
 } // namespace

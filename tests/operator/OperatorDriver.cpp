@@ -10,6 +10,8 @@
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/Project.h"
+#include "Mimics/DrawingD2D/WindowsElements/GroupList.h"
+#include "Mimics/DrawingD2D/WindowsElements/GroupOverviewList.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -41,6 +43,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -717,6 +720,94 @@ Drawing::ILoginSession* PagesLoginSession()
 {
     auto* host = dynamic_cast<Drawing::IEditorZentavialApplication*>(Drawing::Application);
     return host != nullptr ? host->GetLoginSession() : nullptr;
+}
+
+std::u16string ActivePageTitle()
+{
+    Drawing::ProjectRootElement* root = ActivePageRoot();
+    if (root == nullptr)
+        return {};
+    for (const auto& child : root->GetChildren()) {
+        if (const auto* box = dynamic_cast<const Drawing::TextBox*>(child.Get()))
+            return std::u16string(box->GetText().View());
+    }
+    return {};
+}
+
+int32_t ShownGroup()
+{
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr && frame->GetPageDisplay() != nullptr ? frame->GetPageDisplay()->GetGroupPageGroup() : 0;
+}
+
+namespace {
+
+const std::map<int32_t, std::string> kDemoGroups{{1, "Engine"}, {2, "Tanks"}, {3, "Electrical"}, {4, "Safety"}};
+
+template <class T>
+T* ListOnPage()
+{
+    Drawing::ProjectRootElement* root = ActivePageRoot();
+    if (root == nullptr)
+        return nullptr;
+    for (const auto& child : root->GetChildren()) {
+        if (auto* list = dynamic_cast<T*>(child.Get()))
+            return list;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string GroupPageProblem(int32_t group)
+{
+    if (ActivePageFile() != "Group.vemx")
+        return "shown: " + ActivePageFile();
+    const auto* list = ListOnPage<Drawing::Windows::GroupList>();
+    if (list == nullptr)
+        return "the group page has no group list";
+    const auto name = kDemoGroups.find(group);
+    if (name == kDemoGroups.end())
+        return "no demo group " + std::to_string(group);
+    std::string title;
+    std::vector<std::string> tags;
+    const QRegularExpression tag(QStringLiteral("^[A-Z]{2}(\\d)\\d{3}$"));
+    for (const Drawing::ListView::ShownText& shown : list->GetShownTexts()) {
+        const std::string text = platform::ToUtf8(shown.whole.View());
+        if (shown.column < 0)
+            title = text;
+        else if (!shown.header && tag.match(QString::fromStdString(text)).hasMatch())
+            tags.push_back(text);
+    }
+    const std::string opened = "group " + std::to_string(group) + " (" + name->second + ")";
+    if (tags.empty())
+        return "no channels listed for " + opened + ", titled '" + title + "'";
+    for (const std::string& shown : tags) {
+        if (shown[2] - '0' != group)
+            return shown + " listed for " + opened;
+    }
+    if (title != name->second)
+        return "titled '" + title + "' for " + opened;
+    return {};
+}
+
+std::string GroupPagesProblem()
+{
+    if (ActivePageFile() == "Group.vemx")
+        return GroupPageProblem(ShownGroup());
+    if (ActivePageFile() != "GroupOverview.vemx")
+        return "shown: " + ActivePageFile();
+    const auto* list = ListOnPage<Drawing::Windows::GroupOverviewList>();
+    if (list == nullptr)
+        return "the group overview has no list";
+    std::set<std::string> shown;
+    for (const Drawing::ListView::ShownText& text : list->GetShownTexts())
+        shown.insert(platform::ToUtf8(text.whole.View()));
+    for (const auto& [number, name] : kDemoGroups) {
+        if (shown.count(name) == 0)
+            return "the group overview does not list " + name;
+    }
+    return {};
 }
 
 } // namespace OperatorDriver

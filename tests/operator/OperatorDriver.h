@@ -163,5 +163,17 @@ std::vector<T*> ChildrenOfType(const QObject& parent)
 }
 // The program's own buttons among parent's children.
 std::vector<CZEVButton*> ZevButtonsIn(const QWidget* parent);
+// The first text box of the current-format page shown: its title.
+std::u16string ActivePageTitle();
+// The group whose page the frame shows (0: none, the overview).
+int32_t ShownGroup();
+// Empty when the page shown is the group page of group (1 Engine, 2 Tanks,
+// 3 Electrical, 4 Safety) as the operator reads it: its list lists channels,
+// each of that group (the demo's channel numbers begin with their group's
+// number), under the group's name; else what it shows instead.
+std::string GroupPageProblem(int32_t group);
+// The same for the group page or the group overview, whichever is shown: the
+// overview lists the demo's four groups.
+std::string GroupPagesProblem();
 
 } // namespace OperatorDriver

@@ -1,6 +1,7 @@
 #include "operator/OperatorStation.h"
 
 #include "SystemUtilities/ComputerName.h"
+#include "app/system/StandInTimedated.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -68,6 +70,24 @@ digital = 1
 statetext1 = Away
 statetext2 = Active
 profile = constant 0
+
+[channel 4110]
+tag = EC4110
+shortname = EasCall
+description = EAS cabin panel call level
+colors = 0 0 0 0
+format = %4.0f
+kind = 3
+profile = constant 0
+)";
+
+// The station's EAS cabin panel (panel 0, as the station on loopback names
+// itself) calls on channel 4110; its page is the navigation page.
+constexpr const char* kEasPanelCall = "[eas panel 0]\ncall = 4110\n";
+constexpr const char* kEasCabinPage = R"(
+[page -19]
+file = Navigation.vemx
+title = EAS cabin page
 )";
 
 // What a server printed once it says it listens, or empty when it ended
@@ -90,11 +110,22 @@ QString WaitForLine(QProcess& process, const fs::path& output, const QRegularExp
 
 } // namespace
 
+OperatorStation::OtherZone OperatorStation::ZoneOtherThanThePcs()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    if (local.tm_gmtoff == 345 * 60)
+        return {"India Standard Time", -330, "Asia/Kolkata"};
+    return {"Nepal Standard Time", -345, "Asia/Kathmandu"};
+}
+
 OperatorStation::OperatorStation() = default;
 
 OperatorStation::~OperatorStation()
 {
     StopIoServer();
+    _timeService.reset();
     if (_systemBus != nullptr) {
         _systemBus->kill();
         _systemBus->waitForFinished(kStartWaitMs);
@@ -184,17 +215,21 @@ bool OperatorStation::CopyStation(std::string& error)
         ReplaceAll(ini, "MAINSERVER_IP=127.0.0.1\n", "");
         ReplaceAll(ini, "MAINSERVER_NAME=DEMO\n", "");
     }
-    // The station's own channels; the machine may be powered off only where
-    // the power-off reaches the suite's stand-in, never the real machine.
+    // The station's own channels; the machine may be changed only where the
+    // change reaches the suite's stand-ins, never the real machine. The
+    // station with the tools is one that changes no machine.
     std::string stationSettings = "[Settings]\nSYSTEMSHUTDOWNCHANNEL=" + std::to_string(kShutdownChannel)
         + "\nCHECKMOUSEMOVECHANNEL=" + std::to_string(kMouseMoveChannel)
         + "\nUSERACTIONZENTAVIALONLY=1\nMAXSESSIONIDLETIMEOUT="
         + std::to_string(_withTools ? kShortIdleLogoutSeconds : kIdleLogoutSeconds) + "\n";
-    if (!_systemBusAddress.isEmpty())
+    if (!_systemBusAddress.isEmpty() && !_withTools)
         stationSettings += "ALLOWMACHINECHANGES=1\n";
     // Room on its alarm line for a channel's alarm beside the demo's busy ones.
-    if (_withTools)
+    if (_withTools) {
         stationSettings += "MAXLINESLASTALARM=" + std::to_string(kCommaStationAlarmLines) + "\n";
+        stationSettings += "MIMICREFRESHTIME=" + std::to_string(kCommaStationMimicRefreshMs) + "\n";
+        stationSettings += "USEMIMICTIMERRESTART=1\n";
+    }
     ReplaceAll(ini, "[Settings]\n", stationSettings);
     std::string versions = "zentavial," ZV_VERSION_STRING "\nioserver-proxy," ZV_VERSION_STRING "\n";
     if (_withTools) {
@@ -234,7 +269,19 @@ bool OperatorStation::CopyStation(std::string& error)
             return false;
         }
     }
-    if (!WriteFile(sysConfig / (computer + "_ZENTAVIAL.INI"), ini) || !WriteFile(mimics / "Manual.vemx", manual)
+    // The zone the station kept from its servers, which the start-up applies
+    // where the station allows it.
+    std::string timeZone;
+    if (_withTools) {
+        const OtherZone zone = ZoneOtherThanThePcs();
+        timeZone = "TimeZoneINI File: " + computer
+            + "\r\n[TIMEZONE]\r\nUPDATE_TIME=0\r\nSTARTUPTZID=0\r\nTZID=0\r\nBIAS=" + std::to_string(zone.bias)
+            + "\r\nSTANDARDNAME=" + zone.windowsName
+            + "\r\nSTANDARDDATE=0,0,0,0,0,0,0,0,\r\nSTANDARDBIAS=0\r\nDAYLIGHTNAME=" + zone.windowsName
+            + "\r\nDAYLIGHTDATE=0,0,0,0,0,0,0,0,\r\nDAYLIGHTBIAS=-60\r\n";
+    }
+    if ((!timeZone.empty() && !WriteFile(sysConfig / "TIMEZONE.ini", timeZone))
+        || !WriteFile(sysConfig / (computer + "_ZENTAVIAL.INI"), ini) || !WriteFile(mimics / "Manual.vemx", manual)
         || !WriteFile(_root / "BIN" / "versions.csv", versions)) {
         error = "cannot write the station files";
         return false;
@@ -277,7 +324,7 @@ bool OperatorStation::StartIoServer(std::string& error)
                      {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                       QString::number(_ioPort), QStringLiteral("--test-controls"), QStringLiteral("--channels"),
                       QString::fromStdString(ChannelFile().string()), QStringLiteral("--configuration"),
-                      QStringLiteral(ZV_DEMO_DIR "/configuration.txt"), QStringLiteral("--group-log-folder"),
+                      QString::fromStdString(ConfigurationFile().string()), QStringLiteral("--group-log-folder"),
                       QString::fromStdString((_work / "grouplog").string()), QStringLiteral("--group-log-days"),
                       QStringLiteral("3"), QStringLiteral("--group-log-interval"), QStringLiteral("60"),
                       QStringLiteral("--setup-folder"),
@@ -304,7 +351,7 @@ bool OperatorStation::StartBackupServer(std::string& error)
                          {QStringLiteral("--address"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                           QStringLiteral("0"), QStringLiteral("--test-controls"), QStringLiteral("--channels"),
                           QString::fromStdString(ChannelFile().string()), QStringLiteral("--configuration"),
-                          QStringLiteral(ZV_DEMO_DIR "/configuration.txt"), QStringLiteral("--standby-of"),
+                          QString::fromStdString(ConfigurationFile().string()), QStringLiteral("--standby-of"),
                           QStringLiteral("127.0.0.1:%1").arg(_ioPort)});
     QRegularExpressionMatch match;
     const QString seen = WaitForLine(*_backupServer, output,
@@ -325,6 +372,17 @@ fs::path OperatorStation::ChannelFile()
     return file;
 }
 
+fs::path OperatorStation::ConfigurationFile()
+{
+    const fs::path file = _work / "configuration.txt";
+    if (!fs::exists(file)) {
+        std::string configuration = ReadFile(ZV_DEMO_DIR "/configuration.txt");
+        ReplaceAll(configuration, "[eas panel 0]\n", kEasPanelCall);
+        WriteFile(file, configuration + kEasCabinPage);
+    }
+    return file;
+}
+
 void OperatorStation::StartSystemBus()
 {
     _systemBus = std::make_unique<QProcess>();
@@ -342,6 +400,14 @@ void OperatorStation::StartSystemBus()
     }
     _systemBusAddress = match.captured(1);
     ::setenv("DBUS_SYSTEM_BUS_ADDRESS", _systemBusAddress.toUtf8().constData(), 1);
+    _timeService = std::make_unique<StandInTimeService>(_systemBusAddress, QStringLiteral("operator-suite-timedated"));
+    if (!_timeService->Ready())
+        _timeService.reset();
+}
+
+StandInTimedated* OperatorStation::TimeService()
+{
+    return _timeService != nullptr ? &_timeService->Timedated() : nullptr;
 }
 
 fs::path OperatorStation::StationIniPath() const

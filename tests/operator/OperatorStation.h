@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+class StandInTimeService;
+class StandInTimedated;
+
 // The demo station the operator suite runs the program on: a scratch copy
 // of demo/ set up as scripts/run-demo.sh sets it up, the simulated IO server
 // (with its test controls) and the messaging server on loopback, and the
@@ -24,6 +27,19 @@ public:
     static constexpr int32_t kShortIdleLogoutSeconds = 5;
     // The lines of that station's alarm line.
     static constexpr int32_t kCommaStationAlarmLines = 6;
+    // That station's older pages refresh at this period, which the frame's
+    // watchdog of their timers checks (USEMIMICTIMERRESTART).
+    static constexpr int32_t kCommaStationMimicRefreshMs = 300;
+
+    // A zone of a quarter-hour offset that is not the PC's own: Nepal's, or
+    // India's on a PC in Nepal, without daylight saving.
+    struct OtherZone {
+        const char* windowsName;
+        int32_t bias;
+        // The zone database's name for it.
+        const char* zoneId;
+    };
+    static OtherZone ZoneOtherThanThePcs();
 
     OperatorStation();
     ~OperatorStation();
@@ -37,7 +53,8 @@ public:
     // the editors, which are installed with their version records, runs in
     // independent-servers mode with its one server as SERVER1, has its
     // keyboard filter switched off and its user's decimal separator is the
-    // comma.
+    // comma; it does not allow machine changes, and its TIMEZONE.ini names
+    // ZoneOtherThanThePcs() for the start-up to apply.
     bool Prepare(std::string& error, bool withoutServers = false, bool withTools = false);
 
     bool StartIoServer(std::string& error);
@@ -60,6 +77,9 @@ public:
     // empty when none could be started, and the station then allows no
     // machine changes.
     const QString& SystemBusAddress() const { return _systemBusAddress; }
+    // The stand-in for the time and date service on that bus for the whole
+    // run, which sets neither zone nor clock; null without the bus.
+    StandInTimedated* TimeService();
     // Where the screenshots go: kept after the run.
     static std::filesystem::path ArtefactFolder();
 
@@ -71,6 +91,9 @@ private:
     void StartSystemBus();
     // The demo channels with the station's own.
     std::filesystem::path ChannelFile();
+    // The demo's configuration with the station's EAS cabin panel calling
+    // on its own channel and an EAS cabin page.
+    std::filesystem::path ConfigurationFile();
 
     std::filesystem::path _work;
     std::filesystem::path _root;
@@ -84,4 +107,5 @@ private:
     std::unique_ptr<QProcess> _backupServer;
     std::unique_ptr<QProcess> _systemBus;
     QString _systemBusAddress;
+    std::unique_ptr<StandInTimeService> _timeService;
 };

@@ -358,6 +358,10 @@ TEST(OperatorSuite, BottomBarButtonsDoWhatTheirCaptionsSay)
         }
         ClickButton(BottomBarButton(one.caption));
         EXPECT_TRUE(WaitForPage(one.pages)) << "shown: " << ActivePageFile();
+        // A group page lists its group; the overview the groups.
+        if (one.pages.count("Group.vemx") != 0) {
+            EXPECT_TRUE(WaitFor([] { return GroupPagesProblem().empty(); }, kPageWaitMs)) << GroupPagesProblem();
+        }
         Settle();
         Screenshot("bottom-" + Slug(ActivePageFile()));
     }
@@ -404,6 +408,9 @@ TEST(OperatorSuite, FunctionKeysOpenTheBuiltInPages)
         SCOPED_TRACE(one.key - Qt::Key_F1 + 1);
         TypeKey(one.key);
         EXPECT_TRUE(WaitForPage(one.pages)) << "shown: " << ActivePageFile();
+        if (one.pages.count("Group.vemx") != 0) {
+            EXPECT_TRUE(WaitFor([] { return GroupPagesProblem().empty(); }, kPageWaitMs)) << GroupPagesProblem();
+        }
     }
     // The page chooser names what it misses in the demo's own texts.
     TakeMet();
@@ -522,10 +529,12 @@ TEST(OperatorSuite, TheNavigationPageOpensPagesTakesASnapshotAndCommandsTheCabin
     Screenshot("page-navigation");
     ASSERT_TRUE(ClickPageButton("Open page 2 by number"));
     EXPECT_TRUE(WaitForPage({"Cooling.vemx"})) << ActivePageFile();
+    EXPECT_EQ(ActivePageTitle(), u"Cooling water");
 
     ASSERT_TRUE(OpenNavigationPage());
     ASSERT_TRUE(ClickPageButton("Diagnostic page"));
-    EXPECT_TRUE(WaitFor([] { return ActivePageFile() != "Navigation.vemx"; }, kPageWaitMs));
+    EXPECT_TRUE(WaitForPage({"Service.vemx"})) << ActivePageFile();
+    EXPECT_EQ(ActivePageTitle(), u"Service");
     ASSERT_NE(MainFrame(), nullptr);
 
     ASSERT_TRUE(OpenNavigationPage());
@@ -1539,8 +1548,8 @@ TEST(OperatorSuite, FunctionKeysAreAssignedIntoBothDatabaseCopiesAndGroupsTheSer
     EXPECT_TRUE(WaitFor([&] { return DatabaseNumber(local, f6Row) == 1; })) << MetTexts(TakeMet());
     EXPECT_EQ(DatabaseNumber(server, f6Row), 1) << "the server's copy is written first";
     EXPECT_EQ(DatabaseNumber(server, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
-    EXPECT_EQ(DatabaseNumber(local, "SELECT count(*) FROM CL_KeyAssign WHERE FunctionCode = 9000"), 1)
-        << "a function this client lacks keeps its key";
+    EXPECT_EQ(DatabaseNumber(local, "SELECT count(*) FROM CL_KeyAssign WHERE FunctionCode = 9000"), 0)
+        << "a key of a function this client lacks was left out on loading, so the save drops it";
     TypeKey(Qt::Key_F6);
     EXPECT_TRUE(WaitForPage({"Lubrication.vemx"})) << "shown: " << ActivePageFile();
 

@@ -23,10 +23,12 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRect>
 #include <QTest>
 #include <QToolButton>
 
@@ -74,6 +76,44 @@ void ClickPlayer(int id)
 {
     QPushButton* button = Player()->Button(id);
     Click(button, button->rect().center());
+}
+
+QRect GlobalRect(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
+
+// The main window with the player's bar drawn where it lies over it, for
+// the eye: the frame's own picture leaves the bar, a window of its own, out.
+void ScreenshotWithPlayer(const std::string& name)
+{
+    CMainFrame* frame = MainFrame();
+    CReplayDialog* player = Player();
+    if (frame == nullptr || player == nullptr)
+        return;
+    QImage image = frame->grab().toImage();
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(player->frameGeometry().topLeft() - frame->mapToGlobal(QPoint(0, 0)), player->grab());
+    }
+    image.save(QString::fromStdString((OperatorStation::ArtefactFolder() / (name + ".png")).string()));
+}
+
+// The replay bar lies over neither the alarm line nor the bottom bar, whose
+// buttons an operator needs in an alarm; "" when so, else what it covers.
+std::string PlayerCovers()
+{
+    CMainFrame* frame = MainFrame();
+    CReplayDialog* player = Player();
+    if (frame == nullptr || player == nullptr || !player->isVisible())
+        return "no player";
+    const QRect bar = player->frameGeometry();
+    std::string covered;
+    for (const auto& [name, widget] : {std::pair<const char*, QWidget*>{"the alarm line", frame->BottomAlarmLine()},
+                                       {"the bottom bar", frame->BottomBar()}}) {
+        const QRect area = GlobalRect(widget);
+        if (widget->isVisible() && bar.intersects(area))
+            covered += std::string(covered.empty() ? "" : ", ") + name + " (bar " + std::to_string(bar.top()) + ".."
+                + std::to_string(bar.bottom()) + ", " + name + " from " + std::to_string(area.top()) + ")";
+    }
+    return covered;
 }
 
 QToolButton* PageLockButton()
@@ -127,7 +167,8 @@ bool MetMessage(std::vector<Met>& met, const QString& part)
 
 // The demo log file replays 2024-01-01 from midnight (universal time): the
 // status bar's clock shows the replay's date behind "(R) " until the player
-// closes, in every scheme.
+// closes, in every scheme. The player's bar leaves the alarm line and the
+// bottom bar free, before a file is open and with one playing.
 TEST(OperatorSuite, TheReplayClockShowsR)
 {
     ASSERT_NE(MainFrame(), nullptr);
@@ -141,6 +182,8 @@ TEST(OperatorSuite, TheReplayClockShowsR)
     TypeKey(Qt::Key_T, Qt::ControlModifier);
     ASSERT_TRUE(WaitFor(CredentialsAnswered));
     ASSERT_TRUE(WaitFor([] { return Player() != nullptr && Player()->isVisible(); }));
+    EXPECT_TRUE(WaitFor([] { return PlayerCovers().empty(); })) << PlayerCovers();
+    ScreenshotWithPlayer("replay-bar-without-file");
     AnswerFileName(QStringLiteral("GMT_20240101_0000.QOR"));
     ClickPlayer(CReplayDialog::kOpen);
     ASSERT_TRUE(WaitFor(FileNameAnswered)) << MetTexts(TakeMet());
@@ -155,7 +198,9 @@ TEST(OperatorSuite, TheReplayClockShowsR)
         ASSERT_TRUE(ChooseGeneralMenuCommand(command)) << name << " " << MetTexts(TakeMet());
         Settle(1000);
         EXPECT_TRUE(ClockText().starts_with(u"(R) ")) << name << " " << platform::ToUtf8(ClockText());
+        EXPECT_TRUE(WaitFor([] { return PlayerCovers().empty(); })) << name << ": " << PlayerCovers();
         Screenshot(std::string("status-bar-replay-clock-") + name);
+        ScreenshotWithPlayer(std::string("replay-bar-") + name);
     }
     ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command));
 

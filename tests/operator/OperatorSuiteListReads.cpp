@@ -302,8 +302,12 @@ TEST(OperatorSuite, ListsShowTagChannelValueLimitsAndDelayWholeOnLargeScreens)
         {Qt::Key_F8, {"Service.vemx"}},
     };
     for (const Page& page : pages) {
-        if (ShowByKey(page.key, page.files))
-            check(ActivePageFile());
+        if (!ShowByKey(page.key, page.files))
+            continue;
+        if (page.files.count("Group.vemx") != 0) {
+            EXPECT_TRUE(WaitFor([] { return GroupPagesProblem().empty(); }, kPageWaitMs)) << GroupPagesProblem();
+        }
+        check(ActivePageFile());
     }
     for (const int button : {1, 2}) {
         Click(frame->GetStatusBar()->Button(button), frame->GetStatusBar()->Button(button)->rect().center());

@@ -1,7 +1,7 @@
 // The lists and pages as an operator reads them: flashing alarm rows,
-// dates in the station's format, the alarm history's columns, cells and
-// headers that keep to their boxes, the log file page's header, and pages
-// that follow the colour scheme.
+// dates in the station's format, the alarm history's columns, today's
+// operator log, cells and headers that keep to their boxes, the log file
+// page's header, and pages that follow the colour scheme.
 
 #include "operator/OperatorSuite.h"
 
@@ -10,12 +10,16 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmHistoryList.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
+#include "Mimics/DrawingD2D/WindowsElements/OperatorLogList.h"
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Elements/ScrollBar.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "connection/IoMethodTable.h"
+#include "connection/VariableRecords.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
@@ -25,6 +29,7 @@
 #include "frame/logfiles/LogFileWindows.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
+#include "platform/Utf.h"
 
 #include <QColor>
 #include <QImage>
@@ -34,7 +39,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -381,6 +388,78 @@ TEST(OperatorSuite, TheAlarmHistoryHoldsDateTimeTagAndReportTypeInTheirColumns)
     }
 }
 
+// The operator log opens on today as the station's clock reads it (the
+// suite's offscreen run keeps its station in a zone with daylight saving),
+// so what an operator just did is there: a login's entry under his name.
+TEST(OperatorSuite, TheOperatorLogShowsTodaysEntriesAfterALogin)
+{
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << ActivePageFile();
+    ASSERT_TRUE(control.ClearCallLog());
+    ASSERT_TRUE(ClickButtonCaptioned("Log in as Operator"));
+    // What the station sent the server's log.
+    OperatorLogEntry sent{};
+    const auto logged = [&] {
+        if (const auto calls = control.CallLog()) {
+            for (const auto& call : *calls) {
+                if (call.position == IoPosition::AddToOperatorLog && call.request.size() >= sizeof(sent)) {
+                    std::memcpy(&sent, call.request.data(), sizeof(sent));
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(logged)) << "no operator log entry for the login";
+    const std::u16string user(sent.userName);
+    const std::u16string description(sent.description);
+    ASSERT_EQ(user, u"Operator");
+
+    ASSERT_TRUE(ShowPageThroughStatusBar("Lists.vemx")) << ActivePageFile();
+    const std::vector<Drawing::Windows::OperatorLogList*> logs = PageElements<Drawing::Windows::OperatorLogList>();
+    ASSERT_EQ(logs.size(), 1u);
+    Drawing::Windows::OperatorLogList& log = *logs.front();
+    // The day's log reads oldest first: the operator pages down to its end,
+    // a click in the scroll bar's track above its down arrow.
+    auto lastPage = std::chrono::steady_clock::now();
+    const auto pageDown = [&] {
+        Drawing::ScrollBar& bar = log.GetScrollBar();
+        if (bar.GetPosition() + bar.GetPageSize() >= bar.GetMaximum()
+            || std::chrono::steady_clock::now() - lastPage < std::chrono::milliseconds(300))
+            return;
+        lastPage = std::chrono::steady_clock::now();
+        const Drawing::Rect rect = log.GetRect();
+        const float size = log.GetVertScrollBarSize();
+        const QRect spot
+            = OnPicture(Drawing::Rect{rect.x + rect.width - log.GetBorderWidth() - size * 0.5f,
+                                      rect.y + rect.height - log.GetBorderWidth() - size * 1.5f, 1.0f, 1.0f});
+        if (QWidget* widget = PlayWidget())
+            Click(widget, spot.center());
+    };
+    std::vector<std::u16string> seen;
+    const auto shown = [&] {
+        seen.clear();
+        bool found = false;
+        for (const std::unique_ptr<Drawing::ListViewItem>& item : log.GetItems()) {
+            if (!item)
+                continue;
+            std::vector<std::u16string> cells;
+            for (uint32_t cell = 0; cell < item->GetSubItemCount(); ++cell)
+                cells.push_back(CellText(*item, cell));
+            found = found
+                || (std::find(cells.begin(), cells.end(), user) != cells.end()
+                    && std::find(cells.begin(), cells.end(), description) != cells.end());
+            seen.insert(seen.end(), cells.begin(), cells.end());
+        }
+        if (!found)
+            pageDown();
+        return found;
+    };
+    EXPECT_TRUE(WaitFor(shown, kPageWaitMs)) << platform::ToUtf8(description) << " not in " << Joined(seen);
+    Screenshot("lists-operator-log-today");
+    TakeMet();
+}
+
 TEST(OperatorSuite, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
 {
     std::set<std::string> checked;
@@ -408,8 +487,13 @@ TEST(OperatorSuite, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
     };
     for (const Page& page : pages) {
         TypeKey(page.key);
-        if (WaitFor([&] { return page.files.count(ActivePageFile()) != 0; }, 5000))
-            check();
+        if (!WaitFor([&] { return page.files.count(ActivePageFile()) != 0; }, 5000))
+            continue;
+        // A group page lists its group; the overview the groups.
+        if (page.files.count("Group.vemx") != 0) {
+            EXPECT_TRUE(WaitFor([] { return GroupPagesProblem().empty(); }, kPageWaitMs)) << GroupPagesProblem();
+        }
+        check();
     }
     EXPECT_NE(checked.count("Alarms.vemx") + checked.count("AlarmsSorted.vemx"), 0u);
     CMainFrame* frame = MainFrame();

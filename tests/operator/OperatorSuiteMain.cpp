@@ -30,17 +30,22 @@ namespace {
 constexpr int kSkipped = 77;
 
 // The station without servers: start-up's question gets the two servers
-// typed in, the main one named after this computer, and OK.
+// typed in, the main one named after this computer, over the names the
+// station INI holds, and OK.
 bool AnswerConnectDialog(const OperatorStation& station)
 {
     auto* dialog = dynamic_cast<CConnectConfigDlg*>(QApplication::activeModalWidget());
     if (dialog == nullptr)
         return false;
     const QString computer = QString::fromStdString(ComputerName::Read());
-    QTest::keyClicks(dialog->AddressField(0), QStringLiteral("127.0.0.1:%1").arg(station.IoServerPort()));
-    QTest::keyClicks(dialog->NameField(0), computer);
-    QTest::keyClicks(dialog->AddressField(1), QStringLiteral("127.0.0.1:%1").arg(station.BackupServerPort()));
-    QTest::keyClicks(dialog->NameField(1), QStringLiteral("BACKUP"));
+    const auto typeOver = [](QWidget* field, const QString& text) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+    };
+    typeOver(dialog->AddressField(0), QStringLiteral("127.0.0.1:%1").arg(station.IoServerPort()));
+    typeOver(dialog->NameField(0), computer);
+    typeOver(dialog->AddressField(1), QStringLiteral("127.0.0.1:%1").arg(station.BackupServerPort()));
+    typeOver(dialog->NameField(1), QStringLiteral("BACKUP"));
     QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
     QTest::mouseClick(ok, Qt::LeftButton);
     return true;

@@ -197,6 +197,9 @@ TEST(OperatorSuite, TheChannelPageCommandShowsAllGroupsAfterTheGroupButtons)
         },
         kPageWaitMs))
         << ActivePageFile();
+    if (ActivePageFile() == "Group.vemx") {
+        EXPECT_TRUE(WaitFor([] { return GroupPagesProblem().empty(); }, kPageWaitMs)) << GroupPagesProblem();
+    }
     // The bottom bar's group page command: the overview, or the group page
     // of a group remembered.
     ASSERT_TRUE(ClickBottomButton("Groups"));
@@ -207,6 +210,7 @@ TEST(OperatorSuite, TheChannelPageCommandShowsAllGroupsAfterTheGroupButtons)
         },
         kPageWaitMs))
         << ActivePageFile();
+    EXPECT_TRUE(WaitFor([] { return GroupPagesProblem().empty(); }, kPageWaitMs)) << GroupPagesProblem();
     ASSERT_TRUE(ClickBottomButton("Channels"));
     EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
     Screenshot("noticed-channel-page-after-groups");

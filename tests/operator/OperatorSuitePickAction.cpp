@@ -17,6 +17,10 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +82,12 @@ TEST(OperatorSuite, ThePumpsPickActionOpensADialogWithItsButtons)
             return dialog != nullptr && dialog->isVisible();
         });
     };
+    // A dialog left alone closes within two of its close checks: the
+    // channel is made ready before it opens and its buttons are pressed at
+    // once.
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(3003, 0));
+    ASSERT_TRUE(WaitFor([] { return ChannelValue(3003) == 0; }));
     ASSERT_TRUE(open());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Bilge pump"));
     ASSERT_NE(DialogButton(*dialog, QStringLiteral("Start")), nullptr) << "the dialog shows no Start button";
@@ -85,17 +95,53 @@ TEST(OperatorSuite, ThePumpsPickActionOpensADialogWithItsButtons)
     ASSERT_NE(DialogButton(*dialog, QStringLiteral("Cancel")), nullptr);
 
     // Start and Stop write the bilge pump's channel and close the dialog.
-    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
-    ASSERT_TRUE(control.SetChannelValue(3003, 0));
-    ASSERT_TRUE(WaitFor([] { return ChannelValue(3003) == 0; }));
     QTest::mouseClick(DialogButton(*dialog, QStringLiteral("Start")), Qt::LeftButton);
     EXPECT_TRUE(WaitFor([] { return ChannelValue(3003) == 1; })) << "Start wrote no 1 to 3003";
     EXPECT_TRUE(WaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }));
     ASSERT_TRUE(open());
+    ASSERT_NE(DialogButton(*dialog, QStringLiteral("Stop")), nullptr);
     QTest::mouseClick(DialogButton(*dialog, QStringLiteral("Stop")), Qt::LeftButton);
     EXPECT_TRUE(WaitFor([] { return ChannelValue(3003) == 0; })) << "Stop wrote no 0 to 3003";
     if (!dialog.isNull())
         dialog->close();
     TypeKey(Qt::Key_F5);
     WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPickWaitMs);
+}
+
+// The station takes the page's lock with the pick; a dialog the operator then
+// leaves alone closes by itself all the same.
+TEST(OperatorSuite, APickActionDialogLeftAloneClosesByItself)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPickWaitMs));
+    TakeMet();
+    ASSERT_TRUE(ShowPageFromConsoleAndClose(18)) << InputState();
+    CMimicView* view = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<std::u16string> texts = ActiveOlderPageTexts();
+            return (view = ActiveOlderPageView()) != nullptr
+                && std::find(texts.begin(), texts.end(), u"Pumps...") != texts.end();
+        },
+        kPickWaitMs));
+    Settle(1000);
+
+    const double zoom = view->Document()->GetGraph()->zoom();
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier,
+                       QPoint(static_cast<int>(365 * zoom), static_cast<int>(175 * zoom)));
+    QPointer<CPickActionDlg> dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        dialog = view->PickActionDialog(u"PA:PUMPS");
+        return dialog != nullptr && dialog->isVisible();
+    })) << "the pick action opened no dialog";
+    EXPECT_FALSE(view->IsLockNotHeld()) << "the pick took the page's lock";
+    // Nothing touched: no key, no click.
+    EXPECT_TRUE(WaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }, kPickWaitMs))
+        << "the dialog stayed open";
+    EXPECT_EQ(view->PickActionDialog(u"PA:PUMPS"), nullptr);
+    if (!dialog.isNull())
+        dialog->close();
+    TypeKey(Qt::Key_F5);
+    WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPickWaitMs);
+    TakeMet();
 }

@@ -5,6 +5,7 @@
 
 #include "operator/OperatorSuite.h"
 
+#include "MimicServer/CMimicView.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
@@ -216,6 +217,35 @@ TEST(CommaStation, AValueReadsWithTheCommaOnAnOlderPage)
     EXPECT_TRUE(WaitFor([&] { return console.isNull(); }));
 
     EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
+    TakeMet();
+}
+
+// An older page refreshes at the station's MIMICREFRESHTIME, the period the
+// frame's watchdog expects of it: the watchdog leaves a page that keeps to it
+// running instead of restarting it at every check.
+TEST(CommaStation, AnOlderPageRefreshesAtTheStationsPeriodAndKeepsRunning)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const StationSettings& settings = MainFrame()->GetSettings();
+    ASSERT_EQ(settings.mimicRefreshTime, OperatorStation::kCommaStationMimicRefreshMs);
+    ASSERT_EQ(settings.useMimicTimerRestart, 1);
+    // A page shows once the station has started.
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty() || ActiveOlderPageView() != nullptr; }, kPageWaitMs));
+
+    ActivateMainWindow();
+    TakeMet();
+    QPointer<CDebug> console = ShowPageFromConsole(kOlderValuesPage);
+    ASSERT_FALSE(console.isNull()) << InputState();
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    EXPECT_TRUE(WaitFor([&] { return console.isNull(); }));
+    CMimicView* view = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (view = ActiveOlderPageView()) != nullptr; }, kPageWaitMs));
+    EXPECT_EQ(view->RefreshPeriod(), OperatorStation::kCommaStationMimicRefreshMs);
+    // The tick count since the last restart reaches its top only while no
+    // check restarts the page.
+    QPointer<CMimicView> watched(view);
+    EXPECT_TRUE(WaitFor([&] { return !watched.isNull() && watched->SetTimerStartCount() >= 7; }, kPageWaitMs))
+        << "the watchdog keeps restarting the page";
     TakeMet();
 }
 

@@ -308,11 +308,13 @@ void WaitForChatLists()
     }
 }
 
+// The process pages of the status bar's page buttons, then the group page
+// its "Groups" button shows with its group's channels.
 void WalkProcessPages(ScreenWalk& walk)
 {
     CMainFrame* frame = MainFrame();
     std::set<std::string> seen;
-    for (const int button : {1, 2}) {
+    for (const int button : {1, 2, 3}) {
         QTest::mouseClick(frame->GetStatusBar()->Button(button), Qt::LeftButton);
         if (!WaitFor([] { return !ActivePageFile().empty(); }, kScreenPageWaitMs))
             continue;

@@ -71,8 +71,6 @@ protected:
     virtual int32_t GetMaxCaretIndex() const;
     // Reports an index beyond the allowed range; false then.
     virtual bool CheckCaretIndex(int32_t newCaretIndex) const;
-    // Caret set directly, for the masks: no check, no invalidation.
-    void PutCaret(int32_t index) noexcept { _anchor = _caret = index; }
 
     void SetCaretIndex(int32_t index, bool extend);
     void Relayout();

@@ -65,9 +65,12 @@ public:
     virtual void OnBarButton(int32_t commandId) = 0;
     // The acknowledge button: the bottom line's alarms, then the view's.
     virtual void HandleAckButton() = 0;
-    // The group the group page shows; 0 none.
+    // The group of the group page shown, which a group list without a group
+    // of its own lists; 0 none.
     virtual int32_t GetCurrentGroupNumber() const = 0;
     virtual void SetCurrentGroupNumber(int32_t group) = 0;
+    // The group the next group-page command (kCommandGroupPage) opens.
+    virtual void SetWantedGroup(int32_t group) = 0;
     // Queues a menu command for the main window (runs after the caller returns).
     virtual void PostCommand(int32_t commandId) = 0;
     // The system information dialog: raised when open, else opened after
@@ -107,6 +110,9 @@ public:
     virtual void PlaceCursorAtBottomRight() = 0;
     // The IO-server monitors' status message, forwarded unchanged.
     virtual void OnServerStatusMessage(uint32_t wParam, int32_t lParam) = 0;
+    // The EAS panel's call: the EAS page on the next timer tick, unless it
+    // is the page on show.
+    virtual void RequestEasPage() = 0;
     // A PC key standing for a desk-keyboard button.
     virtual void OnDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown) = 0;
     // The exit hook: ends a running replay before the program quits.

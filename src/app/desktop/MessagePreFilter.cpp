@@ -10,9 +10,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-MessagePreFilter::MessagePreFilter(UserActivity& activity, bool useDeskKeyboard, Services services)
+MessagePreFilter::MessagePreFilter(UserActivity& activity, Services services)
     : _activity(activity)
-    , _useDeskKeyboard(useDeskKeyboard)
     , _services(std::move(services))
 {}
 
@@ -62,7 +61,7 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     const uint32_t now = Now();
-    const UserActivity::Switches& switches = _activity.GetSwitches();
+    const UserActivity::Switches switches = _activity.GetSwitches();
     // Asking for the cursor costs a round trip to the display: only when moves count.
     QWidget* mainWindow
         = switches.tracking && switches.mouse && _services.mainWindow ? _services.mainWindow() : nullptr;
@@ -75,7 +74,8 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event)
         _activity.OnOtherMessage(now);
     }
 
-    if (_useDeskKeyboard && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+    const bool deskKeyboard = _services.useDeskKeyboard && _services.useDeskKeyboard();
+    if (deskKeyboard && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         // One key event passes here once for each widget it propagates to.
         if (event == _lastKeyEvent && key->timestamp() == _lastKeyTimestamp && type == _lastKeyType)

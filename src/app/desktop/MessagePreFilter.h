@@ -25,10 +25,12 @@ public:
         std::function<QWidget*()> mainWindow;
         std::function<IMainFrame*()> mainFrame;
         const ITickSource* ticks = nullptr;
+        // USEDPKEYBOARD as it is now: the desk keyboard's page may switch it.
+        std::function<bool()> useDeskKeyboard;
     };
 
-    // useDeskKeyboard: USEDPKEYBOARD.
-    MessagePreFilter(UserActivity& activity, bool useDeskKeyboard, Services services);
+    // activity must outlive this object.
+    MessagePreFilter(UserActivity& activity, Services services);
     ~MessagePreFilter() override;
     MessagePreFilter(const MessagePreFilter&) = delete;
     MessagePreFilter& operator=(const MessagePreFilter&) = delete;
@@ -47,7 +49,6 @@ private:
     uint32_t Now() const;
 
     UserActivity& _activity;
-    bool _useDeskKeyboard;
     Services _services;
     bool _installed = false;
     const QEvent* _lastKeyEvent = nullptr;

@@ -53,10 +53,39 @@ void ScreenPlacement::Keep(QWidget& window, const QWidget* reference, Anchor anc
     placement->Apply();
 }
 
+void ScreenPlacement::KeepAbove(QWidget& window, const QWidget* reference, Anchor anchor,
+                                std::initializer_list<QWidget*> keepClear)
+{
+    auto* placement = new ScreenPlacement(window, reference, anchor);
+    for (QWidget* widget : keepClear) {
+        if (widget == nullptr)
+            continue;
+        placement->_keepClear.emplace_back(widget);
+        widget->installEventFilter(placement);
+    }
+    placement->Apply();
+}
+
+QRect ScreenPlacement::AreaAbove(const QRect& available, const std::vector<QRect>& keepClear)
+{
+    QRect area = available;
+    for (const QRect& clear : keepClear) {
+        if (clear.isValid() && clear.intersects(available) && clear.top() > area.top())
+            area.setBottom(std::min(area.bottom(), clear.top() - 1));
+    }
+    return area;
+}
+
 bool ScreenPlacement::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &_window && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+    const QEvent::Type type = event->type();
+    if (watched == &_window && (type == QEvent::Show || type == QEvent::Resize)) {
         Apply();
+    } else if (watched != &_window
+               && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize)) {
+        if (_window.isVisible())
+            Apply();
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -66,7 +95,12 @@ void ScreenPlacement::Apply()
         return;
     _placing = true;
     const QWidget* reference = _reference.data();
-    const QRect available = AvailableGeometry(reference != nullptr ? reference : &_window);
+    std::vector<QRect> clear;
+    for (const QPointer<QWidget>& widget : _keepClear) {
+        if (widget != nullptr && widget->isVisible())
+            clear.emplace_back(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+    const QRect available = AreaAbove(AvailableGeometry(reference != nullptr ? reference : &_window), clear);
     if (available.isValid()) {
         _window.setMaximumSize(_window.maximumSize().boundedTo(available.size()));
         // The window manager's frame, when there is one, stays on screen too.

@@ -5,6 +5,9 @@
 #include <QRect>
 #include <QWidget>
 
+#include <initializer_list>
+#include <vector>
+
 // Keeps a top-level window on the screen of the window it belongs to: placed
 // once its size is known and again whenever it changes size, never larger
 // than the screen's available area and never reaching past it. GUI thread.
@@ -30,6 +33,14 @@ public:
     // Places window now and whenever it is shown or resized; the placement
     // lives as a child of window. reference may be null.
     static void Keep(QWidget& window, const QWidget* reference, Anchor anchor);
+    // The same, with the window's bottom kept above the top of every shown
+    // one of keepClear (the bars an operator needs below it); placed again
+    // too whenever one of them is shown, hidden, moved or resized.
+    static void KeepAbove(QWidget& window, const QWidget* reference, Anchor anchor,
+                          std::initializer_list<QWidget*> keepClear);
+    // The available area with its bottom above the top of every shown one
+    // of keepClear that reaches into it.
+    static QRect AreaAbove(const QRect& available, const std::vector<QRect>& keepClear);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,5 +52,6 @@ private:
     QWidget& _window;
     QPointer<QWidget> _reference;
     Anchor _anchor;
+    std::vector<QPointer<QWidget>> _keepClear;
     bool _placing = false;
 };

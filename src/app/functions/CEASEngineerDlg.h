@@ -18,7 +18,6 @@ public:
     CEASEngineerDlg(CFunctionEAS& function, bool callMode);
     ~CEASEngineerDlg() override;
     void ShowCentred();
-    bool IsCallMode() const { return _callMode; }
 
 protected:
     void accept() override;

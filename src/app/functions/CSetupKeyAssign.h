@@ -6,8 +6,8 @@
 class KeyAssignment;
 
 // The station's CL_KeyAssign rows and its key table. Rows of functions the
-// library does not know are kept, so a save writes them back; they never
-// run. GUI thread.
+// library does not know are left out on loading, so the next save no longer
+// writes them. GUI thread.
 class CSetupKeyAssign {
 public:
     static constexpr int32_t kMaxRows = 1000;

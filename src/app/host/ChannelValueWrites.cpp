@@ -1,19 +1,15 @@
 #include "app/host/ChannelValueWrites.h"
 
 #include "connection/CServerConnection.h"
+#include "connection/ChannelRecordWrites.h"
 #include "connection/ChannelRecords.h"
 
 namespace {
 
-constexpr uint16_t kDigitalStateBit = 0x0001;
-constexpr double kDigitalOneLow = 0.9999;
-constexpr double kDigitalOneHigh = 1.0001;
 constexpr double kPercent = 100.0;
 constexpr int32_t kConfigurationInFirstLanguage = 0;
 
 } // namespace
-
-bool ChannelValueWrites::IsDigitalOne(double value) { return value > kDigitalOneLow && value < kDigitalOneHigh; }
 
 HRESULT ChannelValueWrites::Write(int32_t channelNumber, double value)
 {
@@ -27,11 +23,7 @@ HRESULT ChannelValueWrites::Write(int32_t channelNumber, double value)
 
 HRESULT ChannelValueWrites::WriteRecord(int32_t channelNumber, _CHANUPDATERECORD& record, double value)
 {
-    record.value = value;
-    if (IsDigitalOne(value))
-        record.status |= kDigitalStateBit;
-    else
-        record.status &= static_cast<uint16_t>(~kDigitalStateBit);
+    ChannelRecordWrites::SetValue(record, value);
     return _services.connection->SetChannelData(channelNumber, record) ? S_OK : E_FAIL;
 }
 

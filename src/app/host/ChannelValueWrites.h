@@ -43,9 +43,6 @@ public:
     // removes it (0).
     HRESULT SetChannelLock(int32_t channelNumber, int32_t seconds, LockedChannelMap& lockedChannels);
 
-    // True when the value counts as the digital state 1.
-    static bool IsDigitalOne(double value);
-
 private:
     HRESULT Write(int32_t channelNumber, double value);
     HRESULT WriteRecord(int32_t channelNumber, _CHANUPDATERECORD& record, double value);

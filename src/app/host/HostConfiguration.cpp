@@ -19,15 +19,19 @@ constexpr std::string_view kSourcePageConfig = "CZentavialApp::LoadPageConfig";
 constexpr int32_t kFreeGroupPosition = -1;
 constexpr int32_t kShowByChannel = 4;
 
-bool OpenDatabase(const HostConfiguration::Services& services, ConfigDatabase& database, std::string_view source)
+bool OpenDatabase(const HostConfiguration::Services& services, ConfigDatabase& database, std::string_view source,
+                  std::string& error)
 {
-    if (services.configDatabase == nullptr)
+    if (services.configDatabase == nullptr) {
+        error = "no configuration database";
         return false;
+    }
     const std::filesystem::path file
         = services.database.empty() ? services.configDatabase->LocalDatabasePath() : services.database;
     if (database.Open(file))
         return true;
-    CQORLog::AddLog(database.LastError(), CQORLog::kReportError, source);
+    error = database.LastError();
+    CQORLog::AddLog(error, CQORLog::kReportError, source);
     return false;
 }
 
@@ -85,14 +89,17 @@ bool HostConfiguration::LoadServerGroups(const Services& services)
 
 bool HostConfiguration::LoadGroupConfig(const Services& services)
 {
+    _lastError.clear();
     ConfigDatabase database;
-    if (!OpenDatabase(services, database, kSourceGroupConfig))
+    if (!OpenDatabase(services, database, kSourceGroupConfig, _lastError))
         return false;
     std::vector<ConfigDatabase::GroupRow> rows;
     const bool read
         = database.ReadGroupRows(services.configDatabase->ClientID(), services.screenNumber, kGroupPositions, rows);
-    if (!read)
-        CQORLog::AddLog(database.LastError(), CQORLog::kReportError, kSourceGroupConfig);
+    if (!read) {
+        _lastError = database.LastError();
+        CQORLog::AddLog(_lastError, CQORLog::kReportError, kSourceGroupConfig);
+    }
     database.Close();
 
     GroupPositions positions{};
@@ -110,7 +117,10 @@ bool HostConfiguration::LoadGroupConfig(const Services& services)
         entry.ackChannel = row.ackGroupChannel;
         entry.present = ServerListsGroup(services.localGroups, row.groupNumber) ? 1 : 0;
     }
-    RebuildGroupTables(services, positions);
+    // The server shows and acknowledges by these tables: a read that broke
+    // off keeps the last whole set rather than one without the rows it missed.
+    if (read)
+        RebuildGroupTables(services, positions);
     // A read that broke off leaves the positions it did not reach as they were.
     const std::size_t reached = read ? positions.size() : rows.size();
     std::copy_n(positions.begin(), reached, _groupPositions.begin());
@@ -143,14 +153,17 @@ void HostConfiguration::RebuildGroupTables(const Services& services, const Group
 
 bool HostConfiguration::LoadPageConfig(const Services& services)
 {
+    _lastError.clear();
     ConfigDatabase database;
-    if (!OpenDatabase(services, database, kSourcePageConfig))
+    if (!OpenDatabase(services, database, kSourcePageConfig, _lastError))
         return false;
     std::vector<ConfigDatabase::MimicRow> rows;
     const bool read
         = database.ReadMimicRows(services.configDatabase->ClientID(), services.screenNumber, kPagePositions, rows);
-    if (!read)
-        CQORLog::AddLog(database.LastError(), CQORLog::kReportError, kSourcePageConfig);
+    if (!read) {
+        _lastError = database.LastError();
+        CQORLog::AddLog(_lastError, CQORLog::kReportError, kSourcePageConfig);
+    }
     database.Close();
 
     const std::size_t reached = read ? _pagePositions.size() : rows.size();

@@ -73,10 +73,13 @@ public:
     bool LoadServerGroups(const Services& services);
     // Rebuilds the show-group and acknowledge-group tables and the
     // demand-log group set from this client's CL_Groups rows, and reads the
-    // rows into the group positions.
+    // rows into the group positions. A read that fails leaves the tables as
+    // they were and the positions it did not reach.
     bool LoadGroupConfig(const Services& services);
     // This client's CL_Mimics rows into the page positions.
     bool LoadPageConfig(const Services& services);
+    // Why the last group or page load failed; empty after one that worked.
+    const std::string& LastError() const { return _lastError; }
     // Refills the table configuration; gives up after the failure limit and
     // ends at a successful answer without entries.
     bool ReloadTableConfig(const Services& services);
@@ -108,4 +111,5 @@ private:
     PagePositions _pagePositions{};
     TableConfigMap _tableConfig;
     GroupBitSet _demandLogGroups{};
+    std::string _lastError;
 };

@@ -1,6 +1,5 @@
 #include "app/host/HostListReads.h"
 
-#include "SystemUtilities/TimeConversions.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "connection/AlarmRecords.h"
 #include "connection/CServerConnection.h"
@@ -8,6 +7,7 @@
 #include "connection/ServerRecords.h"
 #include "connection/VariableRecords.h"
 #include "platform/RunOnThreadPoolAndWait.h"
+#include "platform/TimeBases.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,8 +15,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr int64_t kMsPerSecond = 1000;
 
 std::size_t SizeOf(int32_t count) { return static_cast<std::size_t>(std::max(count, 0)); }
 
@@ -53,17 +51,11 @@ HostListReads::HostListReads(Services services)
     : _services(services)
 {}
 
-int64_t HostListReads::DisplayToServerSeconds(int64_t seconds)
+std::chrono::sys_seconds HostListReads::ServerTime(std::chrono::local_seconds reading) const
 {
-    // The inverse of the display shift: the wall-clock reading taken as
-    // local time and counted from UTC.
-    const SystemTime wallClock = MillisecondsToLocalSystemTime(seconds * kMsPerSecond);
-    return SystemTimeToUnixMs(false, LocalSystemTimeToUtc(wallClock)) / kMsPerSecond;
-}
-
-int64_t HostListReads::ServerSeconds(int64_t seconds) const
-{
-    return _services.localDisplay ? DisplayToServerSeconds(seconds) : seconds;
+    if (_services.localDisplay)
+        return platform::LocalMoment(reading);
+    return std::chrono::sys_seconds{reading.time_since_epoch()};
 }
 
 void HostListReads::ReadRecords(const Drawing::IChannelReader::ChannelSet& channels, ChannelUpdateRecords& values,
@@ -117,10 +109,14 @@ void HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
     records.assign(SizeOf(maximumCount), AlarmSummaryRecord{});
     std::optional<int64_t> from;
     std::optional<int64_t> to;
+    // The interface carries these readings untyped.
+    const auto serverSeconds = [this](int64_t reading) {
+        return ServerTime(std::chrono::local_seconds{std::chrono::seconds{reading}}).time_since_epoch().count();
+    };
     if (fromTime != nullptr)
-        from = ServerSeconds(*fromTime);
+        from = serverSeconds(*fromTime);
     if (toTime != nullptr)
-        to = ServerSeconds(*toTime);
+        to = serverSeconds(*toTime);
     platform::RunOnThreadPoolAndWait([&] {
         const ChannelRange allChannels{kFirstSummaryChannel, kLastSummaryChannel};
         if (ranges == nullptr || rangeCount <= 0) {
@@ -184,12 +180,13 @@ void HostListReads::GetGroupChannels(int32_t group, int32_t firstPosition, int32
 }
 
 void HostListReads::GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries,
-                                   int32_t a3, int32_t fromTime, int32_t toTime, int32_t a6)
+                                   int32_t a3, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
+                                   int32_t a6)
 {
     entries.assign(SizeOf(maximumCount), OperatorLogReadEntry{});
     // The method carries 32-bit second counts.
-    const auto from = static_cast<int32_t>(ServerSeconds(fromTime));
-    const auto to = static_cast<int32_t>(ServerSeconds(toTime));
+    const auto from = static_cast<int32_t>(ServerTime(fromTime).time_since_epoch().count());
+    const auto to = static_cast<int32_t>(ServerTime(toTime).time_since_epoch().count());
     platform::RunOnThreadPoolAndWait([&] {
         int32_t count = 0;
         const bool ok = _services.connection != nullptr

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "connection/ConfigurationRecords.h"
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,12 +33,12 @@ public:
         ServerCallWrappers* serverCalls = nullptr;
         Drawing::IChannelReader* channelReader = nullptr;
         int32_t useAltLanguage = 0;
-        // Times shown as local time: the callers' times are display times.
+        // Times shown as local time: the display zone is the PC's, else UTC.
         bool localDisplay = false;
         // The group the group page shows (for group 0).
         int32_t currentGroup = 0;
         std::span<const GroupListEntry> localGroups{};
-        // IPv4 address, network order.
+        // The station's EAS panel: the last number of its address.
         int32_t stationAddress = 0;
     };
 
@@ -53,19 +54,18 @@ public:
     void GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
                           std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                           ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName);
+    // from and to: readings of the display zone.
     void GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries, int32_t a3,
-                        int32_t fromTime, int32_t toTime, int32_t a6);
+                        std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime, int32_t a6);
     void ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                            ChannelConfigurationRecords& configurations);
     void GetPanelEasPageData(int32_t pageSelector, int32_t capacity, int32_t& value,
                              std::vector<EasPageEntry>& entries);
 
-    // A time the operator sees (local wall clock while local display is on)
-    // as the server counts it.
-    static int64_t DisplayToServerSeconds(int64_t seconds);
-
 private:
-    int64_t ServerSeconds(int64_t seconds) const;
+    // The moment a reading of the display zone stands for: the one
+    // conversion of a list's times on their way to the server.
+    std::chrono::sys_seconds ServerTime(std::chrono::local_seconds reading) const;
     // Both record kinds of the channels; on the pool thread.
     void ReadRecords(const Drawing::IChannelReader::ChannelSet& channels, ChannelUpdateRecords& values,
                      ChannelConfigurationRecords& configurations) const;

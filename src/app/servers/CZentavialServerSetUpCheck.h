@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/servers/ChildPrograms.h"
 #include "app/sync/SyncTextLog.h"
 
 #include <atomic>
@@ -29,8 +30,8 @@ public:
     static constexpr std::string_view kLogFileName = "ZEVSetupCheck.log";
     static constexpr std::string_view kBackupFileName = "ZEVSetupCheck.bak";
     static constexpr const char* kActivityName = "HndlZentavialSrvChk";
-    // The configuration tool's program name on this system.
-    static constexpr std::string_view kToolProgram = "YOQ";
+    // The configuration tool's program file, as the station starts it.
+    static constexpr std::string_view kToolProgram = ChildPrograms::kConfigToolFile;
     static constexpr int32_t kSeenAfterChecks = 5;
     static constexpr int32_t kTimeFormatChecks = 600;
     static constexpr int32_t kUnlockDatabaseCommand = 25;

@@ -65,6 +65,13 @@ bool Exists(const std::filesystem::path& path)
     return std::filesystem::exists(path, error);
 }
 
+// A started program the station can let go: the object then goes without
+// ending the program, as a process object otherwise does.
+class ChildProcess final : public QProcess {
+public:
+    void LetGo() { setProcessState(QProcess::NotRunning); }
+};
+
 } // namespace
 
 ChildPrograms::ChildPrograms(const AppFolders& folders, const StationSettings& settings,
@@ -306,7 +313,7 @@ ChildPrograms::Result ChildPrograms::LaunchMimicEditor(const std::filesystem::pa
 std::unique_ptr<QProcess> ChildPrograms::Start(const std::filesystem::path& program,
                                                const std::vector<std::string>& arguments, std::string_view source)
 {
-    auto process = std::make_unique<QProcess>();
+    std::unique_ptr<QProcess> process = std::make_unique<ChildProcess>();
     QStringList list;
     for (const std::string& argument : arguments)
         list.append(QString::fromStdString(argument));
@@ -360,10 +367,7 @@ void ChildPrograms::Keep(std::unique_ptr<QProcess> process, Child role)
 
 void ChildPrograms::TerminateChildren()
 {
-    std::vector<std::unique_ptr<QProcess>*> children{&_configTool, &_editor};
-    for (std::unique_ptr<QProcess>& other : _others)
-        children.push_back(&other);
-    for (std::unique_ptr<QProcess>* child : children) {
+    for (std::unique_ptr<QProcess>* child : {&_configTool, &_editor}) {
         if (*child == nullptr)
             continue;
         QProcess& process = **child;
@@ -376,6 +380,11 @@ void ChildPrograms::TerminateChildren()
             }
         }
         child->reset();
+    }
+    // The children not remembered run on with the operator's work in them.
+    for (std::unique_ptr<QProcess>& other : _others) {
+        QObject::disconnect(other.get(), &QProcess::finished, nullptr, nullptr);
+        static_cast<ChildProcess&>(*other).LetGo();
     }
     _others.clear();
     NoteConfigTool();

@@ -25,9 +25,10 @@ class IMessageBox;
 // The outside programs an operator opens from the station: the
 // configuration tool and the page editors. Each starts as a program with an
 // argument vector, never through a shell; folders that servers name must lie
-// below the mimic or set-up folder or the share root. The children this
-// object started are remembered until they exit; shutdown ends every child
-// still running. GUI thread.
+// below the mimic or set-up folder or the share root. The configuration tool
+// and the first editor this object started are remembered until they exit
+// and ended at shutdown; the others (a tool started over a held lock or one
+// that said it ends, every later editor) are let go and run on. GUI thread.
 class ChildPrograms {
 public:
     static constexpr std::string_view kConfigToolFile = "yoq.exe";
@@ -70,7 +71,7 @@ public:
                   IMainFrame& mainFrame, const IChildProgramServer& server, const ITextItems& texts,
                   const IRunningPrograms& programs, platform::IMessageBox* messageBox, IPasswordPrompt* passwordPrompt,
                   Station station);
-    // Ends the children still running.
+    // Ends the remembered children still running.
     ~ChildPrograms();
     ChildPrograms(const ChildPrograms&) = delete;
     ChildPrograms& operator=(const ChildPrograms&) = delete;
@@ -87,8 +88,8 @@ public:
     // The same from any thread (the set-up check's).
     int64_t ConfigToolProcessIdAnyThread() const { return _configToolPid; }
     int64_t EditorProcessId() const;
-    // The configuration tool said it ends: it is no longer remembered (and
-    // still ended at shutdown should it run on).
+    // The configuration tool said it ends: it is no longer remembered, and
+    // shutdown lets it run on.
     void ForgetConfigTool();
 
     // The tool's arguments before the database one.
@@ -133,6 +134,6 @@ private:
     // Its process id for other threads; 0 while none is held.
     std::atomic<int64_t> _configToolPid{0};
     std::unique_ptr<QProcess> _editor;
-    // Started but not remembered: ended at shutdown all the same.
+    // Started but not remembered: let go at shutdown.
     std::vector<std::unique_ptr<QProcess>> _others;
 };

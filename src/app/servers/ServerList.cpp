@@ -33,8 +33,11 @@ ServerList::Slot ServerList::FromEntry(StationIni& ini, std::string_view entry, 
     if (StationIni::IsAddressSet(read.address))
         return MakeSlot(read.name, read.address);
     const std::string address = ini.GetProfileString(kSection, legacyAddressKey, "", false);
-    if (!StationIni::IsAddressSet(address))
+    if (!StationIni::IsAddressSet(address)) {
+        // Not set, yet named: the connection dialog shows the name.
+        slot.name = read.name;
         return slot;
+    }
     slot = MakeSlot(ini.GetProfileString(kSection, legacyNameKey, "", false), address);
     ini.WriteServerEntry(legacyEntry, slot.name, address);
     return slot;
@@ -52,10 +55,14 @@ ServerList::Slots ServerList::ReadSlots(StationIni& ini, bool independentServers
         const StationIni::ServerEntry third = ini.ReadServerEntry("SERVER3");
         if (StationIni::IsAddressSet(third.address))
             slots[2] = MakeSlot(third.name, third.address);
+        else
+            slots[2].name = third.name;
     } else {
         const StationIni::ClientEntry client = ini.FindClientEntry();
         if (client.found)
             slots[2] = MakeSlot(client.name, client.address);
+        else
+            slots[2].name = ini.ReadServerEntry(kDialogEntries[2]).name;
     }
     return slots;
 }

@@ -20,6 +20,8 @@ public:
 
     struct Slot {
         bool set = false;
+        // Also the name of an entry whose address is not set, for the
+        // connection dialog.
         std::string name;
         // The IPv4 address; a setting "a.b.c.d:port" gives the port.
         std::string address;

@@ -16,6 +16,17 @@ void ServerStatusForwarder::Post(uint32_t wParam, int32_t lParam)
         this, [this, wParam, lParam] { ForwardNotify(wParam, lParam); }, Qt::QueuedConnection);
 }
 
+void ServerStatusForwarder::PostEasPageRequest()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (IMainFrame* frame = _mainFrame ? _mainFrame() : nullptr)
+                frame->RequestEasPage();
+        },
+        Qt::QueuedConnection);
+}
+
 void ServerStatusForwarder::ForwardNotify(uint32_t wParam, int32_t lParam)
 {
     IMainFrame* frame = _mainFrame ? _mainFrame() : nullptr;

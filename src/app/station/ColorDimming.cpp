@@ -292,20 +292,21 @@ void ColorDimming::ApplyDimmedSystemColors()
 
 bool ColorDimming::LoadConfigTables()
 {
+    _colorTableError.clear();
     if (_settings.useMimicColorTableDimming == 0)
         return true;
     _colorTable.clear();
     std::vector<ColorTableRow> rows;
-    if (!_services.colorTable.ReadColorTable(kColorTableClientId, kColorTableClientIndex, rows)) {
-        CQORLog::AddLog("The mimic colour table cannot be read", CQORLog::kReportError,
+    const bool read
+        = _services.colorTable.ReadColorTable(kColorTableClientId, kColorTableClientIndex, rows, _colorTableError);
+    if (!read)
+        CQORLog::AddLog("The mimic colour table cannot be read: " + _colorTableError, CQORLog::kReportError,
                         "ColorDimming::LoadConfigTables");
-        return false;
-    }
     // The lookup halves the row range; no table keeps its rows in order.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ColorTableRow& a, const ColorTableRow& b) { return a[0] < b[0]; });
     _colorTable = std::move(rows);
-    return true;
+    return read;
 }
 
 int32_t ColorDimming::ReadDimmingSetting() const { return _services.ini.GetProfileIntNoWrite("Settings", "DIMMING"); }

@@ -77,7 +77,11 @@ public:
     // The colour read for the system colour index (0..30), 0 outside.
     uint32_t GetSystemColor(int32_t index) const;
 
+    // With colour-table dimming, the rows read anew: false, with the rows
+    // read before the failure kept and ColorTableError saying why, when the
+    // table cannot be read.
     bool LoadConfigTables();
+    const std::string& ColorTableError() const { return _colorTableError; }
     // Colour-table dimming switched off: no row replaces a colour any more.
     void ClearColorTable() { _colorTable.clear(); }
     const std::vector<ColorTableRow>& GetColorTable() const { return _colorTable; }
@@ -96,6 +100,7 @@ private:
     Services _services;
     std::vector<SchemeFactors> _factors;
     std::vector<ColorTableRow> _colorTable;
+    std::string _colorTableError;
     std::array<uint32_t, kSystemColorCount> _systemColors{};
     std::array<bool, kSystemColorCount> _systemColorRead{};
     int32_t _lastBacklightOff = 0;

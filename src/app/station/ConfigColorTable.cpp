@@ -9,18 +9,20 @@ ConfigColorTable::ConfigColorTable(const ConfigDatabaseAccess& access)
     : _access(access)
 {}
 
-bool ConfigColorTable::ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<Row>& rows)
+bool ConfigColorTable::ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<Row>& rows, std::string& error)
 {
     ConfigDatabase database;
-    if (!database.Open(_access.LocalDatabasePath()))
+    if (!database.Open(_access.LocalDatabasePath())) {
+        error = database.LastError();
         return false;
+    }
     std::vector<ConfigDatabase::ColorRow> read;
-    if (!database.ReadColorTable(clientId, clientIndex, read))
-        return false;
+    const bool whole = database.ReadColorTable(clientId, clientIndex, read);
+    error = whole ? std::string() : database.LastError();
     for (const ConfigDatabase::ColorRow& row : read) {
         Row converted{};
         std::copy_n(row.begin(), std::min(row.size(), converted.size()), converted.begin());
         rows.push_back(converted);
     }
-    return true;
+    return whole;
 }

@@ -10,7 +10,7 @@ class ConfigColorTable : public IColorTableReader {
 public:
     explicit ConfigColorTable(const ConfigDatabaseAccess& access);
 
-    bool ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<Row>& rows) override;
+    bool ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<Row>& rows, std::string& error) override;
 
 private:
     const ConfigDatabaseAccess& _access;

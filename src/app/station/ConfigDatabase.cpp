@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -360,6 +361,17 @@ bool ConfigDatabase::ReadMimicRows(int32_t clientId, int32_t clientIndex, int32_
                                                        .level = noLevel ? kEmptyLevel : ColumnInt(statement, 2),
                                                        .lockChannel = ColumnInt(statement, 3)});
                            });
+    return read || Fail("read [CL_Mimics]");
+}
+
+bool ConfigDatabase::ProbeMimicRows(int32_t clientId, int32_t clientIndex)
+{
+    _lastError.clear();
+    if (!_db)
+        return Fail("the database is not open");
+    const bool read
+        = SelectClientRows(_db.get(), "SELECT 1 FROM \"CL_Mimics\" WHERE ClientID = ?1 AND ClientIndex = ?2 LIMIT ?3",
+                           clientId, clientIndex, std::numeric_limits<int32_t>::max(), [](sqlite3_stmt*) {});
     return read || Fail("read [CL_Mimics]");
 }
 

@@ -112,6 +112,9 @@ public:
     // number is not read); on an error the rows read so far stay appended.
     bool ReadGroupRows(int32_t clientId, int32_t clientIndex, int32_t maxRows, std::vector<GroupRow>& rows);
     bool ReadMimicRows(int32_t clientId, int32_t clientIndex, int32_t maxRows, std::vector<MimicRow>& rows);
+    // Reads the client's CL_Mimics rows to the end; false while the table
+    // cannot be read (missing, locked, damaged).
+    bool ProbeMimicRows(int32_t clientId, int32_t clientIndex);
     // Replace the client's rows with these, numbered from 0 in order, in one
     // transaction: on an error the table is left as it was.
     bool WriteGroupRows(int32_t clientId, int32_t clientIndex, const std::vector<GroupRow>& rows);

@@ -167,9 +167,6 @@ public:
 
     // The program's handler; none: the function is not possible.
     void SetHandler(std::function<void(int32_t action)> handler) { _handler = std::move(handler); }
-    bool HasHandler() const { return static_cast<bool>(_handler); }
-
-    int32_t StoredAction() const { return _action; }
 
 private:
     std::function<void(int32_t)> _handler;

@@ -62,15 +62,31 @@ bool KeyAssignment::LoadKeyAssignments(const std::filesystem::path& database, in
         return false;
     }
     for (const ConfigDatabase::KeyAssignRow& row : rows) {
+        // A key whose function the library does not know is left out.
+        const CQORFunction* function = CQORFunctionListGetGlobal().GetFunction(row.functionCode);
+        if (function == nullptr) {
+            CQORLog::AddLog("Key " + std::to_string(row.keyCode) + ": the function library has no function "
+                                + std::to_string(row.functionCode) + "; the key is left out.",
+                            CQORLog::kReportInformation, "KeyAssignment::LoadKeyAssignments", row.functionCode);
+            continue;
+        }
+        std::u16string text;
         if (!platform::IsUtf8(row.parameters)) {
             // Parameters with replaced characters could name another action.
             CQORLog::AddLog("Key " + std::to_string(row.keyCode)
                                 + ": the parameters are not UTF-8 text and are left out.",
                             CQORLog::kReportError, "KeyAssignment::LoadKeyAssignments");
-            Assign(row.keyCode, row.functionCode, std::u16string());
-            continue;
+        } else {
+            text = platform::ToUtf16(row.parameters);
         }
-        Assign(row.keyCode, row.functionCode, platform::ToUtf16(row.parameters));
+        // The function's own parameters, as the text defines them.
+        std::unique_ptr<CQORParameterList> list = text.empty() ? nullptr : function->CreateParameterList();
+        if (list != nullptr) {
+            list->Define(text);
+            Add(row.keyCode, function, *list);
+        } else {
+            Add(row.keyCode, function, CQORParameterList());
+        }
     }
     return true;
 }

@@ -45,10 +45,11 @@ public:
     // Case-insensitive names; a pair without '=' is left out.
     static std::map<std::u16string, std::u16string> ParseParameters(std::u16string_view text);
 
-    // Replaces the assignment by the client's CL_KeyAssign rows; false, with
-    // the old assignment cleared, when the database cannot be read.
+    // Replaces the assignment by the client's CL_KeyAssign rows of functions
+    // the global list holds, each with the parameters its function takes
+    // from the row's text; false, with the old assignment cleared, when the
+    // database cannot be read.
     bool LoadKeyAssignments(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex);
-    void Clear() { _keys.clear(); }
     void Assign(int32_t keyCode, int32_t functionCode, std::u16string parameters);
     const std::map<int32_t, Entry>& Entries() const { return _keys; }
     void Remove(int32_t keyCode) { _keys.erase(keyCode); }

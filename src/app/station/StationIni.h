@@ -63,7 +63,7 @@ public:
     bool WriteProfileRaw(std::string_view section, std::string_view key, std::string_view value);
     bool DeleteProfileKey(std::string_view section, std::string_view key);
 
-    // CHANGEDIMMINGINIMULTIPLECLIENT as start-up read it.
+    // CHANGEDIMMINGINIMULTIPLECLIENT as the station's settings hold it.
     void SetChangeDimmingInMultipleClients(bool on) { _writeAllScreens = on; }
     // Writes the value into the INI files of the other two screens of this PC
     // (the caller writes its own); nothing unless the setting above is on.

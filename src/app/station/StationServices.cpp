@@ -9,6 +9,7 @@
 #include "app/station/StationSettings.h"
 #include "app/system/ElapsedTime.h"
 #include "connection/CServerConnection.h"
+#include "connection/ChannelRecordWrites.h"
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IReplayInput.h"
 #include "platform/IMessageBox.h"
@@ -69,6 +70,14 @@ bool StationServices::SetChannelSkipWithPassword(int32_t channelNumber, int32_t 
     return _services.connection != nullptr && _services.connection->SetChannelSkip(channelNumber, skipState);
 }
 
+UserActivitySwitches StationServices::ActivitySwitches() const
+{
+    return UserActivitySwitches{.tracking
+                                = _settings.userActionZentavialOnly != 0 && _settings.checkMouseMoveChannel > 0,
+                                .keys = _settings.userActionCheckKeyPressZentavialOnly != 0,
+                                .mouse = _settings.userActionCheckMouseMoveZentavialOnly != 0};
+}
+
 void StationServices::UpdateMouseMoveChannel()
 {
     const int32_t channel = _settings.checkMouseMoveChannel;
@@ -83,9 +92,9 @@ void StationServices::UpdateMouseMoveChannel()
     if (!_services.connection->UpdateChannelData(channel, record))
         return; // tried again at the next period
     const auto moving = static_cast<uint16_t>(_mouseMoving ? 1 : 0);
-    if ((record.status & kChannelStatusDigitalStateMask) == moving)
+    if (ChannelRecordWrites::DigitalState(record) == moving)
         return;
-    record.status = static_cast<uint16_t>((record.status & ~kChannelStatusDigitalStateMask) | moving);
+    ChannelRecordWrites::SetDigitalState(record, moving);
     if (!_services.connection->SetChannelData(channel, record)) {
         CQORLog::AddLog("The mouse-activity channel cannot be written", CQORLog::kReportError,
                         "StationServices::UpdateMouseMoveChannel", 0, channel);

@@ -83,6 +83,8 @@ public:
         SetMouseMoving(active);
         MarkMouseMoveChange();
     }
+    bool IsUserActive() const override { return _mouseMoving; }
+    UserActivitySwitches ActivitySwitches() const override;
     void UpdateMouseMoveChannel();
 
     void WriteBarSettings(bool bottom, bool top);

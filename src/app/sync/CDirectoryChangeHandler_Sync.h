@@ -23,13 +23,9 @@ public:
     void On_WatchStopped(const std::filesystem::path& path) override;
 
     void SetSourceRoot(std::filesystem::path sourceRoot) { _sourceRoot = std::move(sourceRoot); }
-    const std::filesystem::path& SourceRoot() const { return _sourceRoot; }
-    const std::filesystem::path& LocalRoot() const { return _localRoot; }
     // Copy only newer files and delete nothing in the first copy.
     void SetServerPcCopyMode(bool on) { _serverPcCopyMode = on; }
     void SetPropagateRemovals(bool on) { _propagateRemovals = on; }
-    bool ServerPcCopyMode() const { return _serverPcCopyMode; }
-    bool PropagateRemovals() const { return _propagateRemovals; }
     // False once the first copy of the last watch was given up.
     bool InitialCopyDone() const { return _initialCopyDone; }
 

@@ -92,7 +92,6 @@ public:
     const Options& GetOptions() const override { return _options; }
     int32_t Mode() const { return _mode; }
     bool IsWatching(int32_t pair) const;
-    const std::filesystem::path& LogFile() const { return _log.File(); }
 
     // The two candidate server addresses next to the station address (the
     // two numbers below an odd last number, the second and third below an

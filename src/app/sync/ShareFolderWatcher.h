@@ -29,7 +29,6 @@ public:
     // Ends the watch (the handler hears of it).
     void StopAll();
     bool IsWatching() const { return _handler != nullptr; }
-    const std::filesystem::path& Folder() const { return _folder; }
 
 private:
     struct EntryState {

@@ -39,7 +39,6 @@ public:
     // Reads the date order and separators of the current locale again.
     void RebuildTimeFormat();
 
-    bool IsEnabled() const { return _enabled; }
     const std::filesystem::path& File() const { return _file; }
     // "GMT: <date>  <time> " for the current time.
     std::string TimeStampText() const;

@@ -57,7 +57,6 @@ public:
     void Release();
 
     int32_t GetState() const { return _state; }
-    bool SkipsXInput() const { return _skipXInput; }
     const JoystickReadings& GetReadings() const { return _readings; }
     const std::array<uint8_t, kButtonCount>& GetButtons() const { return _buttons; }
     const std::string& GetStatusText() const { return _statusText; }

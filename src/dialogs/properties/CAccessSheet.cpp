@@ -59,7 +59,6 @@ CAccessSheet::~CAccessSheet() = default;
 
 void CAccessSheet::SetUserLevel(int32_t level)
 {
-    _userLevel = level;
     for (CAccessSheetPage* page : _pages) {
         if (page != nullptr)
             page->SetUserLevel(level);

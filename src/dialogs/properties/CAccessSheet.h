@@ -36,7 +36,6 @@ public:
 
     // The level the password dialog granted; the sheet hands it to every page.
     void SetUserLevel(int32_t level);
-    int32_t UserLevel() const { return _userLevel; }
     // Each page's Load, then Save, in the pages' loading order.
     void LoadPages();
     void SavePages(IProfileWriter& ini);
@@ -59,7 +58,6 @@ private:
 
     QTabWidget* _tabs;
     std::array<CAccessSheetPage*, kPageCount> _pages{};
-    int32_t _userLevel = 1000;
     int _shownIndex = -1;
     bool _returning = false;
 };

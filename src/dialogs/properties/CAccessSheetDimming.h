@@ -54,10 +54,7 @@ public:
     // A record from [Settings]: "red,green,blue,flag"; an empty value leaves
     // the record as it was.
     static void ReadRecord(IProfileWriter& profile, ColorRecord& record, std::string_view key);
-    // Index 0..5 the primary set, 6..11 the alternate set, Day first.
-    const ColorRecord& Record(int index) const { return _records[static_cast<std::size_t>(index)]; }
     bool ShowsAlternateSet() const { return _shownAlternate; }
-    bool RestartNeeded() const { return _restart; }
 
 protected:
     void BuildControls() override;

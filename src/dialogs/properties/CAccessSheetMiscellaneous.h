@@ -83,7 +83,6 @@ public:
 
     // 0 none, 1 standard time, 2 daylight time.
     int64_t StartupTimeZoneChoice() const { return _startupTzId; }
-    const QString& WaveFilePath() const { return _waveFilePath; }
 
 protected:
     void BuildControls() override;

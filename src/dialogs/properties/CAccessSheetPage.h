@@ -18,9 +18,7 @@ public:
                      QWidget* parent = nullptr);
 
     const QString& Caption() const { return _caption; }
-    int32_t ProtectedAction() const { return _protectedAction; }
     void SetUserLevel(int32_t level) { _userLevel = level; }
-    int32_t UserLevel() const { return _userLevel; }
     // The required level of the page's action is >= the user's level.
     bool IsEditable() const;
     // Set when the page was shown while not editable.

@@ -49,7 +49,6 @@ public:
 
     int32_t LevelEas() const { return _levelEas; }
     int32_t CallFrom() const { return _callFrom; }
-    int32_t SelectionFunction() const { return _selFunction; }
 
 protected:
     void BuildControls() override;

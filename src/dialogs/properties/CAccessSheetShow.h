@@ -31,9 +31,6 @@ public:
     void Save(IProfileWriter& ini) override;
     bool Validate() override;
 
-    int32_t DefaultAlarmPage() const { return _defaultAlarmPage; }
-    int32_t DefaultAlarmPageSort() const { return _defaultAlarmPageSort; }
-
 protected:
     void BuildControls() override;
 

@@ -45,7 +45,6 @@ public:
     // MAXLINESLASTALARM, at most 4.
     int ShownLineCount() const;
     const _CHANTEXTRECORD& GetLineConfiguration(int line) const { return _configs.at(static_cast<std::size_t>(line)); }
-    const _CHANUPDATERECORD& GetLineValues(int line) const { return _values.at(static_cast<std::size_t>(line)); }
     const CChanLines& GetPainter() const { return _painter; }
     CChanLines& GetPainter() { return _painter; }
     bool IsFullRepaintPending() const { return _fullRepaint; }

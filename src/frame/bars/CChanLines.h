@@ -136,8 +136,6 @@ public:
     // The bold line font as Layout made it.
     const QFont& GetBoldFont() const { return _boldFont; }
     int GetLineHeight() const { return _lineHeight; }
-    int GetLineCount() const { return _lineCount; }
-    int GetColumnWidth() const { return _width; }
     int GetSelectedLine() const { return _selected; }
     QRect GetLineRect(int line) const;
 

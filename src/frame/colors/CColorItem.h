@@ -19,11 +19,6 @@ public:
     uint32_t GetColor() const { return _color; }
     void SetName(std::u16string name) { _name = std::move(name); }
     void SetColor(uint32_t color) { _color = color; }
-    void Reset()
-    {
-        _name.clear();
-        _color = 0;
-    }
 
 private:
     std::u16string _name;

@@ -14,7 +14,6 @@ public:
 
     const std::vector<CColorScheme>& Schemes() const { return _schemes; }
     void Append(const CColorScheme& scheme) { _schemes.push_back(scheme); }
-    void RemoveAll() { _schemes.clear(); }
 
 protected:
     std::vector<CColorScheme> _schemes;

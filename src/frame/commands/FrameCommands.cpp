@@ -591,10 +591,10 @@ void FrameCommands::RunButtonFunction(int32_t button, int32_t number, bool funct
         }
         break;
     case ButtonFunctions::kPageNumber:
-        // Older pages, which a function key would restart, have no renderer
-        // here: both show the page.
-        static_cast<void>(functionKey);
-        ShowPage(function.data);
+        if (functionKey)
+            _frame.ShowOrReloadMimic(function.data);
+        else
+            ShowPage(function.data);
         break;
     case ButtonFunctions::kGroupOverview:
         ShowPage(PageDisplay::kGroupOverviewPage);

@@ -6,6 +6,8 @@
 #include "dialogs/CReplayServerDlg.h"
 #include "dialogs/IReplayServer.h"
 #include "dialogs/IReplayStation.h"
+#include "frame/bars/CBottomAlarmLine.h"
+#include "frame/bars/CBottomBarDlg.h"
 #include "frame/commands/IFrameCommandTarget.h"
 
 #include <QWidget>
@@ -19,9 +21,11 @@ void FrameCommands::OpenReplayPlayer()
     if (_replayPlayer == nullptr) {
         _replayPlayer = new CReplayDialog(&_frame.Window(), *_services.replayServer, *_services.replayStation);
         _replayPlayer->adjustSize();
-        // Centred at the bottom of the main window's screen, and kept there
-        // inside the screen at every size the bar takes.
-        ScreenPlacement::Keep(*_replayPlayer, &_frame.Window(), ScreenPlacement::Anchor::BottomCenter);
+        // Centred at the bottom of the main window's screen, kept there inside
+        // the screen at every size the bar takes, and above the alarm line and
+        // the bottom bar, which an operator needs in an alarm.
+        ScreenPlacement::KeepAbove(*_replayPlayer, &_frame.Window(), ScreenPlacement::Anchor::BottomCenter,
+                                   {_frame.GetBottomAlarmLine(), _frame.GetBottomBar()});
     } else {
         _replayPlayer->show();
         _replayPlayer->StartReplayMode();

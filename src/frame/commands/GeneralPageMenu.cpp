@@ -115,12 +115,15 @@ GeneralPageMenu::Item DimmingSubmenu(const GeneralPageMenu::State& state)
     if (state.defaultColorSchema) {
         static constexpr int32_t kSchemeTexts[GeneralPageMenu::kFixedSchemeItems]
             = {10304, 10307, 10305, 10306, 10314, 10315};
+        // The tinted schemes start with two days: item i stands for scheme
+        // i + 1, and Day for scheme 0 as well.
+        const int32_t checkedItem = state.schemeIndex <= 1 ? 0 : state.schemeIndex - 1;
         for (int i = 0; i < GeneralPageMenu::kFixedSchemeItems; ++i) {
             if (!UseRgb(state, static_cast<std::size_t>(i)))
                 continue;
             submenu.children.push_back({GeneralPageMenu::kFirstSchemeCommand + i,
                                         Numbered(i + 1, Text(state, kSchemeTexts[i])),
-                                        state.schemeIndex == i,
+                                        checkedItem == i,
                                         {}});
         }
         return submenu;

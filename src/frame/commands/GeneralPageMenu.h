@@ -52,6 +52,7 @@ public:
         // USEDAYRGB, USEDAWNRGB, USEDUSKRGB, USENIGHTRGB, USEDUSKINVRGB,
         // USENIGHTINVRGB.
         std::vector<int> useRgb = std::vector<int>(6);
+        // The colour-scheme store's index of the scheme in use.
         int32_t schemeIndex = 0;
         std::vector<std::u16string> schemeNames;
         bool easFunctionAvailable = false;

@@ -39,6 +39,9 @@ public:
     virtual PageCycle* GetPageCycle() const = 0;
 
     virtual bool DisplayPage(int32_t pageNumber, bool startFlag) = 0;
+    // The older page shown restarts its updates when it is that page; any
+    // other page is displayed.
+    virtual void ShowOrReloadMimic(int32_t pageNumber) = 0;
     virtual void ShowAlarmPage() = 0;
     virtual void OpenTextPage(TextPage page) = 0;
     virtual void OnSelectLogFile() = 0;

@@ -5,6 +5,7 @@
 #include "app/DpKeyboardPlugin.h"
 #include "app/station/StationSettings.h"
 #include "connection/CServerConnection.h"
+#include "connection/ChannelRecordWrites.h"
 #include "connection/ChannelRecords.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "connection/LocalDevices/Joystick.h"
@@ -51,8 +52,6 @@ int32_t At(const std::vector<int>& channels, std::size_t index)
 {
     return index < channels.size() ? channels[index] : 0;
 }
-
-int32_t DigitalState(const _CHANUPDATERECORD& record) { return record.status & kChannelStatusDigitalStateMask; }
 
 // A channel value as a whole number for a device; a value that is no
 // number gives 0.
@@ -137,7 +136,7 @@ void DeviceMirrors::WriteValue(int32_t channel, double value)
     _CHANUPDATERECORD record{};
     if (!ReadChannel(channel, record) || record.value == value)
         return;
-    record.value = value;
+    ChannelRecordWrites::SetValue(record, value);
     Store(channel, record);
 }
 
@@ -145,9 +144,9 @@ void DeviceMirrors::WriteDigitalState(int32_t channel, int32_t state)
 {
     _CHANUPDATERECORD record{};
     const int32_t bit = state != 0 ? 1 : 0;
-    if (!ReadChannel(channel, record) || DigitalState(record) == bit)
+    if (!ReadChannel(channel, record) || ChannelRecordWrites::DigitalState(record) == bit)
         return;
-    record.status = static_cast<uint16_t>((record.status & ~kChannelStatusDigitalStateMask) | bit);
+    ChannelRecordWrites::SetDigitalState(record, static_cast<uint16_t>(bit));
     Store(channel, record);
 }
 
@@ -232,7 +231,7 @@ int32_t DeviceMirrors::OutputValue(int32_t channel, bool blinks, bool isDimming,
         return WholeValue(record.value);
     if (blinks && (record.value == kBlinkSlow || record.value == kBlinkFast))
         return static_cast<int32_t>(record.value);
-    return DigitalState(record) == 1 || record.value != 0.0 ? 1 : 0;
+    return ChannelRecordWrites::DigitalState(record) == 1 || record.value != 0.0 ? 1 : 0;
 }
 
 void DeviceMirrors::SendOutput(int32_t index, int32_t value)

@@ -84,8 +84,22 @@ public:
         return smoothing;
     }
     void EndDrawingEnhancement() { _client.EndDrawingEnhancement(); }
+    int32_t GetMimicRefreshTime() const override
+    {
+        const int32_t period = _client.GetMimicRefreshTime();
+        return period > 0 ? period : IMimicViewHost::GetMimicRefreshTime();
+    }
+    bool GetCurrentPageSettings(MimicPageSettings& settings) const override
+    {
+        if (!_pageSettings)
+            return false;
+        const PageOpenSettings current = _pageSettings(settings.page);
+        settings = MimicPageSettings{current.page, current.allowControl, current.level, current.lockChannel};
+        return true;
+    }
 
     std::function<MimicFitSpace()> _space;
+    std::function<PageOpenSettings(int32_t page)> _pageSettings;
     std::function<void()> _mimicCommand;
     IMimicInputHost* _input = nullptr;
     // The page being shown is the EAS mimic.
@@ -132,7 +146,16 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
         });
     };
     _inputHost->showPage = show;
-    _inputHost->reloadMimic = show;
+    // The older page shown restarts instead of being shown anew.
+    _inputHost->reloadMimic = [this](int32_t page) {
+        QObject* context = _area != nullptr ? static_cast<QObject*>(_area) : QCoreApplication::instance();
+        QTimer::singleShot(0, context, [this, page] {
+            if (CMimicView* older = GetActiveOlderView(); older != nullptr && older->PageNumber() == page)
+                older->RestartUpdates();
+            else if (_navigation != nullptr)
+                _navigation->DisplayPage(page, false);
+        });
+    };
     _olderHost->_mimicCommand = [show] { show(0); };
     _olderHost->_input = _inputHost.get();
     SetChildStack(nullptr);
@@ -168,6 +191,16 @@ void MimicPageWindows::OnFrameHidden(QMdiSubWindow* frame)
     _current->left = true;
     _current->olderView->StopUpdates(true);
     _olderHost->EndDrawingEnhancement();
+}
+
+void MimicPageWindows::SetPageSettingsSource(std::function<PageOpenSettings(int32_t page)> source)
+{
+    _olderHost->_pageSettings = std::move(source);
+}
+
+void MimicPageWindows::SetPagePositionSource(std::function<int32_t()> source)
+{
+    _inputHost->pagePosition = std::move(source);
 }
 
 void MimicPageWindows::SetDialogScreen(const IDlgMsgBoxScreen* screen) { _inputHost->SetDialogScreen(screen); }

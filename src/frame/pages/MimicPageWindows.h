@@ -55,6 +55,13 @@ public:
     // The main window's space an older page is fitted to; unset: the MDI
     // area's size.
     void SetWindowSpaceSource(std::function<MimicFitSpace()> source);
+    // The page cycle's settings of a page as they are now, which an older
+    // page takes again at each restart of its updates; unset: those it was
+    // shown with.
+    void SetPageSettingsSource(std::function<PageOpenSettings(int32_t page)> source);
+    // The main frame's position in its page list (0-based), which the older
+    // pages' pick actions compare their page bindings with; unset: 0.
+    void SetPagePositionSource(std::function<int32_t()> source);
     // The screen the older pages' message boxes are placed on; null: the
     // primary display. Must outlive this object.
     void SetDialogScreen(const IDlgMsgBoxScreen* screen);

@@ -320,6 +320,21 @@ std::u16string PageDisplay::FindLocalPageFile(bool useAltLanguage, int32_t page)
     return _localPageList.Find(useAltLanguage, page);
 }
 
+PageOpenSettings PageDisplay::CurrentPageSettings(int32_t page) const
+{
+    PageOpenSettings settings;
+    settings.page = page;
+    int32_t index = _pageIndex;
+    _services.cycle.FindNearestPageIndex(page, index);
+    const PageCycleEntry entry = _services.cycle.PageCycleEntryAt(index);
+    if (entry.number == page) {
+        settings.allowControl = entry.allowControl != 0;
+        settings.level = entry.level;
+        settings.lockChannel = entry.lockChannel;
+    }
+    return settings;
+}
+
 void PageDisplay::RedisplayCurrentPage()
 {
     if (_lastPage != 0)
@@ -411,12 +426,7 @@ bool PageDisplay::OnDisplayMimic(bool startFlag)
     settings.page = page;
     if (page != kEasPage && page != kEasCabinPage) {
         _services.cycle.FindNearestPageIndex(page, _pageIndex);
-        const PageCycleEntry entry = _services.cycle.PageCycleEntryAt(_pageIndex);
-        if (entry.number == page) {
-            settings.allowControl = entry.allowControl != 0;
-            settings.level = entry.level;
-            settings.lockChannel = entry.lockChannel;
-        }
+        settings = CurrentPageSettings(page);
     } else {
         // The EAS pages are refused without a word while the server does
         // not offer the function.

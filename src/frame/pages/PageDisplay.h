@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MimicServer/IPageNavigation.h"
+#include "frame/pages/IPageOpener.h"
 #include "frame/pages/IPageSettings.h"
 #include "frame/pages/LocalPageList.h"
 
@@ -82,7 +83,11 @@ public:
     int32_t GetWantedGroup() const noexcept { return _wantedGroup; }
     // The page OnDisplayMimic shows next (0: the default page).
     void RequestPage(int32_t page) noexcept { _pageNumber = page; }
+    // The group of the group page shown, which a group list without a group
+    // of its own lists (0: none, the group overview).
     int32_t GetGroupPageGroup() const noexcept { return _groupPageGroup; }
+    // A group overview beside a group list names the group that list shows.
+    void SetGroupPageGroup(int32_t group) noexcept { _groupPageGroup = group; }
     // The group page's group is not shown again by the next group-page command.
     void ForgetGroupPageGroup() noexcept { _groupPageGroup = 0; }
     // A built-in page by number, after the page-change preparation.
@@ -105,6 +110,9 @@ public:
     int32_t PageAtCyclePosition(int32_t position) const;
     // Shows the page shown now again (after its file changed).
     void RedisplayCurrentPage();
+    // What a page takes from the page cycle as it is now: the position
+    // nearest the current one that holds the page, or none.
+    PageOpenSettings CurrentPageSettings(int32_t page) const;
 
     // Whether the answer of a file-name request names a page file.
     static bool IsValidFileName(const std::u16string& name);
@@ -123,6 +131,9 @@ public:
     int32_t GetPageNumber() const noexcept { return _pageNumber; }
     int32_t GetLastPage() const noexcept { return _lastPage; }
     int32_t GetCurrentPageKind() const noexcept { return _currentPageKind; }
+    // Long away from a page: the next built-in page request starts from its
+    // default variant.
+    void ForgetCurrentPageKind() noexcept { _currentPageKind = 0; }
     int32_t GetPageIndex() const noexcept { return _pageIndex; }
     void SetPageIndex(int32_t index) noexcept { _pageIndex = index; }
     bool HasActivePage() const noexcept { return !_currentFile.empty(); }

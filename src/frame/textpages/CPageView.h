@@ -69,10 +69,7 @@ public:
     int FirstShownEntry() const { return _first; }
     int TotalCount() const { return _count; }
     int ScrollBarPosition() const;
-    int32_t ListType() const { return _listType; }
-    bool IsViewChanged() const { return _viewChanged; }
     bool AreLinesPainted() const { return _linesPainted; }
-    const _CHANTEXTRECORD& LineConfiguration(int line) const { return _configs.at(static_cast<std::size_t>(line)); }
     const _CHANUPDATERECORD& LineValues(int line) const { return _values.at(static_cast<std::size_t>(line)); }
     const CChanLines& GetPainter() const { return _painter; }
     // The tooltip of a line: kind 0 its tag-and-number area, 1 its

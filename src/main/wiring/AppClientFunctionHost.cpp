@@ -43,7 +43,14 @@ bool AppClientFunctionHost::ExecuteKeyFunction(int32_t action)
     return true;
 }
 
-void AppClientFunctionHost::ShowOrReloadMimic(int32_t number) { DisplayPage(number, false); }
+void AppClientFunctionHost::ShowOrReloadMimic(int32_t number)
+{
+    QPointer<CMainFrame> frame(&_frame);
+    QTimer::singleShot(0, &_frame, [frame, number] {
+        if (frame != nullptr)
+            frame->ShowOrReloadMimic(number);
+    });
+}
 
 void AppClientFunctionHost::DisplayPage(int32_t page, bool startFlag)
 {

@@ -10,6 +10,7 @@
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/AppFolders.h"
+#include "app/station/ScreenInstance.h"
 #include "app/station/StationServices.h"
 #include "app/station/StationSettings.h"
 #include "connection/CServerConnection.h"
@@ -150,11 +151,27 @@ std::filesystem::path AppReplayServices::NativePath(std::u16string_view serverPa
     return PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(serverPath), shareRoot));
 }
 
+std::u16string AppReplayServices::ServerPath(const std::filesystem::path& local) const
+{
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    const std::filesystem::path shareRoot = lifecycle != nullptr && !lifecycle->ShareRoot().empty()
+        ? lifecycle->ShareRoot()
+        : std::filesystem::path(PathMapping::kDefaultShareRoot);
+    return platform::ToUtf16(PathMapping::ToServer(local, shareRoot));
+}
+
 void AppReplayServices::ReturnButtonPosition(int32_t& x, int32_t& y) const
 {
     const StationSettings& settings = SettingsOf(_app);
     x = settings.returnReplayDlgX;
     y = settings.returnReplayDlgY;
+    // On the station's own screen, once the frame has placed itself there.
+    ScreenInstance::ScreenRect screen;
+    const ShellLifecycle* lifecycle = _app.GetLifecycle();
+    if (lifecycle != nullptr && lifecycle->Screen().GetScreenRect(screen)) {
+        x += screen.left;
+        y += screen.top;
+    }
 }
 
 void AppReplayServices::OnTimeChange()

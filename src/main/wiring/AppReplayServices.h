@@ -35,6 +35,7 @@ public:
     std::filesystem::path MimicsFolder() const override;
     std::filesystem::path GroupLogFolder() const override;
     std::filesystem::path NativePath(std::u16string_view serverPath) const override;
+    std::u16string ServerPath(const std::filesystem::path& local) const override;
     void ReturnButtonPosition(int32_t& x, int32_t& y) const override;
     void OnTimeChange() override;
     void ShowMessage(std::u16string_view message) override;

@@ -37,7 +37,6 @@ public:
     bool PreRelease() const override;
     int64_t NowMs() const override;
 
-    const AppStationSettings& Settings() const { return _settings; }
     const AppTexts& Texts() const { return _texts; }
     const AppPrintedPageLines& Printing() const { return _printing; }
     AppChannelRecords& Channels() { return _channels; }

@@ -13,8 +13,6 @@ public:
     QuitRequestDeferral();
     ~QuitRequestDeferral() override;
 
-    bool HeldBack() const { return _heldBack; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

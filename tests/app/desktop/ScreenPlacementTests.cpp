@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QVBoxLayout>
@@ -42,6 +44,28 @@ TEST(ScreenPlacementTest, PlacesByAnchorThenClamps)
     EXPECT_EQ(
         ScreenPlacement::Place(QSize(600, 600), QRect(1100, 900, 100, 100), screen, ScreenPlacement::Anchor::Center),
         QRect(680, 424, 600, 600));
+}
+
+TEST(ScreenPlacementTest, TheAreaEndsAboveTheBarsToKeepClear)
+{
+    const QRect screen(1280, 0, 1920, 1080);
+    struct Case {
+        const char* name;
+        std::vector<QRect> clear;
+        int bottom;
+    };
+    const Case cases[] = {
+        {"none", {}, 1079},
+        {"alarm line and bottom bar", {QRect(1280, 990, 1920, 24), QRect(1280, 1014, 1920, 66)}, 989},
+        {"another screen's bar", {QRect(0, 900, 1280, 124)}, 1079},
+        {"a bar below the screen", {QRect(1280, 1080, 1920, 40)}, 1079},
+    };
+    for (const Case& c : cases) {
+        const QRect area = ScreenPlacement::AreaAbove(screen, c.clear);
+        EXPECT_EQ(area.bottom(), c.bottom) << c.name;
+        EXPECT_EQ(area.top(), screen.top()) << c.name;
+        EXPECT_EQ(area.width(), screen.width()) << c.name;
+    }
 }
 
 TEST(ScreenPlacementTest, ADialogThatGrowsAfterItShowsIsPlacedAgain)

@@ -19,9 +19,21 @@
 namespace {
 
 struct Recorder : IUserActivitySink {
-    void OnUserActivity(bool active) override { reports.push_back(active); }
+    void OnUserActivity(bool active) override
+    {
+        reports.push_back(active);
+        flag = active;
+    }
+    bool IsUserActive() const override { return flag; }
+    UserActivitySwitches ActivitySwitches() const override { return switches; }
     std::vector<bool> reports;
-    UserActivity Make(UserActivity::Switches switches) { return UserActivity(switches, *this); }
+    bool flag = false;
+    UserActivitySwitches switches;
+    UserActivity Make(UserActivity::Switches made)
+    {
+        switches = made;
+        return UserActivity(*this);
+    }
 };
 
 constexpr UserActivity::Switches kAll{true, true, true};
@@ -95,6 +107,22 @@ TEST(UserActivity, SwitchesDecideWhatCounts)
     }
 }
 
+// The Client Properties change the switches; the next message follows them.
+TEST(UserActivity, SwitchesChangedByTheStationActAtOnce)
+{
+    Recorder recorder;
+    UserActivity activity = recorder.Make({false, true, true});
+    activity.OnKeyOrWheel(100);
+    EXPECT_FALSE(activity.IsActive());
+    recorder.switches.tracking = true;
+    activity.OnKeyOrWheel(200);
+    EXPECT_TRUE(activity.IsActive());
+    recorder.switches.keys = false;
+    activity.OnOtherMessage(200 + UserActivity::kIdlePeriodMs);
+    activity.OnKeyOrWheel(300 + UserActivity::kIdlePeriodMs);
+    EXPECT_FALSE(activity.IsActive());
+}
+
 TEST(MessagePreFilter, DeskKeyboardKeysFollowTheModifiers)
 {
     struct Case {
@@ -127,9 +155,12 @@ TEST(MessagePreFilter, KeyEventsReachTheMainFrameOnceAndAreNotConsumed)
     TestSupport::EnsureQtApplication();
     FakeMainFrame frame;
     Recorder recorder;
-    UserActivity activity(kAll, recorder);
-    MessagePreFilter filter(activity, true,
-                            {.mainWindow = {}, .mainFrame = [&frame] { return &frame; }, .ticks = nullptr});
+    UserActivity activity = recorder.Make(kAll);
+    MessagePreFilter filter(activity,
+                            {.mainWindow = {},
+                             .mainFrame = [&frame] { return &frame; },
+                             .ticks = nullptr,
+                             .useDeskKeyboard = [] { return true; }});
     QObject target;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier);
     press.setTimestamp(10);
@@ -146,6 +177,32 @@ TEST(MessagePreFilter, KeyEventsReachTheMainFrameOnceAndAreNotConsumed)
               (std::vector<FakeMainFrame::DeskKey>{{Drawing::VirtualKeys::kUp, true, false, true},
                                                    {Drawing::VirtualKeys::kUp, true, false, false}}));
     EXPECT_TRUE(activity.IsActive());
+}
+
+// The desk keyboard's page switches USEDPKEYBOARD in the settings; the keys
+// follow at once.
+TEST(MessagePreFilter, TheDeskKeyboardSettingActsAtOnce)
+{
+    TestSupport::EnsureQtApplication();
+    FakeMainFrame frame;
+    Recorder recorder;
+    UserActivity activity = recorder.Make(kAll);
+    bool useDeskKeyboard = false;
+    MessagePreFilter filter(activity,
+                            {.mainWindow = {},
+                             .mainFrame = [&frame] { return &frame; },
+                             .ticks = nullptr,
+                             .useDeskKeyboard = [&useDeskKeyboard] { return useDeskKeyboard; }});
+    QObject target;
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier);
+    first.setTimestamp(10);
+    filter.eventFilter(&target, &first);
+    EXPECT_TRUE(frame.deskKeys.empty());
+    useDeskKeyboard = true;
+    QKeyEvent second(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier);
+    second.setTimestamp(20);
+    filter.eventFilter(&target, &second);
+    EXPECT_EQ(frame.deskKeys, (std::vector<FakeMainFrame::DeskKey>{{0x35, false, false, true}}));
 }
 
 TEST(ServerStatusForwarder, MonitorMessagesReachTheMainFrameOnTheGuiThread)

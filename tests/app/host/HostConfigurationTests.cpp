@@ -345,6 +345,26 @@ TEST_F(HostConfigurationTest, GroupConfigWithoutADatabaseChangesNothing)
     EXPECT_FALSE(configuration.LoadPageConfig(withoutDatabase));
 }
 
+// The server shows and acknowledges by the group tables: a CL_Groups that
+// can no longer be read keeps the last whole tables, and says why.
+TEST_F(HostConfigurationTest, AGroupReadThatFailsKeepsTheTablesItHad)
+{
+    MakeDatabase();
+    ExecuteSql("INSERT INTO CL_Groups (ClientID, ClientIndex, Number, GroupNumber, ShowGroup, AddGroupToDemandLog,"
+               " ShowGroupChannel, AckGroup, AckGroupChannel) VALUES (101, 2, 0, 3, 1, 1, 0, 2, 0)");
+    ASSERT_TRUE(configuration.LoadGroupConfig(Services()));
+    EXPECT_TRUE(configuration.LastError().empty());
+    ExecuteSql("DROP TABLE CL_Groups; CREATE TABLE CL_Groups (ClientID, ClientIndex, Number)");
+    EXPECT_FALSE(configuration.LoadGroupConfig(Services()));
+    EXPECT_NE(configuration.LastError().find("no such column"), std::string::npos) << configuration.LastError();
+    EXPECT_EQ(serverCalls->ShowGroups().entries[3], 1);
+    EXPECT_EQ(acknowledge->GetGroupTable().entries[3], 2);
+    GroupBitSet demandLog{};
+    SetGroupBit(3, demandLog);
+    EXPECT_EQ(configuration.GetDemandLogGroups(), demandLog);
+    EXPECT_EQ(configuration.GetGroupPositions()[0].number, 3);
+}
+
 TEST_F(HostConfigurationTest, PageConfigReadsTheFirst640RowsOfThisClient)
 {
     // Made without the columns' defaults, so a level cell may be empty.

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -241,9 +244,12 @@ TEST_F(HostListReadsTest, DisplayTimesReachTheServerAsServerTimes)
     int32_t value = 0;
     const std::size_t timesAt = 12 + 1024;
 
+    const std::chrono::local_seconds fromReading{std::chrono::seconds{from}};
+    const std::chrono::local_seconds toReading{std::chrono::seconds{to}};
+
     Host().GetSummaryListDetails(0, 4, records, value, &from, &to, nullptr, 0, nullptr);
     EXPECT_EQ(ValueAt<int64_t>(LastRequest(1, IoPosition::GetSummaryListDetails), timesAt), from);
-    Host().GetOperatorLog(0, 4, entries, 0, static_cast<int32_t>(from), static_cast<int32_t>(to), 0);
+    Host().GetOperatorLog(0, 4, entries, 0, fromReading, toReading, 0);
     EXPECT_EQ(ValueAt<int32_t>(LastRequest(1, IoPosition::GetOperatorLog), 8), from);
 
     printTexts->SetLocalTime(true);
@@ -251,9 +257,48 @@ TEST_F(HostListReadsTest, DisplayTimesReachTheServerAsServerTimes)
     const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetSummaryListDetails);
     EXPECT_EQ(ValueAt<int64_t>(request, timesAt), from - 7200);
     EXPECT_EQ(ValueAt<int64_t>(request, timesAt + 8), to - 7200);
-    Host().GetOperatorLog(0, 4, entries, 0, static_cast<int32_t>(from), static_cast<int32_t>(to), 0);
+    Host().GetOperatorLog(0, 4, entries, 0, fromReading, toReading, 0);
     EXPECT_EQ(ValueAt<int32_t>(LastRequest(1, IoPosition::GetOperatorLog), 8), from - 7200);
     EXPECT_EQ(ValueAt<int32_t>(LastRequest(1, IoPosition::GetOperatorLog), 12), to - 7200);
+}
+
+// A shown day's first and last second, read on the station's clock, reach
+// the server as the moments that bound that day there: once converted, on
+// a day that loses an hour too; under GMT the day is the UTC day.
+TEST_F(HostListReadsTest, TheOperatorLogIsAskedForTheShownDayExactly)
+{
+    struct Case {
+        const char* zone;
+        bool local;
+        int64_t day;
+        int64_t from;
+        int64_t to;
+    };
+    constexpr int64_t kJanuary16 = 1768521600; // 2026-01-16
+    constexpr int64_t kMarch31 = 1711843200;   // 2024-03-31, daylight saving starts in Berlin
+    constexpr int64_t kJuly16 = 1784160000;    // 2026-07-16
+    const Case cases[] = {
+        {"Europe/Berlin", true, kJanuary16, 1768518000, 1768604399},    // 15th 23:00 to 16th 22:59:59 UTC
+        {"America/New_York", true, kJanuary16, 1768539600, 1768625999}, // 16th 05:00 to 17th 04:59:59 UTC
+        {"Europe/Berlin", true, kMarch31, 1711839600, 1711922399},      // 30th 23:00 to 31st 21:59:59 UTC
+        {"Asia/Kathmandu", true, kJanuary16, 1768500900, 1768587299},   // 15th 18:15 to 16th 18:14:59 UTC
+        {"America/St_Johns", true, kJuly16, 1784169000, 1784255399},    // 16th 02:30 to 17th 02:29:59 UTC
+        {"Europe/Berlin", false, kJanuary16, kJanuary16, kJanuary16 + 86399},
+        {"America/St_Johns", false, kJuly16, kJuly16, kJuly16 + 86399},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + (c.local ? " local " : " GMT ") + std::to_string(c.day));
+        const TestSupport::TimeZoneGuard zone(c.zone);
+        printTexts->SetLocalTime(c.local);
+        const std::chrono::local_seconds dayStart{std::chrono::seconds{c.day}};
+        std::vector<OperatorLogReadEntry> entries;
+        int32_t total = 0;
+        Host().GetOperatorLogPage(0, 4, entries, total, dayStart, dayStart + std::chrono::seconds{86399},
+                                  OperatorLogFilter{});
+        const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetOperatorLog);
+        EXPECT_EQ(ValueAt<int32_t>(request, 8), c.from);
+        EXPECT_EQ(ValueAt<int32_t>(request, 12), c.to);
+    }
 }
 
 TEST_F(HostListReadsTest, GroupZeroIsTheShownGroupWithItsRecordsAndName)
@@ -293,7 +338,7 @@ TEST_F(HostListReadsTest, OperatorLogIsCutToTheAnswerOrEmptiedOnFailure)
     ASSERT_TRUE(connection->AddToOperatorLog(entry));
 
     std::vector<OperatorLogReadEntry> entries;
-    EXPECT_EQ(Host().GetOperatorLog(0, 10, entries, 0, 0, 0, 0), S_OK);
+    EXPECT_EQ(Host().GetOperatorLog(0, 10, entries, 0, {}, {}, 0), S_OK);
     ASSERT_EQ(entries.size(), 2u);
     OperatorLogEntry read{};
     // The read record: user name, level, date, time, source, description.
@@ -303,7 +348,7 @@ TEST_F(HostListReadsTest, OperatorLogIsCutToTheAnswerOrEmptiedOnFailure)
     EXPECT_EQ(std::u16string(read.description), u"Pump started");
 
     Fail(IoPosition::GetOperatorLog);
-    Host().GetOperatorLog(0, 10, entries, 0, 0, 0, 0);
+    Host().GetOperatorLog(0, 10, entries, 0, {}, {}, 0);
     EXPECT_TRUE(entries.empty());
 }
 
@@ -312,7 +357,8 @@ TEST_F(HostListReadsTest, EasPagesAreAskedForTheStationAndEmptiedOnFailure)
     std::string error;
     ASSERT_TRUE(Server(1).LoadConfigurationText("[eas panel 21]\npage = 1 Overview\npage = 4 Alarm summary\n", error))
         << error;
-    startedServices->fixedAddress.ipv4 = kEasPanel;
+    // The station at 192.168.1.21 stands at panel 21.
+    startedServices->fixedAddress.ipv4 = inet_addr("192.168.1.21");
     std::vector<EasPageEntry> entries;
     int32_t value = 0;
     EXPECT_EQ(Host().GetPanelEasPageData(0, 8, value, entries), S_OK);

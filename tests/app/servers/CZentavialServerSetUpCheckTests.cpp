@@ -1,4 +1,5 @@
 #include "app/servers/CZentavialServerSetUpCheck.h"
+#include "app/servers/ChildPrograms.h"
 #include "app/servers/IConfigToolHolder.h"
 #include "app/servers/IServerLocks.h"
 #include "app/station/IFullScreenBarTimer.h"
@@ -219,7 +220,8 @@ TEST_F(SetUpCheckTest, UnannouncedToolAndReturningToolAreHandledAsTheyShould)
 // tool is found while it runs.
 TEST_F(SetUpCheckTest, ToolIsFoundInTheProcessList)
 {
-    const std::filesystem::path tool = _dir / std::string(CZentavialServerSetUpCheck::kToolProgram);
+    // The program file the station starts the tool from.
+    const std::filesystem::path tool = _dir / std::string(ChildPrograms::kConfigToolFile);
     std::filesystem::copy_file("/bin/sleep", tool);
     SystemRunningPrograms programs;
     CZentavialServerSetUpCheck check(CZentavialServerSetUpCheck::Station{.logFolder = _dir}, programs, *this, *this,

@@ -18,11 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <thread>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -451,3 +455,75 @@ TEST_F(ChildProgramsTest, MissingPageOrRefusedPasswordIsReported)
 }
 
 } // namespace
+
+namespace {
+
+bool ProcessRuns(pid_t pid)
+{
+    // A zombie no longer runs: its state in /proc is Z.
+    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(status, line))
+        return false;
+    const std::size_t state = line.rfind(')');
+    return state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'Z';
+}
+
+} // namespace
+
+// Shutdown ends the remembered tool and editor only: a tool started over a
+// held lock, one that said it ends and every later editor run on with the
+// operator's unsaved work.
+TEST_F(ChildProgramsTest, ShutdownEndsTheRememberedChildrenAndLetsTheOthersRunOn)
+{
+    // Each start notes its process id beside the program and stays.
+    for (std::string_view program : {ChildPrograms::kConfigToolFile, ChildPrograms::kPageEditorFile}) {
+        const std::filesystem::path path = folders->FormatBinPath(program);
+        std::ofstream(path, std::ios::binary) << "#!/bin/sh\n"
+                                                 "echo $$ >> \"$0.pids\"\n"
+                                                 "exec sleep 300\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    }
+    const auto pids = [this](std::string_view program, std::size_t count) {
+        const std::filesystem::path file = folders->FormatBinPath(program).string() + ".pids";
+        std::vector<pid_t> read;
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            read.clear();
+            std::ifstream in(file);
+            for (pid_t pid = 0; in >> pid;)
+                read.push_back(pid);
+            return read.size() >= count;
+        }));
+        return read;
+    };
+    WriteText(folders->Mimics() / "P1.vemx", "<page/>");
+    std::vector<pid_t> letGo;
+    std::vector<pid_t> remembered;
+    {
+        ChildPrograms programs(MakePrograms());
+        // A tool that said it ends, then one started over a held lock.
+        ASSERT_EQ(programs.LaunchConfigTool(1, 0), ChildPrograms::Result::Started);
+        letGo.push_back(pids(ChildPrograms::kConfigToolFile, 1).at(0));
+        programs.ForgetConfigTool();
+        lockHolder = u"OTHER/SCREEN1";
+        messageBox.QueueAnswer(platform::kIdIgnore);
+        ASSERT_EQ(programs.LaunchConfigTool(1, 0), ChildPrograms::Result::Started);
+        letGo.push_back(pids(ChildPrograms::kConfigToolFile, 2).at(1));
+        // The first editor is remembered, the second is not.
+        ASSERT_EQ(programs.LaunchMimicEditor("P1.vemx"), ChildPrograms::Result::Started);
+        ASSERT_EQ(programs.LaunchMimicEditor("P1.vemx"), ChildPrograms::Result::Started);
+        // The two may note themselves in either order.
+        const std::vector<pid_t> editors = pids(ChildPrograms::kPageEditorFile, 2);
+        ASSERT_EQ(editors.size(), 2u);
+        remembered.push_back(static_cast<pid_t>(programs.EditorProcessId()));
+        ASSERT_NE(std::find(editors.begin(), editors.end(), remembered[0]), editors.end());
+        letGo.push_back(editors[0] == remembered[0] ? editors[1] : editors[0]);
+        programs.TerminateChildren();
+    }
+    for (const pid_t pid : remembered)
+        EXPECT_FALSE(ProcessRuns(pid)) << pid;
+    for (const pid_t pid : letGo) {
+        EXPECT_TRUE(ProcessRuns(pid)) << pid;
+        ::kill(pid, SIGKILL);
+    }
+}

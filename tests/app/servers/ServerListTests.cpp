@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,50 @@ TEST_F(ServerListTest, ConfirmedDialogFillsAndWritesTheSetAddresses)
     ServerList::Slots none = ServerList::ReadSlots(ini, true);
     EXPECT_FALSE(ServerList::AskForServers(ini, none, {}));
     EXPECT_FALSE(ServerList::AskForServers(ini, none, [](ServerList::Entries&) { return false; }));
+}
+
+// The dialog opens with the entries' names, and accepting it as it stands
+// writes them back beside the addresses typed.
+TEST_F(ServerListTest, TheDialogShowsAndKeepsTheNamesOfEntriesWithoutAddress)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        bool independent;
+        std::array<std::string, 3> names;
+    };
+    const Case cases[] = {
+        {"entries",
+         "[ServerConnection]\nMAINSERVER_IP=none\nMAINSERVER_NAME=SHIP-MAIN\nBACKUPSERVER_NAME=SHIP-BACK\n"
+         "CLIENT01_NAME=SHIP-LOCAL\n",
+         false,
+         {"SHIP-MAIN", "SHIP-BACK", "SHIP-LOCAL"}},
+        {"independent servers",
+         "[ServerConnection]\nSERVER1_NAME=ONE\nSERVER2_IP=NONE\nSERVER2_NAME=TWO\nSERVER3_NAME=THREE\n",
+         true,
+         {"ONE", "TWO", "THREE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationIni ini = Ini(c.content);
+        ServerList::Slots slots = ServerList::ReadSlots(ini, c.independent);
+        ASSERT_FALSE(ServerList::IsAnySet(slots));
+        std::array<std::string, 3> shown;
+        const bool confirmed = ServerList::AskForServers(ini, slots, [&shown](ServerList::Entries& entries) {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                shown[i] = entries[i].name;
+                entries[i].address = "10.0.0." + std::to_string(i + 1);
+            }
+            return true;
+        });
+        ASSERT_TRUE(confirmed);
+        EXPECT_EQ(shown, c.names);
+        EXPECT_EQ(slots[0].name, c.names[0]);
+        EXPECT_EQ(Value("MAINSERVER_NAME"), c.names[0]);
+        EXPECT_EQ(Value("BACKUPSERVER_NAME"), c.names[1]);
+        EXPECT_EQ(Value("CLIENT01_NAME"), c.names[2]);
+        EXPECT_EQ(Value("BACKUPSERVER_IP"), "10.0.0.2");
+    }
 }
 
 } // namespace

@@ -105,15 +105,19 @@ private:
 
 class FakeColorTable : public IColorTableReader {
 public:
-    bool ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<Row>& read) override
+    // A table that cannot be read gives the rows before readableRows only.
+    bool ReadColorTable(int32_t clientId, int32_t clientIndex, std::vector<Row>& read, std::string& error) override
     {
         asked = {clientId, clientIndex};
-        read = rows;
+        const std::size_t count = readable ? rows.size() : std::min(rows.size(), readableRows);
+        read.insert(read.end(), rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(count));
+        error = readable ? std::string() : "database disk image is malformed";
         return readable;
     }
 
     std::vector<Row> rows;
     bool readable = true;
+    std::size_t readableRows = 0;
     std::pair<int32_t, int32_t> asked{0, 0};
 };
 
@@ -255,10 +259,19 @@ TEST_F(MimicColorTableTest, RowsAreReadForTheSharedClientInTheirOrder)
     EXPECT_EQ(askedClient, std::make_pair(int32_t{101}, int32_t{1}));
     EXPECT_EQ(dimming->GetColorTable(), tableRows);
 
-    // A failed read leaves no rows behind.
+    // A read that breaks off keeps the rows it read, and says why.
     tableReadable = false;
+    colorTable.readableRows = 3;
+    EXPECT_FALSE(dimming->LoadConfigTables());
+    EXPECT_EQ(dimming->GetColorTable(),
+              std::vector<ColorDimming::ColorTableRow>(tableRows.begin(), tableRows.begin() + 3));
+    EXPECT_EQ(dimming->ColorTableError(), "database disk image is malformed");
+    colorTable.readableRows = 0;
     EXPECT_FALSE(dimming->LoadConfigTables());
     EXPECT_TRUE(dimming->GetColorTable().empty());
+    tableReadable = true;
+    ASSERT_TRUE(dimming->LoadConfigTables());
+    EXPECT_TRUE(dimming->ColorTableError().empty());
 
     // Without the setting nothing is read and all is well.
     settings.useMimicColorTableDimming = 0;

@@ -424,8 +424,9 @@ void MakeKeyTestDatabase(const std::filesystem::path& file, const std::string& m
 }
 
 // A changed key table goes into the server's copy, then the local copy, each
-// with its marker; a key of a function the library lacks goes with it.
-TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesAndKeepsUnknownFunctions)
+// with its marker; a key of a function the library lacks was left out on
+// loading and so is gone from both.
+TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesWithoutKeysOfUnknownFunctions)
 {
     const std::string unknown = "INSERT INTO CL_KeyAssign VALUES (0, 1, 118, 9876, 'Whatever=1;');";
     MakeKeyTestDatabase(ServerSetup(1) / "Config.db", unknown);
@@ -434,7 +435,7 @@ TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesAndKeepsUnknownFunct
     Start({1});
     KeyAssignment keys;
     ASSERT_TRUE(CSetupKeyAssign(LocalDatabase().string(), access->ClientID(), 1).LoadInto(keys));
-    ASSERT_EQ(keys.Entries().count(118), 1u) << "an unknown function's key is kept";
+    ASSERT_EQ(keys.Entries().count(118), 0u) << "an unknown function's key is left out";
     const int32_t f6 = KeyAssignment::CreateUniqueCode(0x75, false, false);
     AcceptingPrompt prompt;
     int edits = 0;
@@ -460,7 +461,7 @@ TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesAndKeepsUnknownFunct
                                      + " AND FunctionCode = 2 AND Parameters = 'MimicNumber=3;'"),
                   1);
         EXPECT_EQ(DatabaseNumber(file, "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode = 118 AND FunctionCode = 9876"),
-                  1);
+                  0);
         EXPECT_EQ(DatabaseNumber(file, "SELECT count(*) FROM Changes WHERE Type = 56"), 1);
     }
 

@@ -88,8 +88,8 @@ TEST_F(KeyAssignmentTest, LoadsTheClientsRowsAndReplacesTheOldOnes)
     keys.Assign(1, KeyAssignment::kOperatorActionFunction, u"Action=0");
     ASSERT_TRUE(keys.LoadKeyAssignments(File(), 117, 1));
     ASSERT_EQ(keys.Entries().size(), 2u);
-    EXPECT_EQ(keys.Entries().at(116).parameters, u"Action=24");
-    EXPECT_EQ(keys.Entries().at(65652).parameters, u"Action=8");
+    EXPECT_EQ(keys.Entries().at(116).parameters, u"Action=24;");
+    EXPECT_EQ(keys.Entries().at(65652).parameters, u"Action=8;");
     EXPECT_EQ(keys.Entries().count(1), 0u);
 
     EXPECT_FALSE(keys.LoadKeyAssignments(_dir / "missing.db", 117, 1));
@@ -108,7 +108,7 @@ TEST_F(KeyAssignmentTest, ParametersThatAreNotUtf8AreLeftOut)
     const Case cases[] = {
         {"stray byte", "416374696F6E3DFF", u""},
         {"replaced digit would read as another action", "416374696F6E3D3280", u""},
-        {"UTF-8", "416374696F6E3D3234", u"Action=24"},
+        {"UTF-8", "416374696F6E3D3234", u"Action=24;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +120,22 @@ TEST_F(KeyAssignmentTest, ParametersThatAreNotUtf8AreLeftOut)
         ASSERT_EQ(keys.Entries().count(116), 1u);
         EXPECT_EQ(keys.Entries().at(116).parameters, c.parameters);
     }
+}
+
+// The function library decides: a key of a function it does not know is
+// left out, and a key's parameters are the ones its function takes, as the
+// library writes them; names the function does not have are not kept.
+TEST_F(KeyAssignmentTest, KeysOfFunctionsTheLibraryDoesNotKnowAreLeftOut)
+{
+    MakeDatabase("INSERT INTO CL_KeyAssign VALUES (117, 1, 116, 1, 'Other=3;Action=24');"
+                 "INSERT INTO CL_KeyAssign VALUES (117, 1, 117, 9876, 'Whatever=1;');"
+                 "INSERT INTO CL_KeyAssign VALUES (117, 1, 118, 1, '');");
+    KeyAssignment keys;
+    ASSERT_TRUE(keys.LoadKeyAssignments(File(), 117, 1));
+    ASSERT_EQ(keys.Entries().size(), 2u);
+    EXPECT_EQ(keys.Entries().at(116).parameters, u"Action=24;");
+    EXPECT_EQ(keys.Entries().count(117), 0u);
+    EXPECT_EQ(keys.Entries().at(118).parameters, u"");
 }
 
 } // namespace

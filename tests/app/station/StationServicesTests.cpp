@@ -1,6 +1,7 @@
 #include "SystemUtilities/CQORLog.h"
 #include "app/FakeTextItems.h"
 #include "app/desktop/IPasswordPrompt.h"
+#include "app/desktop/UserActivity.h"
 #include "app/station/IReplayInputFactory.h"
 #include "app/station/ServerMachineFlags.h"
 #include "app/station/StationIni.h"
@@ -473,6 +474,71 @@ TEST_F(StationServicesServerTest, UserActivityMarksTheChannelForTheNextUpdate)
         EXPECT_EQ(services->IsMouseMoving(), active);
         services->UpdateMouseMoveChannel();
         EXPECT_EQ(StatusOf(kChannel) & kChannelStatusDigitalStateMask, active ? 1 : 0);
+    }
+}
+
+// Another program's activity message sets the one activity flag the idle
+// check clears: 1500 ms after the operator's last activity the channel
+// goes back to 0.
+TEST_F(StationServicesServerTest, ActivitySetFromOutsideEndsAfterTheIdlePeriod)
+{
+    Start({1});
+    constexpr int32_t kChannel = 1003; // digital
+    ASSERT_TRUE(Server(1).SetChannelValue(kChannel, 0));
+    settings.checkMouseMoveChannel = kChannel;
+    auto services = Make();
+    settings.userActionZentavialOnly = 1;
+    settings.userActionCheckKeyPressZentavialOnly = 1;
+    UserActivity activity(*services);
+    activity.OnKeyOrWheel(1000);
+    activity.OnOtherMessage(1000 + UserActivity::kIdlePeriodMs);
+    ASSERT_FALSE(services->IsMouseMoving());
+
+    // As the registered message does it.
+    services->SetMouseMoving(true);
+    services->MarkMouseMoveChange();
+    services->UpdateMouseMoveChannel();
+    ASSERT_EQ(StatusOf(kChannel) & kChannelStatusDigitalStateMask, 1);
+    EXPECT_TRUE(activity.IsActive());
+    activity.OnOtherMessage(1000 + 3 * UserActivity::kIdlePeriodMs);
+    EXPECT_FALSE(services->IsMouseMoving());
+    services->UpdateMouseMoveChannel();
+    EXPECT_EQ(StatusOf(kChannel) & kChannelStatusDigitalStateMask, 0);
+}
+
+// The Client Properties change the settings; the switches the activity
+// asks for follow them at once.
+TEST_F(StationServicesServerTest, TheActivitySwitchesFollowTheSettings)
+{
+    Start({1});
+    settings.userActionZentavialOnly = 0;
+    settings.userActionCheckKeyPressZentavialOnly = 1;
+    settings.checkMouseMoveChannel = 1003;
+    auto services = Make();
+    UserActivity activity(*services);
+    activity.OnKeyOrWheel(100);
+    EXPECT_FALSE(services->IsMouseMoving());
+    settings.userActionZentavialOnly = 1;
+    activity.OnKeyOrWheel(200);
+    EXPECT_TRUE(services->IsMouseMoving());
+    struct Case {
+        int32_t only;
+        int32_t channel;
+        int32_t keys;
+        int32_t mouse;
+        UserActivitySwitches switches;
+    };
+    const Case cases[] = {
+        {1, 1003, 1, 0, {true, true, false}}, {1, 0, 1, 1, {false, true, true}}, {0, 1003, 0, 1, {false, false, true}}};
+    for (const Case& c : cases) {
+        settings.userActionZentavialOnly = c.only;
+        settings.checkMouseMoveChannel = c.channel;
+        settings.userActionCheckKeyPressZentavialOnly = c.keys;
+        settings.userActionCheckMouseMoveZentavialOnly = c.mouse;
+        const UserActivitySwitches switches = services->ActivitySwitches();
+        EXPECT_EQ(switches.tracking, c.switches.tracking);
+        EXPECT_EQ(switches.keys, c.switches.keys);
+        EXPECT_EQ(switches.mouse, c.switches.mouse);
     }
 }
 

@@ -39,11 +39,10 @@ public:
     int32_t GetTimeZoneInformation(TimeZoneRecord&) override { return 0; }
     uint64_t TickCountMs() override { return 0; }
     int64_t UtcNowMs() override { return 0; }
-    std::vector<KnownZone> KnownZones() override { return {}; }
+    std::optional<KnownZone> FindZone(const TimeZoneRecord&) override { return std::nullopt; }
     uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord&) override { return 1; }
     bool SetSystemTimeUtcMs(int64_t) override { return false; }
     void BroadcastTimeChange() override {}
-    void Log(int, std::string_view, std::string_view) override {}
     std::string ComputerName() override { return "PC1"; }
 };
 

@@ -4,6 +4,7 @@
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CPrntScreen.h"
 #include "TestSupport/QtApplication.h"
+#include "app/CZentavialApp.h"
 #include "app/station/ButtonFunctions.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/StationSettings.h"
@@ -23,9 +24,11 @@
 #include "frame/commands/FrameKeyFilter.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/services/ITextPageView.h"
+#include "frame/start/StartCommands.h"
 #include "frame/windows/CChildFrame.h"
 #include "frame/windows/CZentavialDoc.h"
 #include "frame/windows/CZentavialView.h"
+#include "main/wiring/AppClientFunctionHost.h"
 #include "platform/HeadlessMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +44,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +287,36 @@ TEST_F(FrameCommandsTest, AGroupOverviewButtonForgetsTheGroupPageShownBefore)
     frame->OnCommand(FrameCommands::kGroupPage);
     EXPECT_EQ(ShownPage(), PageDisplay::kGroupOverviewPage);
     EXPECT_EQ(frame->GetPageDisplay()->GetGroupPageGroup(), 0);
+}
+
+// Every way to a group page hands the page's list the group it was opened
+// for, whatever group the channel page chose before.
+TEST_F(FrameCommandsTest, AGroupPageListsTheGroupItWasOpenedFor)
+{
+    buttons.SetFunction(3, 0, {ButtonFunctions::kGroupPage, 5, u""});
+    SetBottomFunctions({0, 0, 0, 4, 0, 0, 0, 0});
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        int32_t group;
+    };
+    const Case cases[] = {
+        {"group button", [this] { frame->OnCommand(1009); }, 5},
+        {"start switch", [this] { frame->GetStartCommands().RunStartSwitches("/GROUPPAGE=7"); }, 7},
+        {"host request",
+         [this] {
+             frame->SetWantedGroup(6);
+             frame->OnCommand(FrameCommands::kGroupPage);
+         },
+         6},
+    };
+    for (const Case& c : cases) {
+        frame->GetPageDisplay()->DisplayPage(PageDisplay::kChannelPage, false);
+        frame->SetCurrentGroupNumber(3);
+        c.open();
+        EXPECT_EQ(ShownPage(), PageDisplay::kGroupPage) << c.name;
+        EXPECT_EQ(frame->GetCurrentGroupNumber(), c.group) << c.name;
+    }
 }
 
 // F6 without a function of the station's own is the channel page command:
@@ -829,6 +863,49 @@ TEST_F(FrameCommandsTest, ControlPPreviewsAnOlderPageWithoutPrinting)
     preview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(view->findChild<QPrintPreviewDialog*>(), nullptr);
+}
+
+// A function key's page function restarts the older page it names when that
+// page is shown, and so does the function library's show-page function; a bar
+// button, or another page, is a page change.
+TEST_F(FrameCommandsTest, AFunctionKeyRestartsTheOlderPageItShows)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path folder = dir.path().toStdString();
+    std::ofstream(folder / "older.lxp") << R"(<LooxPage format="1"><layer index="0" name="800x600"/>)"
+                                        << R"(<layer index="2" name="Ver5"/></LooxPage>)"
+                                        << "\n";
+    QuietOlderPageHost host;
+    auto document = std::make_unique<CMimicDoc>();
+    CMimicDoc* opened = document.get();
+    auto* view = AddView(std::make_unique<CMimicView>(std::move(document), &host));
+    ASSERT_TRUE(opened->OnOpenDocument(folder / "older.lxp", view, 0, host, MimicFitSpace{800, 600}));
+    ASSERT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
+    view->SetPageSettings(MimicPageSettings{18});
+    view->RestartUpdates();
+    ASSERT_EQ(view->PageNumber(), 18);
+    buttons.SetFunction(1, 0, {ButtonFunctions::kPageNumber, 18, u""});
+    buttons.SetFunction(2, 0, {ButtonFunctions::kPageNumber, 19, u""});
+
+    view->StopUpdates(true);
+    frame->ExecuteKeyFunction(8);
+    EXPECT_TRUE(view->IsUpdating());
+    EXPECT_TRUE(requestedPages.empty()) << "no page change";
+
+    CZentavialApp app;
+    AppClientFunctionHost functions(app, *frame, messageBox, [view] { return view; });
+    view->StopUpdates(true);
+    functions.ShowOrReloadMimic(18);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->IsUpdating());
+    EXPECT_TRUE(requestedPages.empty()) << "no page change";
+
+    frame->ExecuteKeyFunction(9);
+    EXPECT_EQ(ShownPage(), 19);
+    requestedPages.clear();
+    frame->OnCommand(1007);
+    EXPECT_EQ(ShownPage(), 18);
 }
 
 // A page lock as the IO server reports it.

@@ -12,6 +12,7 @@
 #include "frame/FakeFrameServices.h"
 #include "frame/commands/FrameCommands.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -38,7 +39,8 @@ protected:
         services.replayServer = &server;
         services.replayStation = &station;
         frame = std::make_unique<CMainFrame>(std::move(services));
-        frame->resize(1280, 1024);
+        // The whole screen, as the station's frame takes it.
+        frame->setGeometry(frame->screen()->availableGeometry());
         frame->show();
     }
 
@@ -64,12 +66,20 @@ TEST_F(FrameReplayCommandsTest, ThePlayerOpensAfterPasswordTwentyThree)
     ASSERT_NE(player, nullptr);
     EXPECT_TRUE(player->isVisible());
     EXPECT_EQ(server.commands, (Commands{{29, 1}, {30, 1}, {28, 0}, {31, 0}}));
-    // Bottom centre of the screen.
+    // Centred at the bottom of the screen, yet above the alarm line and the
+    // bottom bar, which an operator needs in an alarm.
     const QRect screen = frame->screen()->geometry();
-    EXPECT_EQ(player->geometry().bottom(), screen.bottom());
+    const auto top = [](const QWidget* bar) { return bar->mapToGlobal(QPoint(0, 0)).y(); };
+    ASSERT_TRUE(frame->BottomAlarmLine()->isVisible());
+    EXPECT_LT(top(frame->BottomAlarmLine()), top(frame->BottomBar()));
+    EXPECT_EQ(player->frameGeometry().bottom(), top(frame->BottomAlarmLine()) - 1);
     EXPECT_LE(std::abs(player->geometry().center().x() - screen.center().x()), 1);
     // Never wider than the screen, all of it on it.
     EXPECT_TRUE(frame->screen()->availableGeometry().contains(player->frameGeometry()));
+    // A taller alarm line moves the bar up with it.
+    frame->SetLastAlarmLines(3, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(player->frameGeometry().bottom(), top(frame->BottomAlarmLine()) - 1);
 
     // Closed and opened again, the same bar starts replay mode anew.
     player->Button(CReplayDialog::kClose)->click();

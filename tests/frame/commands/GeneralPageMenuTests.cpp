@@ -75,7 +75,7 @@ TEST(GeneralPageMenuTest, ItemsFollowTheServerAndTheSettings)
               "Inhibit Page; 32810 &4 Unavailable Page; 32811 &5 Last Alarms Page; 32812 &6 Last "
               "SensorFails Page; 32821 &7 Report No Alarms Page; 32822 &8 Report No SensorFails Page;]",
               "32820 &2 Carousel Off",
-              "[&3 Dimming: 35000 &1 Day; 35001 &2 Dawn; 35002 &3 Dusk*; 35003 &4 Night; 35004 &5 Dusk "
+              "[&3 Dimming: 35000 &1 Day; 35001 &2 Dawn*; 35002 &3 Dusk; 35003 &4 Night; 35004 &5 Dusk "
               "Inverted; 35005 &6 Night Inverted;]",
               "32828 &4 Watch Responsibility System", "32830 &5 Display Contents Log File", "32831 &6 Display GMT Time",
               "32832 &7 Use Alternative Language*", "32823 &8 Exit", "32813 &0 Cancel"}});
@@ -123,6 +123,31 @@ TEST(GeneralPageMenuTest, ItemsFollowTheServerAndTheSettings)
     }
     for (const Case& c : cases)
         EXPECT_EQ(Describe(GeneralPageMenu::BuildItems(c.state)), c.items) << c.name;
+}
+
+// The station's tinted schemes hold Day twice (indices 0 and 1), and each
+// item's command selects the scheme after its own position but for Day.
+TEST(GeneralPageMenuTest, TheTintedSchemesTickTheItemOfTheSchemeInUse)
+{
+    struct Case {
+        int32_t schemeIndex;
+        const char* checked;
+    };
+    const Case cases[] = {
+        {0, "&1 Day"}, {1, "&1 Day"}, {2, "&2 Dawn"}, {3, "&3 Dusk"}, {4, "&4 Night"}, {6, "&6 Night Inverted"},
+    };
+    for (const Case& c : cases) {
+        GeneralPageMenu::State state = Everything();
+        state.schemeIndex = c.schemeIndex;
+        std::vector<std::string> checked;
+        for (const Item& item : GeneralPageMenu::BuildItems(state)) {
+            for (const Item& child : item.children) {
+                if (child.checked)
+                    checked.push_back(Narrow(child.text));
+            }
+        }
+        EXPECT_EQ(checked, std::vector<std::string>{c.checked}) << c.schemeIndex;
+    }
 }
 
 TEST(GeneralPageMenuTest, AtMostOneHundredAndOneSchemes)

@@ -5,6 +5,7 @@
 #include "frame/devices/DeviceMirrors.h"
 
 #include "TestSupport/QtApplication.h"
+#include "app/ChannelWriteLog.h"
 #include "app/DpKeyboardPlugin.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
@@ -240,14 +241,25 @@ TEST_F(DeviceMirrorsTest, AnalogAndButtonWritesChangeOnlyWhatDiffers)
          1},
         {"set value pressed", [](DeviceMirrors& m) { m.SetButtonChannel(kAnalog + 2, 5, false, true); }, kAnalog + 2,
          5.0, 0},
+        // A value of one carries the digital state as every value write does.
+        {"raw 10 is the digital one", [](DeviceMirrors& m) { m.SetAnalogChannel(kAnalog + 3, 10, false, 0); },
+         kAnalog + 3, 1.0, 1},
+        {"raw 20 after it", [](DeviceMirrors& m) { m.SetAnalogChannel(kAnalog + 3, 20, false, 0); }, kAnalog + 3, 2.0,
+         0},
+        {"set value 1 pressed", [](DeviceMirrors& m) { m.SetButtonChannel(kAnalog + 4, 1, false, true); }, kAnalog + 4,
+         1.0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Server(1).ClearCallLog();
         c.write(Mirrors());
         EXPECT_DOUBLE_EQ(Value(c.channel), c.value);
-        EXPECT_EQ(State(c.channel), c.state);
         EXPECT_EQ(WrittenChannels(), std::vector<int32_t>{c.channel});
+        // The digital state as written; the server works out an analogue
+        // channel's limit bits itself.
+        const std::vector<_CHANUPDATERECORD> written = WrittenRecords(Server(1));
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].status & kChannelStatusDigitalStateMask, c.state);
         // The same again finds the record as wanted and writes nothing.
         Server(1).ClearCallLog();
         c.write(Mirrors());

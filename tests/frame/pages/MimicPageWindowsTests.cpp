@@ -75,6 +75,42 @@ TEST_F(MimicPageWindowsOlderTest, PageIsToldItsNumber)
     EXPECT_EQ(windows.ActivePageTexts(), std::vector<std::u16string>{u"First.lxp"});
 }
 
+// The frame restarts the page shown (its watchdog, a configuration change,
+// a server switch): the page takes the page cycle's settings as they are
+// then, not those it was opened with.
+TEST_F(MimicPageWindowsOlderTest, ARestartTakesThePageCyclesSettingsAsTheyAreNow)
+{
+    PageOpenSettings now = Page(18);
+    std::vector<int32_t> asked;
+    windows.SetPageSettingsSource([&](int32_t page) {
+        asked.push_back(page);
+        return now;
+    });
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    CMimicView* view = windows.GetActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Allowed);
+
+    now = PageOpenSettings{18, false, 100, 2004};
+    view->RestartUpdates();
+    EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::NotAllowed);
+    EXPECT_EQ(view->ValueChannels().count(u"LC01"), 1u);
+    EXPECT_EQ(asked.back(), 18);
+}
+
+// A pick action's page binding compares with the frame's page-list position.
+TEST_F(MimicPageWindowsOlderTest, AnOlderPageReadsTheFramesPagePosition)
+{
+    int32_t position = 16;
+    windows.SetPagePositionSource([&position] { return position; });
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    CMimicView* view = windows.GetActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->CurrentPagePosition(), 16);
+    position = 3;
+    EXPECT_EQ(view->CurrentPagePosition(), 3);
+}
+
 TEST_F(MimicPageWindowsOlderTest, PageShownAgainIsReactivatedWithoutReading)
 {
     ASSERT_TRUE(windows.Open(first, Page(18)));
@@ -216,6 +252,28 @@ TEST_F(MimicPageWindowsOlderTest, ARefusedPageLeadsBackToPageZeroAndIsNotKept)
         ASSERT_TRUE(windows.Open(first, Page(18)));
         Settle();
     }
+    windows.SetNavigation(nullptr);
+}
+
+// An older page's own request for the page it is restarts it; any other
+// page is shown by the page display, once the page's own events are done.
+TEST_F(MimicPageWindowsOlderTest, AnOlderPagesShowOrReloadRestartsItselfOnly)
+{
+    RecordingNavigation navigation;
+    windows.SetNavigation(&navigation);
+    ASSERT_TRUE(windows.Open(first, Page(18)));
+    CMimicView* view = windows.GetActiveOlderView();
+    ASSERT_NE(view, nullptr);
+    view->StopUpdates(true);
+    view->ShowOrReloadMimic(18);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->IsUpdating());
+    EXPECT_TRUE(navigation.shown.empty());
+
+    view->ShowOrReloadMimic(19);
+    EXPECT_TRUE(navigation.shown.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navigation.shown, (std::vector<std::pair<int32_t, bool>>{{19, false}}));
     windows.SetNavigation(nullptr);
 }
 

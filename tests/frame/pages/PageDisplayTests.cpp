@@ -365,6 +365,38 @@ TEST_F(PageDisplayTest, OpenerIsGivenThePageAndItsCyclePositionsControlSettings)
     EXPECT_EQ(fake.openSettings.lockChannel, 0);
 }
 
+TEST_F(PageDisplayTest, APagesCycleSettingsAreReadAsTheCycleIsNow)
+{
+    Touch(mimics / "Tank.lxp");
+    answers[18] = {{0, u"Tank.lxp"}};
+    PageDisplay display = Make();
+    // Page 18 at position 17; the cycle's editor then changes its entry.
+    PageCycleEntry entry{};
+    entry.number = 18;
+    entry.allowControl = 1;
+    entry.level = 2;
+    fake.findNearestPageIndex = [](int32_t page, int32_t& index) { index = page == 18 ? 17 : 0; };
+    fake.pageCycleEntry = [&entry](int32_t position) { return position == 17 ? entry : PageCycleEntry{}; };
+    display.DisplayPage(18, false);
+    entry.allowControl = 0;
+    entry.level = 100;
+    entry.lockChannel = 2004;
+    const PageOpenSettings now = display.CurrentPageSettings(18);
+    EXPECT_EQ(now.page, 18);
+    EXPECT_FALSE(now.allowControl);
+    EXPECT_EQ(now.level, 100);
+    EXPECT_EQ(now.lockChannel, 2004);
+    EXPECT_EQ(display.GetPageIndex(), 17);
+    // Moved to another position: found there.
+    entry.level = 1;
+    fake.findNearestPageIndex = [](int32_t page, int32_t& index) { index = page == 18 ? 20 : 0; };
+    fake.pageCycleEntry = [&entry](int32_t position) { return position == 20 ? entry : PageCycleEntry{}; };
+    EXPECT_EQ(display.CurrentPageSettings(18).level, 1);
+    // A page the cycle no longer holds keeps only its number.
+    entry.number = 5;
+    EXPECT_EQ(display.CurrentPageSettings(18).lockChannel, 0);
+}
+
 // Built-in pages and the start switches: which page numbers get asked for.
 class PageCommandTest : public PageDisplayTest {
 protected:

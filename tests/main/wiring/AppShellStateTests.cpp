@@ -1,3 +1,4 @@
+#include "main/wiring/AppReplayServices.h"
 #include "main/wiring/AppShellState.h"
 
 #include "SystemUtilities/CQORLog.h"
@@ -9,6 +10,7 @@
 #include "connection/FakePinger.h"
 #include "connection/IMonitorClock.h"
 
+#include <QPoint>
 #include <QRect>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,25 @@ TEST_F(AppShellStateStartedTest, AMonitorTheFrameHandsOverIsTheScreensRectangle)
     EXPECT_EQ(rect.top, 50);
     EXPECT_EQ(rect.right, 1380);
     EXPECT_EQ(rect.bottom, 1074);
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+// The return button lies at ReturnReplayDlgX and Y on the station's own
+// screen, wherever that screen lies.
+TEST_F(AppShellStateStartedTest, TheReturnButtonOfTheReplayLiesOnTheStationsScreen)
+{
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    AppShellState shell(app);
+    AppReplayServices replay(app, messageBox);
+    int32_t x = 0;
+    int32_t y = 0;
+    replay.ReturnButtonPosition(x, y);
+    EXPECT_EQ(QPoint(x, y), QPoint(5, 5));
+
+    shell.SetMonitorRect(1, QRect(1920, 200, 1280, 1024));
+    replay.ReturnButtonPosition(x, y);
+    EXPECT_EQ(QPoint(x, y), QPoint(1925, 205));
     EXPECT_EQ(app.ExitInstance(0), 0);
 }
 

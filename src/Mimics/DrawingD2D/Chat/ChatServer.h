@@ -57,11 +57,8 @@ public:
     void AddConsumer(ChatMessageConsumer callback, void* context);
     void RemoveConsumer(void* context);
 
-    const std::u16string& GetServerName() const noexcept { return _serverName; }
     // The gRPC target: the name unchanged, a colon and the port.
     static std::string MakeTarget(const std::u16string& serverName, int port);
-    // Streams started so far, failed starts included.
-    uint32_t GetJoinCount() const noexcept { return _joinCount.load(); }
 
 private:
     struct JoinCall;

@@ -26,7 +26,6 @@ public:
     ObjectRef<Object> Clone() const override;
     const PropertyDescriptor* GetChannelNumberPD() const override;
     void Update(const ICollectedChannelCollection& collection) override;
-    bool GetInvertCondition() const noexcept { return _flag; }
 
 protected:
     void AppendDisplaySuffix(StringBuffer& text) const override;

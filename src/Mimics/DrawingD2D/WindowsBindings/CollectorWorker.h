@@ -44,7 +44,6 @@ public:
     // For Mode::None: one read cycle and, when it completed, its pass, both
     // on the calling thread.
     void RunCycle();
-    int32_t GetOutstandingHandOffs() const noexcept { return _guiThreadInvokeCount.load(); }
 
 private:
     void Loop();

@@ -3,10 +3,12 @@
 #include "Mimics/DrawingD2D/WindowsElements/CatalogueListView.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
+#include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/ProgramInfo.h"
+#include "platform/TimeBases.h"
 
 #include <algorithm>
 #include <cstring>
@@ -258,9 +260,9 @@ void AlarmHistoryList::Query(uint32_t first, uint32_t count)
 
 void AlarmHistoryList::StartPlaying()
 {
-    IEditorZentavialApplication* host = Host();
-    const std::time_t now = static_cast<std::time_t>(host != nullptr ? host->GetCurrentTime() : 0);
-    gmtime_r(&now, &_today);
+    // Today is the date the operator reads: the display zone's, as the days
+    // the list steps through.
+    _today = platform::CalendarOf(DisplayNow(Host()));
     _shownDay = _today;
     // A day step that finds nothing before any day had rows comes back here.
     if (!_dayMode)

@@ -43,7 +43,6 @@ public:
     int64_t GetLastDelivered() const { return _lastDelivered; }
     void StoreLastDelivered(int64_t time);
     int64_t GetWindowEnd() const { return _windowEnd; }
-    const std::filesystem::path& GetFolder() const { return _folder; }
     std::size_t GetFileCount() const { return _chain.Size(); }
 
     // The group's files in the folder, oldest first; malformed names are left out.

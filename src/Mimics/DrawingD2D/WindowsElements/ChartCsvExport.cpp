@@ -1,15 +1,15 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChartCsvExport.h"
 
-#include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
-#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
+#include "platform/TimeBases.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -20,6 +20,7 @@ namespace {
 
 constexpr int64_t kTicksPerMs = 10'000;
 constexpr int64_t kRowOffsetMs = 500;
+constexpr int64_t kMsPerMinute = 60'000;
 
 int64_t FloorDivide(int64_t value, int64_t divisor)
 {
@@ -66,21 +67,27 @@ bool ChartCsvExport::IsWriting() const
     return _state->writing;
 }
 
-int64_t ChartCsvExport::RowTimeMs(int64_t systemNowTicks, int64_t sampleNow, int64_t sampleTime,
-                                  int64_t sampleUnitsPerMs)
+ChartCsvExport::Moment ChartCsvExport::RowTime(int64_t systemNowTicks, int64_t sampleNow, int64_t sampleTime,
+                                               int64_t sampleUnitsPerMs)
 {
     const int64_t ageMs = FloorDivide(sampleNow - sampleTime, sampleUnitsPerMs);
-    return FloorDivide(systemNowTicks, kTicksPerMs) - ageMs + kRowOffsetMs;
+    return Moment{std::chrono::milliseconds{FloorDivide(systemNowTicks, kTicksPerMs) - ageMs + kRowOffsetMs}};
 }
 
-std::string ChartCsvExport::RowStamp(int64_t rowMs, IEditorZentavialApplication* host)
+ChartCsvExport::Reading ChartCsvExport::RowReading(Moment moment, IEditorZentavialApplication* host)
 {
-    const int64_t seconds = FloorDivide(rowMs, 1000);
-    const auto milliseconds = static_cast<int>(rowMs - seconds * 1000);
-    const std::tm calendar = ChartDrawing::LocalCalendar(host != nullptr ? host->ToDisplayTime(seconds) : seconds);
+    const auto second = std::chrono::floor<std::chrono::seconds>(moment);
+    return DisplayReading(host, second) + (moment - second);
+}
+
+std::string ChartCsvExport::RowStamp(Reading reading)
+{
+    const auto second = std::chrono::floor<std::chrono::seconds>(reading);
+    const std::tm calendar = platform::CalendarOf(second);
     char text[64];
     std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d:%03d", calendar.tm_year + 1900, calendar.tm_mon + 1,
-                  calendar.tm_mday, calendar.tm_hour, calendar.tm_min, calendar.tm_sec, milliseconds);
+                  calendar.tm_mday, calendar.tm_hour, calendar.tm_min, calendar.tm_sec,
+                  static_cast<int>((reading - second).count()));
     return text;
 }
 
@@ -90,7 +97,8 @@ std::string ChartCsvExport::ValueText(float value)
 }
 
 void ChartCsvExport::Export(const std::u16string& path, std::vector<ChartExportRun> runs,
-                            ChartExportCompletion completion, IEditorZentavialApplication* host)
+                            ChartExportCompletion completion, IEditorZentavialApplication* host,
+                            std::chrono::minutes sampleShift)
 {
     if (runs.empty())
         return;
@@ -118,50 +126,51 @@ void ChartCsvExport::Export(const std::u16string& path, std::vector<ChartExportR
     Join();
     std::lock_guard lock(_state->mutex);
     _state->path = path;
-    _state->writer
-        = std::thread([state = _state, path, runs = std::move(runs), completion = std::move(completion), host] {
-              const int64_t systemNow = state->systemClock != nullptr ? state->systemClock() : 0;
-              const int64_t sampleNow = state->sampleClock != nullptr ? state->sampleClock() : systemNow;
-              bool written = false;
-              {
-                  std::ofstream file(PathOf(path), std::ios::binary | std::ios::app);
-                  if (file) {
-                      std::vector<std::size_t> cursors(runs.size(), 0);
-                      const auto rowTime = [&](const ChartExportRun& run, std::size_t at) {
-                          return RowTimeMs(systemNow, sampleNow, run.samples[at].time, state->sampleUnitsPerMs);
-                      };
-                      for (;;) {
-                          int64_t row = std::numeric_limits<int64_t>::max();
-                          bool any = false;
-                          for (std::size_t r = 0; r < runs.size(); ++r) {
-                              if (cursors[r] < runs[r].samples.size()) {
-                                  row = std::min(row, rowTime(runs[r], cursors[r]));
-                                  any = true;
-                              }
-                          }
-                          if (!any)
-                              break;
-                          std::string line = RowStamp(row, host);
-                          for (std::size_t r = 0; r < runs.size(); ++r) {
-                              line += ",";
-                              if (cursors[r] < runs[r].samples.size() && rowTime(runs[r], cursors[r]) == row) {
-                                  line += ValueText(runs[r].samples[cursors[r]].value);
-                                  ++cursors[r];
-                              }
-                          }
-                          line += "\n";
-                          file << line;
-                      }
-                      file.close();
-                      written = true;
-                  }
-              }
-              if (written && completion)
-                  completion(path);
-              std::lock_guard lock(state->mutex);
-              state->writing = false;
-              state->path.clear();
-          });
+    _state->writer = std::thread(
+        [state = _state, path, runs = std::move(runs), completion = std::move(completion), host, sampleShift] {
+            const int64_t systemNow = state->systemClock != nullptr ? state->systemClock() : 0;
+            const int64_t sampleNow = (state->sampleClock != nullptr ? state->sampleClock() : systemNow)
+                + sampleShift.count() * kMsPerMinute * state->sampleUnitsPerMs;
+            bool written = false;
+            {
+                std::ofstream file(PathOf(path), std::ios::binary | std::ios::app);
+                if (file) {
+                    std::vector<std::size_t> cursors(runs.size(), 0);
+                    const auto rowTime = [&](const ChartExportRun& run, std::size_t at) {
+                        return RowTime(systemNow, sampleNow, run.samples[at].time, state->sampleUnitsPerMs);
+                    };
+                    for (;;) {
+                        Moment row = Moment::max();
+                        bool any = false;
+                        for (std::size_t r = 0; r < runs.size(); ++r) {
+                            if (cursors[r] < runs[r].samples.size()) {
+                                row = std::min(row, rowTime(runs[r], cursors[r]));
+                                any = true;
+                            }
+                        }
+                        if (!any)
+                            break;
+                        std::string line = RowStamp(RowReading(row, host));
+                        for (std::size_t r = 0; r < runs.size(); ++r) {
+                            line += ",";
+                            if (cursors[r] < runs[r].samples.size() && rowTime(runs[r], cursors[r]) == row) {
+                                line += ValueText(runs[r].samples[cursors[r]].value);
+                                ++cursors[r];
+                            }
+                        }
+                        line += "\n";
+                        file << line;
+                    }
+                    file.close();
+                    written = true;
+                }
+            }
+            if (written && completion)
+                completion(path);
+            std::lock_guard lock(state->mutex);
+            state->writing = false;
+            state->path.clear();
+        });
 }
 
 } // namespace Drawing::Windows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,8 +37,10 @@ public:
     // The chart's sample clock, read when a writer starts, and its units
     // per millisecond; none when it is the system clock itself.
     using SampleClock = int64_t (*)();
-    // The system clock in 100-nanosecond units since 1970.
+    // The system clock in 100-nanosecond units since 1970, UTC.
     using SystemClock = int64_t (*)();
+    using Moment = std::chrono::sys_time<std::chrono::milliseconds>;
+    using Reading = std::chrono::local_time<std::chrono::milliseconds>;
 
     ChartCsvExport(SampleClock sampleClock, int64_t sampleUnitsPerMs, SystemClock systemClock);
     ~ChartCsvExport();
@@ -46,20 +49,25 @@ public:
 
     // Nothing without runs, and nothing while a writer is at work: that
     // request is dropped. Throws a Drawing::Exception "File %s could not be
-    // opened!" when the file cannot be made. host turns row times into the
-    // displayed ones (none: as they are).
+    // opened!" when the file cannot be made. Rows are stamped with the
+    // display zone's reading of their moments, as the charts label them
+    // (host: DisplayReading). sampleShift: how far the runs' sample times lie
+    // ahead of the sample clock (a log chart dates its samples on the system
+    // clock moved by its zone offset).
     void Export(const std::u16string& path, std::vector<ChartExportRun> runs, ChartExportCompletion completion,
-                IEditorZentavialApplication* host);
+                IEditorZentavialApplication* host, std::chrono::minutes sampleShift);
     bool IsWriting() const;
     // Waits for the writer. For tests and the owner's end.
     void Join();
 
-    // The export's time line: the system reference less the sample's age on
-    // its own clock, in whole milliseconds rounded down, plus half a second.
-    static int64_t RowTimeMs(int64_t systemNowTicks, int64_t sampleNow, int64_t sampleTime, int64_t sampleUnitsPerMs);
-    // "YYYY-MM-DD hh:mm:ss:mmm" of a row time, through the host's displayed
-    // time and the local calendar.
-    static std::string RowStamp(int64_t rowMs, IEditorZentavialApplication* host);
+    // The export's time line: the system clock's now less the sample's age
+    // on its own clock, in whole milliseconds rounded down, plus half a
+    // second. sampleNow is on the samples' own base.
+    static Moment RowTime(int64_t systemNowTicks, int64_t sampleNow, int64_t sampleTime, int64_t sampleUnitsPerMs);
+    // The display zone's reading of a row's moment.
+    static Reading RowReading(Moment moment, IEditorZentavialApplication* host);
+    // "YYYY-MM-DD hh:mm:ss:mmm" of a reading.
+    static std::string RowStamp(Reading reading);
     // "%g" as a stream writes a float by default.
     static std::string ValueText(float value);
 

@@ -25,6 +25,7 @@
 #include "platform/Utf.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 namespace Drawing::Windows {
@@ -665,8 +666,10 @@ int32_t LogChart::Export(const std::u16string& path, std::function<void(const st
         return 0;
     if (!_export)
         _export = std::make_unique<ChartCsvExport>(nullptr, kTicksPerMs, &RunChart::WallNow);
+    // The samples lie on the system clock moved by the chart's zone offset.
     _export->Export(path, std::move(runs), std::move(completion),
-                    dynamic_cast<IEditorZentavialApplication*>(Application));
+                    dynamic_cast<IEditorZentavialApplication*>(Application),
+                    std::chrono::minutes{GetTimeZoneOffsetMinutes()});
     return 0;
 }
 

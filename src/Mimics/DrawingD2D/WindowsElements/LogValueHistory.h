@@ -28,7 +28,6 @@ public:
     void SetDuration(int64_t durationMs) override;
 
     void SetLogMode(bool logMode) { _logMode = logMode; }
-    bool IsLogMode() const { return _logMode; }
     // Samples newer than lastReceivedMs, NaN left out.
     void AppendSampleColumn(int32_t column, int64_t lastReceivedMs, const TrendSampleChunk& chunk);
     // True when shown samples exist afterwards (log mode: false and nothing

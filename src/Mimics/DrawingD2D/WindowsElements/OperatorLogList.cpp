@@ -5,14 +5,17 @@
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Elements/RootElement.h"
+#include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/ProgramInfo.h"
+#include "platform/TimeBases.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace Drawing::Windows {
 
@@ -50,27 +53,19 @@ StaticValuePropertyDescriptor<BoolPDTraits> MakeShowPD(const char16_t* name, con
         {.name = name, .description = description, .category = u"COMMON"}, value, accessors);
 }
 
-std::tm AtTime(std::tm day, int hour, int minute, int second)
+// The days are days of the display zone: their bounds go to the host as its
+// readings, which the host turns into the server's moments.
+std::chrono::local_seconds AtTime(std::tm day, int hour, int minute, int second)
 {
     day.tm_hour = hour;
     day.tm_min = minute;
     day.tm_sec = second;
-    day.tm_isdst = -1;
-    return day;
+    return platform::ReadingOf(day);
 }
 
-// Local seconds of a calendar time; the library decides daylight saving.
-int64_t LocalSeconds(std::tm day) { return static_cast<int64_t>(std::mktime(&day)); }
+std::chrono::local_seconds DayStart(const std::tm& day) { return AtTime(day, 0, 0, 0); }
 
-std::tm AddDays(std::tm day, int days)
-{
-    day = AtTime(day, 0, 0, 0);
-    day.tm_mday += days;
-    std::mktime(&day);
-    return day;
-}
-
-int64_t DayStart(const std::tm& day) { return LocalSeconds(AtTime(day, 0, 0, 0)); }
+std::tm AddDays(const std::tm& day, int days) { return platform::CalendarOf(DayStart(day) + std::chrono::days{days}); }
 
 } // namespace
 
@@ -242,8 +237,7 @@ int32_t OperatorLogList::RunQuery(uint32_t firstRow, uint32_t rowCount, const st
     DRAWING_CHECK_OR_RETURN(host != nullptr, 0);
     const OperatorLogFilter filter = MakeFilter();
     host->GetOperatorLogPage(static_cast<int32_t>(firstRow), static_cast<int32_t>(rowCount),
-                             _loadedActionHistoryRecords, total, LocalSeconds(AtTime(day, 0, 0, 0)),
-                             LocalSeconds(AtTime(day, 23, 59, 59)), filter);
+                             _loadedActionHistoryRecords, total, AtTime(day, 0, 0, 0), AtTime(day, 23, 59, 59), filter);
     if (_loadedActionHistoryRecords.size() > rowCount)
         _loadedActionHistoryRecords.resize(rowCount);
     return std::max(0, total);
@@ -258,10 +252,9 @@ void OperatorLogList::Query(uint32_t first, uint32_t count)
 
 void OperatorLogList::OnPlayStarted()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm today{};
-    gmtime_r(&now, &today);
-    _today = AtTime(today, 0, 0, 0);
+    // Today is the date the operator reads: the display zone's.
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    _today = platform::CalendarOf(std::chrono::floor<std::chrono::days>(DisplayReading(Host(), now)));
     _shownDay = _today;
     _lastGoodDay = _today;
 }
@@ -328,7 +321,7 @@ void OperatorLogList::NextDay()
 
 void OperatorLogList::PreviousDay()
 {
-    const int64_t earliest = DayStart(_today) - kOneYearSeconds;
+    const std::chrono::local_seconds earliest = DayStart(_today) - std::chrono::seconds{kOneYearSeconds};
     do {
         SyncShownDay();
         _shownDay = AddDays(_shownDay, -1);

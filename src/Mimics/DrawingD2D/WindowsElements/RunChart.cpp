@@ -728,8 +728,9 @@ int32_t RunChart::Export(const std::u16string& path, std::function<void(const st
         constexpr int64_t kNanosecondsPerMs = 1'000'000;
         _export = std::make_unique<ChartCsvExport>(&RunChartSampleClock, kNanosecondsPerMs, &RunChart::WallNow);
     }
+    // The samples lie on the clock they were dated on.
     _export->Export(path, std::move(runs), std::move(completion),
-                    dynamic_cast<IEditorZentavialApplication*>(Application));
+                    dynamic_cast<IEditorZentavialApplication*>(Application), std::chrono::minutes{0});
     return 0;
 }
 

@@ -5,12 +5,15 @@
 #include "Mimics/DrawingLib/Graphics/Brush.h"
 #include "Mimics/DrawingLib/Graphics/StrokeStyle.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
+#include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Host/ITextLayout.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/TimeBases.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <numbers>
@@ -34,13 +37,17 @@ constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 IEditorZentavialApplication* ChartHost() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
 
-// Seconds as the pages' calendar shows them, in the current zone.
-int64_t DisplaySeconds(int64_t utcSeconds)
+// The wall clock's whole second, UTC.
+std::chrono::sys_seconds WallSecond(int64_t wallTicks)
 {
-    if (IEditorZentavialApplication* host = ChartHost())
-        return host->ToDisplayTime(utcSeconds)
-            + static_cast<int64_t>(host->GetTimeZoneOffsetMinutes()) * kSecondsPerMinute;
-    return utcSeconds;
+    return std::chrono::sys_seconds{std::chrono::seconds{wallTicks / kHundredNanosecondsPerSecond}};
+}
+
+// What the labels, the value box and the export show of a wall-clock time:
+// the display zone's reading.
+std::tm ShownCalendar(int64_t wallTicks)
+{
+    return platform::CalendarOf(DisplayReading(ChartHost(), WallSecond(wallTicks)));
 }
 
 } // namespace
@@ -388,9 +395,9 @@ void RunChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int
         return;
 
     // The first line on the calendar the labels show, back in UTC.
-    const int64_t endSeconds = wallEnd / kHundredNanosecondsPerSecond;
-    const int64_t shown = DisplaySeconds(endSeconds);
-    std::tm calendar = LocalCalendar(shown);
+    const std::chrono::sys_seconds endSecond = WallSecond(wallEnd);
+    const std::chrono::local_seconds shown = DisplayReading(ChartHost(), endSecond);
+    std::tm calendar = platform::CalendarOf(shown);
     if (interval < kSecondsPerMinute) {
         calendar.tm_sec -= calendar.tm_sec % static_cast<int>(interval);
     } else if (interval < kSecondsPerHour) {
@@ -401,9 +408,8 @@ void RunChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int
         calendar.tm_min = 0;
         calendar.tm_hour -= calendar.tm_hour % static_cast<int>(interval / kSecondsPerHour);
     }
-    calendar.tm_isdst = -1;
-    const int64_t truncated = static_cast<int64_t>(std::mktime(&calendar));
-    const int64_t firstLine = (endSeconds - (shown - truncated)) * kHundredNanosecondsPerSecond;
+    const std::chrono::sys_seconds firstSecond = endSecond - (shown - platform::ReadingOf(calendar));
+    const int64_t firstLine = firstSecond.time_since_epoch().count() * kHundredNanosecondsPerSecond;
 
     const uint32_t foreground = LookUpArgb(context, Color::Foreground, context.dimmed);
     uint32_t outer = foreground;
@@ -424,7 +430,7 @@ void RunChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int
     for (int64_t t = firstLine; t >= wallStart; t -= step) {
         const float x = TimeToX(start + (t - wallStart) * kNanosecondsPerHundred, start, end);
         if (_showTime) {
-            const std::tm label = LocalCalendar(DisplaySeconds(t / kHundredNanosecondsPerSecond));
+            const std::tm label = ShownCalendar(t);
             ObjectRef<ITextLayout> layout = Layout(
                 StringBuffer::MakeFormatted(u"%d:%02d:%02d", label.tm_hour, label.tm_min, label.tm_sec), _timeFont);
             if (layout) {
@@ -541,7 +547,6 @@ void RunChart::DrawCursor(IRenderer& renderer, const DrawContext& context, const
     const float originX = x + kMargin;
     const float originY = y + kMargin;
     const uint32_t foreground = LookUpArgb(context, Color::Foreground, context.dimmed);
-    IEditorZentavialApplication* host = ChartHost();
     auto drawText = [&](const StringBuffer& text, float tx, float ty) {
         if (Application == nullptr)
             return;
@@ -562,8 +567,7 @@ void RunChart::DrawCursor(IRenderer& renderer, const DrawContext& context, const
         if (i == 0 && found != nullptr) {
             const int64_t wall = wallNow - (steadyNow - found->timeNs) / kNanosecondsPerHundred
                 + kCursorRoundingMs * (kHundredNanosecondsPerSecond / 1000);
-            const int64_t seconds = wall / kHundredNanosecondsPerSecond;
-            const std::tm c = LocalCalendar(host != nullptr ? DisplaySeconds(seconds) : seconds);
+            const std::tm c = ShownCalendar(wall);
             drawText(withDate ? StringBuffer::MakeFormatted(u"%d-%d-%d %d:%02d:%02d", c.tm_year + 1900, c.tm_mon + 1,
                                                             c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec)
                               : StringBuffer::MakeFormatted(u"%d:%02d:%02d", c.tm_hour, c.tm_min, c.tm_sec),

@@ -114,7 +114,6 @@ public:
     bool GetAutoScale() const noexcept { return IsFlagPairActive(); }
     void SetAutoScale(bool autoScale);
     bool IsFlagPairActive() const noexcept { return _autoScale && !_boundToRange; }
-    bool IsBoundToRange() const noexcept { return _boundToRange; }
     void SetBindToRange(bool bound) noexcept { _boundToRange = bound; }
     // The range the AnglePlot rule compares with: the values given while the
     // chart did not play (page file, editor, the adding action), else the

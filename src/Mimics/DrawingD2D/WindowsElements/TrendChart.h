@@ -180,12 +180,12 @@ public:
     float GetCurveBottom() const noexcept;
     Rect GetScrollBarRect() const override;
     float TimeToX(int64_t ticks, int64_t windowStart, int64_t windowEnd) const;
-    int32_t GetYAxisRunCount() const noexcept { return _yAxisRunCount; }
-    float GetLabelColumnWidth() const noexcept { return _labelColumnWidth; }
 
     // The chart's present in ticks: the wall clock with the zone offset,
     // lowered to the fixed window's end.
     int64_t Now() const;
+    // The zone offset the chart's times carry, taken when play started.
+    int32_t GetTimeZoneOffsetMinutes() const noexcept { return _timeZoneOffsetMinutes; }
     bool ComputeVisibleWindow(int64_t now, int64_t& end, int64_t& start, bool force) const;
     void ResetScrollBar(ScrollBar& scrollBar) override;
     void UpdateScrollBarRange(int64_t start, int64_t end, int64_t lower, int64_t now);
@@ -198,8 +198,6 @@ public:
     int64_t GetLastDrawnEnd() const noexcept { return _lastDrawnEnd; }
     int64_t GetLastReceivedMs() const noexcept { return _lastReceivedMs; }
     bool IsRepaintRequested() const noexcept { return _repaintRequested.load(); }
-    bool IsCursorShown() const noexcept { return _cursorShown; }
-    bool GetAlternativeLanguage() const noexcept { return _alternativeLanguage.load(); }
     CCollectTrendData* GetCollector() const noexcept { return _collector.get(); }
     std::shared_mutex& GetLock() noexcept { return _lock; }
     // One animation tick, as the host's 30 ms event runs it.

@@ -42,7 +42,6 @@ public:
     int64_t GetFirstTime() const { return _firstPos.time; }
     int64_t GetLastTime() const { return _lastTime; }
     int64_t GetEndTime() const { return _endTime; }
-    const TrendFilePos& GetCursor() const { return _cursor; }
 
     // The end time := end when the file holds it, else the last time, and
     // then true only when end falls on the last row's day.

@@ -5,11 +5,14 @@
 #include "Mimics/DrawingLib/Elements/ShapeTestSupport.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "TestSupport/ManualScheduler.h"
+#include "TestSupport/TimeZoneGuard.h"
+#include "platform/TimeBases.h"
 
 #include <gtest/gtest.h>
 
 #include <QLocale>
 
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -27,6 +30,17 @@ constexpr float kRowHeight = 16.0f;
 constexpr int64_t kDaySeconds = 86400;
 // 2024-03-10 12:00:00 UTC
 constexpr int64_t kNowSeconds = 1710072000;
+
+// The host's current time as it counts it: so that the PC's calendar shows
+// the reading of the display zone, under GMT the UTC reading.
+int64_t HostTime(int64_t utcSeconds, bool localDisplay)
+{
+    if (localDisplay)
+        return utcSeconds;
+    return platform::LocalMoment(std::chrono::local_seconds{std::chrono::seconds{utcSeconds}})
+        .time_since_epoch()
+        .count();
+}
 
 std::u16string DateText(int64_t seconds)
 {
@@ -70,7 +84,7 @@ protected:
     AlarmHistoryListTest()
     {
         application.scheduler = &scheduler;
-        application.currentTimeSeconds = kNowSeconds;
+        application.currentTimeSeconds = HostTime(kNowSeconds, false);
         shape->SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + 10.0f * kRowHeight}, true);
         application.getSummaryList
             = [this](int32_t first, int32_t capacity, int32_t& total, std::vector<AlarmSummaryRecord>& records) {
@@ -401,6 +415,38 @@ TEST_F(AlarmHistoryListTest, NextDayFromTheLastDayWithRowsStaysThere)
     // Today and tomorrow are tried, then the list goes back to the 9th.
     EXPECT_EQ(dayRequests.size(), 2u);
     EXPECT_EQ(List().GetShownDay().tm_mday, 9);
+}
+
+// Today is the date the station shows, on which the days it steps through
+// lie: east of UTC under GMT between midnight UTC and midnight on the PC's
+// clock that is the UTC date still, under local time the PC's date already.
+// NextDay reaches it.
+TEST_F(AlarmHistoryListTest, TodayIsTheShownDateEastOfUtc)
+{
+    TestSupport::TimeZoneGuard zone("Australia/Brisbane"); // UTC+10, no daylight saving
+    struct Case {
+        bool localDisplay;
+        int64_t utcSeconds;
+    };
+    // 2024-03-10 03:00:00 UTC, 13:00 in Brisbane; 2024-03-09 20:00:00 UTC, 06:00 on the 10th there.
+    const Case cases[] = {{false, 1710039600}, {true, 1710014400}};
+    constexpr int64_t kTenth = 1710028800 / kDaySeconds;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.localDisplay ? "local" : "GMT");
+        days.clear();
+        days[kTenth - 1] = 4;
+        days[kTenth] = 2;
+        application.currentTimeSeconds = HostTime(c.utcSeconds, c.localDisplay);
+        List().StartPlaying();
+        EXPECT_EQ(List().GetShownDay().tm_mday, 10);
+        List().PreviousDay();
+        ASSERT_EQ(List().GetShownDay().tm_mday, 9);
+        List().NextDay();
+        EXPECT_EQ(List().GetShownDay().tm_mday, 10);
+        ASSERT_FALSE(dayRequests.empty());
+        EXPECT_EQ(dayRequests.back().from, kTenth * kDaySeconds);
+        List().StopPlaying();
+    }
 }
 
 } // namespace

@@ -6,12 +6,17 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "TestSupport/RecordingFatalReporter.h"
+#include "TestSupport/RecordingRenderer.h"
 #include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,7 +67,7 @@ protected:
     {
         ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
         const std::filesystem::path path = scratch.Path() / "export.csv";
-        exporter.Export(Wide(path), std::move(runs), nullptr, host);
+        exporter.Export(Wide(path), std::move(runs), nullptr, host, std::chrono::minutes{0});
         exporter.Join();
         return ReadLines(path);
     }
@@ -91,28 +96,43 @@ TEST_F(ChartCsvExportTest, RowsMergeOnTheTimeLineAndLeaveMissingValuesEmpty)
     EXPECT_EQ(lines, expected);
 }
 
+// A sample of 12:00:00.000 UTC stamped half a second on, as the station
+// displays it: the UTC reading under GMT, the PC's under local time.
 TEST_F(ChartCsvExportTest, StampsAreTheSampleTimesAndHalfASecondAsDisplayed)
 {
     struct Case {
         const char* zone;
         bool localDisplay;
+        int64_t sampleSeconds;
         const char* stamp;
     };
-    // The fake's local display moves the time by the zone's winter offset,
-    // as the calendar then shows it once more in the zone.
+    constexpr int64_t kSummerNoon = 1'784'116'800; // 2026-07-15 12:00:00 UTC
+    const int64_t winterNoon = kExportWall / 10'000'000;
     const Case cases[] = {
-        {"UTC", false, "2026-01-15 12:00:00:500"},
-        {"UTC", true, "2026-01-15 13:00:00:500"},
-        {"Europe/Berlin", false, "2026-01-15 13:00:00:500"},
-        {"Europe/Berlin", true, "2026-01-15 14:00:00:500"},
+        {"UTC", false, winterNoon, "2026-01-15 12:00:00:500"},
+        {"UTC", true, winterNoon, "2026-01-15 12:00:00:500"},
+        {"Europe/Berlin", false, winterNoon, "2026-01-15 12:00:00:500"},
+        {"Europe/Berlin", true, winterNoon, "2026-01-15 13:00:00:500"},
+        {"Europe/Berlin", true, kSummerNoon, "2026-07-15 14:00:00:500"},
+        {"Asia/Kathmandu", true, winterNoon, "2026-01-15 17:45:00:500"},
+        {"America/St_Johns", false, kSummerNoon, "2026-07-15 12:00:00:500"},
+        {"America/St_Johns", true, winterNoon, "2026-01-15 08:30:00:500"},
+        {"America/St_Johns", true, kSummerNoon, "2026-07-15 09:30:00:500"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local" : " as is"));
+        SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local " : " GMT ") + std::to_string(c.sampleSeconds));
         TestSupport::TimeZoneGuard zone(c.zone);
         TestSupport::FakeDrawingApplication host;
         if (c.localDisplay)
-            host.displayTime = [](int64_t seconds) { return seconds + 3600; };
-        const std::vector<std::string> lines = ExportAndRead({RunOf("A (1)", {{0, 1.0f}})}, &host);
+            host.displayTime = &TestSupport::FakeDrawingApplication::LocalDisplayTime;
+        ChartExportRun run;
+        run.heading = "A (1)";
+        run.samples.push_back({c.sampleSeconds * 10'000'000, 1.0f});
+        ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
+        const std::filesystem::path path = scratch.Path() / "stamp.csv";
+        exporter.Export(Wide(path), {run}, nullptr, &host, std::chrono::minutes{0});
+        exporter.Join();
+        const std::vector<std::string> lines = ReadLines(path);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[1], std::string(c.stamp) + ",1");
     }
@@ -120,19 +140,35 @@ TEST_F(ChartCsvExportTest, StampsAreTheSampleTimesAndHalfASecondAsDisplayed)
 
 TEST_F(ChartCsvExportTest, TheRowTimeIsTheSampleAgeBackFromTheSystemClockInWholeMilliseconds)
 {
+    using std::chrono::milliseconds;
+    const ChartCsvExport::Moment wall{milliseconds{kExportWall / kTicksPerMs}};
     // A run chart: samples on the monotonic nanosecond clock.
-    EXPECT_EQ(ChartCsvExport::RowTimeMs(kExportWall, 9'000'000'000, 8'000'000'000, 1'000'000),
-              kExportWall / kTicksPerMs - 1000 + 500);
+    EXPECT_EQ(ChartCsvExport::RowTime(kExportWall, 9'000'000'000, 8'000'000'000, 1'000'000),
+              wall - milliseconds{1000} + milliseconds{500});
     // A part of a millisecond of age counts as none.
-    EXPECT_EQ(ChartCsvExport::RowTimeMs(kExportWall, 9'000'000'000, 8'999'999'999, 1'000'000),
-              kExportWall / kTicksPerMs + 500);
+    EXPECT_EQ(ChartCsvExport::RowTime(kExportWall, 9'000'000'000, 8'999'999'999, 1'000'000), wall + milliseconds{500});
+}
+
+// A log chart dates its samples on the system clock moved by its zone offset
+// (here an hour ahead): the shift takes it back out of their age.
+TEST_F(ChartCsvExportTest, SamplesAheadOfTheirClockAreDatedByTheirAge)
+{
+    TestSupport::TimeZoneGuard zone("UTC");
+    ChartExportRun run;
+    run.heading = "A (1)";
+    run.samples.push_back({kExportWall + 3600 * 10'000'000LL - 2'000 * kTicksPerMs, 1.0f});
+    ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
+    const std::filesystem::path path = scratch.Path() / "shifted.csv";
+    exporter.Export(Wide(path), {run}, nullptr, nullptr, std::chrono::minutes{60});
+    exporter.Join();
+    EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"Time,A (1)", "2026-01-15 11:59:58:500,1"}));
 }
 
 TEST_F(ChartCsvExportTest, WithoutRunsNoFileIsMade)
 {
     ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
     const std::filesystem::path path = scratch.Path() / "none.csv";
-    exporter.Export(Wide(path), {}, nullptr, nullptr);
+    exporter.Export(Wide(path), {}, nullptr, nullptr, std::chrono::minutes{0});
     exporter.Join();
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -142,20 +178,22 @@ TEST_F(ChartCsvExportTest, AFileThatCannotBeMadeIsReportedAndTheExportEnds)
     ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
     const std::u16string path = Wide(scratch.Path() / "missing" / "x.csv");
     try {
-        exporter.Export(path, {RunOf("A (1)", {{0, 1.0f}})}, nullptr, nullptr);
+        exporter.Export(path, {RunOf("A (1)", {{0, 1.0f}})}, nullptr, nullptr, std::chrono::minutes{0});
         FAIL() << "no exception";
     } catch (const Exception& error) {
         EXPECT_EQ(Narrow(error.GetMessage().View()), "File " + Narrow(path) + " could not be opened!");
     }
     EXPECT_FALSE(exporter.IsWriting());
     const std::filesystem::path next = scratch.Path() / "next.csv";
-    exporter.Export(Wide(next), {RunOf("A (1)", {{0, 1.0f}})}, nullptr, nullptr);
+    exporter.Export(Wide(next), {RunOf("A (1)", {{0, 1.0f}})}, nullptr, nullptr, std::chrono::minutes{0});
     exporter.Join();
     EXPECT_EQ(ReadLines(next).size(), 2u);
 }
 
 TEST_F(ChartCsvExportTest, ASecondExportWhileWritingIsDroppedAndTheCompletionHasThePath)
 {
+    // Without a host the stamps are the PC's readings.
+    TestSupport::TimeZoneGuard zone("UTC");
     ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -168,10 +206,10 @@ TEST_F(ChartCsvExportTest, ASecondExportWhileWritingIsDroppedAndTheCompletionHas
             told.set_value(path);
             released.wait();
         },
-        nullptr);
+        nullptr, std::chrono::minutes{0});
     EXPECT_EQ(told.get_future().get(), Wide(first));
     EXPECT_TRUE(exporter.IsWriting());
-    exporter.Export(Wide(second), {RunOf("B (2)", {{0, 2.0f}})}, nullptr, nullptr);
+    exporter.Export(Wide(second), {RunOf("B (2)", {{0, 2.0f}})}, nullptr, nullptr, std::chrono::minutes{0});
     release.set_value();
     exporter.Join();
     EXPECT_FALSE(std::filesystem::exists(second));
@@ -240,4 +278,109 @@ TEST(RunChartExport, TheRunsGiveTheirStoredValuesDatedBackFromTheWallClock)
     EXPECT_EQ(lines[0], "Time,Tank (1001)");
     // The newest sample was taken at the present: half a second on.
     EXPECT_EQ(lines.back(), "2026-01-15 12:00:01:500,4");
+}
+
+namespace {
+
+struct ClockTime {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    bool operator==(const ClockTime&) const = default;
+};
+
+// "h:mm:ss" of a time label, or the time of a row stamped at a whole second
+// and a half ("YYYY-MM-DD hh:mm:ss:500"); nothing for any other text.
+std::optional<ClockTime> LabelTime(const std::u16string& text)
+{
+    ClockTime time;
+    char tail = 0;
+    const std::string narrow(text.begin(), text.end());
+    if (std::sscanf(narrow.c_str(), "%d:%2d:%2d%c", &time.hour, &time.minute, &time.second, &tail) == 3)
+        return time;
+    return std::nullopt;
+}
+
+std::optional<ClockTime> HalfSecondRowTime(const std::string& line)
+{
+    ClockTime time;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int milliseconds = 0;
+    if (std::sscanf(line.c_str(), "%d-%d-%d %d:%d:%d:%d", &year, &month, &day, &time.hour, &time.minute, &time.second,
+                    &milliseconds)
+            == 7
+        && milliseconds == 500)
+        return time;
+    return std::nullopt;
+}
+
+} // namespace
+
+// The file says what the screen says: every time label the chart draws over
+// its samples names the second of a sample, which the export stamps half a
+// second on, under local time and GMT, in zones with daylight saving and
+// with offsets of parts of an hour.
+TEST(RunChartExport, TheStampsAreTheTimesTheChartLabels)
+{
+    struct Case {
+        const char* zone;
+        bool localDisplay;
+        int64_t wallSeconds;
+    };
+    constexpr int64_t kWinterNoon = 1'768'478'400; // 2026-01-15 12:00:00 UTC
+    constexpr int64_t kSummerNoon = 1'784'116'800; // 2026-07-15 12:00:00 UTC
+    const Case cases[] = {
+        {"UTC", true, kWinterNoon},
+        {"Europe/Berlin", true, kWinterNoon},
+        {"Europe/Berlin", true, kSummerNoon},
+        {"Europe/Berlin", false, kSummerNoon},
+        {"America/St_Johns", true, kSummerNoon},
+        {"Asia/Kathmandu", true, kWinterNoon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local " : " GMT ") + std::to_string(c.wallSeconds));
+        TestSupport::TimeZoneGuard zone(c.zone);
+        TrendTests::ScratchFolder scratch;
+        RunChartTests::ChartPage page;
+        RunChartTests::SteeredWall() = c.wallSeconds * 10'000'000;
+        // The host's answers in that zone; the collector takes the offset when made.
+        if (c.localDisplay)
+            page.app.displayTime = &TestSupport::FakeDrawingApplication::LocalDisplayTime;
+        page.app.timeZoneOffsetMinutes = static_cast<int32_t>(
+            (c.wallSeconds - TestSupport::FakeDrawingApplication::LocalDisplayTime(c.wallSeconds)) / 60);
+        page.collector
+            = std::make_unique<ChannelCollector>(&page.app, &page.reader, nullptr, ChannelCollector::Worker::None);
+        ObjectRef<RunChartRun> run = MakeObject<RunChartRun>();
+        run->SetChannelNumber(1001);
+        run->SetTitle(StringBuffer(u"Tank"));
+        page.chart->InsertRun(0, run.Get());
+        page.reader.SetValue(1001, 4.0);
+        page.Play();
+        // Longer than the chart shows: a sample under every label.
+        page.Advance(40'000);
+        TestSupport::RecordingRenderer renderer;
+        page.chart->Draw(renderer, page.Context());
+        const std::filesystem::path path = scratch.Path() / "run.csv";
+        ASSERT_EQ(page.chart->Export(Wide(path), nullptr), 0);
+        page.chart->JoinExport();
+
+        std::vector<ClockTime> stamped;
+        for (const std::string& line : ReadLines(path)) {
+            if (const std::optional<ClockTime> time = HalfSecondRowTime(line))
+                stamped.push_back(*time);
+        }
+        ASSERT_GE(stamped.size(), 30u);
+        std::size_t labels = 0;
+        for (const TestSupport::RendererCall& call : renderer.CallsNamed("DrawTextLayout")) {
+            const std::optional<ClockTime> label = LabelTime(call.string);
+            if (!label)
+                continue;
+            ++labels;
+            EXPECT_NE(std::find(stamped.begin(), stamped.end(), *label), stamped.end())
+                << std::string(call.string.begin(), call.string.end());
+        }
+        EXPECT_GE(labels, 2u);
+    }
 }

@@ -11,6 +11,7 @@
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
 #include "TestSupport/RecordingRenderer.h"
+#include "TestSupport/TimeZoneGuard.h"
 #include "app/CZentavialApp.h"
 #include "app/ServerCallFakes.h"
 #include "app/TestAppServices.h"
@@ -267,5 +268,56 @@ TEST_F(OperatorLogListSimulatorTest, AChangedFilterQueriesOnceThenWaitsForThePer
         shown.push_back(row.back());
     EXPECT_EQ(shown, std::vector<std::u16string>{u"first"});
 }
+
+// A station that shows local time in a zone away from UTC: the list shows
+// the whole of today as its clock reads it, and nothing of the days around.
+class OperatorLogListLocalDayTest : public OperatorLogListSimulatorTest,
+                                    public ::testing::WithParamInterface<const char*> {
+protected:
+    // The moment the PC's clock shows the start of today plus days.
+    static int64_t LocalDayStartMs(int days)
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm day{};
+        localtime_r(&now, &day);
+        day.tm_mday += days;
+        day.tm_hour = 0;
+        day.tm_min = 0;
+        day.tm_sec = 0;
+        day.tm_isdst = -1;
+        return static_cast<int64_t>(std::mktime(&day)) * 1000;
+    }
+    void WriteAt(int64_t ms, const std::u16string& description)
+    {
+        Server(1).SetClockMs(ms);
+        Write(u"Chief", 2, 111, description);
+    }
+
+    TestSupport::TimeZoneGuard zone{GetParam()};
+};
+
+TEST_P(OperatorLogListLocalDayTest, ShowsTheWholeLocalDayAndNoMore)
+{
+    constexpr int64_t kHalfHourMs = 30 * 60 * 1000;
+    printTexts->SetLocalTime(true);
+    WriteAt(LocalDayStartMs(0) - kHalfHourMs, u"yesterday");
+    WriteAt(LocalDayStartMs(0), u"first second");
+    WriteAt(LocalDayStartMs(0) + kHalfHourMs, u"early");
+    WriteAt(LocalDayStartMs(1) - kHalfHourMs, u"late");
+    WriteAt(LocalDayStartMs(1) - 1000, u"last second");
+    WriteAt(LocalDayStartMs(1) + kHalfHourMs, u"tomorrow");
+    list->StartPlaying();
+    std::vector<std::u16string> shown;
+    for (const auto& row : Rows())
+        shown.push_back(row.back());
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"first second", u"early", u"late", u"last second"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, OperatorLogListLocalDayTest, ::testing::Values("Europe/Berlin", "America/New_York"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name;
+                         });
 
 } // namespace

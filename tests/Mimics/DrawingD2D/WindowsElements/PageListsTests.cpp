@@ -13,12 +13,14 @@
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
+#include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <QLocale>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -210,18 +212,38 @@ struct PagedLog {
     }
 };
 
+// The fake host shows GMT unless a test says otherwise: the list's days are
+// UTC days, its times readings of UTC.
 class OperatorLogListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         page.application.getOperatorLogPage
-            = [this](int32_t first, int32_t count, auto& entries, int32_t& total, int64_t from, int64_t to,
-                     const OperatorLogFilter&) { return log.Read(first, count, entries, total, from, to); };
+            = [this](int32_t first, int32_t count, auto& entries, int32_t& total, std::chrono::local_seconds from,
+                     std::chrono::local_seconds to, const OperatorLogFilter&) {
+                  return log.Read(first, count, entries, total, from.time_since_epoch().count(),
+                                  to.time_since_epoch().count());
+              };
     }
     static int64_t TodayStart()
     {
         const int64_t now = static_cast<int64_t>(std::time(nullptr));
         return now - now % 86400;
+    }
+    // The start of today's date as the PC's clock or UTC shows it, counted
+    // as a reading.
+    static int64_t DisplayTodayStart(bool local)
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm day{};
+        if (local)
+            localtime_r(&now, &day);
+        else
+            gmtime_r(&now, &day);
+        day.tm_hour = 0;
+        day.tm_min = 0;
+        day.tm_sec = 0;
+        return static_cast<int64_t>(timegm(&day));
     }
 
     PagedLog log;
@@ -296,6 +318,39 @@ TEST_F(OperatorLogListTest, DatesFollowTheStationsDateFormatAndFitTheirColumn)
     EXPECT_GE(columns[3]->GetWidth(), page.list->LeastColumnWidth(*columns[3], StringBuffer(u"00:00:00")));
     EXPECT_GE(columns[4]->GetWidth(), page.list->LeastColumnWidth(*columns[4], StringBuffer(u"SERVER_1")));
     QLocale::setDefault(previous);
+}
+
+// The list asks for the day the operator reads, whole, in every zone: the
+// host gets that day's first and last second as readings of the display
+// zone (the PC's while local time is shown, UTC while GMT is).
+TEST_F(OperatorLogListTest, TodayIsTheDisplayZonesDayAskedForWhole)
+{
+    const char* const zones[] = {"UTC",
+                                 "Europe/Berlin",
+                                 "America/New_York",
+                                 "Asia/Kathmandu",
+                                 "America/St_Johns",
+                                 "Pacific/Kiritimati",
+                                 "Pacific/Pago_Pago"};
+    for (const char* zone : zones) {
+        for (const bool local : {false, true}) {
+            SCOPED_TRACE(std::string(zone) + (local ? " local" : " GMT"));
+            TestSupport::TimeZoneGuard guard(zone);
+            page.application.displayTime = local ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
+            // A midnight between the two readings: once more.
+            int64_t today = 0;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                today = DisplayTodayStart(local);
+                log.days.clear();
+                page.list->StartPlaying();
+                page.list->StopPlaying();
+                if (DisplayTodayStart(local) == today)
+                    break;
+            }
+            ASSERT_FALSE(log.days.empty());
+            EXPECT_EQ(log.days[0], std::make_pair(today, today + 86399));
+        }
+    }
 }
 
 TEST_F(OperatorLogListTest, NextDayOnTodayDoesNothing)

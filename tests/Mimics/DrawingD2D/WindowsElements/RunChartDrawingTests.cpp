@@ -184,19 +184,26 @@ TEST_F(RunChartDrawingTest, TheTimeGridFollowsTheZoneOfTheLabels)
     };
     page.chart = MakeObject<RunChart>();
     page.chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
+    // The labels read the station's display zone: the PC's under local
+    // time, UTC under GMT.
     struct Case {
         const char* zone;
+        bool localDisplay;
         std::vector<std::string> labels;
     };
     const Case cases[] = {
-        {"UTC", {"12:00:05", "12:00:00", "11:59:55", "11:59:50", "11:59:45", "11:59:40"}},
-        {"Europe/Berlin", {"13:00:05", "13:00:00", "12:59:55", "12:59:50", "12:59:45", "12:59:40"}},
+        {"UTC", false, {"12:00:05", "12:00:00", "11:59:55", "11:59:50", "11:59:45", "11:59:40"}},
+        {"Europe/Berlin", true, {"13:00:05", "13:00:00", "12:59:55", "12:59:50", "12:59:45", "12:59:40"}},
+        {"Europe/Berlin", false, {"12:00:05", "12:00:00", "11:59:55", "11:59:50", "11:59:45", "11:59:40"}},
+        {"America/St_Johns", true, {"8:30:05", "8:30:00", "8:29:55", "8:29:50", "8:29:45", "8:29:40"}},
+        {"Asia/Kathmandu", true, {"17:45:05", "17:45:00", "17:44:55", "17:44:50", "17:44:45", "17:44:40"}},
     };
     page.Play();
     page.Advance(7'000, false);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.zone);
+        SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local" : " GMT"));
         TestSupport::TimeZoneGuard zone(c.zone);
+        page.app.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
         Draw();
         EXPECT_EQ(Texts(":"), c.labels);
         // Three lines a mark; the first (12:00:05) 2 s left of the present.

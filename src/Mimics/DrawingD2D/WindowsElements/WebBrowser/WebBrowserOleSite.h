@@ -50,9 +50,6 @@ public:
     // Null once the play window's widget took it down, and when the browser
     // engine cannot run here.
     QWebEngineView* GetView() const noexcept { return _view.get(); }
-    // What the element shows in its area instead of a page the engine cannot
-    // show; null while the engine runs.
-    QLabel* GetNotice() const noexcept { return _notice.data(); }
 
     // Why the browser engine cannot start in this process, empty when it
     // can: as root its sandbox must be switched off, or the engine ends the

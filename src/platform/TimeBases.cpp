@@ -1,0 +1,59 @@
+#include "platform/TimeBases.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kTmYearBase = 1900;
+constexpr int kMonthsPerYear = 12;
+
+int FloorDivide(int value, int divisor) { return value / divisor - (value % divisor < 0 ? 1 : 0); }
+
+} // namespace
+
+std::chrono::local_seconds LocalReading(std::chrono::sys_seconds moment)
+{
+    const auto value = static_cast<std::time_t>(moment.time_since_epoch().count());
+    std::tm calendar{};
+    // A moment the C library cannot break down is read as it stands.
+    if (localtime_r(&value, &calendar) == nullptr)
+        return std::chrono::local_seconds{moment.time_since_epoch()};
+    return std::chrono::local_seconds{moment.time_since_epoch() + std::chrono::seconds{calendar.tm_gmtoff}};
+}
+
+std::chrono::sys_seconds LocalMoment(std::chrono::local_seconds reading)
+{
+    std::tm calendar = CalendarOf(reading);
+    return std::chrono::sys_seconds{std::chrono::seconds{std::mktime(&calendar)}};
+}
+
+std::tm CalendarOf(std::chrono::local_seconds reading)
+{
+    const std::chrono::local_days day = std::chrono::floor<std::chrono::days>(reading);
+    const std::chrono::year_month_day date{day};
+    const std::chrono::hh_mm_ss<std::chrono::seconds> time{reading - day};
+    std::tm calendar{};
+    calendar.tm_year = static_cast<int>(date.year()) - kTmYearBase;
+    calendar.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+    calendar.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+    calendar.tm_hour = static_cast<int>(time.hours().count());
+    calendar.tm_min = static_cast<int>(time.minutes().count());
+    calendar.tm_sec = static_cast<int>(time.seconds().count());
+    calendar.tm_wday = static_cast<int>(std::chrono::weekday{day}.c_encoding());
+    calendar.tm_yday
+        = static_cast<int>((day - std::chrono::local_days{date.year() / std::chrono::January / 1}).count());
+    calendar.tm_isdst = -1;
+    return calendar;
+}
+
+std::chrono::local_seconds ReadingOf(const std::tm& calendar)
+{
+    const int year = calendar.tm_year + kTmYearBase + FloorDivide(calendar.tm_mon, kMonthsPerYear);
+    const int month = calendar.tm_mon - FloorDivide(calendar.tm_mon, kMonthsPerYear) * kMonthsPerYear;
+    const std::chrono::local_days first{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month + 1)}
+                                        / std::chrono::day{1}};
+    return first + std::chrono::days{calendar.tm_mday - 1} + std::chrono::hours{calendar.tm_hour}
+    + std::chrono::minutes{calendar.tm_min} + std::chrono::seconds{calendar.tm_sec};
+}
+
+} // namespace platform

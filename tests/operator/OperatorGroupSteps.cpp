@@ -1,0 +1,280 @@
+// The server's groups as the operator meets them: the group overview lists
+// them from start-up on, without any language switch before, and every way
+// to a group's page lists that group's channels. The file's name sorts before
+// the suite's other steps: a later step gives the status bar's "Groups"
+// button another list.
+#include "Loox/LxGraph.h"
+#include "MimicServer/CMimicDoc.h"
+#include "MimicServer/CMimicView.h"
+#include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/CMimicViewNewArea.h"
+#include "Mimics/DrawingD2D/WindowsElements/GroupList.h"
+#include "Mimics/DrawingD2D/WindowsElements/GroupOverviewList.h"
+#include "Mimics/DrawingLib/Elements/ListViewItem.h"
+#include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/bars/CZEVButton.h"
+#include "operator/OperatorDriver.h"
+#include "platform/QtPlatform/QtStrings.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+// A namespace of its own: the suite's sources may be compiled as one.
+namespace GroupSteps {
+
+using namespace OperatorDriver;
+
+constexpr int kPageWaitMs = 30000;
+constexpr int32_t kTanks = 2;
+constexpr int32_t kElectrical = 3;
+constexpr int32_t kSafety = 4;
+
+template <class T>
+T* FindOnPage()
+{
+    Drawing::ProjectRootElement* root = ActivePageRoot();
+    if (root == nullptr)
+        return nullptr;
+    for (const auto& child : root->GetChildren()) {
+        if (auto* found = dynamic_cast<T*>(child.Get()))
+            return found;
+    }
+    return nullptr;
+}
+
+std::set<QString> ShownGroupTexts()
+{
+    std::set<QString> texts;
+    const auto* list = FindOnPage<Drawing::Windows::GroupOverviewList>();
+    if (list == nullptr)
+        return texts;
+    for (const auto& row : list->GetItems()) {
+        for (uint32_t cell = 0; cell < row->GetSubItemCount(); ++cell) {
+            const Drawing::ITextLayout* layout = row->GetSubItem(cell)->GetTextLayout();
+            if (layout != nullptr)
+                texts.insert(platform::ToQString(layout->GetText().View()));
+        }
+    }
+    return texts;
+}
+
+// The shown row of the overview whose description (its last column) reads
+// name; -1 for none.
+int OverviewRowOf(const Drawing::Windows::GroupOverviewList& list, const std::u16string& name)
+{
+    const std::size_t description = list.GetColumns().size() - 1;
+    const auto& items = list.GetItems();
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        const auto& item = items[row];
+        if (item == nullptr || item->GetSubItemCount() <= description)
+            continue;
+        const Drawing::ITextLayout* layout = item->GetSubItem(description)->GetTextLayout();
+        if (layout != nullptr && layout->GetText().View() == name)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+// A click, or a double click, on the overview's row of the group: on its
+// first column, away from the Log cell, whose click also switches logging.
+bool ClickGroup(const std::u16string& name, bool twice = false)
+{
+    const auto* list = FindOnPage<Drawing::Windows::GroupOverviewList>();
+    CMimicViewNew* view = ActivePageView();
+    if (list == nullptr || view == nullptr || view->GetPlayArea() == nullptr)
+        return false;
+    if (!WaitFor([&] { return OverviewRowOf(*list, name) >= 0; }, kPageWaitMs))
+        return false;
+    const int row = OverviewRowOf(*list, name);
+    const Drawing::Rect rows = list->GetRowsArea();
+    const float y = rows.y + (static_cast<float>(row) + 0.5f) * list->GetRowHeight();
+    const Drawing::Vector at = view->GetPlayArea()->GetZoomTransform().TransformPoint({rows.x + 12.0f, y});
+    QWidget* widget = view->GetPlayArea()->GetHwnd();
+    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
+    if (widget == nullptr || !widget->rect().contains(point))
+        return false;
+    Click(widget, point);
+    if (twice) {
+        // The second press of a double click comes as Qt gives it, then its
+        // release, before the first click's page request ran.
+        QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, point);
+    }
+    return true;
+}
+
+bool ShowsGroupPage(int32_t group)
+{
+    return WaitFor([group] { return GroupPageProblem(group).empty(); }, kPageWaitMs);
+}
+
+void ClickStatusBarButton(int button)
+{
+    CZEVButton* shown = MainFrame()->GetStatusBar()->Button(button);
+    ASSERT_NE(shown, nullptr);
+    Click(shown, shown->rect().center());
+}
+
+// The status bar's "Groups" button shows the page of Engine, or of Tanks
+// while only Tanks has alarms not acknowledged.
+bool IsGroupsButtonGroup(int32_t group) { return group == 1 || group == kTanks; }
+
+// The group whose page the status bar's "Groups" button showed; 0 for none.
+int32_t ShowGroupsButtonPage()
+{
+    ClickStatusBarButton(3);
+    WaitFor([] { return ActivePageFile() == "Group.vemx" && GroupPagesProblem().empty(); }, kPageWaitMs);
+    return ActivePageFile() == "Group.vemx" ? ShownGroup() : 0;
+}
+
+// F4 until the group overview shows: away from a group page F4 shows the
+// group page of the group chosen last, if any.
+bool ShowOverview()
+{
+    for (int press = 0; press < 2 && ActivePageFile() != "GroupOverview.vemx"; ++press) {
+        const bool onGroupPage = ActivePageFile() == "Group.vemx";
+        TypeKey(Qt::Key_F4);
+        WaitFor(
+            [onGroupPage] {
+                const std::string shown = ActivePageFile();
+                return shown == "GroupOverview.vemx" || (!onGroupPage && shown == "Group.vemx");
+            },
+            10000);
+    }
+    return ActivePageFile() == "GroupOverview.vemx";
+}
+
+// No message on the way: no page or group was missing.
+void ExpectNoMessage(const std::vector<Met>& met)
+{
+    for (const Met& one : met)
+        EXPECT_NE(one.kind, QStringLiteral("message")) << one.text.toStdString();
+}
+
+// A point of the older page shown, in its view's pixels.
+QPoint OlderPagePoint(CMimicView& view, int x, int y)
+{
+    const double zoom = view.Document()->GetGraph()->zoom();
+    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
+}
+
+TEST(OperatorSuite, TheGroupOverviewListsTheServersGroupsFromStartUp)
+{
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, 30000));
+    // F4 shows the group page of a group an earlier step chose, then the overview.
+    ASSERT_TRUE(ShowOverview()) << ActivePageFile();
+    ASSERT_TRUE(WaitFor([] { return FindOnPage<Drawing::Windows::GroupOverviewList>() != nullptr; }, 30000))
+        << ActivePageFile();
+    const auto allShown = [] {
+        const std::set<QString> shown = ShownGroupTexts();
+        for (const char* name : {"Engine", "Tanks", "Electrical", "Safety"}) {
+            if (shown.count(QString::fromLatin1(name)) == 0)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(allShown, 30000)) << ShownGroupTexts().size() << " texts shown";
+    TypeKey(Qt::Key_F5);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, 30000)) << ActivePageFile();
+}
+
+// The status bar's "Groups" button, F4 and the Navigation page's "Group
+// page" button show the group page of the group the button chose; a group
+// chosen on the channel page leaves them that group.
+TEST(OperatorSuite, TheGroupButtonsShowTheirGroupsChannels)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
+    TakeMet();
+    int32_t group = ShowGroupsButtonPage();
+    ASSERT_TRUE(IsGroupsButtonGroup(group)) << GroupPagesProblem();
+    EXPECT_EQ(GroupPageProblem(group), "");
+    Screenshot("group-page-of-groups-button");
+
+    // F4 away from it shows it again; on it, the overview.
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs));
+    TypeKey(Qt::Key_F4);
+    EXPECT_TRUE(ShowsGroupPage(group)) << "F4: " << GroupPageProblem(group);
+    TypeKey(Qt::Key_F4);
+    EXPECT_TRUE(
+        WaitFor([] { return ActivePageFile() == "GroupOverview.vemx" && GroupPagesProblem().empty(); }, kPageWaitMs))
+        << GroupPagesProblem();
+
+    // The Navigation page's button shows the group page of the group shown
+    // last. On the way no page with a group overview: it would choose none.
+    group = ShowGroupsButtonPage();
+    ASSERT_TRUE(IsGroupsButtonGroup(group)) << GroupPagesProblem();
+    ClickStatusBarButton(2);
+    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "StationStatus.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    for (int step = 0; step < 10 && ActivePageFile() != "Navigation.vemx"; ++step) {
+        const std::string page = ActivePageFile();
+        TypeKey(Qt::Key_PageDown);
+        WaitFor([&] { return ActivePageFile() != page; }, 10000);
+    }
+    ASSERT_EQ(ActivePageFile(), "Navigation.vemx");
+    ASSERT_TRUE(ClickButtonCaptioned("Group page"));
+    EXPECT_TRUE(ShowsGroupPage(group)) << "Group page button: " << GroupPageProblem(group);
+
+    // The channel page lists Electrical; "Groups" goes on showing its own.
+    TypeKey(Qt::Key_F6);
+    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    ASSERT_TRUE(ClickGroup(u"Electrical"));
+    ASSERT_TRUE(WaitFor(
+        [] {
+            const auto* channels = FindOnPage<Drawing::Windows::GroupList>();
+            return channels != nullptr && !channels->GetChannels().empty()
+                && channels->GetChannels().front() / 1000 == kElectrical;
+        },
+        kPageWaitMs));
+    const int32_t again = ShowGroupsButtonPage();
+    EXPECT_TRUE(IsGroupsButtonGroup(again)) << GroupPagesProblem();
+    EXPECT_EQ(GroupPageProblem(again), "");
+    TypeKey(Qt::Key_F5);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    ExpectNoMessage(TakeMet());
+}
+
+// A click or a double click on a group in the group overview, on the Lists
+// page's overview and on the older page's group button shows that group's
+// page; Page Up there shows the group before it.
+TEST(OperatorSuite, AGroupChosenInAnOverviewShowsItsChannels)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
+    TakeMet();
+    ASSERT_TRUE(ShowOverview()) << ActivePageFile();
+    ASSERT_TRUE(ClickGroup(u"Electrical"));
+    EXPECT_TRUE(ShowsGroupPage(kElectrical)) << "click: " << GroupPageProblem(kElectrical);
+    Screenshot("group-page-electrical");
+    TypeKey(Qt::Key_PageUp);
+    EXPECT_TRUE(ShowsGroupPage(kTanks)) << "Page Up: " << GroupPageProblem(kTanks);
+
+    ASSERT_TRUE(ShowOverview()) << ActivePageFile();
+    ASSERT_TRUE(ClickGroup(u"Safety", true));
+    EXPECT_TRUE(ShowsGroupPage(kSafety)) << "double click: " << GroupPageProblem(kSafety);
+
+    ASSERT_TRUE(ShowPageThroughStatusBar("Lists.vemx")) << ActivePageFile();
+    ASSERT_TRUE(ClickGroup(u"Tanks"));
+    EXPECT_TRUE(ShowsGroupPage(kTanks)) << "Lists page: " << GroupPageProblem(kTanks);
+
+    ASSERT_TRUE(ShowPageFromConsoleAndClose(25));
+    ASSERT_TRUE(WaitFor([] { return ActiveOlderPageView() != nullptr; }, kPageWaitMs));
+    CMimicView* older = ActiveOlderPageView();
+    Click(older, OlderPagePoint(*older, 290, 175));
+    EXPECT_TRUE(ShowsGroupPage(kTanks)) << "older page's button: " << GroupPageProblem(kTanks);
+
+    TypeKey(Qt::Key_F5);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    ExpectNoMessage(TakeMet());
+}
+
+} // namespace GroupSteps

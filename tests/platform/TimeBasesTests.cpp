@@ -1,0 +1,93 @@
+#include "platform/TimeBases.h"
+
+#include "TestSupport/TimeZoneGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using std::chrono::local_seconds;
+using std::chrono::seconds;
+using std::chrono::sys_seconds;
+
+constexpr int64_t kWinterNoon = 1768478400; // 2026-01-15 12:00:00 UTC
+constexpr int64_t kSummerNoon = 1784116800; // 2026-07-15 12:00:00 UTC
+
+local_seconds Reading(int64_t count) { return local_seconds{seconds{count}}; }
+sys_seconds Moment(int64_t count) { return sys_seconds{seconds{count}}; }
+
+// A moment's reading on the PC's clock and back, in zones east and west of
+// UTC, whole and part hours, with and without daylight saving.
+TEST(TimeBases, TheLocalReadingOfAMomentAndBack)
+{
+    struct Case {
+        const char* zone;
+        int64_t moment;
+        int64_t offsetSeconds;
+    };
+    const Case cases[] = {
+        {"UTC", kWinterNoon, 0},
+        {"Europe/Berlin", kWinterNoon, 3600},
+        {"Europe/Berlin", kSummerNoon, 7200},
+        {"America/New_York", kWinterNoon, -5 * 3600},
+        {"Asia/Kathmandu", kWinterNoon, 5 * 3600 + 45 * 60},
+        {"America/St_Johns", kWinterNoon, -(3 * 3600 + 30 * 60)},
+        {"America/St_Johns", kSummerNoon, -(2 * 3600 + 30 * 60)},
+        {"Pacific/Kiritimati", kWinterNoon, 14 * 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.moment));
+        TestSupport::TimeZoneGuard zone(c.zone);
+        const local_seconds reading = platform::LocalReading(Moment(c.moment));
+        EXPECT_EQ(reading, Reading(c.moment + c.offsetSeconds));
+        EXPECT_EQ(platform::LocalMoment(reading), Moment(c.moment));
+    }
+}
+
+// The day Berlin's clock skips 02:00 to 03:00: its first and last second
+// are moments 23 hours apart.
+TEST(TimeBases, ADayThatLosesAnHour)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    const local_seconds dayStart = Reading(1711843200); // 2024-03-31 00:00:00
+    EXPECT_EQ(platform::LocalMoment(dayStart), Moment(1711839600));
+    EXPECT_EQ(platform::LocalMoment(dayStart + seconds{86399}), Moment(1711922399));
+}
+
+// Calendar fields and readings carry no zone: the same in every zone, and
+// fields out of range carry over.
+TEST(TimeBases, CalendarFieldsOfAReadingAndBack)
+{
+    for (const char* zoneName : {"UTC", "Asia/Kathmandu", "America/St_Johns"}) {
+        SCOPED_TRACE(zoneName);
+        TestSupport::TimeZoneGuard zone(zoneName);
+        const std::tm calendar = platform::CalendarOf(Reading(1709210096)); // 2024-02-29 12:34:56, a Thursday
+        EXPECT_EQ(calendar.tm_year, 124);
+        EXPECT_EQ(calendar.tm_mon, 1);
+        EXPECT_EQ(calendar.tm_mday, 29);
+        EXPECT_EQ(calendar.tm_hour, 12);
+        EXPECT_EQ(calendar.tm_min, 34);
+        EXPECT_EQ(calendar.tm_sec, 56);
+        EXPECT_EQ(calendar.tm_wday, 4);
+        EXPECT_EQ(calendar.tm_yday, 59);
+        EXPECT_EQ(calendar.tm_isdst, -1);
+        EXPECT_EQ(platform::ReadingOf(calendar), Reading(1709210096));
+
+        std::tm carried = calendar;
+        carried.tm_mday = 31; // 2024-02-31 is 2024-03-02
+        EXPECT_EQ(platform::CalendarOf(platform::ReadingOf(carried)).tm_mday, 2);
+        carried = calendar;
+        carried.tm_mon = -1; // month 0 of 2024 is December 2023
+        carried.tm_mday = 0; // and its day 0 is 30 November
+        const std::tm back = platform::CalendarOf(platform::ReadingOf(carried));
+        EXPECT_EQ(back.tm_year, 123);
+        EXPECT_EQ(back.tm_mon, 10);
+        EXPECT_EQ(back.tm_mday, 30);
+    }
+}
+
+} // namespace
