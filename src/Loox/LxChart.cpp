@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -276,6 +277,13 @@ LxChart::~LxChart()
         _grapher->removeChart(this);
 }
 
+uint32_t LxGrapher::plotColor() const
+{
+    if (transparent() == 0 && fillStyle() != 0)
+        return background();
+    return graph() != nullptr ? graph()->canvasBackground() : 0xFFFFFFu;
+}
+
 void LxChart::draw(QPainter& painter)
 {
     if (_grapher == nullptr || _data == nullptr || _data->points().empty())
@@ -283,7 +291,18 @@ void LxChart::draw(QPainter& painter)
     QPolygonF line;
     for (const LxChartData::Point& point : _data->points())
         line << QPointF(_grapher->mapX(point.x), _grapher->mapY(point.y));
-    QPen pen = CosmeticPen(foreground(), lineWidth());
+    // The curve keeps its pen's hue, light or dark enough to stand out from
+    // the plot.
+    const uint32_t plot = _grapher->plotColor();
+    const uint32_t color = ColorRefOf(Drawing::TextContrast::ReadableArgb(ArgbOf(foreground()), ArgbOf(plot),
+                                                                          Drawing::TextContrast::kMinGraphicRatio));
+    if (LxGraph* graph = _grapher->graph()) {
+        const LxBox& box = _grapher->box();
+        const auto& charts = _grapher->charts();
+        const auto index = std::find(charts.begin(), charts.end(), this) - charts.begin();
+        graph->noteDrawnGraphic({"curve " + std::to_string(index + 1), box, color, plot});
+    }
+    QPen pen = CosmeticPen(color, lineWidth());
     pen.setStyle(lineStyle() == 0 ? Qt::SolidLine : lineStyle() == 2 ? Qt::DotLine : Qt::DashLine);
     painter.setPen(pen);
     painter.drawPolyline(line);

@@ -153,6 +153,9 @@ public:
     // Page position of a data point; a zero span maps to the low edge.
     double mapX(double x) const;
     double mapY(double y) const;
+    // What the curves are drawn on: the grapher's fill, or the page's canvas
+    // where it shows through (0xBBGGRR).
+    uint32_t plotColor() const;
     void redraw();
 
     void draw(QPainter& painter) override;

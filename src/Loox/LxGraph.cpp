@@ -263,6 +263,7 @@ void LxGraph::OnMotion(QWidget*, double x, double y, int, int)
 void LxGraph::render(QPainter& painter)
 {
     _drawnTexts.clear();
+    _drawnGraphics.clear();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -122,6 +122,16 @@ public:
     };
     void noteDrawnText(DrawnText text) { _drawnTexts.push_back(std::move(text)); }
     const std::vector<DrawnText>& drawnTexts() const { return _drawnTexts; }
+    // A graphic the chart kit drew that an operator reads (a curve, a legend
+    // swatch), as the last render drew it: page units, colours 0xBBGGRR.
+    struct DrawnGraphic {
+        std::string name;
+        LxBox box;
+        uint32_t foreground = 0;
+        uint32_t background = 0;
+    };
+    void noteDrawnGraphic(DrawnGraphic graphic) { _drawnGraphics.push_back(std::move(graphic)); }
+    const std::vector<DrawnGraphic>& drawnGraphics() const { return _drawnGraphics; }
 
     // Logs once per graph and text.
     void logOnce(const std::string& message);
@@ -147,6 +157,7 @@ private:
     std::vector<std::string> _messages;
     std::vector<std::string> _logged;
     std::vector<DrawnText> _drawnTexts;
+    std::vector<DrawnGraphic> _drawnGraphics;
     std::vector<LxSimpleContainer*> _containers;
     std::vector<LxSimpleInteractor*> _interactors;
     LxSimpleInteractor* _grabbed = nullptr;

@@ -619,11 +619,14 @@ void CMimicView::Blink(int32_t phase)
 
 void CMimicView::KeepTextsLegible()
 {
-    // A dimmed scheme darkens a text and what lies behind it alike, until
-    // neither reads; the objects set their colours again on every pass.
+    // A dimmed scheme darkens a text or a gauge's needle and what lies behind
+    // it alike, until neither reads; the objects set their colours again on
+    // every pass.
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
-    if (graph != nullptr && _host->IsDimmingSchemeBeyondDefault())
+    if (graph != nullptr && _host->IsDimmingSchemeBeyondDefault()) {
         MimicTextLegibility::KeepTextsLegible(*graph);
+        MimicTextLegibility::KeepGaugesVisible(*graph);
+    }
 }
 
 MimicRect CMimicView::GetAvailableArea(bool byZoom)

@@ -3,6 +3,7 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxPrimitive.h"
 #include "MimicServer/MimicDataSource.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 
 #include <QImage>
 #include <QImageWriter>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -245,10 +247,15 @@ int32_t MimicImageVariants::ConvertImageForScheme(const std::filesystem::path& s
     if (image.isNull() || !encoder)
         return 0;
     image = image.convertToFormat(QImage::Format_ARGB32);
+    // An image has few colours and many pixels of each.
+    std::unordered_map<uint32_t, uint32_t> shown;
     for (int x = 0; x < image.width(); ++x) {
         for (int y = 0; y < image.height(); ++y) {
-            const uint32_t mapped = _colors.MapSchemeColor(ColorRefOf(image.pixel(x, y)));
-            image.setPixel(x, y, ArgbOf(mapped, 0xFF));
+            const uint32_t source = ColorRefOf(image.pixel(x, y));
+            auto [at, fresh] = shown.try_emplace(source, 0u);
+            if (fresh)
+                at->second = StandingOut(source, _colors.MapSchemeColor(source), background);
+            image.setPixel(x, y, ArgbOf(at->second, 0xFF));
         }
     }
     QSaveFile file(QString::fromStdString(variant.string()));
@@ -260,6 +267,15 @@ int32_t MimicImageVariants::ConvertImageForScheme(const std::filesystem::path& s
         return 0;
     }
     return file.commit() ? 1 : 0;
+}
+
+uint32_t MimicImageVariants::StandingOut(uint32_t source, uint32_t mapped, uint32_t background)
+{
+    if (mapped == source)
+        return mapped;
+    return ColorRefOf(Drawing::TextContrast::ReadableArgb(ArgbOf(mapped & 0xFFFFFFu, 0xFF),
+                                                          ArgbOf(background & 0xFFFFFFu, 0xFF),
+                                                          Drawing::TextContrast::kMinGraphicRatio));
 }
 
 bool MimicImageVariants::ConvertGifForScheme(const GifPicture& picture, const std::filesystem::path& variant,
@@ -278,8 +294,9 @@ bool MimicImageVariants::ConvertGifForScheme(const GifPicture& picture, const st
                            static_cast<GifByteType>(colorRef >> 16 & 0xFF)};
     };
     for (int i = 0; i < count; ++i) {
-        const uint32_t dimmed = _colors.DimColorRef(ColorRefOf(picture.palette[static_cast<std::size_t>(i)]));
-        setEntry(i, dimmed);
+        const uint32_t source = ColorRefOf(picture.palette[static_cast<std::size_t>(i)]);
+        const uint32_t dimmed = _colors.DimColorRef(source);
+        setEntry(i, StandingOut(source, dimmed, background));
         matches.push_back(dimmed);
     }
     // Entry count itself stays a grey like those above the page colours.

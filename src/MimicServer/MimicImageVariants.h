@@ -73,6 +73,11 @@ public:
     // One element; a scripted image is never converted.
     void SwitchImage(LxElement& element, bool scripted, const Target& target) const;
 
+    // A colour of an image as the variant shows it: as the scheme maps it
+    // (mapped), and where the scheme changed it, light or dark enough, its
+    // hue and saturation kept, to stand out 3:1 from the page's background,
+    // as the page's texts are kept legible.
+    static uint32_t StandingOut(uint32_t source, uint32_t mapped, uint32_t background);
     // 1 when the variant was written (a GIF always answers 1), 0 otherwise.
     int32_t ConvertImageForScheme(const std::filesystem::path& source, const std::filesystem::path& variant,
                                   uint32_t background, uint32_t foreground) const;

@@ -7,24 +7,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
 double Luminance(uint32_t color) { return Drawing::TextContrast::LuminanceOfColorRef(color); }
 
-// t = 0 keeps color, t = 1 gives end; each channel moves by the same share,
-// so the hue stays.
-uint32_t Mix(uint32_t color, uint32_t end, double t)
+uint32_t ArgbOf(uint32_t colorRef)
 {
-    uint32_t result = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const double from = static_cast<double>((color >> shift) & 0xFFu);
-        const double to = static_cast<double>((end >> shift) & 0xFFu);
-        const auto value = static_cast<uint32_t>(std::lround(from + (to - from) * t));
-        result |= std::min(value, 255u) << shift;
-    }
-    return result;
+    return 0xFF000000u | ((colorRef & 0xFFu) << 16) | (colorRef & 0xFF00u) | ((colorRef >> 16) & 0xFFu);
 }
+
+uint32_t ColorRefOf(uint32_t argb) { return ((argb & 0xFFu) << 16) | (argb & 0xFF00u) | ((argb >> 16) & 0xFFu); }
 
 bool Fills(const LxElement& element)
 {
@@ -76,24 +70,21 @@ uint32_t MimicTextLegibility::LegibleOn(uint32_t text, uint32_t background)
     background &= 0xFFFFFFu;
     if (Ratio(text, background) >= kMendedTextRatio)
         return text;
-    const bool lighter = Drawing::TextContrast::MendsLighter(Luminance(text), Luminance(background), kMendedTextRatio);
-    const uint32_t end = lighter ? 0xFFFFFFu : 0x000000u;
-    double missed = 0.0;
-    double reached = 1.0;
-    for (int i = 0; i < 24; ++i) {
-        const double middle = (missed + reached) / 2;
-        if (Ratio(Mix(text, end, middle), background) >= kMendedTextRatio)
-            reached = middle;
-        else
-            missed = middle;
-    }
-    return Mix(text, end, reached);
+    // Lighter or darker in its own hue and saturation, as the texts of the
+    // bars and lists are mended: a pen's colour stays its own.
+    const uint32_t argb = Drawing::TextContrast::ReadableArgb(ArgbOf(text), ArgbOf(background), kMendedTextRatio);
+    return ColorRefOf(argb);
 }
 
 uint32_t MimicTextLegibility::BehindColor(const LxGraph& graph, const LxElement& text)
 {
     if (Fills(text))
         return text.background() & 0xFFFFFFu;
+    return BehindGraphicColor(graph, text);
+}
+
+uint32_t MimicTextLegibility::BehindGraphicColor(const LxGraph& graph, const LxElement& text)
+{
     const Box box = BoxOf(text);
     const double middleX = box.left + box.width / 2;
     const double middleY = box.top + box.height / 2;
@@ -128,6 +119,40 @@ int MimicTextLegibility::KeepTextsLegible(LxGraph& graph)
             const uint32_t legible = LegibleOn(foreground, BehindColor(graph, *element));
             if (legible != foreground) {
                 element->foreground(legible);
+                ++changed;
+            }
+        }
+    }
+    return changed;
+}
+
+int MimicTextLegibility::KeepGaugesVisible(LxGraph& graph)
+{
+    int changed = 0;
+    const auto visible = [](uint32_t color, uint32_t behind) {
+        return ColorRefOf(Drawing::TextContrast::ReadableArgb(ArgbOf(color & 0xFFFFFFu), ArgbOf(behind),
+                                                              Drawing::TextContrast::kMinGraphicRatio));
+    };
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        const LxElement* first = primitive->firstElement();
+        if (first == nullptr || std::string_view(first->name()).substr(0, 6) != "MO:RS:")
+            continue;
+        for (LxElement* element = primitive->firstElement(); element != nullptr;
+             element = primitive->nextElement(element)) {
+            if (element->show() == 0 || IsText(*element))
+                continue;
+            const uint32_t behind = BehindGraphicColor(graph, *element);
+            const uint32_t foreground = element->foreground() & 0xFFFFFFu;
+            if (const uint32_t shown = visible(foreground, behind); shown != foreground) {
+                element->foreground(shown);
+                ++changed;
+            }
+            if (!Fills(*element))
+                continue;
+            const uint32_t background = element->background() & 0xFFFFFFu;
+            if (const uint32_t shown = visible(background, behind); shown != background) {
+                element->background(shown);
                 ++changed;
             }
         }

@@ -7,7 +7,7 @@ class LxGraph;
 
 // Keeps an older page's texts legible on what is drawn behind them once a
 // dimmed scheme has darkened text and background alike: a text that would
-// read below 4.5:1 is made lighter or darker, its hue kept.
+// read below 4.5:1 is made lighter or darker, its hue and saturation kept.
 // Colours are COLORREF values (0x00BBGGRR).
 class MimicTextLegibility {
 public:
@@ -19,7 +19,7 @@ public:
     // 1 .. 21, the same either way round.
     static double Ratio(uint32_t first, uint32_t second);
     // text itself when it reaches the mended ratio on background; otherwise
-    // text mixed with white or black (its hue kept) just enough.
+    // text made lighter or darker (hue and saturation kept) just enough.
     static uint32_t LegibleOn(uint32_t text, uint32_t background);
     // The colour the page paints behind a text element: the last filled
     // element drawn before it that holds the text's middle, the text's own
@@ -27,4 +27,11 @@ public:
     static uint32_t BehindColor(const LxGraph& graph, const LxElement& text);
     // Every shown text and paragraph made legible; answers how many changed.
     static int KeepTextsLegible(LxGraph& graph);
+    // The colour the page paints behind a graphic: the last filled element
+    // drawn before it that holds its middle, or the canvas.
+    static uint32_t BehindGraphicColor(const LxGraph& graph, const LxElement& graphic);
+    // Every shown part of a gauge (a rotate-scale object: its needle and hub)
+    // made to stand out 3:1 from what lies behind it, its hue and saturation
+    // kept; answers how many colours changed.
+    static int KeepGaugesVisible(LxGraph& graph);
 };

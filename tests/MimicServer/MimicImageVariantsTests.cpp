@@ -3,6 +3,7 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "OlderPageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,12 @@ public:
 
 constexpr uint32_t kBackground = 0x302010;
 constexpr uint32_t kForeground = 0xE0D0C0;
+
+double Contrast(uint32_t first, uint32_t second)
+{
+    return Drawing::TextContrast::Ratio(Drawing::TextContrast::LuminanceOfColorRef(first),
+                                        Drawing::TextContrast::LuminanceOfColorRef(second));
+}
 
 // A 4 x 4 GIF of 16 colours, entry i being (16 i, 8 i, 4 i), pixel i shown
 // in entry i; entry 0 transparent when asked.
@@ -240,7 +247,7 @@ TEST_F(ImageVariantsTest, AScriptedImageShowsOnlyAVariantThatIsThere)
     EXPECT_EQ(Shown(page, "pixmap"), "fan_night.gif");
 }
 
-TEST_F(ImageVariantsTest, AGifVariantDimsItsColoursAndAddsThePageColoursAndGreys)
+TEST_F(ImageVariantsTest, AGifVariantDimsItsColoursApartFromThePageAndAddsThePageColoursAndGreys)
 {
     for (const bool transparent : {false, true}) {
         SCOPED_TRACE(transparent);
@@ -250,8 +257,21 @@ TEST_F(ImageVariantsTest, AGifVariantDimsItsColoursAndAddsThePageColoursAndGreys
         EXPECT_EQ(variants.ConvertImageForScheme(base, variant, kBackground, kForeground), 1);
         const ReadBack back = ReadGifBack(variant);
         ASSERT_EQ(back.palette.size(), 256u);
-        for (uint32_t i = 0; i < 16; ++i)
-            EXPECT_EQ(back.palette[i], colors.DimColorRef(16 * i | 8 * i << 8 | 4 * i << 16)) << i;
+        // A dimmed colour that stands out 3:1 from the page stays, as does
+        // one the dimming left (black); any other is lightened or darkened
+        // in its hue until it does.
+        for (uint32_t i = 0; i < 16; ++i) {
+            const uint32_t source = 16 * i | 8 * i << 8 | 4 * i << 16;
+            const uint32_t dimmed = colors.DimColorRef(source);
+            if (dimmed == source || Contrast(dimmed, kBackground) >= 3.0) {
+                EXPECT_EQ(back.palette[i], dimmed) << i;
+                continue;
+            }
+            EXPECT_GE(Contrast(back.palette[i], kBackground), 3.0) << i;
+            EXPECT_TRUE((back.palette[i] & 0xFF) > (back.palette[i] >> 8 & 0xFF)
+                        && (back.palette[i] >> 8 & 0xFF) > (back.palette[i] >> 16 & 0xFF))
+                << i << ": " << std::hex << back.palette[i];
+        }
         EXPECT_EQ(back.palette[17], kBackground);
         EXPECT_EQ(back.palette[18], kForeground);
         for (uint32_t i = 19; i < 256; ++i)
@@ -266,6 +286,10 @@ TEST_F(ImageVariantsTest, AGifVariantDimsItsColoursAndAddsThePageColoursAndGreys
 
 TEST_F(ImageVariantsTest, ATouchedBaseImageRebuildsItsVariant)
 {
+    // A colour as the variant shows it: dimmed, kept apart from the page.
+    const auto variantColour = [this](uint32_t source) {
+        return MimicImageVariants::StandingOut(source, colors.DimColorRef(source), kBackground);
+    };
     const fs::path base = Folder() / "pump.gif";
     WriteGif(base, 0, false);
     Page page;
@@ -274,15 +298,15 @@ TEST_F(ImageVariantsTest, ATouchedBaseImageRebuildsItsVariant)
          "variant-touched");
     Apply(page, 4);
     const fs::path variant = Folder() / "pump_night.gif";
-    ASSERT_EQ(ReadGifBack(variant).palette.at(1), colors.DimColorRef(16 | 8 << 8 | 4 << 16));
+    ASSERT_EQ(ReadGifBack(variant).palette.at(1), variantColour(16 | 8 << 8 | 4 << 16));
     // Unchanged, the variant stays as it is.
     WriteGif(base, 2, false);
     fs::last_write_time(base, fs::last_write_time(variant) - std::chrono::seconds(10));
     Apply(page, 4);
-    EXPECT_EQ(ReadGifBack(variant).palette.at(1), colors.DimColorRef(16 | 8 << 8 | 4 << 16));
+    EXPECT_EQ(ReadGifBack(variant).palette.at(1), variantColour(16 | 8 << 8 | 4 << 16));
     fs::last_write_time(base, fs::last_write_time(variant) + std::chrono::seconds(10));
     Apply(page, 4);
-    EXPECT_EQ(ReadGifBack(variant).palette.at(1), colors.DimColorRef(18 | 8 << 8 | 4 << 16));
+    EXPECT_EQ(ReadGifBack(variant).palette.at(1), variantColour(18 | 8 << 8 | 4 << 16));
     EXPECT_EQ(Shown(page, "pump.gif"), "pump_night.gif");
 }
 

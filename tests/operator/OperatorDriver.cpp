@@ -49,6 +49,7 @@
 
 #include <QPointer>
 
+#include <fstream>
 #include <iostream>
 
 #include <map>
@@ -360,6 +361,17 @@ void TypeKey(int key, Qt::KeyboardModifiers modifiers)
         QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
 }
 
+bool TypeKeyWhereFocused(int key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr)
+        target = QApplication::activeWindow();
+    if (target == nullptr)
+        return false;
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    return true;
+}
+
 void Click(QWidget* widget, QPoint point, Qt::MouseButton button)
 {
     if (widget == nullptr)
@@ -541,6 +553,51 @@ bool ShowPageFromConsoleAndClose(int number)
         return false;
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     return WaitFor([&] { return console.isNull(); });
+}
+
+NumberedPage PageOfNumber(int number)
+{
+    // The simulator serves the demo's page table.
+    std::ifstream table(ZV_DEMO_DIR "/configuration.txt");
+    const std::string section = "[page " + std::to_string(number) + "]";
+    NumberedPage page;
+    bool inside = false;
+    for (std::string line; std::getline(table, line);) {
+        if (!line.empty() && line.front() == '[') {
+            if (inside)
+                break;
+            inside = line == section;
+            continue;
+        }
+        const std::size_t equals = line.find(" = ");
+        if (!inside || equals == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, equals);
+        const std::string value = line.substr(equals + 3);
+        if (key == "file")
+            page.file = value;
+        else if (key == "title")
+            page.title = value;
+    }
+    return page;
+}
+
+bool ShowNumberedPage(int number)
+{
+    const NumberedPage page = PageOfNumber(number);
+    if (page.file.empty() || !ShowPageFromConsoleAndClose(number))
+        return false;
+    const auto shown = [] {
+        CMainFrame* frame = MainFrame();
+        return frame != nullptr && frame->GetPageDisplay() != nullptr
+            ? frame->GetPageDisplay()->GetCurrentFile().filename().string()
+            : std::string();
+    };
+    if (WaitFor([&] { return shown() == page.file; }, 30000))
+        return true;
+    std::cerr << "page " << number << " (\"" << page.title << "\", " << page.file << ") asked, " << shown()
+              << " shown\n";
+    return false;
 }
 
 std::string MetTexts(const std::vector<Met>& met)

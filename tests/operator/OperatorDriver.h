@@ -51,6 +51,9 @@ CMimicView* ActiveOlderPageView();
 
 // A key on the main window, as typed.
 void TypeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A key as the keyboard gives it: to the widget that holds the keyboard
+// focus, or the active window; false when no window of the program holds it.
+bool TypeKeyWhereFocused(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A left (or right) click in widget at point.
 void Click(QWidget* widget, QPoint point, Qt::MouseButton button = Qt::LeftButton);
 // The widget and point under the middle of a page element of the active page.
@@ -123,6 +126,17 @@ QPointer<CDebug> ShowPageFromConsole(int number);
 // The same through the console already open, if it is, then the console
 // closed with Escape; false when it did not open or did not close.
 bool ShowPageFromConsoleAndClose(int number);
+// The page the server's page table lists under number: its file and title;
+// empty where it lists none.
+struct NumberedPage {
+    std::string file;
+    std::string title;
+};
+NumberedPage PageOfNumber(int number);
+// ShowPageFromConsoleAndClose, then the page shown is the one the page
+// table lists under number, as its title names it: false when another (or
+// none) shows.
+bool ShowNumberedPage(int number);
 // The General menu's Dimming items, in the order the operator meets them.
 struct ColourScheme {
     const char* name;

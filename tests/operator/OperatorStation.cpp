@@ -259,9 +259,19 @@ bool OperatorStation::CopyStation(std::string& error)
     const fs::path mimics = _root / "SETUP" / "MIMICS";
     std::string manual = ReadFile(mimics / "Manual.vemx");
     ReplaceAll(manual, "file:///DEMO_ROOT/", "file://" + _root.string() + "/");
-    // The messaging server listens on a loopback address of its own.
-    std::string chat = ReadFile(mimics / "Chat.vemx");
-    ReplaceAll(chat, "ServerIPAddress=\"127.0.0.1\"", "ServerIPAddress=\"" + _chatAddress + "\"");
+    // The messaging server listens on a loopback address of its own, which
+    // every page with a chat list names.
+    for (const fs::directory_entry& page : fs::directory_iterator(mimics)) {
+        if (page.path().extension() != ".vemx")
+            continue;
+        std::string text = ReadFile(page.path());
+        const std::string named = text;
+        ReplaceAll(text, "ServerIPAddress=\"127.0.0.1\"", "ServerIPAddress=\"" + _chatAddress + "\"");
+        if (text != named && !WriteFile(page.path(), text)) {
+            error = "cannot write the station files";
+            return false;
+        }
+    }
     // The zone the station kept from its servers, which the start-up applies
     // where the station allows it.
     std::string timeZone;
@@ -275,7 +285,7 @@ bool OperatorStation::CopyStation(std::string& error)
     }
     if ((!timeZone.empty() && !WriteFile(sysConfig / "TIMEZONE.ini", timeZone))
         || !WriteFile(sysConfig / (computer + "_ZENTAVIAL.INI"), ini) || !WriteFile(mimics / "Manual.vemx", manual)
-        || !WriteFile(mimics / "Chat.vemx", chat) || !WriteFile(_root / "BIN" / "versions.csv", versions)) {
+        || !WriteFile(_root / "BIN" / "versions.csv", versions)) {
         error = "cannot write the station files";
         return false;
     }

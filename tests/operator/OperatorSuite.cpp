@@ -566,13 +566,18 @@ TEST(OperatorSuite, LogsInAsADemoUser)
     ASSERT_TRUE(ClickPageButton("Log out"));
     ASSERT_TRUE(OpenProcessPage("TimeAndLogin.vemx"));
     EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^----$")); }));
-    // The login dialog takes the chief engineer; the pages name him.
+    // The login dialog takes the chief engineer; the pages and the operator
+    // log name him.
     ASSERT_TRUE(OpenProcessPage("Station.vemx"));
     TakeMet();
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.ClearCallLog());
     AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
     ASSERT_TRUE(ClickPageButton("Log in..."));
     ASSERT_TRUE(WaitFor(CredentialsAnswered));
     EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^2$")); })) << "no login level 2 shown";
+    EXPECT_TRUE(WaitFor([&] { return OperatorLogRecordsWith(control, u"User Logged In: Chief") == 1; }));
+    EXPECT_EQ(OperatorLogRecordsWith(control, u"(UserName)"), 0);
     ASSERT_TRUE(OpenProcessPage("TimeAndLogin.vemx"));
     EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^Chief$")); }));
     Screenshot("logged-in");

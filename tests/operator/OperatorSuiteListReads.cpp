@@ -133,7 +133,7 @@ double Ratio(const QColor& first, const QColor& second)
 // An older page by number, from the service console.
 bool ShowOlderPage(int number)
 {
-    return ShowPageFromConsoleAndClose(number) && WaitFor([] { return ActiveOlderPageView() != nullptr; }, kPageWaitMs);
+    return ShowNumberedPage(number) && WaitFor([] { return ActiveOlderPageView() != nullptr; }, kPageWaitMs);
 }
 
 // The key again until its page shows: the first may come before the window

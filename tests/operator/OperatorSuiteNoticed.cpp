@@ -113,7 +113,7 @@ CLastAlarmView* ShownLastAlarms()
 // engineer shows one.
 bool ShowOlderPageFromConsole(int number)
 {
-    return ShowPageFromConsoleAndClose(number)
+    return ShowNumberedPage(number)
         && WaitFor(
                [] {
                    CMimicView* older = ActiveOlderPageView();

@@ -71,7 +71,7 @@ TEST(OperatorSuite, AnOlderPagesCaptionFollowsTheServersLanguagePermission)
     ASSERT_NE(MainFrame(), nullptr);
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty() || ActiveOlderPageView() != nullptr; }));
     TakeMet();
-    ASSERT_TRUE(ShowPageFromConsoleAndClose(18)) << MetTexts(TakeMet());
+    ASSERT_TRUE(ShowNumberedPage(18)) << MetTexts(TakeMet());
     ASSERT_TRUE(WaitFor([] { return CloseCaption() == "Close"; })) << CloseCaption();
 
     ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kAlternativeLanguage)) << InputState();

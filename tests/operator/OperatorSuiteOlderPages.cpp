@@ -79,7 +79,7 @@ bool BackToTheOverview()
 TEST(OperatorSuite, AnIncompatibleOlderPageLeadsBackToPageZero)
 {
     ASSERT_NE(MainFrame(), nullptr);
-    ASSERT_TRUE(ShowPageFromConsoleAndClose(18));
+    ASSERT_TRUE(ShowNumberedPage(18));
     ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Pumps..."); }, kOlderPageWaitMs));
     TakeMet();
 
@@ -104,7 +104,7 @@ TEST(OperatorSuite, TheGuardedOlderPageActsOnlyWhereItsGuardsLetIt)
     for (const int32_t channel : {4103, 4104, 4105})
         ASSERT_TRUE(control.SetChannelValue(channel, 0));
     ASSERT_TRUE(WaitFor([] { return ServerValue(4103) == 0 && ServerValue(4104) == 0 && ServerValue(4105) == 0; }));
-    ASSERT_TRUE(ShowPageFromConsoleAndClose(25));
+    ASSERT_TRUE(ShowNumberedPage(25));
     ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Own station"); }, kOlderPageWaitMs));
     CMimicView* view = ActiveOlderPageView();
     ASSERT_NE(view, nullptr);

@@ -9,6 +9,8 @@
 #include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/Project.h"
 #include "Mimics/DrawingD2D/PlayArea.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
+#include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
@@ -17,11 +19,15 @@
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
+#include "frame/pages/PageDisplay.h"
+#include "frame/textpages/CAlarmXXXListDlg.h"
+#include "frame/textpages/CLastAlarmXXXView.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
 #include "operator/ScreenChecks.h"
 #include "platform/Utf.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -47,6 +53,7 @@ namespace {
 using namespace OperatorDriver;
 using ScreenChecks::Finding;
 using ScreenChecks::ShownCover;
+using ScreenChecks::ShownGraphic;
 using ScreenChecks::ShownText;
 namespace fs = std::filesystem;
 
@@ -99,6 +106,22 @@ public:
             }
             return texts;
         };
+        // The graphics the page's elements and older objects drew.
+        const auto frameGraphics = [frame] {
+            std::vector<ShownGraphic> graphics;
+            if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
+                Drawing::Windows::PlayArea& area = *view->GetPlayArea();
+                if (QWidget* widget = area.GetHwnd())
+                    graphics = ScreenChecks::PageGraphics(ActivePageRoot(), area.GetZoomTransform(), *widget, *frame);
+            }
+            if (CMimicView* older = ActiveOlderPageView(); older != nullptr && older->isVisible()
+                && older->Document() != nullptr && older->Document()->GetGraph() != nullptr) {
+                const std::vector<ShownGraphic> page
+                    = ScreenChecks::OlderPageGraphics(*older->Document()->GetGraph(), *older, *frame);
+                graphics.insert(graphics.end(), page.begin(), page.end());
+            }
+            return graphics;
+        };
         // What the page's elements laid over their content.
         const auto frameCovers = [frame] {
             std::vector<ShownCover> covers;
@@ -109,18 +132,19 @@ public:
             }
             return covers;
         };
-        std::vector<Shown> windows{{screen, frame, frameTexts, frameCovers}};
+        std::vector<Shown> windows{{screen, frame, frameTexts, frameCovers, frameGraphics}};
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window == frame || !window->isVisible() || window->isMinimized()
-                || (window->windowFlags() & (Qt::Popup | Qt::ToolTip)) == Qt::Popup
-                || (window->windowFlags() & Qt::ToolTip) == Qt::ToolTip)
+            // A tool window (a page's floating panel) is read as any other;
+            // its type shares the popup's bits.
+            if (window == frame || !window->isVisible() || window->isMinimized() || window->windowType() == Qt::Popup
+                || window->windowType() == Qt::ToolTip)
                 continue;
             const QString title = window->windowTitle().isEmpty()
                 ? QString::fromLatin1(window->metaObject()->className())
                 : window->windowTitle();
             windows.push_back({screen + QStringLiteral(" / ") + title, window,
                                [window] { return ScreenChecks::WidgetTexts(*window); },
-                               [] { return std::vector<ShownCover>(); }});
+                               [] { return std::vector<ShownCover>(); }, [] { return std::vector<ShownGraphic>(); }});
         }
         CheckWindows(windows);
         Keep(screen, *frame);
@@ -133,7 +157,8 @@ public:
                                                              : dialog.windowTitle();
         const QString screen = QStringLiteral("dialog %1-%2").arg(title, QString::fromLatin1(_scheme));
         std::vector<Shown> windows{{screen, &dialog, [&dialog] { return ScreenChecks::WidgetTexts(dialog); },
-                                    [] { return std::vector<ShownCover>(); }}};
+                                    [] { return std::vector<ShownCover>(); },
+                                    [] { return std::vector<ShownGraphic>(); }}};
         CheckWindows(windows);
         Keep(screen, dialog);
         ++_dialogsChecked;
@@ -159,7 +184,28 @@ private:
         // What the window shows at the time of asking: live rows come and go.
         std::function<std::vector<ShownText>()> texts;
         std::function<std::vector<ShownCover>()> covers;
+        std::function<std::vector<ShownGraphic>()> graphics;
     };
+
+    // Where no other window may lie: the alarm line and the bottom bar's
+    // buttons, where the operator reads and answers alarms.
+    static std::vector<QRect> KeepClear()
+    {
+        std::vector<QRect> rects;
+        CMainFrame* frame = MainFrame();
+        if (frame == nullptr)
+            return rects;
+        const auto add = [&rects](const QWidget* widget) {
+            if (widget != nullptr && widget->isVisible())
+                rects.emplace_back(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        };
+        add(frame->BottomAlarmLine());
+        if (frame->GetBottomBar() != nullptr) {
+            for (const QAbstractButton* button : frame->GetBottomBar()->findChildren<QAbstractButton*>())
+                add(button);
+        }
+        return rects;
+    }
 
     // Each window is read in both flash phases: a text readable in one
     // phase only is not readable.
@@ -172,9 +218,15 @@ private:
             QApplication::processEvents();
         }
         std::vector<Finding> found;
+        const std::vector<QRect> keepClear = KeepClear();
         for (const Shown& shown : windows) {
             const std::vector<Finding> placed = ScreenChecks::CheckWindow(shown.screen, *shown.window);
             found.insert(found.end(), placed.begin(), placed.end());
+            if (shown.window != MainFrame()) {
+                const std::vector<Finding> beside
+                    = ScreenChecks::CheckWindowPlace(shown.screen, *shown.window, keepClear);
+                found.insert(found.end(), beside.begin(), beside.end());
+            }
             const QImage picture = shown.window->grab().toImage();
             const std::vector<Finding> first = ScreenChecks::CheckTexts(shown.screen, shown.texts(), picture);
             found.insert(found.end(), first.begin(), first.end());
@@ -183,6 +235,8 @@ private:
             const std::vector<Finding> icons
                 = ScreenChecks::CheckIcons(shown.screen, ScreenChecks::WidgetIcons(*shown.window), picture);
             found.insert(found.end(), icons.begin(), icons.end());
+            const std::vector<Finding> graphics = ScreenChecks::CheckGraphics(shown.screen, shown.graphics(), picture);
+            found.insert(found.end(), graphics.begin(), graphics.end());
         }
         Settle(kOtherFlashPhaseMs);
         for (const Shown& shown : windows) {
@@ -235,6 +289,25 @@ void ChooseScheme(const ColourScheme& scheme)
     Settle(1500);
 }
 
+// A chat list shows its messages once it has joined its server; until
+// then it shows only its notice.
+void WaitForChatLists()
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        auto* chat = dynamic_cast<Drawing::Windows::ChatMessageList*>(element);
+        if (chat == nullptr)
+            continue;
+        WaitFor(
+            [chat] {
+                const Drawing::ListView::Items& items = chat->GetItems();
+                return std::any_of(items.begin(), items.end(), [](const auto& item) { return item != nullptr; });
+            },
+            kScreenPageWaitMs);
+    }
+}
+
 // The process pages of the status bar's page buttons, then the group page
 // its "Groups" button shows with its group's channels.
 void WalkProcessPages(ScreenWalk& walk)
@@ -254,6 +327,7 @@ void WalkProcessPages(ScreenWalk& walk)
             // by number below.
             if (!page.empty() && seen.insert(page).second) {
                 Settle(700);
+                WaitForChatLists();
                 walk.Check("page-" + page.substr(0, page.find('.')));
             }
             TypeKey(Qt::Key_PageDown);
@@ -276,6 +350,51 @@ void WalkBuiltInPages(ScreenWalk& walk)
         Settle(1500);
         walk.Check("bar-" + QString::fromStdU16String(caption).toLower().toStdString());
     }
+}
+
+// The General menu's pages: the channels the server holds back and the Last
+// Alarms text page with its filter panel; then the page the operator goes
+// on to, which nothing of the text page may stay over.
+void WalkGeneralMenuPages(ScreenWalk& walk)
+{
+    struct Page {
+        int32_t command;
+        const char* file;
+        const char* name;
+    };
+    const Page pages[] = {
+        {FrameCommands::kSkipPage, "SkippedChannels.vemx", "general-skip"},
+        {FrameCommands::kInhibitPage, "InhibitedChannels.vemx", "general-inhibit"},
+        {FrameCommands::kActiveInhibitPage, "ActiveInhibitedChannels.vemx", "general-active-inhibit"},
+        {FrameCommands::kUnavailablePage, "UnavailableChannels.vemx", "general-unavailable"},
+    };
+    for (const Page& page : pages) {
+        if (!ChooseGeneralMenuCommand(page.command) || !WaitForShownPage({page.file})) {
+            walk.NotShown(page.name);
+            continue;
+        }
+        Settle(1500);
+        walk.Check(page.name);
+    }
+    CMainFrame* frame = MainFrame();
+    const auto filterPanel = [frame]() -> QWidget* {
+        for (CLastAlarmXXXView* view : ChildrenOfType<CLastAlarmXXXView>(*frame)) {
+            if (view->isVisible() && view->FilterPanel() != nullptr && view->FilterPanel()->isVisible())
+                return view->FilterPanel();
+        }
+        return nullptr;
+    };
+    if (!ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage)
+        || !WaitFor([&] { return filterPanel() != nullptr; }, kScreenPageWaitMs)) {
+        walk.NotShown("general-last-alarms");
+    } else {
+        Settle(1000);
+        walk.Check("general-last-alarms");
+    }
+    TypeKey(Qt::Key_F5);
+    WaitForShownPage({"Overview.vemx"});
+    Settle(1500);
+    walk.Check("page-after-last-alarms");
 }
 
 // The older-format pages, shown by number from the service console, which
@@ -301,7 +420,17 @@ void WalkOlderPages(ScreenWalk& walk)
         Settle(100);
         QTest::keyClick(&console->Edit(), Qt::Key_Escape);
         WaitFor([&] { return console.isNull(); }, 5000);
-        WaitFor([] { return ActiveOlderPageView() != nullptr; }, kScreenPageWaitMs);
+        // The page the number names, not the one shown before.
+        const std::string file = PageOfNumber(number).file;
+        if (!WaitFor(
+                [&] {
+                    return ActiveOlderPageView() != nullptr
+                        && MainFrame()->GetPageDisplay()->GetCurrentFile().filename().string() == file;
+                },
+                kScreenPageWaitMs)) {
+            walk.NotShown("older-page-" + std::to_string(number));
+            continue;
+        }
         Settle(1000);
         walk.Check("older-page-" + std::to_string(number));
     }
@@ -401,6 +530,7 @@ TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
         ChooseScheme(scheme);
         walk.Check("bars");
         WalkProcessPages(walk);
+        WalkGeneralMenuPages(walk);
         WalkBuiltInPages(walk);
         WalkOlderPages(walk);
         WalkDialogs(walk);

@@ -8,6 +8,10 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
 #include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
 #include "Mimics/DrawingLib/Elements/IDrawnTextSource.h"
+#include "Mimics/DrawingLib/Elements/ListView.h"
+#include "Mimics/DrawingLib/Elements/ListViewColumn.h"
+#include "Mimics/DrawingLib/Elements/ListViewItem.h"
+#include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
 #include "Mimics/DrawingLib/Elements/RootElement.h"
@@ -18,10 +22,13 @@
 #include <QDialog>
 #include <QIcon>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QPolygon>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -531,3 +538,305 @@ TEST(ScreenChecks, AFindingsKeyKeepsItsTextsShapeNotItsDigitsOrPadding)
     for (const Case& one : cases)
         EXPECT_EQ(key(one.text, one.rule), one.expected) << one.text;
 }
+
+namespace {
+
+// A list of one column and one row, as any list lays out its cells.
+class OneCellList : public Drawing::ListView {
+public:
+    explicit OneCellList(const char16_t* text)
+        : _text(text)
+    {}
+
+protected:
+    Items CreateItems(uint32_t first, uint32_t count) override
+    {
+        Items items;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (first + i != 0) {
+                items.push_back(nullptr);
+                continue;
+            }
+            auto item = std::make_unique<Drawing::ListViewItem>(this);
+            auto cell = std::make_unique<Drawing::ListViewSubItem>(item.get());
+            cell->SetText(Drawing::StringBuffer(_text), true, GetColumns()[0]->GetWidth());
+            item->InsertSubItem(0, std::move(cell));
+            items.push_back(std::move(item));
+        }
+        return items;
+    }
+
+private:
+    std::u16string_view _text;
+};
+
+TEST(ScreenChecks, ADateOrTimeShortenedInAnyListOnALargeScreenHidesWhatItsColumnIsFor)
+{
+    TestSupport::FakeDrawingApplication host;
+    struct Case {
+        const char16_t* text;
+        float width;
+        bool fails;
+    };
+    const Case cases[] = {
+        {u"2026-12-16 07:33:35", 60.0f, true},
+        {u"16 12 2026", 40.0f, true},
+        {u"07:47:14.1", 40.0f, true},
+        {u"2026-12-16 07:33:35", 400.0f, false},
+        {u"Check pump 2 in the engine room", 60.0f, false},
+        // A message that names a time is a message, not a time.
+        {u"Fire drill tomorrow at 10:00.", 60.0f, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(one.text).toStdString());
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(1280, 1024);
+        QWidget playArea(&window);
+        playArea.setGeometry(0, 0, 1280, 1024);
+        auto root = Drawing::MakeObject<Drawing::ProjectRootElement>();
+        auto list = Drawing::MakeObject<OneCellList>(one.text);
+        root->AppendChild(list.Get());
+        list->SetHeaderVisible(false);
+        list->InsertColumn(0,
+                           std::make_unique<Drawing::ListViewColumn>(list.Get(), Drawing::StringBuffer(u"Time"),
+                                                                     Drawing::HorzAlignment::Left, one.width));
+        list->SetBounds({0.0f, 0.0f, one.width + 40.0f, 200.0f}, true);
+        list->ScrollToRow(1, false);
+        const std::vector<Finding> findings
+            = CheckTexts(QStringLiteral("fixture"),
+                         ScreenChecks::PageTexts(root.Get(), Drawing::Matrix::Identity(), playArea, window), QImage());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("hides what it is for")), one.fails)
+            << Describe(findings).toStdString();
+    }
+}
+
+// A text whose end runs under a scroll bar is cut as surely as one at its
+// box's edge.
+TEST(ScreenChecks, ATextCutUnderAScrollBarIsCutWithoutASign)
+{
+    struct Case {
+        const char* text;
+        int labelWidth;
+        bool cut;
+    };
+    // The view left of the scroll bar is about 100 pixels wide.
+    const Case cases[] = {
+        {"UnAvailable", 160, true},
+        {"UnAvailable", 95, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.labelWidth);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(200, 120);
+        QScrollArea area(&window);
+        area.setGeometry(0, 0, 120, 100);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* content = new QWidget;
+        content->resize(200, 300);
+        auto* label = new QLabel(QString::fromLatin1(one.text), content);
+        label->setGeometry(2, 10, one.labelWidth, 24);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        area.setWidget(content);
+        const std::vector<Finding> findings = CheckShown(window);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("cut by its box")), one.cut) << Describe(findings).toStdString();
+    }
+}
+
+TEST(ScreenChecks, AChartsTraceIsReadInTheColoursItWasDrawnIn)
+{
+    struct Case {
+        const char* name;
+        uint32_t traceArgb;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a navy trace on a black plot", 0xFF000080u, true},
+        {"a light blue trace on a black plot", 0xFF6060FFu, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(300, 200);
+        DrawnPage page;
+        page.chart->Record().AddGraphic(Drawing::StringBuffer(u"trace ShipSpeed"), Drawing::Rect(0, 0, 280, 180),
+                                        one.traceArgb, 0xFF000000u);
+        const std::vector<ScreenChecks::ShownGraphic> graphics
+            = ScreenChecks::PageGraphics(page.root.Get(), Drawing::Matrix(), window, window);
+        ASSERT_EQ(graphics.size(), 1u);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, QImage());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
+TEST(ScreenChecks, AnOlderGaugesNeedleIsReadAgainstWhatItTurnsOver)
+{
+    struct Case {
+        const char* name;
+        uint32_t needle; // 0x00BBGGRR
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a dark brown needle on a near-black page", 0x00101A30, true},
+        {"a yellow needle on a near-black page", 0x0000FFFF, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(300, 300);
+        OlderView view(&window);
+        view.setGeometry(0, 0, 300, 300);
+        view.graph.canvasBackground(0x00040406);
+        LxLine* needle = LxLine::create(&view.graph, "MO:RS:0001", 80, 150, 220, 150);
+        needle->element()->foreground(one.needle);
+        needle->element()->lineWidth(3);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownGraphic> graphics
+            = ScreenChecks::OlderPageGraphics(view.graph, view, window);
+        ASSERT_EQ(graphics.size(), 1u);
+        // The page drawn on its canvas, as the older view draws it.
+        QImage picture(window.size(), QImage::Format_RGB32);
+        picture.fill(QColor(6, 4, 4));
+        {
+            QPainter painter(&picture);
+            view.graph.render(painter);
+        }
+        const std::vector<Finding> findings = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, picture);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
+TEST(ScreenChecks, AnImagesColourIsReadAgainstWhatItLiesOn)
+{
+    struct Case {
+        const char* name;
+        QColor body;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a dark green valve on a near-black page", QColor(0, 30, 0), true},
+        {"a green valve on a near-black page", QColor(0, 160, 0), false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QImage picture(200, 200, QImage::Format_RGB32);
+        picture.fill(QColor(6, 4, 4));
+        {
+            QPainter painter(&picture);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(one.body);
+            painter.drawPolygon(QPolygon({QPoint(60, 70), QPoint(100, 100), QPoint(60, 130)}));
+            painter.drawPolygon(QPolygon({QPoint(140, 70), QPoint(100, 100), QPoint(140, 130)}));
+        }
+        const std::vector<Finding> findings = ScreenChecks::CheckGraphics(
+            QStringLiteral("fixture"), {{QStringLiteral("LxImage valve.gif"), QRect(60, 70, 81, 61), {}, {}}}, picture);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
+TEST(ScreenChecks, AnIconsArrowIsReadAgainstTheDiscItLiesOn)
+{
+    struct Case {
+        const char* name;
+        QColor arrow;
+        bool shaded;
+        bool finding;
+    };
+    // A green disc on a dark blue face.
+    const Case cases[] = {
+        {"a pink arrow on the green disc", QColor(169, 100, 100), false, true},
+        {"a white arrow on the green disc", QColor(255, 255, 255), false, false},
+        // A glossy disc, light above and darker below, with nothing on it.
+        {"a shaded disc", QColor(), true, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(120, 80);
+        QToolButton button(&window);
+        button.setGeometry(20, 10, 48, 48);
+        button.setAutoRaise(false);
+        button.setStyleSheet(QStringLiteral("QToolButton { background: #00080f; border: none; }"));
+        QPixmap glyph(32, 32);
+        glyph.fill(Qt::transparent);
+        {
+            QPainter painter(&glyph);
+            painter.setPen(Qt::NoPen);
+            if (one.shaded) {
+                QLinearGradient gloss(QPointF(0, 0), QPointF(32, 32));
+                gloss.setColorAt(0.0, QColor(168, 176, 161));
+                gloss.setColorAt(1.0, QColor(100, 120, 90));
+                painter.setBrush(gloss);
+                painter.drawEllipse(QRect(1, 1, 30, 30));
+            } else {
+                painter.setBrush(QColor(104, 121, 18));
+                painter.drawEllipse(QRect(1, 1, 30, 30));
+                painter.setBrush(one.arrow);
+                painter.drawPolygon(QPolygon({QPoint(16, 6), QPoint(25, 16), QPoint(19, 16), QPoint(19, 26),
+                                              QPoint(13, 26), QPoint(13, 16), QPoint(7, 16)}));
+            }
+        }
+        button.setIcon(QIcon(glyph));
+        button.setIconSize(QSize(32, 32));
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownIcon> icons = ScreenChecks::WidgetIcons(window);
+        ASSERT_EQ(icons.size(), 1u);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckIcons(QStringLiteral("fixture"), icons, window.grab().toImage());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("icon parts contrast")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
+TEST(ScreenChecks, AWindowLeftOverFromAPageOrOverTheAlarmLineIsAFinding)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        bool pageShown;
+        QPoint at;
+        const char* rule;
+    };
+    // The alarm line lies along the bottom of the main window.
+    const QRect alarmLine(available.left(), available.top() + 300, 600, 30);
+    const Case cases[] = {
+        {"a panel of the page shown, above the alarm line", true, available.topLeft() + QPoint(20, 20), nullptr},
+        {"a panel of a page left", false, available.topLeft() + QPoint(20, 20), "no longer shown"},
+        {"a panel over the alarm line", true, alarmLine.topLeft() + QPoint(20, -10), "over the alarm line"},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("Fixture"));
+        main.setGeometry(available.left(), available.top(), 600, 340);
+        QWidget page(&main);
+        page.setGeometry(0, 0, 600, 300);
+        QDialog panel(&page, Qt::Tool);
+        panel.setWindowTitle(QStringLiteral("Dialog Select Time Range and Channels used"));
+        panel.resize(200, 100);
+        main.show();
+        panel.move(one.at);
+        panel.show();
+        page.setVisible(one.pageShown);
+        QApplication::processEvents();
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckWindowPlace(QStringLiteral("fixture"), panel, {alarmLine});
+        if (one.rule == nullptr)
+            EXPECT_TRUE(findings.empty()) << Describe(findings).toStdString();
+        else
+            EXPECT_TRUE(AnyRule(findings, QString::fromLatin1(one.rule))) << Describe(findings).toStdString();
+    }
+}
+
+} // namespace

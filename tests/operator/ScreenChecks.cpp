@@ -52,6 +52,18 @@ constexpr int kFitSlackPx = 1;
 // Two texts may touch; more than this is one drawn over the other.
 constexpr int kOverlapSlackPx = 2;
 constexpr double kMinimumContrast = 4.5;
+// What a graphic an operator reads needs from what lies behind it.
+constexpr double kMinimumGraphicContrast = 3.0;
+// Colours nearer than this (the largest channel difference) are one colour
+// drawn smoothed or dithered.
+constexpr int kSameColourSpread = 24;
+// An icon's part is a share of its glyph's drawn pixels at least this large.
+constexpr double kLeastIconPartShare = 0.1;
+// Two parts are told apart by colour when their saturations differ this
+// much, or, both at least greyish, their hues by more than this many degrees.
+constexpr double kColourfulnessApart = 0.25;
+constexpr double kGreyish = 0.15;
+constexpr int kHuesApart = 30;
 // A text's colour shows in a few pixels at least: one stray pixel of
 // another colour makes no readable text.
 constexpr int kMinimumTextPixels = 4;
@@ -68,6 +80,16 @@ double Luminance(QColor colour)
 }
 
 bool Shortened(const QString& text) { return text.endsWith(QStringLiteral("...")) || text.endsWith(QChar(0x2026)); }
+
+// A date, a time of day or both, and nothing else, as a list writes them
+// ("16 12 2026", "2026-12-16 07:33:35", "07:47:14.1").
+bool IsDateOrTime(const QString& text)
+{
+    static const QRegularExpression dateOrTime(
+        QStringLiteral("^\\s*(\\d{1,4}[-/. ]\\d{1,2}[-/. ]\\d{2,4})?\\s*(\\d{1,2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?\\s*$"));
+    const QRegularExpressionMatch match = dateOrTime.match(text);
+    return match.hasMatch() && (match.capturedLength(1) > 0 || match.capturedLength(2) > 0);
+}
 
 // The columns an operator reads a channel row by.
 bool ReadsRow(const Drawing::ListView& list, int32_t column)
@@ -112,6 +134,16 @@ QRect InWindow(const QWidget& widget, const QWidget& window, const QRect& rect)
     return QRect(widget.mapTo(&window, rect.topLeft()), rect.size());
 }
 
+// The part of a widget's room that shows: what its parent's view (a scroll
+// area's viewport left of its scroll bar) and the widgets over it leave.
+QRect ShownPart(const QWidget& widget, const QWidget& window, const QRect& room)
+{
+    const QRegion visible = widget.visibleRegion();
+    if (visible.isEmpty())
+        return room;
+    return room.intersected(InWindow(widget, window, visible.boundingRect()));
+}
+
 // The text of one line (or of wrapped lines) laid out in box by alignment.
 ShownText Laid(const QString& owner, const QString& text, const QFontMetrics& metrics, const QRect& box,
                Qt::Alignment alignment, bool wrap)
@@ -135,12 +167,13 @@ void AddLabel(QLabel& label, const QWidget& window, std::vector<ShownText>& text
     if (label.text().trimmed().isEmpty() || label.textFormat() == Qt::RichText
         || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text())))
         return;
-    const QRect box = InWindow(
+    const QRect room = InWindow(
         label, window, label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin()));
     QString text = label.text();
     if (label.buddy() != nullptr)
         text = StripMnemonic(text);
-    ShownText shown = Laid(OwnerName(label), text, label.fontMetrics(), box, label.alignment(), label.wordWrap());
+    ShownText shown = Laid(OwnerName(label), text, label.fontMetrics(), room, label.alignment(), label.wordWrap());
+    shown.box = ShownPart(label, window, room);
     shown.contrast = label.isEnabled();
     texts.push_back(shown);
 }
@@ -174,8 +207,9 @@ void AddButton(QAbstractButton& button, const QWidget& window, std::vector<Shown
         const int iconRoom = button.iconSize().width() + 4;
         contents.adjust(iconRoom, 0, 0, 0);
     }
-    ShownText shown
-        = Laid(OwnerName(button), text, button.fontMetrics(), InWindow(button, window, contents), alignment, false);
+    const QRect room = InWindow(button, window, contents);
+    ShownText shown = Laid(OwnerName(button), text, button.fontMetrics(), room, alignment, false);
+    shown.box = ShownPart(button, window, room);
     // A control that cannot be used may be drawn dimmed.
     shown.contrast = button.isEnabled();
     texts.push_back(shown);
@@ -326,16 +360,18 @@ void CollectPage(Drawing::Element* element, const Drawing::Matrix& zoom, const Q
         for (const Drawing::ListView::ShownText& cell : list->GetShownTexts()) {
             const QString cellText = platform::ToQString(cell.text.View());
             if (!cellText.trimmed().isEmpty())
-                texts.push_back({QStringLiteral("ListView"),
-                                 cellText,
-                                 ToWindow(toWidget, cell.box, origin),
-                                 ToWindow(toWidget, cell.drawn, origin),
-                                 true,
-                                 {},
-                                 {},
-                                 // A header or title is a caption; a cell's whole text names nothing.
-                                 cell.header ? platform::ToQString(cell.whole.View()) : QString(),
-                                 !cell.header && ReadsRow(*list, cell.column)});
+                texts.push_back(
+                    {QStringLiteral("ListView"),
+                     cellText,
+                     ToWindow(toWidget, cell.box, origin),
+                     ToWindow(toWidget, cell.drawn, origin),
+                     true,
+                     {},
+                     {},
+                     // A header or title is a caption; a cell's whole text names nothing.
+                     cell.header ? platform::ToQString(cell.whole.View()) : QString(),
+                     !cell.header
+                         && (ReadsRow(*list, cell.column) || IsDateOrTime(platform::ToQString(cell.whole.View())))});
         }
     }
     if (auto* source = dynamic_cast<Drawing::IDrawnTextSource*>(element)) {
@@ -376,6 +412,109 @@ void CollectCovers(Drawing::Element* element, const Drawing::Matrix& zoom, const
         for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
             CollectCovers(child.Get(), zoom, origin, covers);
     }
+}
+
+void CollectGraphics(Drawing::Element* element, const Drawing::Matrix& zoom, const QPoint& origin,
+                     std::vector<ShownGraphic>& graphics)
+{
+    if (element == nullptr || !element->GetVisible())
+        return;
+    if (auto* source = dynamic_cast<Drawing::IDrawnTextSource*>(element)) {
+        const Drawing::Matrix toWidget = Drawing::GetTransformToWindow(element) * zoom;
+        for (const Drawing::DrawnTextRecord::Graphic& graphic : source->GetDrawnTextRecord().GetGraphics())
+            graphics.push_back({ElementName(*element) + QLatin1Char(' ') + platform::ToQString(graphic.name.View()),
+                                ToWindow(toWidget, graphic.box, origin), QColor::fromRgb(graphic.argb | 0xFF000000u),
+                                QColor::fromRgb(graphic.backgroundArgb | 0xFF000000u)});
+    }
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectGraphics(child.Get(), zoom, origin, graphics);
+    }
+}
+
+bool SameColour(QRgb first, QRgb second)
+{
+    return std::abs(qRed(first) - qRed(second)) < kSameColourSpread
+        && std::abs(qGreen(first) - qGreen(second)) < kSameColourSpread
+        && std::abs(qBlue(first) - qBlue(second)) < kSameColourSpread;
+}
+
+// The colours of an area by how many pixels show each, most first.
+std::vector<std::pair<QRgb, int>> ColourCounts(const QImage& image, const QRect& area)
+{
+    std::unordered_map<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    }
+    std::vector<std::pair<QRgb, int>> sorted(counts.begin(), counts.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return sorted;
+}
+
+// Colours gathered into groups of one colour drawn smoothed: each group is
+// named by its most common colour and counts all of its pixels; largest
+// first.
+std::vector<std::pair<QRgb, int>> ColourGroups(const std::vector<std::pair<QRgb, int>>& counts)
+{
+    std::vector<std::pair<QRgb, int>> groups;
+    for (const auto& [colour, count] : counts) {
+        const auto group = std::find_if(groups.begin(), groups.end(),
+                                        [colour = colour](const auto& g) { return SameColour(g.first, colour); });
+        if (group == groups.end())
+            groups.emplace_back(colour, count);
+        else
+            group->second += count;
+    }
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return groups;
+}
+
+// Whether one of two parts of an icon lies on the other (an arrow on its
+// disc): hardly any of its pixels comes near the face around the glyph. Two
+// parts that both reach the face (the shading of a glossy disc, two
+// symbols side by side) are not read one against the other.
+bool OneLiesOnTheOther(const QImage& picture, const QRect& glyph, QRgb face, QRgb first, QRgb second)
+{
+    const auto lies = [&](QRgb part) {
+        int pixels = 0;
+        int touching = 0;
+        for (int y = glyph.top(); y <= glyph.bottom(); ++y) {
+            for (int x = glyph.left(); x <= glyph.right(); ++x) {
+                if (!SameColour(picture.pixel(x, y) | 0xff000000u, part))
+                    continue;
+                ++pixels;
+                // Two pixels out, past the smoothed edge between colours.
+                bool touches = false;
+                for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1), QPoint(2, 0),
+                                          QPoint(-2, 0), QPoint(0, 2), QPoint(0, -2)}) {
+                    const QPoint next = QPoint(x, y) + step;
+                    touches = touches || !glyph.contains(next) || SameColour(picture.pixel(next) | 0xff000000u, face);
+                }
+                touching += touches ? 1 : 0;
+            }
+        }
+        return pixels > 0 && touching <= kLeastIconPartShare * pixels;
+    };
+    return lies(first) || lies(second);
+}
+
+// Whether two colours are told apart by their colour (an arrow on a disc):
+// hues apart, or one grey and the other coloured. Two lightnesses of one
+// colour are the shading of one shape.
+bool ApartInColour(QRgb first, QRgb second)
+{
+    const QColor a(first);
+    const QColor b(second);
+    const double saturationA = a.hslSaturationF();
+    const double saturationB = b.hslSaturationF();
+    if (std::abs(saturationA - saturationB) >= kColourfulnessApart)
+        return true;
+    if (saturationA < kGreyish || saturationB < kGreyish)
+        return false;
+    const int hues = std::abs(a.hslHue() - b.hslHue());
+    return std::min(hues, 360 - hues) > kHuesApart;
 }
 
 } // namespace
@@ -458,6 +597,14 @@ std::vector<ShownCover> PageCovers(Drawing::Element* root, const Drawing::Matrix
     std::vector<ShownCover> covers;
     CollectCovers(root, zoom, playArea.mapTo(&window, QPoint(0, 0)), covers);
     return covers;
+}
+
+std::vector<ShownGraphic> PageGraphics(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
+                                       const QWidget& window)
+{
+    std::vector<ShownGraphic> graphics;
+    CollectGraphics(root, zoom, playArea.mapTo(&window, QPoint(0, 0)), graphics);
+    return graphics;
 }
 
 std::vector<ShownIcon> WidgetIcons(QWidget& window)
@@ -554,10 +701,12 @@ std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view,
                 const QVariant align = index.data(Qt::TextAlignmentRole);
                 const Qt::Alignment alignment
                     = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
-                // The cell's text keeps a little room from the grid lines.
-                const QRect box = InWindow(viewport, window, cell.adjusted(1, 0, -1, 0));
+                // The cell's text keeps a little room from the grid lines;
+                // what runs under a scroll bar does not show.
+                const QRect room = InWindow(viewport, window, cell.adjusted(1, 0, -1, 0));
                 texts.push_back(
-                    Laid(QStringLiteral("LxGrid %1").arg(OwnerName(*grid)), text, metrics, box, alignment, false));
+                    Laid(QStringLiteral("LxGrid %1").arg(OwnerName(*grid)), text, metrics, room, alignment, false));
+                texts.back().box = room.intersected(InWindow(viewport, window, viewport.rect()));
             }
         }
     }
@@ -583,12 +732,74 @@ std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view,
     return texts;
 }
 
+std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget& view, const QWidget& window)
+{
+    std::vector<ShownGraphic> graphics;
+    const double zoom = graph.zoom();
+    if (zoom <= 0)
+        return graphics;
+    const QPointF origin = view.mapTo(&window, QPoint(0, 0));
+    const auto toWindow = [&](const QRectF& page) {
+        return QRectF(origin + page.topLeft() * zoom, page.size() * zoom).toAlignedRect();
+    };
+    const auto colourOf = [](uint32_t colorRef) {
+        return QColor(static_cast<int>(colorRef & 0xFFu), static_cast<int>((colorRef >> 8) & 0xFFu),
+                      static_cast<int>((colorRef >> 16) & 0xFFu));
+    };
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        const LxElement* first = primitive->firstElement();
+        const bool gauge = first != nullptr && std::string_view(first->name()).starts_with("MO:RS:");
+        for (LxElement* element = primitive->firstElement(); element != nullptr;
+             element = primitive->nextElement(element)) {
+            if (element->show() == 0)
+                continue;
+            double x = 0;
+            double y = 0;
+            double width = 0;
+            double height = 0;
+            element->absolutePosition(&x, &y, &width, &height);
+            const QString name = QString::fromUtf8(primitive->name());
+            if (gauge && element->graphicClass() == LxElement::kLine) {
+                // A needle turns about its pivot: it lies within the square
+                // its far end sweeps.
+                double pivotX = 0;
+                double pivotY = 0;
+                element->pivot(&pivotX, &pivotY);
+                pivotX += x - element->rx();
+                pivotY += y - element->ry();
+                const double reach = std::max(
+                    {std::hypot(x - pivotX, y - pivotY), std::hypot(x + width - pivotX, y + height - pivotY),
+                     std::hypot(x - pivotX, y + height - pivotY), std::hypot(x + width - pivotX, y - pivotY)});
+                graphics.push_back({QStringLiteral("LxGauge %1 needle").arg(name),
+                                    toWindow(QRectF(pivotX - reach, pivotY - reach, 2 * reach, 2 * reach)),
+                                    colourOf(element->foreground()),
+                                    {}});
+            } else if (element->graphicClass() == LxElement::kPixmap && width > 0 && height > 0) {
+                graphics.push_back({QStringLiteral("LxImage %1").arg(QString::fromUtf8(element->name())),
+                                    toWindow(QRectF(x, y, width, height)),
+                                    {},
+                                    {}});
+            }
+        }
+    }
+    for (const LxGraph::DrawnGraphic& drawn : graph.drawnGraphics())
+        graphics.push_back({QStringLiteral("LxChart %1").arg(QString::fromStdString(drawn.name)),
+                            toWindow(QRectF(drawn.box.x, drawn.box.y, drawn.box.width, drawn.box.height)),
+                            colourOf(drawn.foreground), colourOf(drawn.background)});
+    return graphics;
+}
+
 std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownText>& texts, const QImage& picture)
 {
     std::vector<Finding> findings;
     for (const ShownText& shown : texts) {
+        // Whole inside its box: a text running under a scroll bar or past a
+        // cell's edge is cut as surely as one too long for its box.
         const bool fits = shown.drawn.width() <= shown.box.width() + kFitSlackPx
-            && shown.drawn.height() <= shown.box.height() + kFitSlackPx;
+            && shown.drawn.height() <= shown.box.height() + kFitSlackPx
+            && shown.drawn.left() >= shown.box.left() - kFitSlackPx
+            && shown.drawn.right() <= shown.box.right() + kFitSlackPx;
         if (!fits && !Shortened(shown.text))
             findings.push_back({screen, shown.owner, shown.text,
                                 QStringLiteral("cut by its box without a sign (needs %1x%2, has %3x%4)")
@@ -681,6 +892,76 @@ std::vector<Finding> CheckIcons(const QString& screen, const std::vector<ShownIc
         if (ratio < kMinimumContrast)
             findings.push_back({screen, icon.owner, QStringLiteral("(icon)"),
                                 QStringLiteral("icon contrast %1:1 below 4.5:1").arg(ratio, 0, 'f', 2)});
+        // Its parts: the groups of colours drawn on the face, the two largest
+        // (an arrow and the disc it lies on) apart from each other.
+        std::vector<std::pair<QRgb, int>> ink;
+        int inkPixels = 0;
+        for (const auto& [rgb, count] : ColourCounts(picture, glyph)) {
+            if (!SameColour(rgb, faceColour.rgb())) {
+                ink.emplace_back(rgb, count);
+                inkPixels += count;
+            }
+        }
+        const std::vector<std::pair<QRgb, int>> parts = ColourGroups(ink);
+        if (parts.size() >= 2 && parts[1].second >= kLeastIconPartShare * inkPixels
+            && ApartInColour(parts[0].first, parts[1].first)
+            && OneLiesOnTheOther(picture, glyph, faceColour.rgb(), parts[0].first, parts[1].first)) {
+            const double apart = ContrastRatio(QColor(parts[0].first), QColor(parts[1].first));
+            if (apart < kMinimumGraphicContrast)
+                findings.push_back({screen, icon.owner, QStringLiteral("(icon)"),
+                                    QStringLiteral("icon parts contrast %1:1 below 3:1 (%2 on %3)")
+                                        .arg(apart, 0, 'f', 2)
+                                        .arg(QColor(parts[0].first).name(), QColor(parts[1].first).name())});
+        }
+    }
+    return findings;
+}
+
+std::vector<Finding> CheckGraphics(const QString& screen, const std::vector<ShownGraphic>& graphics,
+                                   const QImage& picture)
+{
+    std::vector<Finding> findings;
+    for (const ShownGraphic& graphic : graphics) {
+        QColor behind = graphic.behind;
+        QColor colour = graphic.colour;
+        if (!behind.isValid() || !colour.isValid()) {
+            if (picture.isNull() || !graphic.box.intersects(picture.rect()))
+                continue;
+            if (!behind.isValid()) {
+                // What the graphic lies on: the ring just around it.
+                const QRect ring = graphic.box.adjusted(-2, -2, 2, 2);
+                std::unordered_map<QRgb, int> counts;
+                for (const auto& [rgb, count] : ColourCounts(picture, ring))
+                    counts[rgb] += count;
+                for (const auto& [rgb, count] : ColourCounts(picture, graphic.box))
+                    counts[rgb] -= count;
+                const auto most = std::max_element(counts.begin(), counts.end(),
+                                                   [](const auto& a, const auto& b) { return a.second < b.second; });
+                if (most == counts.end() || most->second <= 0)
+                    continue;
+                behind = QColor(most->first);
+            }
+            if (!colour.isValid()) {
+                // Its own: the largest group of colours inside that is not
+                // what lies behind.
+                for (const auto& [rgb, count] : ColourGroups(ColourCounts(picture, graphic.box))) {
+                    if (!SameColour(rgb, behind.rgb())) {
+                        colour = QColor(rgb);
+                        break;
+                    }
+                }
+                if (!colour.isValid())
+                    colour = behind;
+            }
+        }
+        const double ratio = ContrastRatio(colour, behind);
+        if (ratio < kMinimumGraphicContrast)
+            findings.push_back({screen,
+                                graphic.owner,
+                                {},
+                                QStringLiteral("graphic contrast %1:1 below 3:1 (%2 on %3)")
+                                    .arg(ratio, 0, 'f', 2)
+                                    .arg(colour.name(), behind.name())});
     }
     return findings;
 }
@@ -709,6 +990,33 @@ std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window)
                                     .arg(frame.height())
                                     .arg(available.width())
                                     .arg(available.height())});
+    }
+    return findings;
+}
+
+std::vector<Finding> CheckWindowPlace(const QString& screen, const QWidget& window, const std::vector<QRect>& keepClear)
+{
+    std::vector<Finding> findings;
+    const QString title = window.windowTitle();
+    for (const QWidget* owner = window.parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+        if (!owner->isVisible()) {
+            findings.push_back(
+                {screen, OwnerName(window), title,
+                 QStringLiteral("window still shown for %1, which is no longer shown").arg(OwnerName(*owner))});
+            break;
+        }
+    }
+    const QRect frame = window.frameGeometry();
+    for (const QRect& clear : keepClear) {
+        if (frame.intersects(clear)) {
+            findings.push_back({screen, OwnerName(window), title,
+                                QStringLiteral("window over the alarm line or the bottom bar's buttons (%1,%2 %3x%4)")
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height())});
+            break;
+        }
     }
     return findings;
 }

@@ -57,6 +57,18 @@ struct ShownIcon {
     QRect glyph;
 };
 
+// A graphic an operator reads (a chart's trace or legend swatch, a gauge's
+// needle, an image), in window coordinates, with its colour and the colour
+// behind it where its drawer tells them; where not, they are read from the
+// picture: behind it the box's most common colour, the graphic's own the
+// most common colour that stands apart from that.
+struct ShownGraphic {
+    QString owner;
+    QRect box;
+    QColor colour;
+    QColor behind;
+};
+
 struct Finding {
     QString screen;
     QString owner;
@@ -91,6 +103,11 @@ std::vector<ShownText> PageTexts(Drawing::Element* root, const Drawing::Matrix& 
 // The boxes the page's elements laid over their content at their last paint.
 std::vector<ShownCover> PageCovers(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
                                    const QWidget& window);
+// The graphics the page's elements drew at their last paint (a chart's
+// traces and legend swatches, Drawing::DrawnTextRecord::Graphic), in window
+// coordinates.
+std::vector<ShownGraphic> PageGraphics(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
+                                       const QWidget& window);
 // A window's visible buttons that show an icon and no text.
 std::vector<ShownIcon> WidgetIcons(QWidget& window);
 
@@ -99,15 +116,30 @@ std::vector<ShownIcon> WidgetIcons(QWidget& window);
 // drawn), drawn by graph on view, in window coordinates.
 std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view, const QWidget& window);
 
+// The graphics of an older-format page: the traces its chart kit drew, in
+// the colours drawn, its gauges' needles and its images, in window
+// coordinates.
+std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget& view, const QWidget& window);
+
 // Fits, contrast (against picture, which shows window) and overlap.
 std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownText>& texts, const QImage& picture);
 // No cover takes more than a third of the content area it lies over.
 std::vector<Finding> CheckCovers(const QString& screen, const std::vector<ShownCover>& covers);
 // Each icon's glyph stands out 4.5:1 from its button's face: the glyph's
-// strongest pixels against the face's most common colour in picture.
+// strongest pixels against the face's most common colour in picture; and
+// the glyph's two largest parts (an arrow and its disc) 3:1 from each other.
 std::vector<Finding> CheckIcons(const QString& screen, const std::vector<ShownIcon>& icons, const QImage& picture);
+// Each graphic stands out 3:1 from what lies behind it.
+std::vector<Finding> CheckGraphics(const QString& screen, const std::vector<ShownGraphic>& graphics,
+                                   const QImage& picture);
 // Inside the available screen geometry, with a title the program set.
 std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window);
+
+// A window beside the main one: not shown for a part of the main window the
+// operator no longer sees (a page left), and clear of keepClear (the alarm
+// line and the bottom bar's buttons, in global coordinates).
+std::vector<Finding> CheckWindowPlace(const QString& screen, const QWidget& window,
+                                      const std::vector<QRect>& keepClear);
 
 QString Describe(const std::vector<Finding>& findings);
 // The finding without what changes from run to run (live values, sizes,

@@ -48,17 +48,19 @@ void DialogFocusReturn::OnShown(QWidget& dialog)
     }
     if (from == &dialog)
         from = nullptr;
-    std::erase_if(_cameFrom, [&dialog](const auto& entry) { return entry.first.isNull() || entry.first == &dialog; });
-    _cameFrom.emplace_back(&dialog, from);
+    std::erase_if(_cameFrom,
+                  [&dialog](const Shown& entry) { return entry.dialog.isNull() || entry.dialog == &dialog; });
+    _cameFrom.push_back({&dialog, from, ++_shownCount});
 }
 
 void DialogFocusReturn::OnHidden(QWidget& dialog)
 {
     const auto found = std::find_if(_cameFrom.begin(), _cameFrom.end(),
-                                    [&dialog](const auto& entry) { return entry.first == &dialog; });
+                                    [&dialog](const Shown& entry) { return entry.dialog == &dialog; });
     if (found == _cameFrom.end())
         return;
-    const QPointer<QWidget> from = found->second;
+    const QPointer<QWidget> from = found->from;
+    const uint64_t order = found->order;
     _cameFrom.erase(found);
     if (from.isNull() || !from->isVisible())
         return;
@@ -68,23 +70,47 @@ void DialogFocusReturn::OnHidden(QWidget& dialog)
     QWidget* active = QApplication::activeWindow();
     if (active != nullptr && active != &dialog && active->isVisible())
         return;
-    from->activateWindow();
-    GiveX11InputFocus(*from);
-    GiveBackLater(from, kFocusAttempts);
+    GiveKeyboard(*from);
+    GiveBackLater(from, order, kFocusAttempts);
 }
 
-void DialogFocusReturn::GiveBackLater(const QPointer<QWidget>& to, int attemptsLeft)
+QWidget* DialogFocusReturn::ShownAfter(uint64_t order) const
+{
+    QWidget* newest = nullptr;
+    uint64_t newestOrder = order;
+    for (const Shown& entry : _cameFrom) {
+        // A tool window (a page's floating panel) never takes the keyboard.
+        if (entry.order > newestOrder && !entry.dialog.isNull() && entry.dialog->isVisible()
+            && (entry.dialog->windowFlags() & Qt::WindowType_Mask) != Qt::Tool) {
+            newest = entry.dialog.data();
+            newestOrder = entry.order;
+        }
+    }
+    return newest;
+}
+
+void DialogFocusReturn::GiveKeyboard(QWidget& window)
+{
+    window.activateWindow();
+    GiveX11InputFocus(window);
+}
+
+void DialogFocusReturn::GiveBackLater(const QPointer<QWidget>& back, uint64_t after, int attemptsLeft)
 {
     // The dialog's X window may still be on its way out when it says it is
     // hidden, and its unmapping then drops the focus on the root window after
     // our request: look again on the next turns until the focus is there.
     const int delay = attemptsLeft == kFocusAttempts ? 0 : kFocusRetryMs;
-    QTimer::singleShot(delay, this, [this, to, attemptsLeft] {
+    QTimer::singleShot(delay, this, [this, back, after, attemptsLeft] {
+        // A window the closing dialog led to (the one its password opened)
+        // takes the keyboard rather than the window it came from.
+        QWidget* shownAfter = ShownAfter(after);
+        const QPointer<QWidget> to = shownAfter != nullptr ? QPointer<QWidget>(shownAfter) : back;
         if (to.isNull() || !to->isVisible())
             return;
         QWidget* active = QApplication::activeWindow();
         // Another window of ours took the keyboard meanwhile.
-        if (active != nullptr && active != to && active->isVisible())
+        if (active != nullptr && active != to && active != back && active->isVisible())
             return;
         const bool x11 = IsX11Session();
         const bool holdsX11Focus = HoldsX11InputFocus(*to);
@@ -98,10 +124,9 @@ void DialogFocusReturn::GiveBackLater(const QPointer<QWidget>& to, int attemptsL
             // nothing in the X server: tell Qt where the keyboard is.
             QApplication::setActiveWindow(to);
         } else {
-            to->activateWindow();
-            GiveX11InputFocus(*to);
+            GiveKeyboard(*to);
         }
         if (attemptsLeft > 1)
-            GiveBackLater(to, attemptsLeft - 1);
+            GiveBackLater(back, after, attemptsLeft - 1);
     });
 }

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 class QEvent;
@@ -27,11 +27,24 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Shown {
+        QPointer<QWidget> dialog;
+        QPointer<QWidget> from;
+        // In the order the dialogs showed.
+        uint64_t order = 0;
+    };
+
     void OnShown(QWidget& dialog);
     void OnHidden(QWidget& dialog);
     // Gives the keyboard to the window again on the coming turns of the
-    // event loop while neither it nor another window of ours holds it.
-    void GiveBackLater(const QPointer<QWidget>& to, int attemptsLeft);
+    // event loop while neither it nor another window of ours holds it; a
+    // dialog shown after the one that closed (a window a password opened)
+    // takes it instead.
+    void GiveBackLater(const QPointer<QWidget>& to, uint64_t after, int attemptsLeft);
+    // The dialog shown last after order that is still shown and takes the
+    // keyboard; null for none.
+    QWidget* ShownAfter(uint64_t order) const;
+    static void GiveKeyboard(QWidget& window);
 
     // About five seconds: a loaded X server may unmap the dialog late.
     static constexpr int kFocusAttempts = 100;
@@ -39,6 +52,7 @@ private:
 
     // Each dialog shown and the window that was active when it showed;
     // entries of dialogs gone meanwhile are dropped at the next show.
-    std::vector<std::pair<QPointer<QWidget>, QPointer<QWidget>>> _cameFrom;
+    std::vector<Shown> _cameFrom;
+    uint64_t _shownCount = 0;
     bool _installed = false;
 };

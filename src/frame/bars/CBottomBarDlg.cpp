@@ -24,6 +24,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <vector>
+
 namespace {
 
 struct IconButtonPlace {
@@ -143,6 +148,69 @@ QImage CBottomBarDlg::ReadableOnFace(const QImage& image, const QColor& face)
     return shown;
 }
 
+QImage CBottomBarDlg::PartsKeptOnFace(const QImage& base, const QImage& dimmed, const QColor& face)
+{
+    const QImage from = base.convertToFormat(QImage::Format_ARGB32);
+    QImage shown = dimmed.convertToFormat(QImage::Format_ARGB32);
+    if (from.size() != shown.size())
+        return ReadableOnFace(shown, face);
+    const auto luminance = [](QRgb pixel) {
+        return Drawing::TextContrast::Luminance(static_cast<uint32_t>(qRed(pixel)),
+                                                static_cast<uint32_t>(qGreen(pixel)),
+                                                static_cast<uint32_t>(qBlue(pixel)));
+    };
+    // A pixel as it shows on the face: its colour blended by its alpha.
+    const QRgb faceRgb = face.rgb();
+    const auto onFace = [faceRgb](QRgb pixel) {
+        const int alpha = qAlpha(pixel);
+        const auto blend = [alpha](int colour, int behind) { return (colour * alpha + behind * (255 - alpha)) / 255; };
+        return qRgb(blend(qRed(pixel), qRed(faceRgb)), blend(qGreen(pixel), qGreen(faceRgb)),
+                    blend(qBlue(pixel), qBlue(faceRgb)));
+    };
+    // Faint pixels smooth the edges; the others are the icon's parts.
+    constexpr int kPartAlpha = 128;
+    const double faceLuminance = luminance(faceRgb);
+    // The least a part may have: kLeastIconRatio lighter than the face. A
+    // face too light for that takes the glyph mended one pixel at a time.
+    const double least = kLeastIconRatio * (faceLuminance + 0.05) - 0.05;
+    if (least > 1.0)
+        return ReadableOnFace(shown, face);
+    // The base's body, which its other parts lie on: the middle of its
+    // darker half, halfway between its lightest and darkest part's pixel.
+    std::vector<double> parts;
+    for (int y = 0; y < from.height(); ++y) {
+        for (int x = 0; x < from.width(); ++x) {
+            if (qAlpha(from.pixel(x, y)) >= kPartAlpha)
+                parts.push_back(luminance(onFace(from.pixel(x, y))));
+        }
+    }
+    if (parts.empty())
+        return ReadableOnFace(shown, face);
+    const auto [darkest, lightest] = std::minmax_element(parts.begin(), parts.end());
+    const double middle = (*darkest + *lightest) / 2.0;
+    std::vector<double> darker;
+    std::copy_if(parts.begin(), parts.end(), std::back_inserter(darker), [middle](double l) { return l <= middle; });
+    std::nth_element(darker.begin(), darker.begin() + static_cast<std::ptrdiff_t>(darker.size() / 2), darker.end());
+    const double body = darker[darker.size() / 2];
+    // (L + 0.05) scaled alike keeps every ratio between two pixels.
+    const double scale = (least + 0.05) / (body + 0.05);
+    const uint32_t faceArgb = 0xFF000000u | (faceRgb & 0x00FFFFFFu);
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = line[x];
+            if (qAlpha(pixel) < kPartAlpha)
+                continue;
+            const double target = std::clamp((luminance(onFace(from.pixel(x, y))) + 0.05) * scale - 0.05, least, 1.0);
+            uint32_t mended = Drawing::TextContrast::ArgbAtLuminance(0xFF000000u | onFace(pixel), target);
+            // A rounding just short of the least.
+            mended = Drawing::TextContrast::ReadableArgb(mended, faceArgb, kLeastIconRatio);
+            line[x] = 0xFF000000u | (mended & 0x00FFFFFFu);
+        }
+    }
+    return shown;
+}
+
 void CBottomBarDlg::ApplyButtonColors()
 {
     for (CZEVButton* button : _buttons) {
@@ -198,6 +266,28 @@ void CBottomBarDlg::SetButton(int index, const BottomButtonDescription& descript
         button->SetFunction(description.state);
         button->setVisible(description.state != 0);
     }
+    FitRowFont();
+}
+
+void CBottomBarDlg::FitRowFont()
+{
+    std::optional<QFont> row;
+    double least = 0.0;
+    for (CZEVButton* button : _buttons) {
+        if (button->GetFunction() == 0 || button->text().isEmpty())
+            continue;
+        const CaptionFit::Fitted fitted
+            = CaptionFit::Fit(button->RuleFont(), button->text(), button->CaptionBox(), button);
+        const double size = CaptionFit::PointSizeOn(fitted.font, button);
+        if (!row.has_value() || size < least) {
+            row = fitted.font;
+            least = size;
+        }
+    }
+    if (!row.has_value())
+        return;
+    for (CZEVButton* button : _buttons)
+        button->SetRowFont(*row);
 }
 
 uint8_t CBottomBarDlg::GetButtonFunction(int index) const
@@ -249,10 +339,11 @@ void CBottomBarDlg::SetFlashState(bool flash)
 
 void CBottomBarDlg::RedrawButtons()
 {
-    for (CZEVButton* button : _buttons) {
+    for (CZEVButton* button : _buttons)
         button->FitFont();
+    FitRowFont();
+    for (CZEVButton* button : _buttons)
         button->Redraw();
-    }
 }
 
 void CBottomBarDlg::ReloadButtonIcons()
@@ -272,7 +363,7 @@ void CBottomBarDlg::ApplyIcons()
         // The lock's standard symbols are not drawn for the bar: they are
         // mended in every scheme.
         const bool lock = kIconButtons[i].id == kPageLockId;
-        const QImage image = dimmed ? ReadableOnFace(DimImage(base, _services.display), _emptySpace.ToQColor())
+        const QImage image = dimmed ? PartsKeptOnFace(base, DimImage(base, _services.display), _emptySpace.ToQColor())
             : lock                  ? ReadableOnFace(base, _emptySpace.ToQColor())
                                     : base;
         _icons[i]->setIcon(QIcon(QPixmap::fromImage(image)));
@@ -360,8 +451,13 @@ void CBottomBarDlg::LayoutBar()
     const int h = height();
     const int area = w * 30 / 40;
     const int c = (area - 3) / 8;
-    for (int i = 0; i < kFunctionButtonCount; ++i)
-        _buttons[static_cast<std::size_t>(i)]->setGeometry(i * c + 3, 0, c, h);
+    for (int i = 0; i < kFunctionButtonCount; ++i) {
+        CZEVButton* button = _buttons[static_cast<std::size_t>(i)];
+        button->setGeometry(i * c + 3, 0, c, h);
+        // A hidden button hears of its size only when shown.
+        button->FitFont();
+    }
+    FitRowFont();
     const int b = w / 28;
     for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
         _icons[i]->setGeometry(w - kIconButtons[i].slot * b, 0, b, h);

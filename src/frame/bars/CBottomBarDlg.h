@@ -90,6 +90,12 @@ public:
     // The image's glyph mended to stand out from face at kLeastIconRatio,
     // lighter or darker, its hue and alpha kept.
     static QImage ReadableOnFace(const QImage& image, const QColor& face);
+    // A dimmed icon as shown on face: each of its parts (the pixels not
+    // faint, as they blend with face) in its dimmed hue and saturation,
+    // reading kLeastIconRatio on face, and the parts (an arrow and its disc)
+    // as far apart as in base: the luminances keep base's ratios from its
+    // body (the middle of its darker half) up, which meets face's least.
+    static QImage PartsKeptOnFace(const QImage& base, const QImage& dimmed, const QColor& face);
     // A control's symbol reads as its text would.
     static constexpr double kLeastIconRatio = 4.5;
 
@@ -104,6 +110,9 @@ protected:
 
 private:
     void LayoutBar();
+    // The function buttons shown draw their captions at one size: the
+    // largest at which each of them fits.
+    void FitRowFont();
     void ApplyButtonColors();
     void LoadIcons();
     // The icons as loaded, dimmed for a scheme beyond the default one; the

@@ -100,9 +100,19 @@ QRect CZEVButton::CaptionBox() const
     return rect().adjusted(3, 1, -3, -2);
 }
 
+void CZEVButton::SetRowFont(const QFont& font)
+{
+    _rowFont = font;
+    FitCaption();
+    _lastFace = 0xFFFFFFFFu;
+    update();
+}
+
 void CZEVButton::FitCaption()
 {
-    _drawn = CaptionFit::Fit(_ruleFont, text(), CaptionBox(), this);
+    const bool rowSmaller
+        = _rowFont.has_value() && CaptionFit::PointSizeOn(*_rowFont, this) < CaptionFit::PointSizeOn(_ruleFont, this);
+    _drawn = CaptionFit::Fit(rowSmaller ? *_rowFont : _ruleFont, text(), CaptionBox(), this);
     CaptionFit::Record(*this, {_drawn});
 }
 

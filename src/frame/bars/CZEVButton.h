@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class IBarButtonOwner;
@@ -39,6 +40,11 @@ public:
     // smaller, or cut, as it fits (CaptionFit).
     void FitFont();
     const QFont& RuleFont() const { return _ruleFont; }
+    // The font a row of buttons shares (the largest at which each of its
+    // captions fits), so that no caption shows smaller than the others; the
+    // caption is fitted from it where it is smaller than the rule's. Until
+    // it is set, the rule's alone.
+    void SetRowFont(const QFont& font);
     // What the last fit gives to draw: the font, the text ("..." ended when
     // cut) and the box it has to fit.
     const CaptionFit::Fitted& DrawnCaption() const { return _drawn; }
@@ -77,5 +83,6 @@ private:
     uint32_t _lastFace = 0xFFFFFFFFu;
     uint32_t _lastText = 0xFFFFFFFFu;
     QFont _ruleFont;
+    std::optional<QFont> _rowFont;
     CaptionFit::Fitted _drawn;
 };

@@ -97,4 +97,21 @@ TEST_F(DialogFocusReturnTest, ADialogClosedBehindAnotherWindowOrAfterItsWindowLe
     EXPECT_NE(QApplication::activeWindow(), &main);
 }
 
+// The password dialog of a window a key opens (System Information, the
+// service console) closes, and the window shows: that window keeps the
+// keyboard, also when the desktop hands it to the main window once more
+// (an X server's late focus change).
+TEST_F(DialogFocusReturnTest, AWindowShownAsItsPasswordDialogClosesKeepsTheKeyboard)
+{
+    QDialog password;
+    Show(password);
+    QDialog information(&main);
+    information.setModal(false);
+    password.done(QDialog::Accepted);
+    information.show();
+    main.activateWindow();
+    EXPECT_TRUE(FocusReturnWaitFor([&information] { return QApplication::activeWindow() == &information; }))
+        << "the main window kept the keyboard";
+}
+
 } // namespace

@@ -35,10 +35,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -497,11 +499,12 @@ TEST_F(BarsStateTest, IconsAreDimmedOnlyForSchemesBeyondTheDefault)
     beyondDefault = true;
     frame->RecolourBars();
     const QRgb before = original.pixel(lit);
-    // Halved, then lifted where it would vanish into the bar.
+    // Halved, then its parts kept apart and lifted where they would vanish
+    // into the bar.
     FrameFakes::BarServicesOverride display;
     display.dimColor = HalfColor;
-    const QImage expected = CBottomBarDlg::ReadableOnFace(CBottomBarDlg::DimImage(original, display),
-                                                          ColorItemHandle(u"Application.emptyspace").ToQColor());
+    const QImage expected = CBottomBarDlg::PartsKeptOnFace(original, CBottomBarDlg::DimImage(original, display),
+                                                           ColorItemHandle(u"Application.emptyspace").ToQColor());
     EXPECT_EQ(iconImage().pixel(lit), expected.pixel(lit));
     EXPECT_NE(iconImage().pixel(lit), before);
 
@@ -542,6 +545,66 @@ TEST_F(BarsStateTest, DimmedPageArrowsStandOutFromTheBar)
             }
         }
         EXPECT_GT(shown, 0);
+    }
+}
+
+// Night dims a page arrow and its disc alike: the arrow is kept apart from
+// its disc, 3:1 at least, as the day's icon has it, and every part still
+// reads on the bar.
+TEST(BottomBarIconTest, ADimmedPageArrowKeepsItsArrowApartFromItsDisc)
+{
+    TestSupport::EnsureQtApplication();
+    const QColor bar(0, 8, 15);
+    FrameFakes::BarServicesOverride display;
+    // The night scheme's tint: red kept most, green and blue least.
+    display.dimColor = [](uint32_t color) {
+        return ((color & 0xFFu) * 27 / 128) | (((color >> 8 & 0xFFu) * 15 / 128) << 8)
+            | (((color >> 16 & 0xFFu) * 15 / 128) << 16);
+    };
+    // A pixel as it shows on the bar.
+    const auto shownLuminance = [&bar](QRgb c) {
+        const auto blend
+            = [&c](int colour, int behind) { return (colour * qAlpha(c) + behind * (255 - qAlpha(c))) / 255; };
+        return Drawing::TextContrast::Luminance(static_cast<uint32_t>(blend(qRed(c), bar.red())),
+                                                static_cast<uint32_t>(blend(qGreen(c), bar.green())),
+                                                static_cast<uint32_t>(blend(qBlue(c), bar.blue())));
+    };
+    const double barLuminance = shownLuminance(bar.rgb());
+    for (const QStyle::StandardPixmap arrow : {QStyle::SP_ArrowDown, QStyle::SP_ArrowUp}) {
+        SCOPED_TRACE(arrow);
+        const QImage base = QApplication::style()->standardIcon(arrow).pixmap(32, 32).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+        const QImage shown = CBottomBarDlg::PartsKeptOnFace(base, CBottomBarDlg::DimImage(base, display), bar);
+        // The base's light part (the arrow) and dark part (the disc), split
+        // halfway between its lightest and darkest pixel that is not faint.
+        const auto drawn = [](QRgb c) { return qAlpha(c) >= 128; };
+        double lightest = 0.0;
+        double darkest = 1.0;
+        for (int y = 0; y < base.height(); ++y) {
+            for (int x = 0; x < base.width(); ++x) {
+                if (drawn(base.pixel(x, y))) {
+                    lightest = std::max(lightest, shownLuminance(base.pixel(x, y)));
+                    darkest = std::min(darkest, shownLuminance(base.pixel(x, y)));
+                }
+            }
+        }
+        std::vector<double> light;
+        std::vector<double> dark;
+        for (int y = 0; y < base.height(); ++y) {
+            for (int x = 0; x < base.width(); ++x) {
+                if (!drawn(base.pixel(x, y)))
+                    continue;
+                const double luminance = shownLuminance(shown.pixel(x, y));
+                ASSERT_GE(Drawing::TextContrast::Ratio(luminance, barLuminance), CBottomBarDlg::kLeastIconRatio)
+                    << x << "," << y;
+                (shownLuminance(base.pixel(x, y)) > (lightest + darkest) / 2 ? light : dark).push_back(luminance);
+            }
+        }
+        ASSERT_FALSE(light.empty());
+        ASSERT_FALSE(dark.empty());
+        std::sort(light.begin(), light.end());
+        std::sort(dark.begin(), dark.end());
+        EXPECT_GE(Drawing::TextContrast::Ratio(light[light.size() / 2], dark[dark.size() / 2]), 3.0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/Geometry/Rect.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 
 #include <cstdint>
 #include <ctime>
@@ -32,6 +33,16 @@ inline constexpr float kCursorValueIndent = 25.0f;
 inline uint32_t AlphaOf(uint32_t argb) { return argb >> 24; }
 
 inline uint32_t WithAlpha(uint32_t argb, uint32_t alpha) { return (argb & 0x00FFFFFFu) | (alpha << 24); }
+
+// A pen's colour as drawn on a plot of fill: its hue, light or dark enough
+// to stand out from the fill. A pen not drawn, or a fill that shows the page
+// through, is left as it is.
+inline uint32_t VisibleOnPlot(uint32_t pen, uint32_t fill)
+{
+    if (AlphaOf(pen) == 0 || AlphaOf(fill) != 0xFF)
+        return pen;
+    return TextContrast::ReadableArgb(pen, fill, TextContrast::kMinGraphicRatio);
+}
 
 inline Rect Shrunk(const Rect& rect, float by)
 {

@@ -302,6 +302,11 @@ const std::shared_ptr<ChatMessage>& ChatMessageList::GetMessageForRow(std::size_
     return _messageCollection[index];
 }
 
+StringBuffer ChatMessageList::UsualCellText(uint32_t columnId) const
+{
+    return columnId == kTime ? StringBuffer(u"0000-00-00 00:00:00") : StringBuffer();
+}
+
 StringBuffer ChatMessageList::FormatTime(int64_t sendTime)
 {
     // The display zone's reading of the moment it was sent, with the zone's

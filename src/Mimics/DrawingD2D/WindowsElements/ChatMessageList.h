@@ -92,6 +92,9 @@ protected:
     uint32_t GetQueryPeriod() const override { return kRefreshPeriodCycles; }
     void Query(uint32_t first, uint32_t count) override;
     void OnPlayStarted() override;
+    // The send time's column shows whole before the others get room.
+    StringBuffer UsualCellText(uint32_t columnId) const override;
+    bool IsWholeText(uint32_t columnId) const override { return columnId == kTime; }
 
 private:
     void CloseContextMenu();

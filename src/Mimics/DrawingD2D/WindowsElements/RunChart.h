@@ -191,6 +191,10 @@ private:
     void DrawPreview(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& drawList);
     // The present end of a curve and whether there is one.
     bool CurveStartPoint(const RunChartRun& run, RunChartRun::Point& start) const;
+    // A run's line as drawn: its pen, standing out from the chart's fill.
+    uint32_t TraceArgb(const DrawContext& context, const RunChartRun& run) const;
+    // Notes a run's curve as drawn over the signal area.
+    void NoteTrace(const DrawContext& context, const RunChartRun& run, uint32_t lineArgb);
 
     Color _fillColor;
     Color _borderColor;

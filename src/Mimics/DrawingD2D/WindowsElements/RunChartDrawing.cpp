@@ -207,11 +207,25 @@ void DrawOutline(IRenderer& renderer, const std::vector<Vector>& points, float s
 
 } // namespace
 
+uint32_t RunChart::TraceArgb(const DrawContext& context, const RunChartRun& run) const
+{
+    return VisibleOnPlot(LookUpArgb(context, run.GetLineColor(), context.dimmed),
+                         LookUpArgb(context, _fillColor, context.dimmed));
+}
+
+void RunChart::NoteTrace(const DrawContext& context, const RunChartRun& run, uint32_t lineArgb)
+{
+    const float left = GetStartSignalArea();
+    _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"trace %s", run.GetTitle().c_str()),
+                           Rect(left, GetY(), GetEndSignalArea() - left, GetSignalBottom() - GetY()), lineArgb,
+                           LookUpArgb(context, _fillColor, context.dimmed));
+}
+
 void RunChart::DrawCurve(IRenderer& renderer, const DrawContext& context, const RunChartRun& run)
 {
-    const CurveColors colors = CurveColorsOf(LookUpArgb(context, run.GetLineColor(), context.dimmed),
-                                             LookUpArgb(context, run.GetFillColor(), context.dimmed),
-                                             LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+    const CurveColors colors
+        = CurveColorsOf(TraceArgb(context, run), LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                        LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
     if (!colors.drawLine && !colors.drawFill)
         return;
     const std::deque<RunChartRun::Point>& points = run.GetPoints();
@@ -227,13 +241,15 @@ void RunChart::DrawCurve(IRenderer& renderer, const DrawContext& context, const 
     }
     DRAWING_CHECK_OR_RETURN(outline.back().x >= GetStartSignalArea());
     DrawOutline(renderer, outline, GetSignalBottom(), GetX() + GetWidth(), run, colors);
+    if (colors.drawLine)
+        NoteTrace(context, run, colors.line);
 }
 
 void RunChart::DrawCurveAggregated(IRenderer& renderer, const DrawContext& context, const RunChartRun& run)
 {
-    const CurveColors colors = CurveColorsOf(LookUpArgb(context, run.GetLineColor(), context.dimmed),
-                                             LookUpArgb(context, run.GetFillColor(), context.dimmed),
-                                             LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+    const CurveColors colors
+        = CurveColorsOf(TraceArgb(context, run), LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                        LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
     if (!colors.drawLine && !colors.drawFill)
         return;
     const std::deque<RunChartRun::Point>& points = run.GetPoints();
@@ -310,6 +326,7 @@ void RunChart::DrawCurveAggregated(IRenderer& renderer, const DrawContext& conte
     renderer.DrawGeometry(upper, brush, run.GetLineWidth(), StrokeStyle::Solid());
     renderer.DrawGeometry(lower, brush, run.GetLineWidth(), StrokeStyle::Solid());
     renderer.FillGeometry(band, brush);
+    NoteTrace(context, run, colors.line);
 }
 
 void RunChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, const RunChartRun& run,
@@ -469,8 +486,10 @@ void RunChart::DrawLegend(IRenderer& renderer, const DrawContext& context, const
         const RunChartRun& run = *shownList[i];
         const float rowTop = inner.y + kLegendPadding + static_cast<float>(i) * rowHeight;
         const float x0 = inner.x;
-        const uint32_t line = LookUpArgb(context, run.GetLineColor(), context.dimmed);
+        const uint32_t line = TraceArgb(context, run);
         const uint32_t fill = LookUpArgb(context, run.GetFillColor(), context.dimmed);
+        _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"legend swatch %s", run.GetTitle().c_str()),
+                               Rect(x0 + kSwatchStart, rowTop, kSwatchEnd - kSwatchStart, h), line, boxFill);
         if (AlphaOf(fill) == 0) {
             renderer.DrawPlainLine(line, x0 + kSwatchStart, rowTop + h / 2, x0 + kSwatchEnd, rowTop + h / 2,
                                    run.GetLineWidth());
@@ -572,9 +591,9 @@ void RunChart::DrawPreview(IRenderer& renderer, const DrawContext& context, cons
     const int64_t start = now - shownNs;
     for (std::size_t i = 0; i < drawList.size(); ++i) {
         const RunChartRun& run = *drawList[i];
-        const CurveColors colors = CurveColorsOf(LookUpArgb(context, run.GetLineColor(), context.dimmed),
-                                                 LookUpArgb(context, run.GetFillColor(), context.dimmed),
-                                                 LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+        const CurveColors colors
+            = CurveColorsOf(TraceArgb(context, run), LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                            LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
         if (!colors.drawLine && !colors.drawFill)
             continue;
         const double stepMs = std::max(static_cast<double>(run.GetSamplingInterval()),

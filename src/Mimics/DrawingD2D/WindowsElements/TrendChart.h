@@ -293,6 +293,8 @@ private:
     float LegendHeight(const std::vector<Run*>& runs);
     // A text colour of the chart that reads on its background, hue kept.
     uint32_t ReadableOnBackground(const DrawContext& context, uint32_t argb) const;
+    // A run's line as drawn: its pen, standing out from the chart's background.
+    uint32_t TraceArgb(const DrawContext& context, const Run& run) const;
     float CurveY(float y) const;
 
     Color _borderColor;

@@ -170,9 +170,9 @@ bool TrendChart::CurveStartPoint(const Run& run, Run::Point& start) const
 
 void TrendChart::DrawCurve(IRenderer& renderer, const DrawContext& context, const Run& run)
 {
-    const CurveColors colors = CurveColorsOf(LookUpArgb(context, run.GetLineColor(), context.dimmed),
-                                             LookUpArgb(context, run.GetFillColor(), context.dimmed),
-                                             LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+    const CurveColors colors
+        = CurveColorsOf(TraceArgb(context, run), LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                        LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
     if (!colors.drawLine && !colors.drawFill)
         return;
     const std::deque<Run::Point>& points = run.GetPoints();
@@ -208,14 +208,16 @@ void TrendChart::DrawCurve(IRenderer& renderer, const DrawContext& context, cons
             line.LineTo(outline[i]);
         line.EndFigure(false);
         renderer.DrawGeometry(line, Brush::MakeSolid(colors.line), run.GetLineWidth(), CurveStroke());
+        _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"trace %s", run.GetTitle().c_str()), GetPlotArea(),
+                               colors.line, LookUpArgb(context, _backgroundColor, context.dimmed));
     }
 }
 
 void TrendChart::DrawCurveAggregated(IRenderer& renderer, const DrawContext& context, const Run& run)
 {
-    const CurveColors colors = CurveColorsOf(LookUpArgb(context, run.GetLineColor(), context.dimmed),
-                                             LookUpArgb(context, run.GetFillColor(), context.dimmed),
-                                             LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
+    const CurveColors colors
+        = CurveColorsOf(TraceArgb(context, run), LookUpArgb(context, run.GetFillColor(), context.dimmed),
+                        LookUpArgb(context, run.GetFillPatternColor(), context.dimmed), run);
     if (!colors.drawLine && !colors.drawFill)
         return;
     const std::deque<Run::Point>& points = run.GetPoints();
@@ -313,6 +315,8 @@ void TrendChart::DrawCurveAggregated(IRenderer& renderer, const DrawContext& con
     renderer.DrawGeometry(upper, brush, run.GetLineWidth(), CurveStroke());
     renderer.DrawGeometry(lower, brush, run.GetLineWidth(), CurveStroke());
     renderer.FillGeometry(band, brush);
+    _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"trace %s", run.GetTitle().c_str()), GetPlotArea(), colors.line,
+                           LookUpArgb(context, _backgroundColor, context.dimmed));
 }
 
 void TrendChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, const Run& run, int32_t& axisIndex)
@@ -509,6 +513,12 @@ float TrendChart::LegendHeight(const std::vector<Run*>& runs)
     return layout.box.y - GetY() + layout.box.height + kMargin;
 }
 
+uint32_t TrendChart::TraceArgb(const DrawContext& context, const Run& run) const
+{
+    return VisibleOnPlot(LookUpArgb(context, run.GetLineColor(), context.dimmed),
+                         LookUpArgb(context, _backgroundColor, context.dimmed));
+}
+
 uint32_t TrendChart::ReadableOnBackground(const DrawContext& context, uint32_t argb) const
 {
     const uint32_t background = LookUpArgb(context, _backgroundColor, context.dimmed);
@@ -557,8 +567,10 @@ void TrendChart::DrawLegendWith(IRenderer& renderer, const DrawContext& context,
         const auto row = static_cast<float>(i % layout.rowsPerColumn);
         const float rowTop = inner.y + kLegendPadding + row * layout.rowHeight;
         const float x0 = inner.x + column * layout.columnWidth;
-        const uint32_t line = LookUpArgb(context, run.GetLineColor(), context.dimmed);
+        const uint32_t line = TraceArgb(context, run);
         const uint32_t fill = LookUpArgb(context, run.GetFillColor(), context.dimmed);
+        _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"legend swatch %s", run.GetTitle().c_str()),
+                               Rect(x0 + kSwatchStart, rowTop, kSwatchEnd - kSwatchStart, h), line, boxFill);
         if (AlphaOf(fill) == 0) {
             renderer.DrawPlainLine(line, x0 + kSwatchStart, rowTop + h / 2, x0 + kSwatchEnd, rowTop + h / 2,
                                    run.GetLineWidth());

@@ -54,19 +54,20 @@ ObjectRef<Object> UserLoginClickAction::Clone() const { return MakeObject<UserLo
 
 void UserLoginClickAction::GetDescription(StringBuffer& description) const
 {
-    description.Format(u"User Logged In: %s", _userName.c_str());
+    description.Format(u"User Logged In: %s", _dialogUser.IsEmpty() ? _userName.c_str() : _dialogUser.c_str());
 }
 
 void UserLoginClickAction::Execute(IDrawingApplication*, IPlayWindow*, IProjectOrFrame*)
 {
+    _dialogUser = StringBuffer();
     ILoginSession* session = PagesLoginSession();
     if (session == nullptr)
         return;
     // The session shows a refusal itself.
-    if (_openDialog)
-        session->Login(nullptr, nullptr);
-    else
+    if (!_openDialog)
         session->Login(&_userName, &_password);
+    else if (session->Login(nullptr, nullptr))
+        _dialogUser = session->GetUserName();
 }
 
 void UserLoginClickAction::SetOpenDialog(bool openDialog)

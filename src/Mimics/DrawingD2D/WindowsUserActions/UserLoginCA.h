@@ -8,9 +8,10 @@ namespace Drawing::Windows {
 
 // Logs an operator in to the pages' login session, with the stored user
 // name and password or through the login dialog. Accepted or refused, the
-// run loop records the attempt under the stored user name; a refusal's
-// record is the last one under the user it logged out. The password is
-// never logged or shown. GUI thread only.
+// run loop records the attempt under the stored user name, or under the
+// user the dialog logged in; a refusal's record is the last one under the
+// user it logged out. The password is never logged or shown. GUI thread
+// only.
 class UserLoginClickAction : public UserAction, public IButtonUserAction {
 public:
     static const TypeDescriptor StaticType;
@@ -23,7 +24,8 @@ public:
 
     const TypeDescriptor* GetType() const override;
     ObjectRef<Object> Clone() const override;
-    // Names the stored user name, also when the dialog asks.
+    // Names the user the dialog logged in at the last run; else the stored
+    // user name (the dialog's placeholder where it logged nobody in).
     void GetDescription(StringBuffer& description) const override;
     void Execute(IDrawingApplication* application, IPlayWindow* window, IProjectOrFrame* project) override;
 
@@ -38,6 +40,8 @@ private:
     StringBuffer _userName;
     StringBuffer _password;
     bool _openDialog = false;
+    // Whom the dialog logged in at the last run; empty for nobody.
+    StringBuffer _dialogUser;
 };
 
 } // namespace Drawing::Windows

@@ -10,9 +10,11 @@ namespace Drawing {
 
 // What an element painted itself beyond the texts of its properties, as its
 // last paint laid it out, in the element's coordinates: each text with the
-// room it had and the colours it was drawn in, and each box laid over the
-// area the element shows its content in (a legend over a plot). Kept so that
-// whoever checks a screen reads what was drawn, not what was meant.
+// room it had and the colours it was drawn in, each graphic an operator reads
+// (a trace, a legend swatch) with its colour and the colour behind it, and
+// each box laid over the area the element shows its content in (a legend
+// over a plot). Kept so that whoever checks a screen reads what was drawn,
+// not what was meant.
 class DrawnTextRecord {
 public:
     struct Text {
@@ -20,6 +22,12 @@ public:
         Rect box;   // the room the text had
         Rect drawn; // where the laid-out text lies
         uint32_t textArgb = 0;
+        uint32_t backgroundArgb = 0;
+    };
+    struct Graphic {
+        StringBuffer name;
+        Rect box; // where it lies
+        uint32_t argb = 0;
         uint32_t backgroundArgb = 0;
     };
     struct Cover {
@@ -31,6 +39,7 @@ public:
     void Clear()
     {
         _texts.clear();
+        _graphics.clear();
         _covers.clear();
     }
     void AddText(const StringBuffer& text, const Rect& box, const Rect& drawn, uint32_t textArgb,
@@ -38,16 +47,22 @@ public:
     {
         _texts.push_back({text, box, drawn, textArgb, backgroundArgb});
     }
+    void AddGraphic(const StringBuffer& name, const Rect& box, uint32_t argb, uint32_t backgroundArgb)
+    {
+        _graphics.push_back({name, box, argb, backgroundArgb});
+    }
     void AddCover(const StringBuffer& name, const Rect& box, const Rect& content)
     {
         _covers.push_back({name, box, content});
     }
 
     const std::vector<Text>& GetTexts() const noexcept { return _texts; }
+    const std::vector<Graphic>& GetGraphics() const noexcept { return _graphics; }
     const std::vector<Cover>& GetCovers() const noexcept { return _covers; }
 
 private:
     std::vector<Text> _texts;
+    std::vector<Graphic> _graphics;
     std::vector<Cover> _covers;
 };
 

@@ -113,6 +113,25 @@ uint32_t TextContrast::ReadableArgb(uint32_t textArgb, uint32_t backgroundArgb, 
     return alpha | mended;
 }
 
+uint32_t TextContrast::ArgbAtLuminance(uint32_t argb, double luminance)
+{
+    const Hsl hsl = HslOfArgb(argb);
+    // The luminance grows with the lightness for a hue and saturation.
+    double low = 0.0;
+    double high = 1.0;
+    for (int i = 0; i < 30; ++i) {
+        const double middle = (low + high) / 2.0;
+        if (LuminanceOfArgb(RgbOfHsl(hsl, middle)) < luminance)
+            low = middle;
+        else
+            high = middle;
+    }
+    const uint32_t below = RgbOfHsl(hsl, low);
+    const uint32_t above = RgbOfHsl(hsl, high);
+    const bool nearerBelow = luminance - LuminanceOfArgb(below) <= LuminanceOfArgb(above) - luminance;
+    return (argb & 0xFF000000u) | (nearerBelow ? below : above);
+}
+
 double TextContrast::LuminanceOfColorRef(uint32_t colorRef)
 {
     return Luminance(colorRef, colorRef >> 8, colorRef >> 16);

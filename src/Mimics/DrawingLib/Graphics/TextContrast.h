@@ -10,6 +10,9 @@ namespace Drawing {
 class TextContrast {
 public:
     static constexpr double kMinTextRatio = 4.5;
+    // What a graphic an operator reads (a trace, a legend swatch, a gauge's
+    // needle, the parts of an icon) needs from what lies behind it.
+    static constexpr double kMinGraphicRatio = 3.0;
 
     // 0 for black .. 1 for white, of 8-bit sRGB channels.
     static double Luminance(uint32_t red, uint32_t green, uint32_t blue);
@@ -27,6 +30,9 @@ public:
     // with the least change of lightness, towards the end MendsLighter names,
     // that reaches minRatio; that end, white or black, when none does.
     static uint32_t ReadableArgb(uint32_t textArgb, uint32_t backgroundArgb, double minRatio);
+    // The colour of argb's hue and saturation (its alpha kept) whose
+    // luminance comes nearest luminance.
+    static uint32_t ArgbAtLuminance(uint32_t argb, double luminance);
 };
 
 } // namespace Drawing

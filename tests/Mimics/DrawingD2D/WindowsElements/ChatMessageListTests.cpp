@@ -145,8 +145,12 @@ TEST(ChatMessageListElementTest, ColumnsStandInKindOrderAndShareTheUsableWidth)
     EXPECT_EQ(headers, (std::vector<std::u16string>{u"Subject", u"Sender", u"Message", u"Time", u"Read", u"Done"}));
 
     const float usable = list->GetRect().width - 2.0f * list->GetBorderWidth() - list->GetVertScrollBarSize();
-    // 140 of 670 for the subject.
-    EXPECT_FLOAT_EQ(list->GetColumns()[0]->GetWidth(), usable * 140.0f / 670.0f);
+    // The send time takes the room of its whole text, more than its weight
+    // of 100 in 670 gives; the others share the rest by weight.
+    const auto width = [&](std::size_t column) { return list->GetColumns()[column]->GetWidth(); };
+    EXPECT_GT(width(3), usable * 100.0f / 670.0f);
+    EXPECT_FLOAT_EQ(width(0) / width(2), 140.0f / 270.0f);
+    EXPECT_FLOAT_EQ(width(0) + width(1) + width(2) + width(3) + width(4) + width(5), usable);
 
     for (uint32_t kind = 0; kind < ChatMessageList::kColumnCount; ++kind)
         list->SetColumnShown(kind, false, ChatMessageList::ShowPD(kind));

@@ -128,15 +128,17 @@ TEST_F(LoginActionsTest, AcceptedAndRefusedLoginsAreLoggedWithTheStoredUserName)
     EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"----", 0, "User Logged Out: ----"}}));
 }
 
-TEST_F(LoginActionsTest, TheDialogLoginNamesTheStoredUserNameWhateverIsTyped)
+// The operator log names whom the dialog logged in, never the stored user
+// name's placeholder; a dialog that logged nobody in keeps the stored name.
+TEST_F(LoginActionsTest, TheDialogLoginNamesTheUserItLoggedIn)
 {
     dialog->name = u"Supervisor12";
     dialog->password = u"sup";
     Click(2);
     EXPECT_TRUE(session->IsLoggedIn());
     EXPECT_EQ(session->GetLoginState(), 2);
-    // The record's user field keeps eleven characters.
-    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Supervisor1", 0, "User Logged In: (UserName)"}}));
+    // The record's user field keeps eleven characters, the description all.
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Supervisor1", 0, "User Logged In: Supervisor12"}}));
 
     dialog->password = u"wrong";
     Click(2);

@@ -1,0 +1,371 @@
+// What the operator sees on a real display: windows that go with their page
+// or close on Escape, the console that takes the keyboard, times and states
+// shown whole, the bottom bar's captions at one size, and at night the
+// graphics an operator reads (page arrows, traces, gauges, images, legends)
+// standing out from what lies behind them.
+#include "Loox/LxElement.h"
+#include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
+#include "MimicServer/CMimicDoc.h"
+#include "MimicServer/CMimicView.h"
+#include "MimicServer/CMimicViewNew.h"
+#include "Mimics/DrawingD2D/PlayArea.h"
+#include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
+#include "Mimics/DrawingLib/Elements/ListView.h"
+#include "Mimics/DrawingLib/Elements/ListViewColumn.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "diagnostics/CDebug.h"
+#include "diagnostics/CDebugEdit.h"
+#include "dialogs/CSystemInformationDlg.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CZEVButton.h"
+#include "frame/commands/FrameCommands.h"
+#include "frame/textpages/CAlarmXXXListDlg.h"
+#include "frame/textpages/CLastAlarmXXXView.h"
+#include "operator/OperatorDriver.h"
+#include "operator/OperatorStation.h"
+#include "operator/ScreenChecks.h"
+#include "platform/QtPlatform/QtStrings.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A namespace of its own: the suite's sources may be compiled as one.
+namespace SeenOnScreenSteps {
+
+using namespace OperatorDriver;
+using ScreenChecks::Finding;
+
+constexpr int kPageWaitMs = 30000;
+
+// The cells of the list's column headed header, as shown.
+std::vector<Drawing::ListView::ShownText> CellsUnder(const Drawing::ListView& list, const std::u16string& header)
+{
+    const std::vector<Drawing::ListView::ShownText> shown = list.GetShownTexts();
+    int32_t column = -1;
+    for (const Drawing::ListView::ShownText& text : shown) {
+        if (text.header && text.column >= 0 && std::u16string(text.whole.View()) == header)
+            column = text.column;
+    }
+    std::vector<Drawing::ListView::ShownText> cells;
+    for (const Drawing::ListView::ShownText& text : shown) {
+        if (!text.header && text.column == column && column >= 0)
+            cells.push_back(text);
+    }
+    return cells;
+}
+
+template <class T>
+T* FindOnPage()
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        if (auto* found = dynamic_cast<T*>(element))
+            return found;
+    }
+    return nullptr;
+}
+
+QWidget* ShownFilterPanel()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<CAlarmXXXListDlg*>(window) != nullptr && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+void ChooseScheme(int32_t command)
+{
+    ASSERT_TRUE(ChooseGeneralMenuCommand(command));
+    Settle(1500);
+}
+
+// Each way the operator leaves the Last Alarms page takes its filter panel
+// with it: nothing of the page stays over the page that follows.
+TEST(OperatorSuite, TheLastAlarmsFilterPanelGoesWithItsPage)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"the Overview button",
+         [] { Click(BottomBarButton("Overview"), BottomBarButton("Overview")->rect().center()); }},
+        {"the status bar's Pages button",
+         [] {
+             QWidget* pages = MainFrame()->GetStatusBar()->Button(1);
+             Click(pages, pages->rect().center());
+         }},
+        {"the channel page key", [] { TypeKey(Qt::Key_F6); }},
+        {"the Alarms button", [] { Click(BottomBarButton("Alarms"), BottomBarButton("Alarms")->rect().center()); }},
+        {"the Groups button", [] { Click(BottomBarButton("Groups"), BottomBarButton("Groups")->rect().center()); }},
+        {"the group page key", [] { TypeKey(Qt::Key_F4); }},
+        {"the General menu's skip page", [] { ChooseGeneralMenuCommand(FrameCommands::kSkipPage); }},
+        {"the General menu's last sensor fails page",
+         [] { ChooseGeneralMenuCommand(FrameCommands::kLastSensorFailsPage); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TakeMet();
+        ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
+        ASSERT_TRUE(WaitFor([] { return ShownFilterPanel() != nullptr; }, kPageWaitMs));
+        way.leave();
+        // The page's refresh ticks would show a panel it still held.
+        Settle(3000);
+        // A panel still shown belongs to the text page now in front.
+        QWidget* panel = ShownFilterPanel();
+        const QWidget* front
+            = MainFrame()->MdiArea() != nullptr && MainFrame()->MdiArea()->currentSubWindow() != nullptr
+            ? MainFrame()->MdiArea()->currentSubWindow()->widget()
+            : nullptr;
+        EXPECT_TRUE(panel == nullptr || (panel->parentWidget() == front && front->isVisible()))
+            << "a filter panel left over " << (front != nullptr ? front->metaObject()->className() : "no page");
+        Screenshot("seen-last-alarms-left-by-" + std::to_string(&way - ways));
+    }
+    TypeKey(Qt::Key_F5);
+    TakeMet();
+}
+
+// The modeless System Information window takes the keyboard when it opens,
+// and Escape closes it, as the dialog's cancel does.
+TEST(OperatorSuite, SystemInformationClosesOnEscape)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    const auto dialog = [] { return MainFrame()->GetSystemInformationDialog(); };
+    ASSERT_TRUE(WaitFor([&] { return dialog() != nullptr && dialog()->isVisible(); }));
+    // Where an operator's keys go once the window is up.
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == dialog(); }, 10000)) << InputState();
+    ASSERT_TRUE(TypeKeyWhereFocused(Qt::Key_Escape)) << InputState();
+    EXPECT_TRUE(WaitFor([&] { return !dialog()->isVisible(); }, 5000)) << InputState();
+    if (dialog()->isVisible())
+        dialog()->close();
+    TakeMet();
+}
+
+// Ctrl+D opens the console with the keyboard on its command line: the caret
+// shows where the operator types, and what is typed runs.
+TEST(OperatorSuite, TheServiceConsoleOpensWithTheKeyboardOnItsCommandLine)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
+    TypeKey(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DebugConsole() != nullptr && DebugConsole()->isVisible(); }));
+    QPointer<CDebug> console = DebugConsole();
+    EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == &console->Edit(); }, 10000)) << InputState();
+    Screenshot("seen-service-console");
+    // Typed where the keyboard is, as the operator types.
+    if (QWidget* focus = QApplication::focusWidget()) {
+        QTest::keyClicks(focus, QStringLiteral("Help"));
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return !console.isNull()
+                && console->Edit().toPlainText().contains(QStringLiteral("Close (Close debug window"));
+        },
+        5000))
+        << (console.isNull() ? std::string() : console->Edit().toPlainText().toStdString());
+    // The console as the operator sees it over the main window.
+    if (!console.isNull())
+        console->grab().save(
+            QString::fromStdString((OperatorStation::ArtefactFolder() / "seen-service-console-window.png").string()));
+    if (!console.isNull())
+        QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    WaitFor([&] { return console.isNull(); }, 5000);
+    TakeMet();
+}
+
+// The chat list beside the Navigation page's buttons is narrow: the message
+// times still show whole, the other columns give way.
+TEST(OperatorSuite, TheNavigationPagesChatListShowsItsTimesWhole)
+{
+    ASSERT_TRUE(ShowPageThroughStatusBar("Navigation.vemx")) << ActivePageFile();
+    auto* chat = FindOnPage<Drawing::Windows::ChatMessageList>();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !CellsUnder(*chat, u"Time").empty(); }, kPageWaitMs))
+        << "no message on the Navigation page's chat list";
+    static const QRegularExpression whole(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    for (const Drawing::ListView::ShownText& cell : CellsUnder(*chat, u"Time")) {
+        const QString text = platform::ToQString(cell.text.View());
+        EXPECT_TRUE(whole.match(text).hasMatch()) << text.toStdString();
+    }
+    Screenshot("seen-navigation-chat-times");
+    TakeMet();
+}
+
+// The Unavailable page names the state of its channel as its caption has
+// it ("UnAvailabl", cut to ten characters when loaded), the whole caption
+// left of the list's scroll bar.
+TEST(OperatorSuite, TheUnavailablePageNamesTheStateWhole)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kUnavailablePage)) << MetTexts(TakeMet());
+    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "UnavailableChannels.vemx"; }, kPageWaitMs));
+    auto* list = FindOnPage<Drawing::Windows::AlarmList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return !CellsUnder(*list, u"Status").empty(); }, kPageWaitMs));
+    const std::vector<Drawing::ListView::ShownText> cells = CellsUnder(*list, u"Status");
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(std::u16string(cells[0].text.View()), u"UnAvailabl");
+    EXPECT_EQ(std::u16string(cells[0].whole.View()), std::u16string(cells[0].text.View()));
+    const float usableRight
+        = list->GetRect().x + list->GetRect().width - list->GetBorderWidth() - list->GetVertScrollBarSize();
+    EXPECT_LE(cells[0].drawn.x + cells[0].drawn.width, usableRight + 1.0f)
+        << "drawn to " << cells[0].drawn.x + cells[0].drawn.width << ", the scroll bar starts at " << usableRight;
+    Screenshot("seen-unavailable-state");
+    TypeKey(Qt::Key_F5);
+    TakeMet();
+}
+
+// The bottom bar's captions stand side by side at one size, none smaller
+// than its neighbours.
+TEST(OperatorSuite, TheBottomBarsCaptionsShowAtOneSize)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    std::vector<std::pair<QString, double>> sizes;
+    for (CZEVButton* button : ZevButtonsIn(frame->GetBottomBar())) {
+        if (button->isVisible() && !button->text().isEmpty())
+            sizes.emplace_back(button->text(), button->DrawnCaption().font.pointSizeF());
+    }
+    ASSERT_GE(sizes.size(), 2u);
+    for (const auto& [caption, size] : sizes)
+        EXPECT_DOUBLE_EQ(size, sizes.front().second)
+            << caption.toStdString() << " beside " << sizes.front().first.toStdString();
+}
+
+// The HSL saturation and hue of a colour, the hue -1 for a grey.
+struct HueOf {
+    explicit HueOf(const QColor& colour)
+        : hue(colour.hslHue())
+        , saturation(colour.hslSaturationF())
+    {}
+    int hue;
+    double saturation;
+};
+
+// At night the graphics an operator reads stand out 3:1 from what lies
+// behind them: the page arrows' arrow from its disc, the traces and legend
+// swatches of the Trends page's charts from their plots, the Misc page's
+// gauge needle and valve from the page; and the older trend areas' legend
+// rows keep their pens' hues, so that each names its trace.
+TEST(OperatorSuite, AtNightTheGraphicsAnOperatorReadsStandOut)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    ChooseScheme(kColourSchemes[2].command);
+    const auto described
+        = [](const std::vector<Finding>& findings) { return ScreenChecks::Describe(findings).toStdString(); };
+
+    std::vector<ScreenChecks::ShownIcon> arrows;
+    for (const int32_t id : {CBottomBarDlg::kPageUpId, CBottomBarDlg::kPageDownId}) {
+        QToolButton* button = frame->GetBottomBar()->IconButton(id);
+        ASSERT_NE(button, nullptr);
+        const QRect face(button->mapTo(frame, QPoint(0, 0)), button->size());
+        const QSize glyph = button->icon().actualSize(button->iconSize());
+        arrows.push_back({QStringLiteral("page arrow %1").arg(id), face,
+                          QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, glyph, face)});
+    }
+    QTest::mouseMove(frame, frame->rect().center());
+    Settle(300);
+    const std::vector<Finding> icons
+        = ScreenChecks::CheckIcons(QStringLiteral("night"), arrows, frame->grab().toImage());
+    EXPECT_TRUE(icons.empty()) << described(icons);
+
+    ASSERT_TRUE(ShowPageThroughStatusBar("Trends.vemx")) << ActivePageFile();
+    Settle(3000);
+    CMimicViewNew* view = ActivePageView();
+    ASSERT_TRUE(view != nullptr && view->GetPlayArea() != nullptr && view->GetPlayArea()->GetHwnd() != nullptr);
+    const std::vector<ScreenChecks::ShownGraphic> traces = ScreenChecks::PageGraphics(
+        ActivePageRoot(), view->GetPlayArea()->GetZoomTransform(), *view->GetPlayArea()->GetHwnd(), *frame);
+    EXPECT_FALSE(traces.empty()) << "the charts tell no trace they drew";
+    const std::vector<Finding> charts = ScreenChecks::CheckGraphics(QStringLiteral("night"), traces, QImage());
+    EXPECT_TRUE(charts.empty()) << described(charts);
+    Screenshot("seen-night-trends");
+
+    ASSERT_TRUE(ShowNumberedPage(22));
+    ASSERT_TRUE(WaitFor([] { return ActiveOlderPageView() != nullptr; }, kPageWaitMs));
+    Settle(3000);
+    CMimicView* older = ActiveOlderPageView();
+    ASSERT_TRUE(older->Document() != nullptr && older->Document()->GetGraph() != nullptr);
+    const std::vector<ScreenChecks::ShownGraphic> misc
+        = ScreenChecks::OlderPageGraphics(*older->Document()->GetGraph(), *older, *frame);
+    EXPECT_GE(misc.size(), 2u) << "no gauge needle or image on the Misc page";
+    const std::vector<Finding> miscFindings
+        = ScreenChecks::CheckGraphics(QStringLiteral("night"), misc, frame->grab().toImage());
+    EXPECT_TRUE(miscFindings.empty()) << described(miscFindings);
+    Screenshot("seen-night-misc");
+
+    ASSERT_TRUE(ShowNumberedPage(21));
+    ASSERT_TRUE(WaitFor([] { return ActiveOlderPageView() != nullptr; }, kPageWaitMs));
+    Settle(3000);
+    older = ActiveOlderPageView();
+    LxGraph* graph = older->Document() != nullptr ? older->Document()->GetGraph() : nullptr;
+    ASSERT_NE(graph, nullptr);
+    const std::vector<ScreenChecks::ShownGraphic> curves = ScreenChecks::OlderPageGraphics(*graph, *older, *frame);
+    const std::vector<Finding> curveFindings = ScreenChecks::CheckGraphics(QStringLiteral("night"), curves, QImage());
+    EXPECT_TRUE(curveFindings.empty()) << described(curveFindings);
+    // Each shown legend row's tag, in page order, beside its trace, in the
+    // order the charts drew them.
+    std::vector<QColor> rows;
+    for (LxPrimitive* primitive = graph->nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph->nextPrimitive(primitive)) {
+        LxElement* element = primitive->firstElement();
+        if (element != nullptr && std::string_view(primitive->name()) == "TAGNAME" && element->show() != 0
+            && element->string()[0] != '\0')
+            rows.emplace_back(static_cast<int>(element->foreground() & 0xFF),
+                              static_cast<int>(element->foreground() >> 8 & 0xFF),
+                              static_cast<int>(element->foreground() >> 16 & 0xFF));
+    }
+    std::vector<QColor> traced;
+    for (const ScreenChecks::ShownGraphic& curve : curves) {
+        if (curve.owner.startsWith(QStringLiteral("LxChart curve")))
+            traced.push_back(curve.colour);
+    }
+    ASSERT_FALSE(rows.empty());
+    ASSERT_EQ(rows.size(), traced.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const HueOf row(rows[i]);
+        const HueOf trace(traced[i]);
+        if (trace.saturation < 0.2)
+            continue;
+        SCOPED_TRACE(rows[i].name().toStdString() + " names " + traced[i].name().toStdString());
+        EXPECT_GE(row.saturation, trace.saturation - 0.15);
+        const int apart = std::abs(row.hue - trace.hue);
+        EXPECT_LE(std::min(apart, 360 - apart), 20);
+    }
+    Screenshot("seen-night-older-trends");
+
+    ChooseScheme(kColourSchemes[0].command);
+    TypeKey(Qt::Key_F5);
+    TakeMet();
+}
+
+} // namespace SeenOnScreenSteps
