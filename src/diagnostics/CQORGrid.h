@@ -70,7 +70,6 @@ public:
     // Columns that stay in place, heading rows included, when the grid
     // scrolls sideways: a second view over the grid's left edge shows them.
     void LockColumns(int count);
-    int LockedColumns() const { return _lockedColumns; }
     // The view that shows the locked columns; null while none are locked.
     const QTableView* LockedView() const;
 
