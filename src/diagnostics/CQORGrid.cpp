@@ -6,9 +6,11 @@
 #include "diagnostics/QORGridHeading.h"
 #include "diagnostics/QORGridModel.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 const QColor CQORGrid::kWorkspaceColor(171, 171, 171);
 const QColor CQORGrid::kScrollBarColor(200, 200, 200);
@@ -38,6 +40,8 @@ CQORGrid::CQORGrid(QWidget* parent)
 
 CQORGrid::~CQORGrid()
 {
+    // It shares the grid's model, selection and delegate.
+    delete _lockedView;
     // The popup list reaches back into the grid while it goes.
     _dropList.reset();
 }
@@ -46,12 +50,14 @@ void CQORGrid::SetNumberCols(int columns)
 {
     _model->SetSize(columns, _model->Rows());
     _heading->SetHeight(_heading->Height());
+    SyncLockedView();
 }
 
 void CQORGrid::SetNumberRows(int rows)
 {
     _model->SetSize(_model->Columns(), rows);
     _rowHeights.assign(static_cast<std::size_t>(std::max(0, rows)), verticalHeader()->defaultSectionSize());
+    SyncLockedView();
 }
 
 int CQORGrid::GetNumberCols() const { return _model->Columns(); }
@@ -66,6 +72,7 @@ void CQORGrid::SetHeadingHeight(int pixels)
 {
     _heading->SetHeight(pixels);
     _heading->setFixedHeight(pixels);
+    SyncLockedView();
 }
 
 int CQORGrid::HeadingHeight() const { return _heading->Height(); }
@@ -121,6 +128,9 @@ void CQORGrid::JoinCells(int startColumn, int startRow, int endColumn, int endRo
         return;
     }
     setSpan(startRow, startColumn, rows, columns);
+    _bodyJoins.push_back(Join{startColumn, startRow, columns, rows});
+    if (ShowsLockedView())
+        _lockedView->setSpan(startRow, startColumn, rows, columns);
 }
 
 void CQORGrid::SetRowHeight(int row, int pixels)
@@ -130,10 +140,11 @@ void CQORGrid::SetRowHeight(int row, int pixels)
     _rowHeights[static_cast<std::size_t>(row)] = std::max(0, pixels);
     if (pixels <= 0) {
         setRowHidden(row, true);
-        return;
+    } else {
+        setRowHidden(row, false);
+        setRowHeight(row, pixels);
     }
-    setRowHidden(row, false);
-    setRowHeight(row, pixels);
+    MirrorRow(row);
 }
 
 int CQORGrid::GetRowHeight(int row) const
@@ -147,7 +158,152 @@ void CQORGrid::SetColWidth(int column, int pixels) { setColumnWidth(column, pixe
 
 int CQORGrid::GetColWidth(int column) const { return columnWidth(column); }
 
-void CQORGrid::LockColumns(int count) { _lockedColumns = std::max(0, count); }
+void CQORGrid::LockColumns(int count)
+{
+    _lockedColumns = std::max(0, count);
+    if (_lockedColumns == 0) {
+        if (_lockedView != nullptr)
+            _lockedView->hide();
+        return;
+    }
+    if (_lockedView == nullptr)
+        CreateLockedView();
+    // A column at a time would first scroll the columns under the locked
+    // ones, which shows no change at all.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    SyncLockedView();
+    _lockedView->show();
+}
+
+const QTableView* CQORGrid::LockedView() const { return ShowsLockedView() ? _lockedView : nullptr; }
+
+bool CQORGrid::ShowsLockedView() const { return _lockedView != nullptr && _lockedColumns > 0; }
+
+void CQORGrid::CreateLockedView()
+{
+    _lockedView = new QTableView(this);
+    _lockedView->setObjectName(QStringLiteral("LockedColumns"));
+    _lockedHeading = new QORGridHeading(*this);
+    _lockedView->setHorizontalHeader(_lockedHeading);
+    _lockedView->setModel(_model);
+    _lockedView->setSelectionModel(selectionModel());
+    _lockedView->setItemDelegate(itemDelegate());
+    _lockedView->setFocusPolicy(Qt::NoFocus);
+    // Editing, drop lists and scrolling stay with the grid.
+    _lockedView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _lockedView->setAutoScroll(false);
+    _lockedView->setSelectionMode(selectionMode());
+    _lockedView->setSelectionBehavior(selectionBehavior());
+    _lockedView->setShowGrid(false);
+    _lockedView->setFrameShape(QFrame::NoFrame);
+    _lockedView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _lockedView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _lockedView->verticalHeader()->hide();
+    _lockedView->verticalHeader()->setMinimumSectionSize(0);
+    _lockedHeading->setMinimumSectionSize(0);
+    _lockedView->viewport()->installEventFilter(this);
+    viewport()->stackUnder(_lockedView);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, _lockedView, [this](int column, int, int size) {
+        if (!ShowsLockedView() || column >= _lockedColumns)
+            return;
+        _lockedView->setColumnWidth(column, size);
+        PlaceLockedView();
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, _lockedView, [this](int row) { MirrorRow(row); });
+    // The grid's scroll bar leads; the locked view only follows it, also
+    // when its own range catches up later.
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, _lockedView->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(_lockedView->verticalScrollBar(), &QAbstractSlider::rangeChanged, _lockedView,
+            [this] { _lockedView->verticalScrollBar()->setValue(verticalScrollBar()->value()); });
+}
+
+void CQORGrid::SyncLockedView()
+{
+    if (!ShowsLockedView())
+        return;
+    _lockedView->setVerticalScrollMode(verticalScrollMode());
+    _lockedView->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    for (int column = 0; column < GetNumberCols(); ++column) {
+        const bool locked = column < _lockedColumns;
+        _lockedView->setColumnHidden(column, !locked);
+        if (locked)
+            _lockedView->setColumnWidth(column, columnWidth(column));
+    }
+    for (int row = 0; row < GetNumberRows(); ++row)
+        MirrorRow(row);
+    _lockedView->clearSpans();
+    for (const Join& join : _bodyJoins)
+        _lockedView->setSpan(join.row, join.column, join.rows, join.columns);
+    _lockedHeading->SetHeight(_heading->Height());
+    PlaceLockedView();
+    _lockedView->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void CQORGrid::MirrorRow(int row)
+{
+    if (!ShowsLockedView())
+        return;
+    const bool hidden = isRowHidden(row);
+    _lockedView->setRowHidden(row, hidden);
+    if (!hidden)
+        _lockedView->setRowHeight(row, rowHeight(row));
+}
+
+int CQORGrid::LockedWidth() const
+{
+    int width = 0;
+    for (int column = 0; column < std::min(_lockedColumns, GetNumberCols()); ++column)
+        width += columnWidth(column);
+    return width;
+}
+
+void CQORGrid::PlaceLockedView()
+{
+    if (!ShowsLockedView())
+        return;
+    // Over the grid's own locked cells and their headings, which it draws too.
+    const int headingHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    _lockedHeading->setVisible(headingHeight > 0);
+    _lockedHeading->setFixedHeight(headingHeight);
+    const QRect cells = viewport()->geometry();
+    _lockedView->setGeometry(cells.left(), cells.top() - headingHeight, std::min(LockedWidth(), cells.width()),
+                             headingHeight + cells.height());
+}
+
+void CQORGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    PlaceLockedView();
+}
+
+void CQORGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!ShowsLockedView() || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    QScrollBar* sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() < _lockedColumns) {
+        sideways->setValue(kept);
+        return;
+    }
+    const int covered = LockedWidth() - visualRect(index).left();
+    if (covered > 0)
+        sideways->setValue(sideways->value() - covered);
+}
+
+bool CQORGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The wheel over the locked columns scrolls the grid, which they follow.
+    if (_lockedView != nullptr && watched == _lockedView->viewport() && event->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(viewport(), event);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
 
 int CQORGrid::GetCurrentCol() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
 
@@ -195,6 +351,10 @@ void CQORGrid::SetPaintingEnabled(bool enabled)
     setUpdatesEnabled(true);
     viewport()->update();
     _heading->viewport()->update();
+    if (ShowsLockedView()) {
+        _lockedView->viewport()->update();
+        _lockedHeading->viewport()->update();
+    }
 }
 
 namespace {

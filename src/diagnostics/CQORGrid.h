@@ -67,13 +67,18 @@ public:
     int GetRowHeight(int row) const;
     void SetColWidth(int column, int pixels);
     int GetColWidth(int column) const;
-    // Columns that stay in place when the grid scrolls sideways.
+    // Columns that stay in place, heading rows included, when the grid
+    // scrolls sideways: a second view over the grid's left edge shows them.
     void LockColumns(int count);
-    int LockedColumns() const { return _lockedColumns; }
+    // The view that shows the locked columns; null while none are locked.
+    const QTableView* LockedView() const;
 
     int GetCurrentCol() const;
     int GetCurrentRow() const;
     void GotoCell(int column, int row);
+    // A cell in an unlocked column comes into view beside the locked ones,
+    // not under them; a locked one scrolls the grid only up or down.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // Starts in-place editing of a cell, with a first key when given;
     // false when the grid's edit rules refuse it.
     bool StartEdit(int column, int row, QEvent* firstInput = nullptr);
@@ -112,6 +117,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     bool CurrentCellReadOnly() const;
@@ -119,11 +126,21 @@ public:
 
 private:
     bool OnButtonArea(const QModelIndex& index, const QPoint& position) const;
+    void CreateLockedView();
+    // Columns, rows, spans and heading of the locked view as the grid has them.
+    void SyncLockedView();
+    void MirrorRow(int row);
+    void PlaceLockedView();
+    bool ShowsLockedView() const;
+    int LockedWidth() const;
 
     QORGridModel* _model;
     QORGridHeading* _heading;
     std::unique_ptr<CQORPopupListBoxType> _dropList;
     std::vector<Join> _headingJoins;
+    std::vector<Join> _bodyJoins;
+    QTableView* _lockedView = nullptr;
+    QORGridHeading* _lockedHeading = nullptr;
     std::vector<int> _rowHeights;
     int _lockedColumns = 0;
     int _paintHolds = 0;

@@ -176,6 +176,8 @@ CReplayServerDlg::CReplayServerDlg(QWidget* parent, IReplayServer& server, IRepl
     _portIndex = port >= 0 && port < _ports->count() ? port : 0;
     _ports->setCurrentIndex(_portIndex);
     EnableNmea(_portIndex > 0);
+    _nmeaComError = _station.NmeaComError();
+    ShowNmeaState();
     _apply->setEnabled(false);
     _apply->hide();
     _settingsChanged = false;
@@ -397,8 +399,25 @@ void CReplayServerDlg::OnCloseButton()
 
 void CReplayServerDlg::WriteNmeaState()
 {
-    const char* text = _nmeaActive ? "Replay Active" : (_nmeaSpeed != 0 ? "Logging Active" : "");
-    Edit(kNmeaStateEdit)->setText(QString::fromLatin1(text));
+    _nmeaState = QString::fromLatin1(_nmeaActive ? "Replay Active" : (_nmeaSpeed != 0 ? "Logging Active" : ""));
+    ShowNmeaState();
+}
+
+void CReplayServerDlg::ShowNmeaState()
+{
+    // The reader's own words for a port it cannot open.
+    Edit(kNmeaStateEdit)->setText(_nmeaComError ? QStringLiteral("COMPort Error") : _nmeaState);
+}
+
+void CReplayServerDlg::Refresh()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _nmeaComError = _station.NmeaComError();
+            ShowNmeaState();
+        },
+        Qt::QueuedConnection);
 }
 
 void CReplayServerDlg::ShowReplayState(bool replayActive)

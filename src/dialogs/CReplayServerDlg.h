@@ -60,7 +60,8 @@ public:
     void ShowReplayTime(int64_t replayTimeMs) override;
     void ShowReplayState(bool replayActive) override;
     void ShowReplaySpeed(double speed) override;
-    void Refresh() override {}
+    // Reads the NMEA input's COM-error flag again.
+    void Refresh() override;
 
     void OnRefresh();
     void OnTimer();
@@ -85,6 +86,7 @@ private:
     void Display();
     void WriteNmeaTexts();
     void WriteNmeaState();
+    void ShowNmeaState();
     std::u16string Prefix() const;
     std::u16string TimeText(int64_t utcMs) const;
     void OnPickerChanged(int id);
@@ -118,6 +120,9 @@ private:
     int64_t _nmeaTimeMs = 0;
     double _nmeaSpeed = 1.0;
     bool _nmeaActive = false;
+    // What the NMEA values give; a COM error shows in its place while set.
+    QString _nmeaState;
+    bool _nmeaComError = false;
     int32_t _portIndex = 0;
     int32_t _localCopy = -1;
     bool _startChanged = false;

@@ -47,4 +47,6 @@ public:
     virtual void SaveReplaySettings(int32_t startStopLogChannel, int32_t nmeaComPort) = 0;
     // The dialog the NMEA replay input shows its values on, or null.
     virtual void SetNmeaView(IReplayServerView* view) = 0;
+    // Set while the NMEA replay input's port cannot be opened.
+    virtual bool NmeaComError() const = 0;
 };

@@ -21,6 +21,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -362,6 +363,32 @@ TEST_F(FieldBusDisplayTest, LayoutsOf99And123And138Rows)
     EXPECT_EQ(network.Grid().GetRowHeight(123), 0);
     EXPECT_EQ(network.Grid().GetRowHeight(137), 0);
     EXPECT_EQ(network.windowTitle(), QStringLiteral("FieldBus diagnostics  -  Display NetworkDiagnostics"));
+}
+
+// The row labels and presence cells, with their headings, stay at the left
+// edge while the display's many columns scroll sideways.
+TEST_F(FieldBusDisplayTest, TheFirstTwoColumnsStayWhenTheGridScrollsSideways)
+{
+    Script(NodeBlock{}.Present(1));
+    JyxeDiagnosticsBlock extended{};
+    Server(1).SetScriptedReply(IoPosition::DiagnosticsGetJYXE,
+                               std::vector<uint8_t>(extended.data, extended.data + sizeof extended.data));
+    auto& es = Open<CFieldBusDisplayXEDiagnostics>();
+    es.Tick();
+    QCoreApplication::processEvents();
+    CFieldBusDisplayGrid& grid = es.Grid();
+    ASSERT_GT(grid.GetRowHeight(0), 0);
+    const QTableView* locked = grid.LockedView();
+    ASSERT_NE(locked, nullptr);
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    ASSERT_FALSE(grid.grab().isNull());
+    EXPECT_LT(grid.visualRect(grid.model()->index(0, 1)).right(), 0) << "the grid scrolled";
+    EXPECT_TRUE(locked->isVisible());
+    EXPECT_EQ(locked->geometry().left(), grid.viewport()->geometry().left());
+    EXPECT_EQ(locked->width(), grid.GetColWidth(0) + grid.GetColWidth(1));
+    for (int column : {0, 1})
+        EXPECT_EQ(locked->visualRect(grid.model()->index(0, column)).left(), column == 0 ? 0 : grid.GetColWidth(0));
+    EXPECT_TRUE(locked->isColumnHidden(2));
 }
 
 TEST_F(FieldBusDisplayTest, ARowShowsAgainWhenItsNodeReports)

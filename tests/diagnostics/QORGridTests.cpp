@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -275,6 +276,91 @@ TEST_F(QORGridTest, TypedCharactersStartEditingExceptTheReservedOnes)
     grid->GotoCell(0, 0);
     QTest::keyClick(grid.get(), 'x');
     EXPECT_FALSE(grid->IsEditing()) << "a read-only cell";
+}
+
+// A grid whose first two columns are locked, with two heading rows and
+// more columns than it has room for.
+class LockedGridTest : public ::testing::Test {
+protected:
+    static constexpr int kLockedWidth = 2 * 60;
+    static constexpr int kColumnWidth = 80;
+
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        grid = std::make_unique<CQORGrid>();
+        grid->SetNumberCols(9);
+        grid->SetNumberRows(30);
+        grid->SetHeadingRows(2);
+        grid->SetHeadingHeight(2 * grid->HeadingHeight());
+        for (int column = 0; column < grid->GetNumberCols(); ++column) {
+            grid->SetColWidth(column, column < 2 ? kLockedWidth / 2 : kColumnWidth);
+            for (int row = -2; row < grid->GetNumberRows(); ++row)
+                grid->QuickSetText(column, row, QStringLiteral("%1:%2").arg(column).arg(row));
+        }
+        grid->JoinCells(0, -2, 1, -2);
+        grid->SetRowHeight(3, 0);
+        // As the fieldbus grids scroll.
+        grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        grid->LockColumns(2);
+        grid->resize(420, 300);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    }
+    void TearDown() override { grid.reset(); }
+
+    // Heading and cells of a column band, in the grid's coordinates.
+    QRect Band(int left, int width) const
+    {
+        const QRect cells = grid->viewport()->geometry();
+        return QRect(cells.left() + left, cells.top() - grid->horizontalHeader()->height(), width,
+                     grid->horizontalHeader()->height() + cells.height());
+    }
+
+    std::unique_ptr<CQORGrid> grid;
+};
+
+TEST_F(LockedGridTest, LockedColumnsAndTheirHeadingsStayWhenTheGridScrollsSideways)
+{
+    const QImage before = grid->grab().toImage();
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), kColumnWidth);
+    grid->horizontalScrollBar()->setValue(kColumnWidth);
+    const QImage after = grid->grab().toImage();
+    const QRect locked = Band(0, kLockedWidth);
+    EXPECT_TRUE(after.copy(locked) == before.copy(locked)) << "the locked columns moved";
+    // Column 4 moved left by the scrolled width, whole.
+    const QRect column4 = Band(kLockedWidth + 2 * kColumnWidth, kColumnWidth);
+    EXPECT_TRUE(after.copy(column4.translated(-kColumnWidth, 0)) == before.copy(column4));
+    EXPECT_FALSE(after.copy(column4) == before.copy(column4));
+}
+
+TEST_F(LockedGridTest, LockedRowsFollowTheGridUpAndDown)
+{
+    const QTableView* locked = grid->LockedView();
+    ASSERT_NE(locked, nullptr);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    grid->SetRowHeight(25, 0);
+    grid->SetRowHeight(3, 30);
+    QCoreApplication::processEvents();
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        const QRect lockedCell = locked->visualRect(grid->model()->index(row, 1));
+        const QRect cell = grid->visualRect(grid->model()->index(row, 2));
+        EXPECT_EQ(lockedCell.top(), cell.top()) << row;
+        EXPECT_EQ(lockedCell.height(), cell.height()) << row;
+    }
+    EXPECT_TRUE(locked->isRowHidden(25));
+    EXPECT_FALSE(locked->isRowHidden(3));
+}
+
+TEST_F(LockedGridTest, AnUnlockedCellComesIntoViewBesideTheLockedOnes)
+{
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    grid->GotoCell(2, 10);
+    EXPECT_EQ(grid->visualRect(grid->model()->index(10, 2)).left(), kLockedWidth);
+    const int sideways = grid->horizontalScrollBar()->value();
+    grid->GotoCell(0, 29);
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), sideways) << "a locked cell scrolls only up or down";
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(29, 2))));
 }
 
 TEST_F(QORGridTest, HintsNameColumnAndRow)

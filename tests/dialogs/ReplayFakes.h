@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/CServerConnection.h"
+#include "connection/LocalDevices/IReplayInput.h"
 #include "dialogs/IReplayServer.h"
 #include "dialogs/IReplayStation.h"
 
@@ -125,6 +126,7 @@ public:
     }
 
     void SetNmeaView(IReplayServerView* view) override { nmeaView = view; }
+    bool NmeaComError() const override { return nmeaInput != nullptr && nmeaInput->IsComError(); }
 
     int32_t displayLocal = 0;
     int64_t localOffsetMs = 0;
@@ -137,4 +139,5 @@ public:
     int32_t comPort = 0;
     int saves = 0;
     IReplayServerView* nmeaView = nullptr;
+    const IReplayInput* nmeaInput = nullptr;
 };

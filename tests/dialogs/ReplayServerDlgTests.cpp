@@ -2,6 +2,8 @@
 // sends and when, the port list, and the NMEA values from another thread.
 
 #include "TestSupport/QtApplication.h"
+#include "connection/LocalDevices/CNMEA_inReplayLogHandler.h"
+#include "connection/LocalDevices/IReplayCommands.h"
 #include "dialogs/CReplayServerDlg.h"
 #include "dialogs/ReplayFakes.h"
 
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <thread>
@@ -42,6 +45,14 @@ protected:
     }
 
     QString Text(int id) const { return dialog->Edit(id)->text(); }
+    // Waits for a text that another thread's call brings; QTest's own
+    // waiting checks would fail quietly under GoogleTest.
+    ::testing::AssertionResult Shows(int id, const QString& text) const
+    {
+        if (QTest::qWaitFor([&] { return Text(id) == text; }, 10000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "shows \"" << Text(id).toStdString() << "\"";
+    }
     void Click(int id) { QTest::mouseClick(static_cast<QPushButton*>(dialog->Control(id)), Qt::LeftButton); }
     // Types into an edit and moves the focus on, as the operator does.
     void Type(QWidget* widget, const QString& text)
@@ -179,18 +190,46 @@ TEST_F(ReplayServerDlgTest, CloseSavesAChangedChannelAndHides)
 TEST_F(ReplayServerDlgTest, NmeaValuesFromTheReaderThread)
 {
     std::thread([this] { dialog->ShowReplaySpeed(2.5); }).join();
-    QTRY_COMPARE_WITH_TIMEOUT(Text(CReplayServerDlg::kNmeaSpeedEdit), QStringLiteral("2.500"), 10000);
+    ASSERT_TRUE(Shows(CReplayServerDlg::kNmeaSpeedEdit, QStringLiteral("2.500")));
     EXPECT_EQ(Text(CReplayServerDlg::kNmeaStateEdit), QStringLiteral("Logging Active"));
     std::thread([this] { dialog->ShowReplaySpeed(0); }).join();
-    QTRY_COMPARE_WITH_TIMEOUT(Text(CReplayServerDlg::kNmeaSpeedEdit), QStringLiteral("0.000"), 10000);
+    ASSERT_TRUE(Shows(CReplayServerDlg::kNmeaSpeedEdit, QStringLiteral("0.000")));
     EXPECT_EQ(Text(CReplayServerDlg::kNmeaStateEdit), QString());
     std::thread([this] {
         dialog->ShowReplayState(true);
         dialog->ShowReplayTime(kFirstMs + 3723000);
     }).join();
-    QTRY_COMPARE_WITH_TIMEOUT(Text(CReplayServerDlg::kNmeaTimeEdit), QStringLiteral("01:02:03"), 10000);
+    ASSERT_TRUE(Shows(CReplayServerDlg::kNmeaTimeEdit, QStringLiteral("01:02:03")));
     EXPECT_EQ(Text(CReplayServerDlg::kNmeaStateEdit), QStringLiteral("Replay Active"));
     EXPECT_EQ(Text(CReplayServerDlg::kNmeaDateEdit), QStringLiteral("UT: 01.01.2024"));
+}
+
+class AcceptingReplayCommands : public IReplayCommands {
+public:
+    bool SetReplayTime(int32_t, int64_t) override { return true; }
+    bool ForceCommand(int32_t, int32_t, int32_t) override { return true; }
+};
+
+// The NMEA input on a port that cannot be opened: the state field shows the
+// reader's "COMPort Error" while it lasts, then the state its values give.
+TEST_F(ReplayServerDlgTest, AnNmeaPortThatCannotBeOpenedShowsComPortError)
+{
+    AcceptingReplayCommands commands;
+    CNMEA_inReplayLogHandler::Settings settings;
+    settings.comPort = 3;
+    settings.devicePath = (std::filesystem::temp_directory_path() / "zv-replay-dialog-no-such-port").string();
+    settings.stopSettleMs = 0;
+    CNMEA_inReplayLogHandler input(commands, settings);
+    station.nmeaInput = &input;
+    input.SetView(dialog.get());
+    ASSERT_TRUE(input.Start());
+    EXPECT_TRUE(Shows(CReplayServerDlg::kNmeaStateEdit, QStringLiteral("COMPort Error")));
+    std::thread([this] { dialog->ShowReplaySpeed(2.5); }).join();
+    ASSERT_TRUE(Shows(CReplayServerDlg::kNmeaSpeedEdit, QStringLiteral("2.500")));
+    EXPECT_EQ(Text(CReplayServerDlg::kNmeaStateEdit), QStringLiteral("COMPort Error"));
+    input.Stop();
+    EXPECT_TRUE(Shows(CReplayServerDlg::kNmeaStateEdit, QStringLiteral("Logging Active")));
+    input.SetView(nullptr);
 }
 
 } // namespace

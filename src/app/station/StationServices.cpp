@@ -228,6 +228,8 @@ void StationServices::SetReplayView(IReplayServerView* view)
         _replayInput->SetView(view);
 }
 
+bool StationServices::IsReplayInputComError() const { return _replayInput != nullptr && _replayInput->IsComError(); }
+
 void StationServices::StopReplayInput()
 {
     if (_replayInput == nullptr)

@@ -100,6 +100,7 @@ public:
     void StartReplayInput();
     void StopReplayInput();
     bool HasReplayInput() const { return _replayInput != nullptr; }
+    bool IsReplayInputComError() const;
     // The replay-server dialog the input shows its values on, now and after a restart.
     void SetReplayView(IReplayServerView* view);
 

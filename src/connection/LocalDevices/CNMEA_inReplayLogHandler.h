@@ -69,7 +69,7 @@ public:
     void SetView(IReplayServerView* view) override;
 
     bool IsRunning() const { return !_stopped.load(); }
-    bool IsComError() const { return _comError.load(); }
+    bool IsComError() const override { return _comError.load(); }
     NmeaSprValues CurrentValues() const;
     // How often the reader opened the port.
     int32_t PortOpenCount() const { return _portOpenCount.load(); }

@@ -10,4 +10,6 @@ public:
     virtual void Stop() = 0;
     // The dialog that shows the input's values, or null; GUI thread.
     virtual void SetView(IReplayServerView*) {}
+    // Set while the input's port cannot be opened; any thread.
+    virtual bool IsComError() const { return false; }
 };

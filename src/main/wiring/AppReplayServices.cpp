@@ -203,3 +203,9 @@ void AppReplayServices::SetNmeaView(IReplayServerView* view)
     if (const CZentavialAppServices* started = _app.Started())
         started->stationServices.SetReplayView(view);
 }
+
+bool AppReplayServices::NmeaComError() const
+{
+    const CZentavialAppServices* started = _app.Started();
+    return started != nullptr && started->stationServices.IsReplayInputComError();
+}

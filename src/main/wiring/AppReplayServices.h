@@ -44,6 +44,7 @@ public:
     int32_t NmeaReplayComPort() const override;
     void SaveReplaySettings(int32_t startStopLogChannel, int32_t nmeaComPort) override;
     void SetNmeaView(IReplayServerView* view) override;
+    bool NmeaComError() const override;
 
 private:
     CServerConnection* Connection() const;

@@ -76,6 +76,7 @@ struct ReplayLog {
     int started = 0;
     int stopped = 0;
     int destroyed = 0;
+    bool comError = false;
 };
 
 class FakeReplayInput : public IReplayInput {
@@ -92,6 +93,7 @@ public:
         return true;
     }
     void Stop() override { ++_log.stopped; }
+    bool IsComError() const override { return _log.comError; }
 
 private:
     ReplayLog& _log;
@@ -371,6 +373,22 @@ TEST_F(StationServicesTest, ReplayInputIsMadeOnceAndDeletedOnStop)
     EXPECT_EQ(replayLog.made, 2);
     EXPECT_EQ(replayLog.stopped, 2);
     EXPECT_EQ(replayLog.destroyed, 2);
+}
+
+// The replay-server dialog reads the running input's COM-error flag here.
+TEST_F(StationServicesTest, TheReplayInputsComErrorIsTheRunningInputs)
+{
+    settings.nmeaInReplayServerComPort = 3;
+    replayLog.comError = true;
+    auto services = Make();
+    EXPECT_FALSE(services->IsReplayInputComError()) << "no input runs yet";
+    services->StartReplayInput();
+    EXPECT_TRUE(services->IsReplayInputComError());
+    replayLog.comError = false;
+    EXPECT_FALSE(services->IsReplayInputComError());
+    replayLog.comError = true;
+    services->StopReplayInput();
+    EXPECT_FALSE(services->IsReplayInputComError());
 }
 
 // The same services against simulated IO servers.
