@@ -21,7 +21,7 @@ protected:
         button = std::make_unique<CReturnReplayDlg>();
         button->show();
         // The fade-in's steps are 5 ms apart; the wait is only a bound.
-        QTRY_COMPARE_WITH_TIMEOUT(button->Alpha(), CTranslucentDialog::kFadeInAlpha, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return button->Alpha() == CTranslucentDialog::kFadeInAlpha; }, 10000));
         ASSERT_FALSE(button->IsFadingIn());
     }
 
