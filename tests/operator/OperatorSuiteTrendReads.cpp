@@ -4,9 +4,11 @@
 // dates come in the station's format, and the log chart shows its time grid
 // and each run's history once the servers answer.
 
+#include "Loox/LxGraph.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingD2D/PlayArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
