@@ -53,7 +53,6 @@ public:
     static uint32_t ColorFromCode(int32_t code);
 
     const _CHANUPDATERECORD& ValueRecord() const { return *_value; }
-    const _CHANTEXTRECORD& ConfigurationRecord() const { return *_config; }
 
 private:
     uint32_t _channelNumber;

@@ -254,7 +254,6 @@ public:
     // Element name to pick-action text.
     const std::map<std::u16string, std::u16string>& PickActions() const { return _pickActions; }
     int32_t PickActionCount() const { return _pickActionCount; }
-    MimicRefreshContext& RefreshContext() { return _context; }
 
     // --- Input, pick actions, commands (CMimicViewInput.cpp) ---
     static constexpr uint32_t kMotionFilterMs = 150;
@@ -301,7 +300,6 @@ public:
     void CloseAllPickActionDialogs();
     // The open dialog of that element; null for none.
     CPickActionDlg* PickActionDialog(const std::u16string& name) const;
-    bool IsButtonDown() const { return _buttonDown; }
     bool IsTouchReleasePending() const { return _touchReleasePending; }
     uint32_t LastTouch() const { return _lastTouch; }
 

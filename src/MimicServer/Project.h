@@ -57,7 +57,6 @@ public:
     void SetLanguage(int32_t languageIndex);
     bool GetUseAlternativeLanguage() const noexcept { return _useAlternativeLanguage; }
     ProjectRootElement* GetProjectRootElement() const noexcept { return _rootElement.Get(); }
-    bool IsFileWatched() const noexcept { return _fileWatch != nullptr; }
 
     // IDataProvider
     void RegisterBinding(Binding* binding) override;

@@ -19,8 +19,6 @@ public:
     CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSystem& system);
     virtual ~CTimeZone() = default;
 
-    const std::filesystem::path& FilePath() const { return _path; }
-
     // The start-up check; false when the file held no complete zone (the
     // current one is written instead).
     bool CheckAtStartup(bool apply);

@@ -181,7 +181,6 @@ public:
 
     bool IsStartupComplete() const { return _startupComplete; }
     bool IsQuitting() const { return _quitting; }
-    bool IsClusterStation() const { return _settings.clusterFlag != 0; }
     const ScreenInstance& Screen() const { return _screen; }
     // The main frame's placement keeps the first three monitors here.
     void SetMonitorRect(int screen, const ScreenInstance::ScreenRect& rect) { _screen.SetMonitorRect(screen, rect); }
@@ -190,7 +189,6 @@ public:
     const std::string& CommandLine() const { return _env.commandLine; }
     const StationSettings& Settings() const { return _settings; }
     const AppFolders* Folders() const { return _folders.get(); }
-    const StationIni* Ini() const { return _ini.get(); }
     // The settings editor writes the station INI and the settings' copies;
     // null INI before start-up made it.
     StationSettings& EditableSettings() { return _settings; }
@@ -202,7 +200,6 @@ public:
     // The configured computer of server slot 1..3; null when the slot has none.
     CComputer* Computer(int32_t slot) const;
     const ServerMachineFlags& ServerMachine() const { return _serverMachine; }
-    UserActivity* Activity() const { return _activity.get(); }
     TextTable* Texts() const { return _textTable.get(); }
     ConfigDatabaseAccess* ConfigDatabaseAccessor() const { return _configDatabase.get(); }
     IPasswordPrompt* PasswordPrompt() const { return _env.passwordPrompt; }
@@ -223,8 +220,6 @@ public:
     // The machine's zone as start-up took it (TIMEZONE.ini's users need it).
     ITimeZoneSystem* TimeZoneSystem() const { return _timeZones; }
     GdiHooks* DrawingHooks() const { return _gdiHooks.get(); }
-    CZentavialMimicSync* MimicSync() const { return _mimicSync.get(); }
-    CZentavialServerSetUpCheck* SetUpCheck() const { return _setUpCheck.get(); }
     // The address of the IO server that runs on this PC; empty on a client PC.
     std::string OwnServerAddress() const override;
     ChildPrograms* Children() const { return _childPrograms.get(); }

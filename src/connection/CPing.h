@@ -31,8 +31,6 @@ public:
     void SetTimeout(int32_t milliseconds) override;
     bool Ping(uint32_t ipv4Address, int32_t attempts) override;
 
-    int32_t Timeout() const { return _timeoutMs.load(); }
-
 private:
     bool EchoOnce(uint32_t ipv4Address) const;
     bool IcmpEcho(int fd, bool raw, uint32_t ipv4Address) const;

@@ -89,7 +89,6 @@ public:
     int32_t Speed() const { return _speed; }
     const std::vector<std::u16string>& FileList() const { return _fileList; }
     const std::u16string& FileName() const { return _fileName; }
-    const std::u16string& Folder() const { return _folder; }
     const std::filesystem::path& LocalFolder() const { return _localFolder; }
 
     // The file list's order: a name goes before the first one it precedes at

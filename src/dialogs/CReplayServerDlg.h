@@ -77,7 +77,6 @@ public:
     QComboBox* PortList() const { return _ports; }
     bool IsReplayPending() const { return _replayPending; }
     int32_t PortIndex() const { return _portIndex; }
-    int64_t ReplayInterval() const { return _intervalMs; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

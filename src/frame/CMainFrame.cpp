@@ -459,7 +459,6 @@ void CMainFrame::ActivePageWatchTick()
     const int32_t limit = (refresh + Settings().remindPageSec * 1000) / (2 * refresh);
     if (_remindCounter > limit) {
         _remindCounter = 0;
-        _currentPageKind = 0;
         if (_pageDisplay != nullptr)
             _pageDisplay->ForgetCurrentPageKind();
     }
@@ -1166,10 +1165,7 @@ LogFileWindows& CMainFrame::LogFiles()
 
 void CMainFrame::SetPageDisplay(std::unique_ptr<PageDisplay> pageDisplay) { _pageDisplay = std::move(pageDisplay); }
 
-int32_t CMainFrame::CurrentPageKind() const
-{
-    return _pageDisplay != nullptr ? _pageDisplay->GetCurrentPageKind() : _currentPageKind;
-}
+int32_t CMainFrame::CurrentPageKind() const { return _pageDisplay != nullptr ? _pageDisplay->GetCurrentPageKind() : 0; }
 
 bool CMainFrame::DisplayPage(int32_t pageNumber, bool startFlag)
 {

@@ -230,7 +230,6 @@ public:
     void PlaceOnScreen();
     // The window's own size: the available area of its screen.
     void FillAvailableScreen();
-    const std::array<QRect, 3>& ScreenRects() const { return _screenRects; }
 
     int32_t FlashCounter() const { return _flashCounter; }
     int32_t FlashState() const { return _flashState; }
@@ -239,13 +238,11 @@ public:
     void RestartRemindCount() { _remindCounter = 0; }
     // The page display's, which the remind rule clears.
     int32_t CurrentPageKind() const override;
-    void SetCurrentPageKind(int32_t kind) { _currentPageKind = kind; }
     bool IsFirstTickPending() const override { return _firstTickPending; }
     int32_t SaveChangesSnapshotWord(int index) const
     {
         return _saveChangesSnapshot.at(static_cast<std::size_t>(index));
     }
-    const CMultiLingText* Texts() const { return _texts.get(); }
 
     int32_t StartPageRequests() const { return _startPageRequests; }
     // The last status message of the IO-server monitors (wParam, lParam).
@@ -355,7 +352,6 @@ public:
     // messages set it, the desk keyboard's indication follows it.
     int32_t ConnectionState() const override { return _deviceMirrors.ConnectionState(); }
     void SetConnectionState(int32_t state) override { _deviceMirrors.SetConnectionState(state); }
-    DeviceMirrors& GetDeviceMirrors() { return _deviceMirrors; }
 
     using TextPage = IFrameCommandTarget::TextPage;
     void OpenTextPage(TextPage page) override;
@@ -473,7 +469,6 @@ private:
     QFont _savedMenuFont;
     int32_t _remindCounter = 0;
     // Without a page display only.
-    int32_t _currentPageKind = 0;
     int32_t _startPageRequests = 0;
     int32_t _alarmLineCount = 1;
     std::array<int32_t, 3> _barVisibility{};

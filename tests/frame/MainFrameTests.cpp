@@ -437,36 +437,6 @@ TEST_F(MainFrameTest, AServerTextChangeRestartsTheOlderPage)
     EXPECT_TRUE(older->IsUpdating());
 }
 
-TEST_F(MainFrameTest, PageKindIsForgottenAfterTheRemindTimeAwayFromAPage)
-{
-    auto frame = MakeFrame();
-    frame->show();
-    frame->OnTimer(0);
-    QMdiSubWindow* other = AddView(*frame, CZentavialView::ViewKind::TextPage);
-    frame->SetCurrentPageKind(-8);
-    // (500 + 10000) / 1000 = 10 ticks are allowed.
-    for (int tick = 1; tick <= 10; ++tick) {
-        frame->OnTimer(1);
-        EXPECT_EQ(frame->CurrentPageKind(), -8) << tick;
-    }
-    frame->OnTimer(1);
-    EXPECT_EQ(frame->CurrentPageKind(), 0);
-    EXPECT_EQ(frame->RemindCounter(), 0);
-
-    // A page in front resets the count.
-    frame->SetCurrentPageKind(-3);
-    for (int tick = 0; tick < 6; ++tick)
-        frame->OnTimer(1);
-    QMdiSubWindow* page = AddView(*frame, CZentavialView::ViewKind::CurrentPage);
-    frame->OnTimer(1);
-    EXPECT_EQ(frame->RemindCounter(), 0);
-    frame->MdiArea()->setActiveSubWindow(other);
-    for (int tick = 0; tick < 10; ++tick)
-        frame->OnTimer(1);
-    EXPECT_EQ(frame->CurrentPageKind(), -3);
-    (void)page;
-}
-
 TEST_F(MainFrameTest, FullScreenPagesHideTheBarsUnlessTheSettingsKeepThem)
 {
     struct Case {
@@ -806,6 +776,45 @@ TEST_F(MainFrameChannelPageTest, TheChannelPageIsShownOnlyWhileItIsInFront)
     delete text;
     ASSERT_TRUE(frame->DisplayPage(1, false));
     EXPECT_FALSE(frame->IsChannelPageShown());
+}
+
+TEST_F(MainFrameChannelPageTest, PageKindIsForgottenAfterTheRemindTimeAwayFromAPage)
+{
+    auto frame = MakeFrame();
+    ASSERT_NO_FATAL_FAILURE(Prepare(*frame));
+    int32_t pageKind = -8;
+    _pages.getFileName = [&pageKind](bool, int32_t, std::u16string& name, int32_t& kind) {
+        name = u"Overview.vemx";
+        kind = pageKind;
+        return 0;
+    };
+    frame->show();
+    frame->OnTimer(0);
+    ASSERT_TRUE(frame->DisplayPage(1, false));
+    QMdiSubWindow* other = AddView(*frame, CZentavialView::ViewKind::TextPage);
+    // (500 + 10000) / 1000 = 10 ticks are allowed.
+    for (int tick = 1; tick <= 10; ++tick) {
+        frame->OnTimer(1);
+        EXPECT_EQ(frame->CurrentPageKind(), -8) << tick;
+    }
+    frame->OnTimer(1);
+    EXPECT_EQ(frame->CurrentPageKind(), 0);
+    EXPECT_EQ(frame->RemindCounter(), 0);
+
+    // A page in front resets the count.
+    pageKind = -3;
+    ASSERT_TRUE(frame->DisplayPage(1, false));
+    QMdiSubWindow* page = frame->MdiArea()->activeSubWindow();
+    frame->MdiArea()->setActiveSubWindow(other);
+    for (int tick = 0; tick < 6; ++tick)
+        frame->OnTimer(1);
+    frame->MdiArea()->setActiveSubWindow(page);
+    frame->OnTimer(1);
+    EXPECT_EQ(frame->RemindCounter(), 0);
+    frame->MdiArea()->setActiveSubWindow(other);
+    for (int tick = 0; tick < 10; ++tick)
+        frame->OnTimer(1);
+    EXPECT_EQ(frame->CurrentPageKind(), -3);
 }
 
 TEST_F(MainFrameChannelPageTest, APostedCommandRunsOnceTheCallerReturned)

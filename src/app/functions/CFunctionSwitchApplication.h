@@ -30,7 +30,6 @@ public:
     // Top, left, height, width; false (the working area) below 10 characters
     // or without four numbers.
     static bool ParseRectangle(std::u16string_view text, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
-    const std::u16string& LastCommandLine() const { return _commandLine; }
 
 private:
     // Raises the first window of the found processes, in their order; false

@@ -29,7 +29,6 @@ public:
     // the first kMaxWindows go into windows; returns how many there are.
     static std::size_t FindTopWindows(IDesktopWindows& desktop, std::vector<IDesktopWindows::Window>& windows);
     void Clear() { _entries.clear(); }
-    const std::vector<Entry>& Entries() const { return _entries; }
 
 private:
     std::vector<Entry> _entries;

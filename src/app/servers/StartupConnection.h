@@ -27,7 +27,6 @@ public:
     void Start(bool serverConfigured, int32_t pollPeriodMs);
     // Ends the wait without reporting.
     void Cancel();
-    bool IsWaiting() const { return _timer.isActive(); }
 
 private:
     void Poll();

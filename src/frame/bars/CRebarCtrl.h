@@ -95,7 +95,6 @@ public:
     const std::u16string& DateTimeText() const { return _dateTime; }
     const std::u16string& ServerText() const { return _serverName; }
     uint32_t ServerTextColor() const { return _serverColor; }
-    bool ServerTextItalic() const { return _serverItalic; }
     QRect LogoRect() const { return _logoRect; }
     QRect DateTimeRect() const { return _dateTimeRect; }
     QRect ServerRect() const { return _serverRect; }

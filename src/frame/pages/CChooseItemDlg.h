@@ -96,7 +96,6 @@ public:
     CChooseItemDlg(Mode mode, Services services, QWidget* parent = nullptr);
     ~CChooseItemDlg() override;
 
-    Mode GetMode() const { return _mode; }
     // The working records (640 or 256) with the title of each position
     // (empty when the server does not list it); fills the selection list.
     void SetRecords(const std::vector<PageCycleEntry>& records, const std::vector<std::u16string>& titles);
@@ -130,13 +129,9 @@ public:
     QLineEdit* LockChannelEdit() const { return _lockChannel; }
     QLineEdit* ShowChannelEdit() const { return _showChannel; }
     QLineEdit* AckChannelEdit() const { return _ackChannel; }
-    QPushButton* OkButton() const { return _ok; }
-    QPushButton* CancelButton() const { return _cancel; }
 
     // The texts the rows are made of.
-    std::u16string YesText() const { return _yes; }
     std::u16string NoText() const { return _no; }
-    std::u16string NoneText() const { return _none; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -54,7 +54,6 @@ public:
     PageCycle(PageTable& pages, GroupPositions& groups, Services services);
 
     PageTable& Pages() { return _pages; }
-    GroupPositions& Groups() { return _groups; }
     // The page at a position, 0 outside the table.
     int32_t PageAt(int32_t position) const;
 
@@ -77,7 +76,6 @@ public:
     bool FindPagePosition(int32_t page, int32_t& position) const;
     // The first group position holding the group; false when none.
     bool FindGroupPosition(int32_t group, int32_t& position) const;
-    int32_t GroupPosition() const { return _groupPosition; }
 
 private:
     void StepPage(bool pageDown);

@@ -44,12 +44,10 @@ public:
     // its folder is made owner-only when this call creates it. False, logged,
     // when it cannot listen.
     bool Listen(const std::filesystem::path& socketPath);
-    const std::filesystem::path& SocketPath() const noexcept { return _socketPath; }
 
     // Tests replace the peer credentials (null: the kernel's; the reader
-    // outlives the channel) and this process's user.
+    // outlives the channel).
     void SetCredentialsReader(const IPeerCredentialsReader* reader) noexcept { _credentials = reader; }
-    void SetOwnUid(uint32_t uid) noexcept { _ownUid = uid; }
 
     // The peer credentials the kernel recorded for the connection.
     static std::optional<Peer> ReadPeerCredentials(intptr_t descriptor);

@@ -49,10 +49,8 @@ public:
     // the alarms, so the connection messages raise none.
     void EnableServices() noexcept { _servicesEnabled = true; }
     bool ServicesEnabled() const noexcept override { return _servicesEnabled; }
-    CommandChannel* Channel() const noexcept { return _channel.get(); }
     // Clock changes run OnTimeChange.
     void StartTimeChangeWatch();
-    TimeChangeWatch* TimeWatch() const noexcept { return _timeWatch.get(); }
 
     void OnConnectionState(uint32_t status, int32_t slot);
     void SelectServer(int32_t server);
@@ -66,9 +64,6 @@ public:
     void OnSelectColorScheme(int32_t commandId);
 
     ConnectionStateHandler& Connection() const noexcept { return *_connection; }
-    ServerSelection& Servers() const noexcept { return *_servers; }
-    // The command text being parsed; empty between parses.
-    const std::string& Command() const noexcept { return _command; }
     // Milliseconds counted since the configuration tool reported ready; 0
     // while it does not run.
     int32_t EditedPageCountdown() const noexcept { return _editedPageCountdown; }

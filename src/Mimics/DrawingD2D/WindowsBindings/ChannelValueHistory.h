@@ -28,7 +28,6 @@ public:
     int64_t GetSpan() const override { return _spanMs; }
     const std::deque<ChannelValueSample>& GetSamples() const override { return _samples; }
 
-    uint32_t GetChannel() const noexcept { return _channel; }
     // Keeps the larger span.
     void ExtendSpan(int64_t spanMs) noexcept;
     // Appends the channel's value at nowNs once the server has filled its

@@ -46,7 +46,6 @@ public:
 
     bool IsDayMode() const noexcept { return _dayMode; }
     const std::tm& GetShownDay() const noexcept { return _shownDay; }
-    const std::vector<AlarmSummaryRecord>& GetRecords() const noexcept { return _records; }
 
     // 256 group show modes, 3 for every group below 256 the text names; the
     // answer says whether any was named.

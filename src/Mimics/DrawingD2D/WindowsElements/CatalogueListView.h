@@ -57,7 +57,6 @@ public:
     CatalogueListView& operator=(const CatalogueListView&) = delete;
 
     bool IsColumnShown(uint32_t columnId) const noexcept;
-    uint32_t GetShownColumns() const noexcept { return _shownColumns; }
 
     virtual Items BuildRows(uint32_t first, uint32_t count);
     virtual std::unique_ptr<ListViewItem> BuildRow(uint32_t index) = 0;
@@ -75,7 +74,6 @@ public:
 
     // One polling cycle, as the timer runs it.
     void RunPollingCycle();
-    bool IsPolling() const noexcept { return _timer != nullptr; }
     uint32_t GetRequestedFirstRow() const noexcept { return _requestedFirstRow; }
 
     // The client's caption of a caption type; 1 is "#", 0 empty.

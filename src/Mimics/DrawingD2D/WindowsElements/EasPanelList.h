@@ -34,7 +34,6 @@ public:
     std::unique_ptr<ListViewItem> BuildRow(uint32_t index) override;
     // Raises its events also when the column already is as asked.
     void SetColumnShown(uint32_t columnId, bool show, PropertyDescriptor* pd) override;
-    const std::vector<EasPageEntry>& GetRecords() const noexcept { return _records; }
 
 protected:
     uint32_t GetQueryPeriod() const override { return kQueryPeriodCycles; }

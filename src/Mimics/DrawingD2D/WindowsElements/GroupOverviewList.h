@@ -47,7 +47,6 @@ public:
     void SetButtonFill(Color color);
     StringBuffer GetGroupRange() const { return _groupRange; }
     void SetGroupRange(const StringBuffer& range) { _groupRange = range; }
-    const std::vector<PageCycleEntry>& GetRecords() const noexcept { return _records; }
 
     std::unique_ptr<ListViewItem> BuildRow(uint32_t index) override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;

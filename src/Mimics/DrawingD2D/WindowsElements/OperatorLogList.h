@@ -56,7 +56,6 @@ public:
     void SetAllowContextMenu(bool allow);
     bool GetFixedContextMenu() const noexcept { return _fixedContextMenu; }
     void SetFixedContextMenu(bool fixed);
-    uint32_t GetTimeOut() const noexcept { return _timeOut; }
     StringBuffer GetClientFilter() const { return _clientFilter; }
     void SetClientFilter(const StringBuffer& filter);
     StringBuffer GetLevelFilter() const { return _levelFilter; }
@@ -69,7 +68,6 @@ public:
     void NextDay();
     void PreviousDay();
     const std::tm& GetShownDay() const noexcept { return _shownDay; }
-    const std::vector<OperatorLogReadEntry>& GetLoadedRecords() const noexcept { return _loadedActionHistoryRecords; }
 
     // At most max numbers of a comma-separated text.
     static std::vector<int32_t> ParseNumberList(const StringBuffer& text, std::size_t max);

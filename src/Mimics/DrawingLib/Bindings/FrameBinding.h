@@ -39,7 +39,6 @@ public:
 
     void SetParentExportedPD(IExportedPD* parentExportedPD) override;
     void ClearParentExportedPD(IExportedPD* parentExportedPD) override;
-    IExportedPD* GetParentExportedPD() const noexcept { return _parentExportedPD; }
 
     const StringBuffer& GetExportedPropertyName() const noexcept { return _exportedPropertyName; }
     void SetExportedPropertyName(const StringBuffer& name);

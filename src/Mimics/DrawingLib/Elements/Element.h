@@ -111,7 +111,6 @@ public:
     virtual RootElement* AsRootElement();
     virtual IContainer* AsContainer();
     const RootElement* AsRootElement() const { return const_cast<Element*>(this)->AsRootElement(); }
-    const IContainer* AsContainer() const { return const_cast<Element*>(this)->AsContainer(); }
     // Maps the element's coordinates into its container's child space.
     virtual Matrix GetTransform() const;
     virtual void OnLanguageChanged();

@@ -28,7 +28,6 @@ public:
     void SetPath(const StringBuffer& path);
     // Enables loading for good and loads Path unless it is loaded already.
     void LoadContent();
-    bool IsLoadingEnabled() const noexcept { return _loadingEnabled; }
     bool GetCloseOnDeselect() const noexcept { return _closeOnDeselect; }
     void SetCloseOnDeselect(bool closeOnDeselect) noexcept { _closeOnDeselect = closeOnDeselect; }
     bool GetMovable() const noexcept { return _movable; }

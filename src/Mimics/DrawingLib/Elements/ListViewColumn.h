@@ -34,8 +34,6 @@ public:
     void SetHeaderText(const StringBuffer& text);
     void SetHeaderFont(const Font& font);
     ITextLayout* GetHeaderLayout() const noexcept { return _headerLayout.Get(); }
-    uint32_t GetHeaderHash() const noexcept { return _headerHash; }
-    ListView* GetList() const noexcept { return _list; }
 
     // The header on one line, shortened with "..." where the cell is too
     // narrow, clipped to the cell.

@@ -57,7 +57,6 @@ public:
     Color GetTextColor() const noexcept { return _textColor; }
     Color GetFlashBackgroundColor() const noexcept { return _flashBackgroundColor; }
     bool IsVerticallyCentered() const noexcept { return _verticallyCentered; }
-    ListViewItem* GetRow() const noexcept { return _row; }
 
 private:
     ListView* GetList() const;

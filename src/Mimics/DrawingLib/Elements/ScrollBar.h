@@ -69,7 +69,6 @@ public:
     void OnMouseUp(float x, float y);
 
     int32_t GetTag() const noexcept { return _tag; }
-    int32_t GetOrientation() const noexcept { return _orientation; }
     int32_t GetPressedPart() const noexcept { return _pressedPart; }
     int64_t GetMinimum() const noexcept { return _minimum; }
     int64_t GetMaximum() const noexcept { return _maximum; }
@@ -77,11 +76,9 @@ public:
     int64_t GetSmallStep() const noexcept { return _smallStep; }
     int64_t GetPageSize() const noexcept { return _pageSize; }
 
-    Color GetTrackColor() const noexcept { return _trackColor; }
     void SetTrackColor(Color color) { _trackColor = color; }
     Color GetFaceColor() const noexcept { return _faceColor; }
     void SetFaceColor(Color color) { _faceColor = color; }
-    Color GetArrowColor() const noexcept { return _arrowColor; }
     void SetArrowColor(Color color) { _arrowColor = color; }
 
     bool IsFirstArrowEnabled() const noexcept { return _position > _minimum; }

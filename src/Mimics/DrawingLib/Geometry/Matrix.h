@@ -42,7 +42,6 @@ struct Matrix {
 
     // a * b applies a first, then b.
     friend Matrix operator*(const Matrix& a, const Matrix& b) noexcept;
-    Matrix& operator*=(const Matrix& other) noexcept { return *this = *this * other; }
 
     // A singular matrix (or one whose inverse does not fit a float) has no
     // inverse: it becomes the identity and the answer is false, so no

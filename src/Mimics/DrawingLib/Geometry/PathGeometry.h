@@ -47,7 +47,6 @@ public:
     {}
 
     FillMode GetFillMode() const noexcept { return _fillMode; }
-    void SetFillMode(FillMode fillMode) noexcept { _fillMode = fillMode; }
 
     // Segments go to the figure begun last; a segment or EndFigure without
     // an open figure is reported and ignored.

@@ -41,8 +41,6 @@ struct Rect {
 
     float GetRight() const noexcept { return x + width; }
     float GetBottom() const noexcept { return y + height; }
-    Vector GetPosition() const noexcept { return {x, y}; }
-    Vector GetSize() const noexcept { return {width, height}; }
     Vector GetCenter() const noexcept { return {x + width / 2, y + height / 2}; }
     bool IsEmpty() const noexcept { return width == 0 || height == 0; }
 

@@ -52,7 +52,6 @@ public:
     DynamicProvider GetDynamicProvider() const noexcept { return _dynamicProvider; }
     // Null when only the provider's list tells.
     DynamicPresence GetDynamicPresence() const noexcept { return _dynamicPresence; }
-    const char16_t* const* GetAliasNames() const noexcept { return _aliasNames; }
 
     // Null when the type has no factory.
     ObjectRef<Object> CreateInstance() const;

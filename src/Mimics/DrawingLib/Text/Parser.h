@@ -121,6 +121,7 @@ protected:
             return 0;
     }
 
+#if !defined(__SSE2__)
     // The bits of the first count (1 to 4) units in memory order of a word
     // from LoadFourUnits.
     static uint64_t FirstLanesMask(std::size_t count) noexcept
@@ -131,6 +132,7 @@ protected:
         else
             return ~uint64_t(0) << unusedBits;
     }
+#endif
 
     // Past the name characters below 0x80 from p on: four letters at a time
     // while there are four, then unit by unit from the first non-letter.

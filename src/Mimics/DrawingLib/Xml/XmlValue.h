@@ -30,7 +30,6 @@ public:
     }
     std::u16string_view View() const noexcept { return GetRange().View(); }
     bool IsEmpty() const noexcept { return GetRange().IsEmpty(); }
-    bool IsDecoded() const noexcept { return _isDecoded; }
 
 private:
     TextRange _raw;

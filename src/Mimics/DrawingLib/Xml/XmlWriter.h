@@ -47,7 +47,6 @@ public:
     void WriteEscaped(std::u16string_view text, std::u16string_view escapes = {});
 
     int32_t GetIndent() const noexcept { return _indent; }
-    State GetState() const noexcept { return _state; }
 
 protected:
     // For names the caller has found valid before: not checked again.
