@@ -288,6 +288,18 @@ Drawing::ProjectRootElement* ActivePageRoot()
     return view->GetDocument().GetProject()->GetProjectRootElement();
 }
 
+Drawing::Element* ActivePageElement() { return ActivePageRoot(); }
+
+std::vector<Drawing::Element*> PageChildren()
+{
+    std::vector<Drawing::Element*> children;
+    if (Drawing::ProjectRootElement* root = ActivePageRoot()) {
+        for (const auto& child : root->GetChildren())
+            children.push_back(child.Get());
+    }
+    return children;
+}
+
 namespace {
 
 void CollectTexts(Drawing::Element* element, std::vector<std::u16string>& texts)

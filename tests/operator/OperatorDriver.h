@@ -42,6 +42,8 @@ CMimicViewNew* ActivePageView();
 // The file name of the page shown, empty for none.
 std::string ActivePageFile();
 Drawing::ProjectRootElement* ActivePageRoot();
+// The same root as an element.
+Drawing::Element* ActivePageElement();
 std::vector<std::u16string> ActivePageTexts();
 // The texts of the older-format page shown, in the page's order; empty for
 // none.
@@ -116,6 +118,38 @@ bool ActivateMainWindow();
 std::string Joined(const std::vector<std::u16string>& texts);
 // Every element below element, element first.
 void CollectElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements);
+// The elements of type T below root, root first.
+template <class T>
+std::vector<T*> ElementsOf(Drawing::Element* root)
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(root, elements);
+    std::vector<T*> found;
+    for (Drawing::Element* element : elements) {
+        if (auto* typed = dynamic_cast<T*>(element))
+            found.push_back(typed);
+    }
+    return found;
+}
+// The elements right under the page shown's root.
+std::vector<Drawing::Element*> PageChildren();
+// The first of them of type T; null without one.
+template <class T>
+T* FindChildOfPage()
+{
+    for (Drawing::Element* child : PageChildren()) {
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+    }
+    return nullptr;
+}
+// The first element of type T on the page shown; null without one.
+template <class T>
+T* FindOnPage()
+{
+    const std::vector<T*> found = ElementsOf<T>(ActivePageElement());
+    return found.empty() ? nullptr : found.front();
+}
 // The service console; null while it was never opened.
 CDebug* DebugConsole();
 // Types a line into the console and answers what it shows then.

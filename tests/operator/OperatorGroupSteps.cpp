@@ -37,23 +37,10 @@ constexpr int32_t kTanks = 2;
 constexpr int32_t kElectrical = 3;
 constexpr int32_t kSafety = 4;
 
-template <class T>
-T* FindOnPage()
-{
-    Drawing::ProjectRootElement* root = ActivePageRoot();
-    if (root == nullptr)
-        return nullptr;
-    for (const auto& child : root->GetChildren()) {
-        if (auto* found = dynamic_cast<T*>(child.Get()))
-            return found;
-    }
-    return nullptr;
-}
-
 std::set<QString> ShownGroupTexts()
 {
     std::set<QString> texts;
-    const auto* list = FindOnPage<Drawing::Windows::GroupOverviewList>();
+    const auto* list = FindChildOfPage<Drawing::Windows::GroupOverviewList>();
     if (list == nullptr)
         return texts;
     for (const auto& row : list->GetItems()) {
@@ -87,7 +74,7 @@ int OverviewRowOf(const Drawing::Windows::GroupOverviewList& list, const std::u1
 // first column, away from the Log cell, whose click also switches logging.
 bool ClickGroup(const std::u16string& name, bool twice = false)
 {
-    const auto* list = FindOnPage<Drawing::Windows::GroupOverviewList>();
+    const auto* list = FindChildOfPage<Drawing::Windows::GroupOverviewList>();
     CMimicViewNew* view = ActivePageView();
     if (list == nullptr || view == nullptr || view->GetPlayArea() == nullptr)
         return false;
@@ -171,7 +158,7 @@ TEST(OperatorSuite, TheGroupOverviewListsTheServersGroupsFromStartUp)
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, 30000));
     // F4 shows the group page of a group an earlier step chose, then the overview.
     ASSERT_TRUE(ShowOverview()) << ActivePageFile();
-    ASSERT_TRUE(WaitFor([] { return FindOnPage<Drawing::Windows::GroupOverviewList>() != nullptr; }, 30000))
+    ASSERT_TRUE(WaitFor([] { return FindChildOfPage<Drawing::Windows::GroupOverviewList>() != nullptr; }, 30000))
         << ActivePageFile();
     const auto allShown = [] {
         const std::set<QString> shown = ShownGroupTexts();
@@ -230,7 +217,7 @@ TEST(OperatorSuite, TheGroupButtonsShowTheirGroupsChannels)
     ASSERT_TRUE(ClickGroup(u"Electrical"));
     ASSERT_TRUE(WaitFor(
         [] {
-            const auto* channels = FindOnPage<Drawing::Windows::GroupList>();
+            const auto* channels = FindChildOfPage<Drawing::Windows::GroupList>();
             return channels != nullptr && !channels->GetChannels().empty()
                 && channels->GetChannels().front() / 1000 == kElectrical;
         },

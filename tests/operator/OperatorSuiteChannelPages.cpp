@@ -34,22 +34,9 @@ constexpr int32_t kSkipPageCommand = 32807;
 constexpr int32_t kInhibitPageCommand = 32808;
 constexpr int32_t kUnavailablePageCommand = 32810;
 
-template <class T>
-T* FindOnPage()
-{
-    Drawing::ProjectRootElement* root = ActivePageRoot();
-    if (root == nullptr)
-        return nullptr;
-    for (const auto& child : root->GetChildren()) {
-        if (auto* found = dynamic_cast<T*>(child.Get()))
-            return found;
-    }
-    return nullptr;
-}
-
 std::u16string PageTitle()
 {
-    auto* box = FindOnPage<Drawing::TextBox>();
+    auto* box = FindChildOfPage<Drawing::TextBox>();
     return box != nullptr ? std::u16string(box->GetText().View()) : u"";
 }
 
@@ -133,8 +120,8 @@ TEST(OperatorSuite, TheEngineGroupsChannelPageListsItsChannelsAndOffersChannelUt
     }
     ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
     EXPECT_EQ(PageTitle(), u"Channel page");
-    auto* groups = FindOnPage<Drawing::Windows::GroupOverviewList>();
-    auto* channels = FindOnPage<Drawing::Windows::GroupList>();
+    auto* groups = FindChildOfPage<Drawing::Windows::GroupOverviewList>();
+    auto* channels = FindChildOfPage<Drawing::Windows::GroupList>();
     ASSERT_NE(groups, nullptr);
     ASSERT_NE(channels, nullptr);
 
@@ -191,7 +178,7 @@ TEST(OperatorSuite, TheSkipInhibitAndUnavailablePagesListTheServersChannels)
         ASSERT_TRUE(ChooseMenuCommand(one.command, [] { TypeKey(Qt::Key_F7); })) << MetTexts(TakeMet());
         ASSERT_TRUE(WaitFor([&] { return ActivePageFile() == one.file; }, kPageWaitMs)) << ActivePageFile();
         EXPECT_EQ(PageTitle(), one.title);
-        auto* list = FindOnPage<Drawing::Windows::AlarmList>();
+        auto* list = FindChildOfPage<Drawing::Windows::AlarmList>();
         ASSERT_NE(list, nullptr);
         // The alarm list's first shown column is the tag.
         EXPECT_TRUE(WaitFor(

@@ -41,19 +41,6 @@ using Drawing::Windows::ChannelXXXList;
 constexpr int kPageWaitMs = 30000;
 constexpr int kValueWaitMs = 60000;
 
-template <class T>
-std::vector<T*> OnPage(Drawing::Element* root)
-{
-    std::vector<Drawing::Element*> elements;
-    CollectElements(root, elements);
-    std::vector<T*> found;
-    for (Drawing::Element* element : elements) {
-        if (auto* typed = dynamic_cast<T*>(element))
-            found.push_back(typed);
-    }
-    return found;
-}
-
 Drawing::Windows::PlayArea* ShownPlayArea()
 {
     CMimicViewNew* view = ActivePageView();
@@ -84,7 +71,7 @@ Drawing::Map* MapInPopup(uint32_t identifier)
     if (area == nullptr)
         return nullptr;
     for (Drawing::FloatingFrame* frame : area->GetFloatingFrames()) {
-        for (Drawing::Map* map : OnPage<Drawing::Map>(frame->GetInnerRootElement())) {
+        for (Drawing::Map* map : ElementsOf<Drawing::Map>(frame->GetInnerRootElement())) {
             if (map->GetIdentifier() == identifier)
                 return map;
         }
@@ -190,8 +177,8 @@ TEST(OperatorSuite, ATabThatReplacesAListClosesTheListsRowMenu)
 {
     ASSERT_TRUE(ShowPageThroughStatusBar("Input.vemx")) << ActivePageFile();
     TakeMet();
-    const std::vector<Drawing::TabPanel*> panels = OnPage<Drawing::TabPanel>(ActivePageRoot());
-    const std::vector<Drawing::Windows::AlarmList*> lists = OnPage<Drawing::Windows::AlarmList>(ActivePageRoot());
+    const std::vector<Drawing::TabPanel*> panels = ElementsOf<Drawing::TabPanel>(ActivePageRoot());
+    const std::vector<Drawing::Windows::AlarmList*> lists = ElementsOf<Drawing::Windows::AlarmList>(ActivePageRoot());
     ASSERT_EQ(panels.size(), 1u) << "the Input page has a tab panel";
     ASSERT_EQ(lists.size(), 1u) << "the Input page has an alarm list";
     Drawing::TabPanel& panel = *panels.front();
@@ -238,7 +225,7 @@ TEST(OperatorSuite, TheInhibitPageFlashingAllColumnsColoursTheTagLikeItsRow)
     TakeMet();
     ASSERT_TRUE(ChooseMenuCommand(FrameCommands::kInhibitPage, [] { TypeKey(Qt::Key_F7); })) << InputState();
     ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "InhibitedChannels.vemx"; }, kPageWaitMs)) << ActivePageFile();
-    const std::vector<Drawing::Windows::AlarmList*> lists = OnPage<Drawing::Windows::AlarmList>(ActivePageRoot());
+    const std::vector<Drawing::Windows::AlarmList*> lists = ElementsOf<Drawing::Windows::AlarmList>(ActivePageRoot());
     ASSERT_EQ(lists.size(), 1u);
     const Drawing::Windows::AlarmList& list = *lists.front();
     ASSERT_TRUE(list.GetFlashAll()) << "the demo's inhibit page flashes all columns";
@@ -277,7 +264,7 @@ TEST(CommaStation, ALimitReadsWithTheCommaInTheAlarmList)
         shown = WaitFor([&pages] { return pages.count(ActivePageFile()) != 0; }, kPageWaitMs / 6);
     }
     ASSERT_TRUE(shown) << "shown: " << ActivePageFile();
-    const std::vector<Drawing::Windows::AlarmList*> lists = OnPage<Drawing::Windows::AlarmList>(ActivePageRoot());
+    const std::vector<Drawing::Windows::AlarmList*> lists = ElementsOf<Drawing::Windows::AlarmList>(ActivePageRoot());
     ASSERT_FALSE(lists.empty());
     const Drawing::Windows::AlarmList& list = *lists.front();
     ASSERT_TRUE(ColumnPosition(list, ChannelXXXList::kLowLimit).has_value()) << "the demo's alarm list shows limits";

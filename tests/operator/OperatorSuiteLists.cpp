@@ -70,19 +70,6 @@ bool WaitForPage(const std::set<std::string>& files)
     return WaitFor([&] { return files.count(ActivePageFile()) != 0; }, kPageWaitMs);
 }
 
-template <class T>
-std::vector<T*> PageElements()
-{
-    std::vector<Drawing::Element*> elements;
-    CollectElements(ActivePageRoot(), elements);
-    std::vector<T*> found;
-    for (Drawing::Element* element : elements) {
-        if (auto* one = dynamic_cast<T*>(element))
-            found.push_back(one);
-    }
-    return found;
-}
-
 std::u16string CellText(const Drawing::ListViewItem& item, uint32_t cell)
 {
     const Drawing::ListViewSubItem* subItem = item.GetSubItem(cell);
@@ -212,7 +199,8 @@ std::optional<std::pair<CellPicture, CellPicture>> CellInBothPhases(const ListVi
 
 Drawing::Windows::AlarmList* ShownAlarmList()
 {
-    const std::vector<Drawing::Windows::AlarmList*> lists = PageElements<Drawing::Windows::AlarmList>();
+    const std::vector<Drawing::Windows::AlarmList*> lists
+        = ElementsOf<Drawing::Windows::AlarmList>(ActivePageElement());
     return lists.empty() ? nullptr : lists.front();
 }
 
@@ -363,7 +351,7 @@ TEST(OperatorSuite, TheAlarmHistoryHoldsDateTimeTagAndReportTypeInTheirColumns)
     TypeKey(Qt::Key_F3);
     ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"})) << "shown: " << ActivePageFile();
     const std::vector<Drawing::Windows::AlarmHistoryList*> histories
-        = PageElements<Drawing::Windows::AlarmHistoryList>();
+        = ElementsOf<Drawing::Windows::AlarmHistoryList>(ActivePageElement());
     ASSERT_FALSE(histories.empty());
     Drawing::Windows::AlarmHistoryList& history = *histories.front();
     using Id = Drawing::Windows::ChannelXXXList::ColumnId;
@@ -416,7 +404,8 @@ TEST(OperatorSuite, TheOperatorLogShowsTodaysEntriesAfterALogin)
     ASSERT_EQ(user, u"Operator");
 
     ASSERT_TRUE(ShowPageThroughStatusBar("Lists.vemx")) << ActivePageFile();
-    const std::vector<Drawing::Windows::OperatorLogList*> logs = PageElements<Drawing::Windows::OperatorLogList>();
+    const std::vector<Drawing::Windows::OperatorLogList*> logs
+        = ElementsOf<Drawing::Windows::OperatorLogList>(ActivePageElement());
     ASSERT_EQ(logs.size(), 1u);
     Drawing::Windows::OperatorLogList& log = *logs.front();
     // The day's log reads oldest first: the operator pages down to its end,
@@ -469,7 +458,7 @@ TEST(OperatorSuite, NoListCellOrHeaderRunsOutOfItsBoxOrOverAnother)
             return;
         Settle(1500);
         Screenshot("lists-" + file);
-        for (ListView* list : PageElements<ListView>())
+        for (ListView* list : ElementsOf<ListView>(ActivePageElement()))
             ExpectTextsKeepToTheirBoxes(*list, file);
     };
     // The built-in list pages by their keys (another step may have given a

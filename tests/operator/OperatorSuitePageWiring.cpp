@@ -51,18 +51,6 @@ constexpr double kQuietValue = 62.0;
 // alarm line acknowledges the one state it shows.
 constexpr uint16_t kWholeChannel = 0x73;
 
-template <class T>
-T* FindOnPage()
-{
-    std::vector<Drawing::Element*> elements;
-    CollectElements(ActivePageRoot(), elements);
-    for (Drawing::Element* element : elements) {
-        if (auto* found = dynamic_cast<T*>(element))
-            return found;
-    }
-    return nullptr;
-}
-
 void ClickBottomBarButton(const std::string& caption)
 {
     CZEVButton* button = BottomBarButton(caption);

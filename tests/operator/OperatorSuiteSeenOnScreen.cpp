@@ -72,18 +72,6 @@ std::vector<Drawing::ListView::ShownText> CellsUnder(const Drawing::ListView& li
     return cells;
 }
 
-template <class T>
-T* FindOnPage()
-{
-    std::vector<Drawing::Element*> elements;
-    CollectElements(ActivePageRoot(), elements);
-    for (Drawing::Element* element : elements) {
-        if (auto* found = dynamic_cast<T*>(element))
-            return found;
-    }
-    return nullptr;
-}
-
 QWidget* ShownFilterPanel()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {

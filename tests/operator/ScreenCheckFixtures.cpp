@@ -437,6 +437,27 @@ TEST(ScreenChecks, AnIconIsReadByItsGlyphsStrongestPixelsAgainstItsButtonsFace)
     }
 }
 
+// A page root shown in the play area of a 1280x1024 window, with the
+// findings of its texts.
+struct LargeScreenPage {
+    LargeScreenPage()
+    {
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(1280, 1024);
+        playArea.setGeometry(0, 0, 1280, 1024);
+    }
+
+    std::vector<Finding> Findings()
+    {
+        return CheckTexts(QStringLiteral("fixture"),
+                          ScreenChecks::PageTexts(root.Get(), Drawing::Matrix::Identity(), playArea, window), QImage());
+    }
+
+    QWidget window;
+    QWidget playArea{&window};
+    Drawing::ObjectRef<Drawing::ProjectRootElement> root = Drawing::MakeObject<Drawing::ProjectRootElement>();
+};
+
 // A channel list of the one channel 1001, tagged "TT1001", built as the
 // lists build their rows.
 class OneChannelList : public Drawing::Windows::ChannelList {
@@ -464,21 +485,14 @@ TEST(ScreenChecks, AListsTagShortenedOnALargeScreenHidesWhatItsColumnIsFor)
     const Case cases[] = {{200.0f, true}, {1200.0f, false}};
     for (const Case& one : cases) {
         SCOPED_TRACE(one.width);
-        QWidget window;
-        window.setWindowTitle(QStringLiteral("Fixture"));
-        window.resize(1280, 1024);
-        QWidget playArea(&window);
-        playArea.setGeometry(0, 0, 1280, 1024);
-        auto root = Drawing::MakeObject<Drawing::ProjectRootElement>();
+        LargeScreenPage page;
         auto list = Drawing::MakeObject<OneChannelList>();
-        root->AppendChild(list.Get());
+        page.root->AppendChild(list.Get());
         // No headers: only the row's cells are read.
         list->SetHeaderVisible(false);
         list->SetBounds({0.0f, 0.0f, one.width, 200.0f}, true);
         list->ScrollToRow(1, false);
-        const std::vector<Finding> findings
-            = CheckTexts(QStringLiteral("fixture"),
-                         ScreenChecks::PageTexts(root.Get(), Drawing::Matrix::Identity(), playArea, window), QImage());
+        const std::vector<Finding> findings = page.Findings();
         EXPECT_EQ(AnyRule(findings, QStringLiteral("hides what it is for")), one.fails)
             << Describe(findings).toStdString();
     }
@@ -589,23 +603,16 @@ TEST(ScreenChecks, ADateOrTimeShortenedInAnyListOnALargeScreenHidesWhatItsColumn
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(QString::fromStdU16String(one.text).toStdString());
-        QWidget window;
-        window.setWindowTitle(QStringLiteral("Fixture"));
-        window.resize(1280, 1024);
-        QWidget playArea(&window);
-        playArea.setGeometry(0, 0, 1280, 1024);
-        auto root = Drawing::MakeObject<Drawing::ProjectRootElement>();
+        LargeScreenPage page;
         auto list = Drawing::MakeObject<OneCellList>(one.text);
-        root->AppendChild(list.Get());
+        page.root->AppendChild(list.Get());
         list->SetHeaderVisible(false);
         list->InsertColumn(0,
                            std::make_unique<Drawing::ListViewColumn>(list.Get(), Drawing::StringBuffer(u"Time"),
                                                                      Drawing::HorzAlignment::Left, one.width));
         list->SetBounds({0.0f, 0.0f, one.width + 40.0f, 200.0f}, true);
         list->ScrollToRow(1, false);
-        const std::vector<Finding> findings
-            = CheckTexts(QStringLiteral("fixture"),
-                         ScreenChecks::PageTexts(root.Get(), Drawing::Matrix::Identity(), playArea, window), QImage());
+        const std::vector<Finding> findings = page.Findings();
         EXPECT_EQ(AnyRule(findings, QStringLiteral("hides what it is for")), one.fails)
             << Describe(findings).toStdString();
     }
