@@ -10,10 +10,14 @@
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/Project.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupOverviewList.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/ListView.h"
+#include "Mimics/DrawingLib/Elements/ListViewItem.h"
+#include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
@@ -289,6 +293,25 @@ Drawing::ProjectRootElement* ActivePageRoot()
 }
 
 Drawing::Element* ActivePageElement() { return ActivePageRoot(); }
+
+std::u16string CellText(const Drawing::ListViewItem& item, uint32_t cell)
+{
+    const Drawing::ListViewSubItem* subItem = item.GetSubItem(cell);
+    return subItem != nullptr && subItem->GetTextLayout() != nullptr
+        ? std::u16string(subItem->GetTextLayout()->GetText().View())
+        : std::u16string();
+}
+
+std::optional<uint32_t> ColumnPosition(const Drawing::ListView& list, uint32_t columnId)
+{
+    const Drawing::ListView::Columns& columns = list.GetColumns();
+    for (uint32_t i = 0; i < columns.size(); ++i) {
+        const auto* column = dynamic_cast<const Drawing::Windows::ChannelXXXListColumn*>(columns[i].get());
+        if (column != nullptr && column->GetColumnId() == columnId)
+            return i;
+    }
+    return std::nullopt;
+}
 
 std::vector<Drawing::Element*> PageChildren()
 {

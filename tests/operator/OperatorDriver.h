@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class QWidget;
 namespace Drawing {
 class Element;
 class ILoginSession;
+class ListView;
+class ListViewItem;
 class ProjectRootElement;
 } // namespace Drawing
 
@@ -131,6 +134,10 @@ std::vector<T*> ElementsOf(Drawing::Element* root)
     }
     return found;
 }
+// A list row's cell text as last laid out; empty for a cell without one.
+std::u16string CellText(const Drawing::ListViewItem& item, uint32_t cell);
+// Where a channel list's column of columnId stands among its columns.
+std::optional<uint32_t> ColumnPosition(const Drawing::ListView& list, uint32_t columnId);
 // The elements right under the page shown's root.
 std::vector<Drawing::Element*> PageChildren();
 // The first of them of type T; null without one.

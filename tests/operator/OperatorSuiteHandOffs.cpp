@@ -79,25 +79,6 @@ Drawing::Map* MapInPopup(uint32_t identifier)
     return nullptr;
 }
 
-std::u16string CellText(const Drawing::ListViewItem& item, uint32_t cell)
-{
-    const Drawing::ListViewSubItem* subItem = item.GetSubItem(cell);
-    return subItem != nullptr && subItem->GetTextLayout() != nullptr
-        ? std::u16string(subItem->GetTextLayout()->GetText().View())
-        : std::u16string();
-}
-
-std::optional<uint32_t> ColumnPosition(const Drawing::ListView& list, uint32_t columnId)
-{
-    const Drawing::ListView::Columns& columns = list.GetColumns();
-    for (uint32_t i = 0; i < columns.size(); ++i) {
-        const auto* column = dynamic_cast<const Drawing::Windows::ChannelXXXListColumn*>(columns[i].get());
-        if (column != nullptr && column->GetColumnId() == columnId)
-            return i;
-    }
-    return std::nullopt;
-}
-
 // The row whose Tag cell reads tag; null without one.
 const Drawing::ListViewItem* RowOfTag(const Drawing::ListView& list, const std::u16string& tag)
 {

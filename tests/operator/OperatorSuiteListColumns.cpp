@@ -39,17 +39,6 @@ void CollectLists(Drawing::Element* element, std::vector<ChannelXXXList*>& lists
     }
 }
 
-std::optional<uint32_t> ColumnPosition(const ChannelXXXList& list, uint32_t columnId)
-{
-    const Drawing::ListView::Columns& columns = list.GetColumns();
-    for (uint32_t i = 0; i < columns.size(); ++i) {
-        const auto* column = dynamic_cast<const Drawing::Windows::ChannelXXXListColumn*>(columns[i].get());
-        if (column != nullptr && column->GetColumnId() == columnId)
-            return i;
-    }
-    return std::nullopt;
-}
-
 // The full texts of a column's cells that the list does not show whole;
 // rows counts the rows read.
 std::vector<std::u16string> ShortenedCells(const ChannelXXXList& list, uint32_t position, int& rows)

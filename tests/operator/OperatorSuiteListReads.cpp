@@ -73,17 +73,6 @@ void ClickRow(const Drawing::ListView& list, uint32_t row)
     Click(view->GetPlayArea()->GetHwnd(), QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
 }
 
-std::optional<uint32_t> ColumnPosition(const ChannelXXXList& list, uint32_t columnId)
-{
-    const Drawing::ListView::Columns& columns = list.GetColumns();
-    for (uint32_t i = 0; i < columns.size(); ++i) {
-        const auto* column = dynamic_cast<const Drawing::Windows::ChannelXXXListColumn*>(columns[i].get());
-        if (column != nullptr && column->GetColumnId() == columnId)
-            return i;
-    }
-    return std::nullopt;
-}
-
 // Every cell and header of the identifying and value columns that the list
 // does not show whole; cells counts the cells read.
 std::vector<std::string> ShortenedTexts(const ChannelXXXList& list, int& cells)

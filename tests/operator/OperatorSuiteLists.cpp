@@ -70,26 +70,7 @@ bool WaitForPage(const std::set<std::string>& files)
     return WaitFor([&] { return files.count(ActivePageFile()) != 0; }, kPageWaitMs);
 }
 
-std::u16string CellText(const Drawing::ListViewItem& item, uint32_t cell)
-{
-    const Drawing::ListViewSubItem* subItem = item.GetSubItem(cell);
-    return subItem != nullptr && subItem->GetTextLayout() != nullptr
-        ? std::u16string(subItem->GetTextLayout()->GetText().View())
-        : std::u16string();
-}
-
 // The position of a list's column, by its id; none when hidden.
-std::optional<uint32_t> ColumnPosition(const ListView& list, uint32_t columnId)
-{
-    const ListView::Columns& columns = list.GetColumns();
-    for (uint32_t i = 0; i < columns.size(); ++i) {
-        const auto* column = dynamic_cast<const Drawing::Windows::ChannelXXXListColumn*>(columns[i].get());
-        if (column != nullptr && column->GetColumnId() == columnId)
-            return i;
-    }
-    return std::nullopt;
-}
-
 // The visible row of the list whose Tag cell reads tag.
 std::optional<std::size_t> RowOfTag(const ListView& list, const std::u16string& tag)
 {

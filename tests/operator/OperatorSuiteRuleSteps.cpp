@@ -84,25 +84,6 @@ Drawing::Windows::AlarmList* ShowAlarmList()
     return nullptr;
 }
 
-std::u16string CellText(const Drawing::ListViewItem& item, uint32_t cell)
-{
-    const Drawing::ListViewSubItem* subItem = item.GetSubItem(cell);
-    return subItem != nullptr && subItem->GetTextLayout() != nullptr
-        ? std::u16string(subItem->GetTextLayout()->GetText().View())
-        : std::u16string();
-}
-
-std::optional<uint32_t> ColumnPosition(const ListView& list, uint32_t columnId)
-{
-    const ListView::Columns& columns = list.GetColumns();
-    for (uint32_t i = 0; i < columns.size(); ++i) {
-        const auto* column = dynamic_cast<const Drawing::Windows::ChannelXXXListColumn*>(columns[i].get());
-        if (column != nullptr && column->GetColumnId() == columnId)
-            return i;
-    }
-    return std::nullopt;
-}
-
 // The cell of a column in the row whose Tag cell reads tag; empty without one.
 std::u16string CellOfTag(const ListView& list, const std::u16string& tag, uint32_t columnId)
 {
