@@ -66,9 +66,11 @@ void DialogFocusReturn::OnHidden(QWidget& dialog)
         return;
     // Only when the closing dialog held the keyboard: a dialog closed
     // behind another window leaves that one alone. A window already hidden
-    // (a message box over this dialog) may still be named active.
+    // (a message box over this dialog) may still be named active, and on a
+    // loaded X server the window it came from may still be, the dialog's
+    // own activation not yet through: its unmapping then drops the focus.
     QWidget* active = QApplication::activeWindow();
-    if (active != nullptr && active != &dialog && active->isVisible())
+    if (active != nullptr && active != &dialog && active != from && active->isVisible())
         return;
     GiveKeyboard(*from);
     GiveBackLater(from, order, kFocusAttempts);

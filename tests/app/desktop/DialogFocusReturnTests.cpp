@@ -114,4 +114,25 @@ TEST_F(DialogFocusReturnTest, AWindowShownAsItsPasswordDialogClosesKeepsTheKeybo
         << "the main window kept the keyboard";
 }
 
+// On a loaded X server the password dialog may close before its own
+// activation is through, the main window still named active: the window
+// the password opened still gets the keyboard and keeps it when the
+// dialog's late unmapping moves the focus.
+TEST_F(DialogFocusReturnTest, APasswordDialogClosedBeforeItWasActiveStillHandsTheKeyboardOn)
+{
+    QDialog password;
+    password.setAttribute(Qt::WA_ShowWithoutActivating);
+    password.show();
+    ASSERT_EQ(QApplication::activeWindow(), &main);
+    password.done(QDialog::Accepted);
+    QDialog information(&main);
+    information.setAttribute(Qt::WA_ShowWithoutActivating);
+    information.show();
+    const auto informationActive = [&information] { return QApplication::activeWindow() == &information; };
+    ASSERT_TRUE(FocusReturnWaitFor(informationActive)) << "the window the password opened never got the keyboard";
+    // The password dialog's late unmapping takes the keyboard away again.
+    main.activateWindow();
+    EXPECT_TRUE(FocusReturnWaitFor(informationActive)) << "the keyboard stayed with the main window";
+}
+
 } // namespace
