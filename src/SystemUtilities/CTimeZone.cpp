@@ -15,6 +15,8 @@ constexpr const char* kSection = "TIMEZONE";
 constexpr std::string_view kSentinel = "ITEM_NOT_FOUND";
 constexpr std::size_t kMaxNameLength = 31;
 constexpr uint64_t kStartupWindowMs = 119999;
+// No zone lies a day or more from UTC, nor shifts its clock by that much.
+constexpr int64_t kMaxBiasMinutes = 24 * 60;
 // ERROR_INVALID_PARAMETER: no zone of the system fits.
 constexpr uint32_t kNoSuchZoneError = 87;
 constexpr std::string_view kUpdateSource = "CTimeZone::UpdateTimeZoneInformation";
@@ -75,6 +77,18 @@ std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
         return std::nullopt;
     const auto number
         = [&](const char* key) { return static_cast<int32_t>(IniFile::ParseInt64(ini.GetString(kSection, key, ""))); };
+    const auto bias = [&](const char* key) -> std::optional<int32_t> {
+        const int64_t minutes = IniFile::ParseInt64(ini.GetString(kSection, key, ""));
+        if (minutes <= -kMaxBiasMinutes || minutes >= kMaxBiasMinutes)
+            return std::nullopt;
+        return static_cast<int32_t>(minutes);
+    };
+    // A damaged file is no zone: it is written anew like a missing one.
+    const auto zoneBias = bias("BIAS");
+    const auto standardBias = bias("STANDARDBIAS");
+    const auto daylightBias = bias("DAYLIGHTBIAS");
+    if (!zoneBias || !standardBias || !daylightBias)
+        return std::nullopt;
     const auto name = [&](const char* key) {
         std::string text = ini.GetString(kSection, key, "");
         if (text.size() > kMaxNameLength)
@@ -82,9 +96,9 @@ std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
         return text;
     };
     TimeZoneRecord zone;
-    zone.bias = number("BIAS");
-    zone.standardBias = number("STANDARDBIAS");
-    zone.daylightBias = number("DAYLIGHTBIAS");
+    zone.bias = *zoneBias;
+    zone.standardBias = *standardBias;
+    zone.daylightBias = *daylightBias;
     zone.standardName = name("StandardName");
     zone.daylightName = name("DAYLIGHTNAME");
     zone.standardDate = ParseDate(*standardDate);

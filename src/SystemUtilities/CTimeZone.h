@@ -38,7 +38,8 @@ public:
     int64_t ReadUpdateTime() const;
     void WriteUpdateTime(int64_t value);
 
-    // The zone of the file and its state, when both dates are present.
+    // The zone of the file and its state, when both dates are present and
+    // every bias is less than a day.
     std::optional<std::pair<TimeZoneRecord, int32_t>> ReadZone() const;
     bool WriteZone(const TimeZoneRecord& zone, int32_t state);
 

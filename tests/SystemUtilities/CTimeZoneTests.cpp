@@ -143,6 +143,31 @@ TEST_F(CTimeZoneTest, FileWithoutDaylightDateIsIncomplete)
     EXPECT_TRUE(_system.applied.empty());
 }
 
+// A bias no zone has (a damaged file) makes the file no zone: written anew
+// from the PC's zone, nothing applied, the clock left alone.
+TEST_F(CTimeZoneTest, AFileWithABiasOfNoZoneIsWrittenAnew)
+{
+    for (const char* damaged : {"BIAS=-2147483648", "STANDARDBIAS=99999999999", "DAYLIGHTBIAS=1440"}) {
+        SCOPED_TRACE(damaged);
+        _system = FakeTimeZoneSystem{};
+        _system.zone.bias = -60;
+        _system.tick = 60'000;
+        std::string text = "[TIMEZONE]\r\nUPDATE_TIME=1\r\nSTARTUPTZID=1\r\nTZID=1\r\nBIAS=-60\r\n"
+                           "STANDARDDATE=0,10,0,5,3,0,0,0,\r\nSTANDARDBIAS=0\r\n"
+                           "DAYLIGHTDATE=0,3,0,5,2,0,0,0,\r\nDAYLIGHTBIAS=-60\r\n";
+        const std::string key = std::string(damaged).substr(0, std::string(damaged).find('=') + 1);
+        const std::size_t at = text.find("\n" + key) + 1;
+        text.replace(at, text.find('\r', at) - at, damaged);
+        std::ofstream(_dir / "TIMEZONE.ini", std::ios::binary) << text;
+        EXPECT_FALSE(Zone().ReadZone());
+        EXPECT_FALSE(Zone().CheckAtStartup(true));
+        EXPECT_TRUE(_system.applied.empty());
+        EXPECT_TRUE(_system.clockSetTo.empty());
+        ASSERT_TRUE(Zone().ReadZone());
+        EXPECT_EQ(Zone().ReadZone()->first.bias, -60);
+    }
+}
+
 TEST_F(CTimeZoneTest, StartupCheckCases)
 {
     struct Case {
