@@ -322,11 +322,6 @@ def split_name(demangled):
     return name, text[i:end], text[end:]
 
 
-def bare_name(demangled):
-    """The demangled name without its return type, parameters and qualifiers."""
-    return split_name(demangled)[0]
-
-
 def _name_pattern(name):
     """A regular expression for an entry's name, where '*' stands for any
     template arguments and only there; None when a '*' stands elsewhere."""
