@@ -448,7 +448,7 @@ def unreached_functions(removed, kept_symbols, project_files, project_names):
             continue
         name, parameters, rest = split_name(whole)
         if rest.startswith("::"):
-            local.append((whole[:len(whole) - len(rest)], file))
+            local.append((name, parameters, file))
             continue
         if is_made_by_macro(name, parameters):
             continue
@@ -457,8 +457,7 @@ def unreached_functions(removed, kept_symbols, project_files, project_names):
             if name in kept_templates:
                 continue
         found.setdefault(name, {}).setdefault(parameters, set()).add(os.path.basename(file))
-    for enclosing, file in local:
-        name, parameters, _ = split_name(enclosing)
+    for name, parameters, file in local:
         if "<" in name:
             name = erase_template_arguments(name)
         if parameters in found.get(name, {}):
