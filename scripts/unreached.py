@@ -322,49 +322,44 @@ def split_name(demangled):
     return name, text[i:end], text[end:]
 
 
-def _name_pattern(name):
-    """A regular expression for an entry's name, where '*' stands for any
-    template arguments and only there; None when a '*' stands elsewhere."""
-    parts = []
+def _stars_only_in_template_arguments(name):
+    """Whether every '*' of an entry's name stands inside a template argument
+    list (an operator's own '*' aside)."""
     depth = 0
     i = 0
     while i < len(name):
         if _is_operator(name, i):
-            end = _operator_end(name, i)
-            parts.append(re.escape(name[i:end]))
-            i = end
+            i = _operator_end(name, i)
             continue
         c = name[i]
         if c == "<":
             depth += 1
         elif c == ">":
             depth = max(depth - 1, 0)
-        if c == "*":
-            if depth == 0:
-                return None
-            parts.append(".*")
-        else:
-            parts.append(re.escape(c))
+        elif c == "*" and depth == 0:
+            return False
         i += 1
-    return re.compile("".join(parts))
+    return True
 
 
 class AllowedEntry:
     """One function of the reviewed list: its qualified name, where '*' may
     stand for template arguments ("Drawing::FormulaBinding<*>::IsActive": the
     member of every instance), and its parameter list where the name has
-    overloads ("Drawing::Element::Element(Drawing::Element const&)")."""
+    overloads ("Drawing::Element::Element(Drawing::Element const&)"). The
+    report writes every template argument list "<*>", so an entry names a
+    function by the very same text: "A<*>::f" is not "A<*>::B<*>::f"."""
 
     def __init__(self, line_number, pattern, reason):
         self.line_number = line_number
         self.pattern = pattern
         self.reason = reason
         self.name, self.parameters, rest = split_name(pattern)
-        self.regex = None if rest else _name_pattern(self.name)
+        self.valid = not rest and _stars_only_in_template_arguments(self.name)
         self.matches_found = []
 
     def matches(self, name, parameters):
-        return bool(self.regex.fullmatch(name)) and (not self.parameters or self.parameters == parameters)
+        return self.name == name and (not self.parameters or self.parameters == parameters)
 
 
 def read_allowed(path):
@@ -380,7 +375,7 @@ def read_allowed(path):
                 problems.append(f"{path}:{number}: an entry is \"<function> | <reason>\"")
                 continue
             entry = AllowedEntry(number, pattern.strip(), reason.strip())
-            if entry.regex is None:
+            if not entry.valid:
                 problems.append(f"{path}:{number}: {entry.pattern}: an entry names one function; '*' stands only "
                                 "for template arguments, not for members, names or scopes")
                 continue
@@ -517,13 +512,22 @@ def check(gc_log, binary, project_files, allowed_path, source_roots, out=sys.std
 
 # The self-test's fixture: a program over two libraries of its own, and an
 # outside library. Station::OnlyTested and the inline Station::Count are
-# called by station_test only; Square<long> only by OnlyTested, while the
-# program reaches Square<int>.
+# called by station_test only; Square<long>, Cell<long>::Get and the nested
+# Cell<long>::Pair<long>::Get only by OnlyTested, while the program reaches
+# Square<int>.
 FIXTURE = {
     "engine/Shared.h": """#pragma once
 namespace engine {
 inline int Twice(int x) { return 2 * x; }
 template <class T> T Square(T x) { return x * x; }
+template <class T> struct Cell {
+    template <class U> struct Pair {
+        U Get() const { return second; }
+        U second;
+    };
+    T Get() const { return value; }
+    T value;
+};
 }
 """,
     "engine/Shared.cpp": """#include "engine/Shared.h"
@@ -557,7 +561,8 @@ int Station::Used(int x) const {
 int Station::OnlyTested(int x) const {
     std::vector<long> values{x, x};
     const auto square = [](long y) { return engine::Square<long>(y); };
-    return engine::Twice(x) + static_cast<int>(square(values.back()));
+    const long cell = engine::Cell<long>{x}.Get() + engine::Cell<long>::Pair<long>{x}.Get();
+    return engine::Twice(x) + static_cast<int>(square(values.back()) + cell);
 }
 }
 """,
@@ -636,9 +641,12 @@ def self_test(cxx):
             with open(report, encoding="utf-8") as file:
                 return status, file.read()
 
-        expected = ["station::Station::Add(int)", "station::Station::Add(long)", "station::Station::Count() const",
+        expected = ["engine::Cell<*>::Get() const", "engine::Cell<*>::Pair<*>::Get() const",
+                    "station::Station::Add(int)", "station::Station::Add(long)", "station::Station::Count() const",
                     "station::Station::OnlyTested(int) const"]
-        reviewed = ("station::Station::OnlyTested | called by its test only\n"
+        nested = "engine::Cell<*>::Pair<*>::Get | the pair's value, read by OnlyTested only\n"
+        reviewed = ("engine::Cell<*>::Get | the cell's value, read by OnlyTested only\n" + nested +
+                    "station::Station::OnlyTested | called by its test only\n"
                     "station::Station::Count | its test reads the count through it\n"
                     "station::Station::Add(int) | its test adds through it\n"
                     "station::Station::Add(long) | its test adds through it\n")
@@ -667,6 +675,9 @@ def self_test(cxx):
              "an entry names one function"),
             ("an entry over both overloads", reviewed.replace("Add(int)", "Add").replace(
                 "station::Station::Add(long) | its test adds through it\n", ""), "names 2 overloads"),
+            # The member of a template names that member only, not one of a class nested in the template.
+            ("a nested template's member left out", reviewed.replace(nested, ""),
+             "unreached: engine::Cell<*>::Pair<*>::Get() const"),
         ]
         for what, listing, message in cases:
             status, text = check_with(listing, linked)
@@ -679,7 +690,8 @@ def self_test(cxx):
     if not failures:
         print("self-test: the test-only function, inline getter and overloads are reported, lambdas with their "
               "function, a template once for all its instances, shared inline code, the standard library's and the "
-              "outside library's not; one entry a function passes, stale, wildcard and ambiguous entries fail "
+              "outside library's not; one entry a function passes (a template's member, not that of a class nested in "
+              "it), stale, wildcard and ambiguous entries fail "
               f"(linked with {', '.join(name for name, _ in linkers) or 'the default linker'})")
     return 1 if failures else 0
 
