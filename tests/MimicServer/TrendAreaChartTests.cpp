@@ -8,6 +8,7 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/MimicTextLegibility.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
+#include "TestSupport/CivilSeconds.h"
 #include "TestSupport/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +31,9 @@ namespace {
 using TrendTests::LocalSeconds;
 using TrendTests::ScratchFolder;
 
-// The moment of UTC calendar fields, which the axis reads as they are while
-// the station shows GMT.
-int64_t UtcSeconds(int year, unsigned month, unsigned day, int hour = 0, int minute = 0)
-{
-    const std::chrono::sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
-    const std::chrono::sys_seconds moment = date + std::chrono::hours{hour} + std::chrono::minutes{minute};
-    return moment.time_since_epoch().count();
-}
+// Moments of UTC calendar fields, which the axis reads as they are while the
+// station shows GMT.
+using TestSupport::UtcSeconds;
 
 // A reading of the given seconds, as the axis and the dialog hand them on.
 std::chrono::local_seconds Reading(int64_t seconds)
@@ -57,16 +53,16 @@ TEST(TrendAreaTime, TitlesAndTickLabelsFollowTheSpanAndTheAxisWidth)
         const char* endLabel;
     };
     const Case cases[] = {
-        {UtcSeconds(2024, 5, 6, 8, 0), UtcSeconds(2024, 5, 6, 10, 0), 300, "t (hh:mm)", "10:00"},
-        {UtcSeconds(2024, 5, 6, 8, 0), UtcSeconds(2024, 5, 6, 8, 4), 300, "t (hh:mm:ss)", "08:04:00"},
-        {UtcSeconds(2024, 5, 6, 8, 0), UtcSeconds(2024, 5, 9, 8, 0), 300, "t (DD-MM hh)", "09-05 08"},
-        {UtcSeconds(2024, 5, 6, 8, 0), UtcSeconds(2024, 9, 6, 8, 0), 300, "t (DD-MM)", "06-09"},
-        {UtcSeconds(2023, 12, 31, 23, 0), UtcSeconds(2024, 1, 1, 1, 0), 300, "t (DD-MM-YYYY hh:mm)",
+        {UtcSeconds(2024, 5, 6, 8 * 3600), UtcSeconds(2024, 5, 6, 10 * 3600), 300, "t (hh:mm)", "10:00"},
+        {UtcSeconds(2024, 5, 6, 8 * 3600), UtcSeconds(2024, 5, 6, 8 * 3600 + 4 * 60), 300, "t (hh:mm:ss)", "08:04:00"},
+        {UtcSeconds(2024, 5, 6, 8 * 3600), UtcSeconds(2024, 5, 9, 8 * 3600), 300, "t (DD-MM hh)", "09-05 08"},
+        {UtcSeconds(2024, 5, 6, 8 * 3600), UtcSeconds(2024, 9, 6, 8 * 3600), 300, "t (DD-MM)", "06-09"},
+        {UtcSeconds(2023, 12, 31, 23 * 3600), UtcSeconds(2024, 1, 1, 1 * 3600), 300, "t (DD-MM-YYYY hh:mm)",
          "01-01-2024 01:00"},
-        {UtcSeconds(2024, 12, 31, 23, 0), UtcSeconds(2025, 1, 1, 1, 0), 8000, "t (DD-MM-YYYY hh:mm:ss)",
+        {UtcSeconds(2024, 12, 31, 23 * 3600), UtcSeconds(2025, 1, 1, 1 * 3600), 8000, "t (DD-MM-YYYY hh:mm:ss)",
          "01-01-2025 01:00:00"},
-        {UtcSeconds(2100, 2, 28, 12, 0), UtcSeconds(2100, 3, 1, 12, 0), 300, "t (DD-MM hh)", "01-03 12"},
-        {UtcSeconds(2020, 1, 1), UtcSeconds(2030, 1, 1), 300, "t (DD-MM-YYYY)", "01-01-2030"},
+        {UtcSeconds(2100, 2, 28, 12 * 3600), UtcSeconds(2100, 3, 1, 12 * 3600), 300, "t (DD-MM hh)", "01-03 12"},
+        {UtcSeconds(2020, 1, 1, 0), UtcSeconds(2030, 1, 1, 0), 300, "t (DD-MM-YYYY)", "01-01-2030"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -87,8 +83,8 @@ TEST(TrendAreaTime, TitlesAndTickLabelsFollowTheSpanAndTheAxisWidth)
 // display reading, which is taken once.
 TEST(TrendAreaTime, TheLocalDisplayShowsTheAxisInTheHostsDisplayTime)
 {
-    const int64_t start = UtcSeconds(2024, 5, 6, 8, 0);
-    const int64_t end = UtcSeconds(2024, 5, 6, 10, 0);
+    const int64_t start = UtcSeconds(2024, 5, 6, 8 * 3600);
+    const int64_t end = UtcSeconds(2024, 5, 6, 10 * 3600);
     struct Case {
         bool local;
         const char* endLabel;
@@ -127,7 +123,7 @@ TEST(TrendAreaTime, DateFormatsFollowTheLocaleOrderAndSeparator)
     EXPECT_EQ(CMOTrendTime::DateFormat(0, "/"), "%m/%d/%Y");
     EXPECT_EQ(CMOTrendTime::DateFormat(2, "-"), "%Y-%m-%d");
     EXPECT_EQ(CMOTrendTime::TimeFormat(":"), "%H:%M:%S");
-    EXPECT_EQ(CMOTrendTime::Format("%d.%m.%Y", Reading(UtcSeconds(2024, 3, 5))), "05.03.2024");
+    EXPECT_EQ(CMOTrendTime::Format("%d.%m.%Y", Reading(UtcSeconds(2024, 3, 5, 0))), "05.03.2024");
     struct Case {
         const char* date;
         int32_t order;
@@ -255,8 +251,8 @@ TEST(TrendAreaDialog, FontCaptionAndTheOfferedTime)
     EXPECT_EQ(CMOTrendDlg::CaptionFor(5), "Unknown window");
     TrendWindowRequest request;
     request.mode = 1;
-    request.offered = Reading(UtcSeconds(2024, 3, 5, 8, 0));
-    request.proposed = Reading(UtcSeconds(2024, 3, 6, 9, 30));
+    request.offered = Reading(UtcSeconds(2024, 3, 5, 8 * 3600));
+    request.proposed = Reading(UtcSeconds(2024, 3, 6, 9 * 3600 + 30 * 60));
     request.dateFormat = "%d-%m-%Y";
     request.timeFormat = "%H:%M:%S";
     CMOTrendDlg dialog(request);
@@ -268,7 +264,7 @@ TEST(TrendAreaDialog, FontCaptionAndTheOfferedTime)
     CMOTrendDlg edited(request);
     edited.DateEditor()->setDate(QDate(2024, 3, 9));
     edited.OkButton()->click();
-    EXPECT_EQ(edited.Chosen(), Reading(UtcSeconds(2024, 3, 9, 9, 30)));
+    EXPECT_EQ(edited.Chosen(), Reading(UtcSeconds(2024, 3, 9, 9 * 3600 + 30 * 60)));
 }
 
 // The date picker writes its date as the offered date beside it is written,
@@ -285,8 +281,8 @@ TEST(TrendAreaDialog, TheDatePickerReadsAsTheOfferedDate)
                           Case{"%Y.%m.%d", "yyyy.MM.dd", "2024.03.06"}}) {
         TrendWindowRequest request;
         request.mode = 2;
-        request.offered = Reading(UtcSeconds(2024, 3, 5, 8, 0));
-        request.proposed = Reading(UtcSeconds(2024, 3, 6, 9, 30));
+        request.offered = Reading(UtcSeconds(2024, 3, 5, 8 * 3600));
+        request.proposed = Reading(UtcSeconds(2024, 3, 6, 9 * 3600 + 30 * 60));
         request.dateFormat = c.pattern;
         request.timeFormat = "%H:%M:%S";
         const CMOTrendDlg dialog(request);

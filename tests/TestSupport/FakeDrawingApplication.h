@@ -393,15 +393,15 @@ public:
         return acknowledgeAlarmEntries ? acknowledgeAlarmEntries(entries, records) : E_FAIL;
     }
     HRESULT SendEasCommand(int32_t) override { return E_FAIL; }
-    // The UTC reading (GMT shown) unless a test gives the display zone.
+    // The UTC reading (GMT shown) unless localDisplay.
     std::chrono::local_seconds ToDisplayTime(std::chrono::sys_seconds moment) override
     {
-        const int64_t seconds = moment.time_since_epoch().count();
-        return std::chrono::local_seconds{std::chrono::seconds{displayTime ? displayTime(seconds) : seconds}};
+        return localDisplay ? platform::LocalReading(moment) : std::chrono::local_seconds{moment.time_since_epoch()};
     }
-    std::function<int64_t(int64_t)> displayTime;
-    // What the program's host answers while the station shows local time:
-    // the PC's reading of the moment.
+    // The station shows local time: the host answers the PC's reading of the
+    // moment.
+    bool localDisplay = false;
+    // That reading in seconds, for a test that works out the zone's offset.
     static int64_t LocalDisplayTime(int64_t seconds)
     {
         return platform::LocalReading(std::chrono::sys_seconds{std::chrono::seconds{seconds}})

@@ -11,9 +11,9 @@
 #include <string>
 
 // A test folder with helpers to make and inspect SQLite files directly,
-// beside the class under test.
+// beside the class under test; the start-up tests use the helpers too.
 class ConfigDatabaseTestFolder : public AppTestFolder {
-protected:
+public:
     // An empty SQLite database file (no tables).
     static void MakeEmptyDatabase(const std::filesystem::path& file)
     {

@@ -1,16 +1,13 @@
 #include "app/ShellTestRoot.h"
 
 #include "SystemUtilities/CQORLog.h"
-#include "app/ClientTables.h"
-#include "app/desktop/IPasswordPrompt.h"
+#include "app/InProcessServer.h"
+#include "app/RefusingPasswordPrompt.h"
 #include "app/system/IAdapterAddressList.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"
 #include "connection/FakePinger.h"
-#include "connection/InProcessIoTransport.h"
 #include "connection/IoMethodTable.h"
-#include "connection/IoServerDispatcher.h"
-#include "connection/IoServerProxy.h"
 #include "connection/SimulatorClientFixture.h"
 #include "ioserver-sim/IoServerSimulator.h"
 #include "platform/IMessageBox.h"
@@ -18,11 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-
 #include <arpa/inet.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,47 +31,6 @@
 #include <vector>
 
 namespace {
-
-// The main server in this process; the station is its PC, so start-up
-// reads the local Config.db without copying it first.
-class InProcessServer {
-public:
-    IoServerFactory Factory()
-    {
-        return [this](int32_t, const std::string&, std::shared_ptr<IIoServer>& out) {
-            auto link = std::make_shared<Link>(_simulator);
-            if (!link->transport.Connect())
-                return static_cast<int32_t>(0x800706BAu);
-            out = std::shared_ptr<IIoServer>(link, &link->proxy);
-            return 0;
-        };
-    }
-    IoServerSimulator& Simulator() { return *_simulator; }
-
-private:
-    struct Link {
-        explicit Link(std::shared_ptr<IoServerSimulator> server)
-            : simulator(std::move(server))
-            , dispatcher(*simulator)
-            , transport(dispatcher, simulator.get())
-            , proxy(transport)
-        {}
-        std::shared_ptr<IoServerSimulator> simulator;
-        IoServerDispatcher dispatcher;
-        InProcessIoTransport transport;
-        IoServerProxy proxy;
-    };
-    std::shared_ptr<IoServerSimulator> _simulator = std::make_shared<IoServerSimulator>();
-};
-
-class RefusingPasswordPrompt : public IPasswordPrompt {
-public:
-    PasswordAnswer Ask(int32_t, PasswordMode) override
-    {
-        return PasswordAnswer{false, false, PasswordAnswer::kNoLevel};
-    }
-    void ShowWrongPassword() override {}
-};
 
 // Notes at each box whether its text was already in the diagnostic log,
 // as a station nobody attends only ever leaves the log.
@@ -107,10 +59,7 @@ public:
     std::vector<Shown> shown;
 };
 
-class ConfigDatabaseStartupTest : public ShellTestRoot {
-protected:
-    std::filesystem::path Database() const { return root / "SETUP" / "Config.db"; }
-};
+class ConfigDatabaseStartupTest : public ShellTestRoot {};
 
 // A Config.db that no wait will cure (random bytes, a damaged header, a
 // folder in its place, a client table missing) ends start-up at once with what is wrong, the way a
@@ -128,14 +77,8 @@ TEST_F(ConfigDatabaseStartupTest, UnusableDatabaseEndsStartupWithItsReason)
             std::filesystem::copy_file(std::filesystem::path(ZV_TEST_DATA_DIR) / "app" / "config" / fixture, to);
         };
     };
-    const auto withTables = [](std::string change) {
-        return [change](const std::filesystem::path& to) {
-            sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open(to.c_str(), &db), SQLITE_OK);
-            const int result = sqlite3_exec(db, (ClientTablesSql() + change).c_str(), nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            ASSERT_EQ(result, SQLITE_OK);
-        };
+    const auto withTables = [this](std::string change) {
+        return [this, change](const std::filesystem::path&) { MakeConfigDatabase(change); };
     };
     const Case cases[] = {
         {"random bytes", copyOf("garbage-Config.db"), "file is not a database"},
@@ -149,8 +92,8 @@ TEST_F(ConfigDatabaseStartupTest, UnusableDatabaseEndsStartupWithItsReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(Database());
-        c.make(Database());
+        std::filesystem::remove_all(ConfigDatabase());
+        c.make(ConfigDatabase());
         PresetStationIni("TESTPC_ZENTAVIAL.INI",
                          "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
         InProcessServer server;
@@ -172,13 +115,7 @@ TEST_F(ConfigDatabaseStartupTest, UnusableDatabaseEndsStartupWithItsReason)
 
         CZentavialApp app;
         ASSERT_TRUE(app.InitInstance(std::move(environment)));
-        // The bound only keeps a broken run from hanging.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!app.GetLifecycle()->IsQuitting() && !app.GetLifecycle()->IsStartupComplete()
-               && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
         EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
         EXPECT_FALSE(app.GetLifecycle()->IsStartupComplete());
         const std::vector<std::u16string> all = ShownTexts();
@@ -206,12 +143,12 @@ TEST_F(ConfigDatabaseStartupTest, EveryErrorIsLoggedBeforeItsBoxIsShown)
 {
     for (const bool folder : {false, true}) {
         SCOPED_TRACE(folder ? "a folder" : "random bytes");
-        std::filesystem::remove_all(Database());
+        std::filesystem::remove_all(ConfigDatabase());
         if (folder)
-            std::filesystem::create_directories(Database() / "x");
+            std::filesystem::create_directories(ConfigDatabase() / "x");
         else
             std::filesystem::copy_file(std::filesystem::path(ZV_TEST_DATA_DIR) / "app" / "config" / "garbage-Config.db",
-                                       Database());
+                                       ConfigDatabase());
         PresetStationIni("TESTPC_ZENTAVIAL.INI",
                          "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
         InProcessServer server;
@@ -232,12 +169,7 @@ TEST_F(ConfigDatabaseStartupTest, EveryErrorIsLoggedBeforeItsBoxIsShown)
 
         CZentavialApp app;
         ASSERT_TRUE(app.InitInstance(std::move(environment)));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!app.GetLifecycle()->IsQuitting() && !app.GetLifecycle()->IsStartupComplete()
-               && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
         EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
         ASSERT_EQ(boxes.shown.size(), 2u);
         for (const LogCheckingMessageBox::Shown& box : boxes.shown)
@@ -279,14 +211,8 @@ TEST_F(ConfigDatabaseStartupTest, ATableThatCannotBeReadEndsStartupWithWhatIsWro
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(Database());
-        {
-            sqlite3* db = nullptr;
-            ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
-            const int result = sqlite3_exec(db, (ClientTablesSql() + c.change).c_str(), nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            ASSERT_EQ(result, SQLITE_OK);
-        }
+        std::filesystem::remove_all(ConfigDatabase());
+        ASSERT_NO_FATAL_FAILURE(MakeConfigDatabase(c.change));
         PresetStationIni("TESTPC_ZENTAVIAL.INI",
                          "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
                          "[Settings]\n"
@@ -310,13 +236,7 @@ TEST_F(ConfigDatabaseStartupTest, ATableThatCannotBeReadEndsStartupWithWhatIsWro
 
         CZentavialApp app;
         ASSERT_TRUE(app.InitInstance(std::move(environment)));
-        // The bound only keeps a broken run from hanging.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!app.GetLifecycle()->IsQuitting() && !app.GetLifecycle()->IsStartupComplete()
-               && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
         EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
         EXPECT_FALSE(app.GetLifecycle()->IsStartupComplete());
         const auto& all = messageBox.ShownBoxes();
@@ -341,12 +261,7 @@ TEST_F(ConfigDatabaseStartupTest, ATableThatCannotBeReadEndsStartupWithWhatIsWro
 // answers false, so that the frame's next check tries it again.
 TEST_F(ConfigDatabaseStartupTest, AReloadWhoseGroupReadFailsIsTriedAgain)
 {
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, ClientTablesSql().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeConfigDatabase());
     PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
     InProcessServer server;
     FakePinger pinger;
@@ -363,21 +278,11 @@ TEST_F(ConfigDatabaseStartupTest, AReloadWhoseGroupReadFailsIsTriedAgain)
 
     CZentavialApp app;
     ASSERT_TRUE(app.InitInstance(std::move(environment)));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!app.GetLifecycle()->IsQuitting() && !app.GetLifecycle()->IsStartupComplete()
-           && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
     ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
     ASSERT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
 
-    const auto change = [this](const char* sql) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    };
+    const auto change = [this](const char* sql) { ConfigDatabaseTestFolder::ExecuteSql(ConfigDatabase(), sql); };
     change("ALTER TABLE CL_Groups RENAME TO Held; CREATE TABLE CL_Groups (ClientID, ClientIndex, Number);");
     EXPECT_FALSE(app.GetLifecycle()->ReloadServerConfiguration());
     change("DROP TABLE CL_Groups; ALTER TABLE Held RENAME TO CL_Groups;");
@@ -400,12 +305,7 @@ public:
 // last number of its 192.168.1.x address.
 TEST_F(ConfigDatabaseStartupTest, ThePanelPollerNamesThePanelByTheStationsLastAddressNumber)
 {
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, ClientTablesSql().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeConfigDatabase());
     PresetStationIni("TESTPC_ZENTAVIAL.INI",
                      "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
                      "[Settings]\nUSEMPCEASPANEL=1\nREFRESHTIME=100\n");
@@ -426,16 +326,12 @@ TEST_F(ConfigDatabaseStartupTest, ThePanelPollerNamesThePanelByTheStationsLastAd
 
     CZentavialApp app;
     ASSERT_TRUE(app.InitInstance(std::move(environment)));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!app.GetLifecycle()->IsQuitting() && !app.GetLifecycle()->IsStartupComplete()
-           && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
     ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
     ASSERT_NE(app.Started(), nullptr);
     app.Started()->stationServices.StartStopEasPanel();
     std::vector<int32_t> panels;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (panels.empty() && std::chrono::steady_clock::now() < deadline) {
         for (const IoServerSimulator::LoggedCall& call : server.Simulator().CallLog()) {
             int32_t panel = 0;

@@ -1,13 +1,10 @@
-#include "app/ClientTables.h"
 #include "app/ShellTestRoot.h"
 
-#include "app/desktop/IPasswordPrompt.h"
+#include "app/InProcessServer.h"
+#include "app/RefusingPasswordPrompt.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"
 #include "connection/FakePinger.h"
-#include "connection/InProcessIoTransport.h"
-#include "connection/IoServerDispatcher.h"
-#include "connection/IoServerProxy.h"
 #include "connection/LocalDevices/CMPCEASPanel.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "connection/ServerSelector.h"
@@ -16,18 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-
 #include <arpa/inet.h>
-#include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -35,47 +25,19 @@ constexpr int32_t kEasCallChannel = 1001;
 
 // The station's only server, in this process: a station whose EAS cabin
 // panel (panel 0, as a station on loopback names itself) has a call channel.
-class EasPanelStationServer {
+class EasPanelStationServer : public InProcessServer {
 public:
     // panelLines: further keys of the panel's section.
     explicit EasPanelStationServer(const std::string& panelLines = {})
     {
         std::string error;
-        EXPECT_TRUE(_simulator->LoadChannelText(
+        EXPECT_TRUE(Simulator().LoadChannelText(
             "[channel " + std::to_string(kEasCallChannel) + "]\ntag = EASCALL\nkind = 2\ndigital = 1\n", error))
             << error;
-        EXPECT_TRUE(_simulator->LoadConfigurationText(
+        EXPECT_TRUE(Simulator().LoadConfigurationText(
             "[eas panel 0]\ncall = " + std::to_string(kEasCallChannel) + "\npage = 1 Overview\n" + panelLines, error))
             << error;
     }
-
-    IoServerFactory Factory()
-    {
-        return [this](int32_t, const std::string&, std::shared_ptr<IIoServer>& out) {
-            auto link = std::make_shared<Link>(_simulator);
-            if (!link->transport.Connect())
-                return static_cast<int32_t>(0x800706BAu);
-            out = std::shared_ptr<IIoServer>(link, &link->proxy);
-            return 0;
-        };
-    }
-
-    IoServerSimulator& Simulator() { return *_simulator; }
-
-private:
-    struct Link {
-        explicit Link(std::shared_ptr<IoServerSimulator> server)
-            : simulator(std::move(server))
-            , dispatcher(*simulator)
-            , transport(dispatcher, simulator.get())
-            , proxy(transport)
-        {}
-        std::shared_ptr<IoServerSimulator> simulator;
-        IoServerDispatcher dispatcher;
-        InProcessIoTransport transport;
-        IoServerProxy proxy;
-    };
-    std::shared_ptr<IoServerSimulator> _simulator = std::make_shared<IoServerSimulator>();
 };
 
 // The Panel-PC device as the shell drives it: what it was last told.
@@ -94,29 +56,8 @@ public:
     int32_t dimming = 10;
 };
 
-class NoPasswordPrompt : public IPasswordPrompt {
-public:
-    PasswordAnswer Ask(int32_t, PasswordMode) override
-    {
-        return PasswordAnswer{false, false, PasswordAnswer::kNoLevel};
-    }
-    void ShowWrongPassword() override {}
-};
-
 class ShellHandOffTest : public ShellTestRoot {
 protected:
-    // Pumps the GUI thread's events until done() or the bound, which only
-    // keeps a broken run from hanging.
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
-    }
-
     static bool Called(const FakeMainFrame& frame, const std::string& call)
     {
         return std::find(frame.calls.begin(), frame.calls.end(), call) != frame.calls.end();
@@ -130,10 +71,7 @@ protected:
                          "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
                          "[Settings]\nUSEMPCEASPANEL=1\nREFRESHTIME=100\n"
                              + settings);
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((root / "SETUP" / "Config.db").c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, ClientTablesSql().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        ASSERT_NO_FATAL_FAILURE(MakeConfigDatabase());
         pinger.SetReachable(inet_addr("127.0.0.1"), true);
         ShellEnvironment environment = Environment();
         environment.pinger = &pinger;
@@ -153,7 +91,7 @@ protected:
     FakePinger pinger;
     QuickMonitorClock clock;
     FakeClientTimeZoneSystem timeZones;
-    NoPasswordPrompt prompt;
+    RefusingPasswordPrompt prompt;
     RecordingPanelPc panelPc;
 };
 

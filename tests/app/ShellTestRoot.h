@@ -4,17 +4,24 @@
 #include "TestSupport/QtApplication.h"
 #include "app/AppTestFolder.h"
 #include "app/CZentavialApp.h"
+#include "app/ConfigDatabaseTestFolder.h"
 #include "app/FakeMainFrame.h"
 #include "app/IMainFrameFactory.h"
 #include "app/IQuitRequest.h"
 #include "app/ShellLifecycle.h"
 #include "platform/HeadlessMessageBox.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A station root folder for start-up tests: the registry names it, BIN
@@ -68,6 +75,28 @@ protected:
         else
             content.insert(at + settings.size(), "USECHECKYOQMEKT=0\n");
         WriteText(StationIniPath(fileName), std::string(kWithoutTools) + content);
+    }
+
+    std::filesystem::path ConfigDatabase() const { return root / "SETUP" / "Config.db"; }
+    // A Config.db with every client table the station reads, then changed by
+    // sql.
+    void MakeConfigDatabase(const std::string& sql = {}) const
+    {
+        ASSERT_NO_FATAL_FAILURE(ConfigDatabaseTestFolder::MakeClientDatabase(ConfigDatabase()));
+        if (!sql.empty())
+            ConfigDatabaseTestFolder::ExecuteSql(ConfigDatabase(), sql);
+    }
+
+    // Pumps the GUI thread's events until done() or the bound, which only
+    // keeps a broken run from hanging.
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
     }
 
     // An environment whose main frame is a FakeMainFrame, reachable through

@@ -240,7 +240,7 @@ TEST_P(GroupChartSimulatorTest, TheCsvChartShowsAFixedWindowOfYesterday)
     chart->SetUseStartEnd(true);
     ASSERT_TRUE(chart->UsesFixedWindow());
     // The station shows local time, in which the window is given.
-    host->displayTime = &TestSupport::FakeDrawingApplication::LocalDisplayTime;
+    host->localDisplay = true;
     const std::time_t yesterday = std::time(nullptr) - 86'400;
     std::tm day{};
     localtime_r(&yesterday, &day);
@@ -294,7 +294,7 @@ TEST_P(GroupChartSimulatorTest, TheLogChartsRunsShowTheirOwnChannelsAndSymbols)
 {
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     // The station shows local time, in which the window is given.
-    host->displayTime = &TestSupport::FakeDrawingApplication::LocalDisplayTime;
+    host->localDisplay = true;
     const std::pair<uint32_t, uint32_t> start = PackedLocal(now - 3 * 3600);
     const std::pair<uint32_t, uint32_t> end = PackedLocal(now + 3 * 3600);
     const auto makeChart = [&](std::vector<uint32_t> channels, float y) {

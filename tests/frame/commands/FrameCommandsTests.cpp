@@ -872,16 +872,9 @@ TEST_F(FrameCommandsTest, AFunctionKeyRestartsTheOlderPageItShows)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::filesystem::path folder = dir.path().toStdString();
-    std::ofstream(folder / "older.lxp") << R"(<LooxPage format="1"><layer index="0" name="800x600"/>)"
-                                        << R"(<layer index="2" name="Ver5"/></LooxPage>)"
-                                        << "\n";
-    QuietOlderPageHost host;
-    auto document = std::make_unique<CMimicDoc>();
-    CMimicDoc* opened = document.get();
-    auto* view = AddView(std::make_unique<CMimicView>(std::move(document), &host));
-    ASSERT_TRUE(opened->OnOpenDocument(folder / "older.lxp", view, 0, host, MimicFitSpace{800, 600}));
-    ASSERT_EQ(view->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
+    RecordingOlderPageHost host;
+    RecordingAlarmArea* area = nullptr;
+    auto* view = AddView(OpenRecordingOlderPage(dir.path().toStdString(), host, area));
     view->SetPageSettings(MimicPageSettings{18});
     view->RestartUpdates();
     ASSERT_EQ(view->PageNumber(), 18);

@@ -437,7 +437,7 @@ TEST_F(AlarmHistoryListTest, TodayIsTheShownDateEastOfUtc)
         days[kTenth - 1] = 4;
         days[kTenth] = 2;
         application.currentTimeSeconds = c.utcSeconds;
-        application.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
+        application.localDisplay = c.localDisplay;
         List().StartPlaying();
         EXPECT_EQ(List().GetShownDay().tm_mday, 10);
         List().PreviousDay();

@@ -124,7 +124,7 @@ TEST_F(ChartCsvExportTest, StampsAreTheSampleTimesAndHalfASecondAsDisplayed)
         TestSupport::TimeZoneGuard zone(c.zone);
         TestSupport::FakeDrawingApplication host;
         if (c.localDisplay)
-            host.displayTime = &TestSupport::FakeDrawingApplication::LocalDisplayTime;
+            host.localDisplay = true;
         ChartExportRun run;
         run.heading = "A (1)";
         run.samples.push_back({c.sampleSeconds * 10'000'000, 1.0f});
@@ -347,7 +347,7 @@ TEST(RunChartExport, TheStampsAreTheTimesTheChartLabels)
         RunChartTests::SteeredWall() = c.wallSeconds * 10'000'000;
         // The host's answers in that zone; the collector takes the offset when made.
         if (c.localDisplay)
-            page.app.displayTime = &TestSupport::FakeDrawingApplication::LocalDisplayTime;
+            page.app.localDisplay = true;
         page.app.timeZoneOffsetMinutes = static_cast<int32_t>(
             (c.wallSeconds - TestSupport::FakeDrawingApplication::LocalDisplayTime(c.wallSeconds)) / 60);
         page.collector

@@ -177,7 +177,7 @@ TEST(ChatMessageListElementTest, ATimeReadsInTheDisplayZoneAsOfItsOwnDay)
     const Case cases[] = {{true, u"2024-01-15 13:00:00"}, {false, u"2024-01-15 12:00:00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.localDisplay ? "local" : "GMT");
-        application.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
+        application.localDisplay = c.localDisplay;
         EXPECT_EQ(std::u16string(ChatMessageList::FormatTime(kWinterNoon).View()), c.text);
     }
 }

@@ -336,7 +336,7 @@ TEST_F(OperatorLogListTest, TodayIsTheDisplayZonesDayAskedForWhole)
         for (const bool local : {false, true}) {
             SCOPED_TRACE(std::string(zone) + (local ? " local" : " GMT"));
             TestSupport::TimeZoneGuard guard(zone);
-            page.application.displayTime = local ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
+            page.application.localDisplay = local;
             // A midnight between the two readings: once more.
             int64_t today = 0;
             for (int attempt = 0; attempt < 2; ++attempt) {

@@ -203,7 +203,7 @@ TEST_F(RunChartDrawingTest, TheTimeGridFollowsTheZoneOfTheLabels)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local" : " GMT"));
         TestSupport::TimeZoneGuard zone(c.zone);
-        page.app.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
+        page.app.localDisplay = c.localDisplay;
         Draw();
         EXPECT_EQ(Texts(":"), c.labels);
         // Three lines a mark; the first (12:00:05) 2 s left of the present.

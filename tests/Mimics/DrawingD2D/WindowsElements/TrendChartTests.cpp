@@ -300,7 +300,7 @@ TEST_F(TrendChartTest, TheFixedWindowIsReadInTheDisplayZone)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local" : " GMT"));
         TestSupport::TimeZoneGuard zone(c.zone);
-        page.app.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
+        page.app.localDisplay = c.localDisplay;
         EXPECT_EQ(ComposeTrendDateTime(c.date, 12 * 3600), c.moment);
     }
 }
@@ -311,7 +311,7 @@ TEST_F(TrendChartTest, ThePresentIsTheMomentInEveryZone)
 {
     TestSupport::TimeZoneGuard zone("Asia/Kathmandu");
     page.app.timeZoneOffsetMinutes = -345;
-    page.app.displayTime = &TestSupport::FakeDrawingApplication::LocalDisplayTime;
+    page.app.localDisplay = true;
     page.Play();
     const int64_t before = RunChart::WallNow();
     const int64_t now = page.chart->Now();
@@ -424,7 +424,7 @@ TEST_F(TrendChartTest, TheTimeGridFollowsTheZoneOfTheLabels)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local" : " GMT"));
         TestSupport::TimeZoneGuard zone(c.zone);
-        page.app.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
+        page.app.localDisplay = c.localDisplay;
         Draw();
         std::vector<std::string> times = Texts(":");
         std::erase_if(times, [](const std::string& text) { return text.size() != 8; });

@@ -112,7 +112,7 @@ TEST(DateTimeConvertParamsTest, OnTheStationTheTextIsTheDisplayZonesReading)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + (c.localDisplay ? " local" : " GMT"));
         TestSupport::TimeZoneGuard zone(c.zone);
-        host.displayTime = c.localDisplay ? &TestSupport::FakeDrawingApplication::LocalDisplayTime : nullptr;
+        host.localDisplay = c.localDisplay;
         auto cp = MakeObject<DateTimeToStringConvertParams>();
         DateTimeToStringConvertParams::FormatPD.SetValue(cp.Get(), DateTimeFormat::Time);
         StringBuffer out;
