@@ -47,7 +47,6 @@ bool SharedMemoryMapping::Open(const std::string& name, std::size_t size, OpenMo
     }
     _data = data;
     _size = size;
-    _created = created;
     return true;
 }
 
@@ -57,7 +56,6 @@ void SharedMemoryMapping::Close()
         munmap(_data, _size);
     _data = nullptr;
     _size = 0;
-    _created = false;
 }
 
 bool SharedMemoryMapping::Unlink(const std::string& name) { return shm_unlink(name.c_str()) == 0; }

@@ -26,5 +26,4 @@ public:
 private:
     void* _data = nullptr;
     std::size_t _size = 0;
-    bool _created = false;
 };

@@ -260,8 +260,7 @@ bool ShellLifecycle::InitInstance()
                 .station = *_syncStation,
                 .mimicsFolder = _folders->Mimics(),
                 .logFolder = _folders->DiagnosticLog(),
-                .shareRoot
-                = _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot) : _env.shareRoot,
+                .shareRoot = ShareRoot(),
                 .configuredMain = _serverSlots[0].set ? _serverSlots[0].address : std::string(),
                 .configuredBackup = _serverSlots[1].set ? _serverSlots[1].address : std::string()});
     }
@@ -518,11 +517,7 @@ void ShellLifecycle::CreateServices()
         CFunctionKeyAssignDlg::Services{.database = *_configDatabase, .password = _env.passwordPrompt, .editKeys = {}});
     _childPrograms = std::make_unique<ChildPrograms>(
         *_folders, _settings, *_permissions, *frame, *this, *_textTable, _runningPrograms, _env.messageBox,
-        _env.passwordPrompt,
-        ChildPrograms::Station{.shareRoot = _env.shareRoot.empty()
-                                   ? std::filesystem::path(PathMapping::kDefaultShareRoot)
-                                   : _env.shareRoot,
-                               .screenNumber = _screen.ScreenNumber()});
+        _env.passwordPrompt, ChildPrograms::Station{.shareRoot = ShareRoot(), .screenNumber = _screen.ScreenNumber()});
     _removableDrives = std::make_unique<SystemRemovableDrives>();
     // The colour schemes are built once, before the factors made from them.
     if (_env.colorSchemes != nullptr)
@@ -1106,9 +1101,9 @@ void ShellLifecycle::WriteDimming(int32_t value)
         return;
     if (!_ini->WriteProfileInt("Settings", "DIMMING", value))
         CQORLog::AddLog("DIMMING cannot be written", CQORLog::kReportError, "CMainFrame::ApplyDimming", value);
-    // As the Dimming page of the Client Properties may have set it since start-up.
-    _ini->SetChangeDimmingInMultipleClients(_settings.changeDimmingIniMultipleClient != 0);
-    _ini->WriteProfileIntAllScreens("Settings", "DIMMING", value);
+    // The live setting, as the Dimming page of the Client Properties may have
+    // changed it since start-up.
+    _ini->WriteProfileIntAllScreens("Settings", "DIMMING", value, _settings.changeDimmingIniMultipleClient != 0);
 }
 
 void ShellLifecycle::WriteUseAltLanguage(int32_t value)
@@ -1155,6 +1150,11 @@ void ShellLifecycle::ReloadColorTables()
     if (_colorDimming != nullptr && !_colorDimming->LoadConfigTables())
         CQORLog::AddLog("The configuration tables cannot be reloaded", CQORLog::kReportError,
                         "CMainFrame::OnSelectColorScheme");
+}
+
+std::filesystem::path ShellLifecycle::ShareRoot() const
+{
+    return _env.shareRoot.empty() ? std::filesystem::path(PathMapping::kDefaultShareRoot) : _env.shareRoot;
 }
 
 bool ShellLifecycle::LockServerConfig()

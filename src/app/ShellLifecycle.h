@@ -258,8 +258,9 @@ public:
     // each null before start-up made it.
     ColorDimming* Dimming() const { return _colorDimming.get(); }
     StationMachineServices* MachineServices() const { return _machineServices.get(); }
-    // Where "\\server\share\..." paths lie on this machine; empty takes the default.
-    const std::filesystem::path& ShareRoot() const { return _env.shareRoot; }
+    // Where "\\server\share\..." paths lie on this machine: the configured
+    // root, or the default one when none is configured.
+    std::filesystem::path ShareRoot() const;
     // Main frame timer 3 with USESCREENSAVER 0.
     void SwitchScreenSaverOff();
 

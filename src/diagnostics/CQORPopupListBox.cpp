@@ -18,7 +18,6 @@ void CQORPopupListBox::focusInEvent(QFocusEvent* event)
 {
     QListWidget::focusInEvent(event);
     _active = true;
-    _chosen = false;
 }
 
 void CQORPopupListBox::focusOutEvent(QFocusEvent* event)
@@ -31,11 +30,7 @@ void CQORPopupListBox::focusOutEvent(QFocusEvent* event)
     }
 }
 
-void CQORPopupListBox::ChooseSelection()
-{
-    _chosen = true;
-    _type.Choose(currentRow(), currentItem()->text());
-}
+void CQORPopupListBox::ChooseSelection() { _type.Choose(currentRow(), currentItem()->text()); }
 
 void CQORPopupListBox::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -15,7 +15,6 @@ public:
     void SetTracking(bool tracking) { _tracking = tracking; }
     void SetIgnoreNextButtonUp(bool ignore) { _ignoreNextButtonUp = ignore; }
     bool IsActive() const { return _active; }
-    void ClearChosen() { _chosen = false; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -30,7 +29,6 @@ private:
     CQORGrid& _grid;
     CQORPopupListBoxType& _type;
     bool _active = false;
-    bool _chosen = false;
     bool _ignoreNextButtonUp = false;
     bool _tracking = false;
     bool _openedUpwards = false;

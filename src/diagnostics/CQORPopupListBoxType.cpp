@@ -181,7 +181,7 @@ int CQORPopupListBoxType::ShowPopup()
     _list->setFont(font);
     _list->addItems(items);
 
-    const QString wanted = !_preselection.isEmpty() ? std::exchange(_preselection, QString()) : cell->text;
+    const QString wanted = cell->text;
     const int found = static_cast<int>(items.indexOf(wanted));
     if (found >= 0) {
         _list->setCurrentRow(found);
@@ -206,8 +206,6 @@ void CQORPopupListBoxType::HidePopup()
         QVariant none;
         Notify(kHidden, none);
     }
-    if (_list != nullptr)
-        _list->ClearChosen();
     _grid.viewport()->update();
 }
 

@@ -70,5 +70,4 @@ private:
     int _row = -1;
     std::unique_ptr<QWidget> _popup;
     CQORPopupListBox* _list = nullptr;
-    QString _preselection;
 };

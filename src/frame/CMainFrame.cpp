@@ -573,11 +573,9 @@ void CMainFrame::PlaceOnScreen()
     if (screen < 1 || screen > 3)
         return;
     const CMonitors monitors;
-    for (std::size_t i = 0; i < _screenRects.size(); ++i) {
-        _screenRects[i] = monitors.Rect(i);
-        if (i < monitors.Count())
-            _services.shell.SetMonitorRect(static_cast<int32_t>(i + 1), _screenRects[i]);
-    }
+    // The shell keeps the rectangles of the first three monitors.
+    for (std::size_t i = 0; i < 3 && i < monitors.Count(); ++i)
+        _services.shell.SetMonitorRect(static_cast<int32_t>(i + 1), monitors.Rect(i));
     const std::size_t index = static_cast<std::size_t>(screen - 1);
     if (monitors.Count() <= index)
         return;

@@ -25,7 +25,6 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
-#include <QRect>
 
 #include <array>
 #include <atomic>
@@ -458,7 +457,6 @@ private:
     int32_t _barFlashState = -1;
     std::array<QTimer*, kTimerCount> _timers{};
     std::unique_ptr<CMultiLingText> _texts;
-    std::array<QRect, 3> _screenRects{};
     bool _firstTickPending = true;
     // Set by the program's own close; any other close is an exit request.
     bool _closingByProgram = false;

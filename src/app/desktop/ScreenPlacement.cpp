@@ -47,14 +47,8 @@ ScreenPlacement::ScreenPlacement(QWidget& window, const QWidget* reference, Anch
     window.installEventFilter(this);
 }
 
-void ScreenPlacement::Keep(QWidget& window, const QWidget* reference, Anchor anchor)
-{
-    auto* placement = new ScreenPlacement(window, reference, anchor);
-    placement->Apply();
-}
-
-void ScreenPlacement::KeepAbove(QWidget& window, const QWidget* reference, Anchor anchor,
-                                std::initializer_list<QWidget*> keepClear)
+void ScreenPlacement::Keep(QWidget& window, const QWidget* reference, Anchor anchor,
+                           std::initializer_list<QWidget*> keepClear)
 {
     auto* placement = new ScreenPlacement(window, reference, anchor);
     for (QWidget* widget : keepClear) {

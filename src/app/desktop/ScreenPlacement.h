@@ -31,13 +31,12 @@ public:
     static QRect AvailableGeometry(const QWidget* widget);
 
     // Places window now and whenever it is shown or resized; the placement
-    // lives as a child of window. reference may be null.
-    static void Keep(QWidget& window, const QWidget* reference, Anchor anchor);
-    // The same, with the window's bottom kept above the top of every shown
-    // one of keepClear (the bars an operator needs below it); placed again
-    // too whenever one of them is shown, hidden, moved or resized.
-    static void KeepAbove(QWidget& window, const QWidget* reference, Anchor anchor,
-                          std::initializer_list<QWidget*> keepClear);
+    // lives as a child of window. reference may be null. The window's bottom
+    // is kept above the top of every shown one of keepClear (the bars an
+    // operator needs below it), and it is placed again too whenever one of
+    // them is shown, hidden, moved or resized.
+    static void Keep(QWidget& window, const QWidget* reference, Anchor anchor,
+                     std::initializer_list<QWidget*> keepClear = {});
     // The available area with its bottom above the top of every shown one
     // of keepClear that reaches into it.
     static QRect AreaAbove(const QRect& available, const std::vector<QRect>& keepClear);

@@ -295,7 +295,6 @@ bool ColorDimming::LoadConfigTables()
     _colorTableError.clear();
     if (_settings.useMimicColorTableDimming == 0)
         return true;
-    _colorTable.clear();
     std::vector<ColorTableRow> rows;
     const bool read
         = _services.colorTable.ReadColorTable(kColorTableClientId, kColorTableClientIndex, rows, _colorTableError);

@@ -237,9 +237,10 @@ bool StationIni::DeleteProfileKey(std::string_view section, std::string_view key
     return _ini.DeleteKey(section, key);
 }
 
-void StationIni::WriteProfileIntAllScreens(std::string_view section, std::string_view key, std::int64_t value)
+void StationIni::WriteProfileIntAllScreens(std::string_view section, std::string_view key, std::int64_t value,
+                                           bool enabled)
 {
-    if (!_writeAllScreens)
+    if (!enabled)
         return;
     for (int screen = 1; screen <= 3; ++screen) {
         if (screen == _screenNumber)

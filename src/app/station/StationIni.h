@@ -63,11 +63,10 @@ public:
     bool WriteProfileRaw(std::string_view section, std::string_view key, std::string_view value);
     bool DeleteProfileKey(std::string_view section, std::string_view key);
 
-    // CHANGEDIMMINGINIMULTIPLECLIENT as the station's settings hold it.
-    void SetChangeDimmingInMultipleClients(bool on) { _writeAllScreens = on; }
     // Writes the value into the INI files of the other two screens of this PC
-    // (the caller writes its own); nothing unless the setting above is on.
-    void WriteProfileIntAllScreens(std::string_view section, std::string_view key, std::int64_t value);
+    // (the caller writes its own); nothing unless enabled, which is
+    // CHANGEDIMMINGINIMULTIPLECLIENT as the station's settings hold it now.
+    void WriteProfileIntAllScreens(std::string_view section, std::string_view key, std::int64_t value, bool enabled);
 
     // prefix: "MAINSERVER", "BACKUPSERVER", "SERVER3", "CLIENT01".."CLIENT32".
     ServerEntry ReadServerEntry(std::string_view prefix);
@@ -87,5 +86,4 @@ private:
     int _screenNumber;
     std::string _fileName;
     std::string _clientName;
-    bool _writeAllScreens = false;
 };

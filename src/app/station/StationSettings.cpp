@@ -332,7 +332,6 @@ void StationSettings::Load(StationIni& ini)
 {
     LoadPhase(ini, 1);
     clusterFlag = IsClusterName(clusterName) ? 1 : 0;
-    ini.SetChangeDimmingInMultipleClients(changeDimmingIniMultipleClient != 0);
 }
 
 void StationSettings::LoadSecondPhase(StationIni& ini) { LoadPhase(ini, 2); }

@@ -24,8 +24,8 @@ void FrameCommands::OpenReplayPlayer()
         // Centred at the bottom of the main window's screen, kept there inside
         // the screen at every size the bar takes, and above the alarm line and
         // the bottom bar, which an operator needs in an alarm.
-        ScreenPlacement::KeepAbove(*_replayPlayer, &_frame.Window(), ScreenPlacement::Anchor::BottomCenter,
-                                   {_frame.GetBottomAlarmLine(), _frame.GetBottomBar()});
+        ScreenPlacement::Keep(*_replayPlayer, &_frame.Window(), ScreenPlacement::Anchor::BottomCenter,
+                              {_frame.GetBottomAlarmLine(), _frame.GetBottomBar()});
     } else {
         _replayPlayer->show();
         _replayPlayer->StartReplayMode();

@@ -132,7 +132,6 @@ void CLastAlarmXXXView::DrawScreen(QPainter& painter)
                                      _entries[i].channelNumber);
         }
     }
-    _viewChanged = true;
     _showPanelRequest = true;
 }
 

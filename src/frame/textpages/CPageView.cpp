@@ -95,7 +95,6 @@ bool CPageView::SetFirstEntry(int first)
     if (first == _first)
         return false;
     _first = first;
-    _viewChanged = true;
     UpdateScrollBar();
     OnFirstEntryChanged();
     return true;

@@ -104,7 +104,6 @@ protected:
 
     std::array<_CHANTEXTRECORD, kLinesPerPage> _configs{};
     std::array<_CHANUPDATERECORD, kLinesPerPage> _values{};
-    bool _viewChanged = true;
     bool _linesPainted = false;
     bool _printAll = false;
     const TextPageServices& _services;

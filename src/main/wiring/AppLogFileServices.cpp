@@ -48,9 +48,8 @@ bool AppLogFileServices::ServerGroupLogFolder(std::filesystem::path& folder) con
     if (started == nullptr || !started->serverCalls.GetGroupLogPathRemote(0, text) || text.empty())
         return false;
     const ShellLifecycle* lifecycle = _app.GetLifecycle();
-    const std::filesystem::path shareRoot = lifecycle != nullptr && !lifecycle->ShareRoot().empty()
-        ? lifecycle->ShareRoot()
-        : std::filesystem::path(PathMapping::kDefaultShareRoot);
+    const std::filesystem::path shareRoot
+        = lifecycle != nullptr ? lifecycle->ShareRoot() : std::filesystem::path(PathMapping::kDefaultShareRoot);
     folder = PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(text), shareRoot));
     return true;
 }

@@ -35,6 +35,13 @@ const StationSettings& SettingsOf(const CZentavialApp& app)
     return started != nullptr ? started->settings : kDefaults;
 }
 
+// The shell's share root, or the default one before start-up.
+std::filesystem::path ShareRootOf(const CZentavialApp& app)
+{
+    const ShellLifecycle* lifecycle = app.GetLifecycle();
+    return lifecycle != nullptr ? lifecycle->ShareRoot() : std::filesystem::path(PathMapping::kDefaultShareRoot);
+}
+
 } // namespace
 
 CServerConnection* AppReplayServices::Connection() const
@@ -144,20 +151,12 @@ std::filesystem::path AppReplayServices::GroupLogFolder() const
 
 std::filesystem::path AppReplayServices::NativePath(std::u16string_view serverPath) const
 {
-    const ShellLifecycle* lifecycle = _app.GetLifecycle();
-    const std::filesystem::path shareRoot = lifecycle != nullptr && !lifecycle->ShareRoot().empty()
-        ? lifecycle->ShareRoot()
-        : std::filesystem::path(PathMapping::kDefaultShareRoot);
-    return PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(serverPath), shareRoot));
+    return PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(serverPath), ShareRootOf(_app)));
 }
 
 std::u16string AppReplayServices::ServerPath(const std::filesystem::path& local) const
 {
-    const ShellLifecycle* lifecycle = _app.GetLifecycle();
-    const std::filesystem::path shareRoot = lifecycle != nullptr && !lifecycle->ShareRoot().empty()
-        ? lifecycle->ShareRoot()
-        : std::filesystem::path(PathMapping::kDefaultShareRoot);
-    return platform::ToUtf16(PathMapping::ToServer(local, shareRoot));
+    return platform::ToUtf16(PathMapping::ToServer(local, ShareRootOf(_app)));
 }
 
 void AppReplayServices::ReturnButtonPosition(int32_t& x, int32_t& y) const

@@ -144,8 +144,7 @@ TEST_F(StationIniTest, AllScreensWriterReachesTheOtherInstances)
         for (const auto& entry : std::filesystem::directory_iterator(_dir))
             std::filesystem::remove(entry.path());
         StationIni ini = Ini(c.screen);
-        ini.SetChangeDimmingInMultipleClients(c.enabled);
-        ini.WriteProfileIntAllScreens("Settings", "DIMMING", 3);
+        ini.WriteProfileIntAllScreens("Settings", "DIMMING", 3, c.enabled);
         std::vector<std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(_dir))
             files.push_back(entry.path().filename().string());
