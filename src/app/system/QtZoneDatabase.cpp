@@ -103,14 +103,9 @@ std::optional<ITimeZoneSystem::KnownZone> QtZoneDatabase::FindZone(const TimeZon
     if (!ZoneRules::IsUsable(zone))
         return std::nullopt;
     const int64_t year = CivilFromMs(utcNowMs).year;
-    std::lock_guard lock(_mutex);
-    if (year == _lastYear && zone == _lastZone)
-        return _lastFound;
-
     const int64_t fromMs = DaysFromCivil(year, 1, 1) * kCivilMsPerDay;
     const int64_t toMs = DaysFromCivil(year + 2, 1, 1) * kCivilMsPerDay;
     const std::vector<int64_t> recordChanges = ZoneRules::ChangesUtcMs(zone, fromMs, toMs);
-    std::optional<ITimeZoneSystem::KnownZone> found;
     for (const std::string& id : Candidates(zone)) {
         const std::string name = ZoneFileName(id);
         if (name.empty())
@@ -118,15 +113,11 @@ std::optional<ITimeZoneSystem::KnownZone> QtZoneDatabase::FindZone(const TimeZon
         const QTimeZone candidate(QByteArray::fromStdString(name));
         if (!candidate.isValid() || !KeepsTheRecordsOffsets(candidate, zone, fromMs, toMs, recordChanges))
             continue;
-        found = ITimeZoneSystem::KnownZone{.keyName = name,
-                                           .standardName = name,
-                                           .daylightName = name,
-                                           .bias = zone.bias,
-                                           .standardBias = zone.standardBias};
-        break;
+        return ITimeZoneSystem::KnownZone{.keyName = name,
+                                          .standardName = name,
+                                          .daylightName = name,
+                                          .bias = zone.bias,
+                                          .standardBias = zone.standardBias};
     }
-    _lastZone = zone;
-    _lastYear = year;
-    _lastFound = found;
-    return found;
+    return std::nullopt;
 }

@@ -3,7 +3,6 @@
 #include "SystemUtilities/ISystemZoneDatabase.h"
 
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,9 +31,4 @@ private:
     std::vector<std::string> Candidates(const TimeZoneRecord& zone) const;
 
     const std::filesystem::path _zoneFolder;
-    std::mutex _mutex;
-    // The last search and what it found: a time synchronisation asks twice.
-    TimeZoneRecord _lastZone;
-    int64_t _lastYear = -1;
-    std::optional<ITimeZoneSystem::KnownZone> _lastFound;
 };
