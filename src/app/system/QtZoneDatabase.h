@@ -25,9 +25,9 @@ public:
     std::optional<ITimeZoneSystem::KnownZone> FindZone(const TimeZoneRecord& zone, int64_t utcNowMs) override;
 
 private:
-    // The zone file's name as its links resolve inside the zone folder; empty
-    // when there is no such zone file.
-    std::string ZoneFileName(const std::string& zoneId) const;
+    // The zone file's name as its links resolve inside the zone folder, whose
+    // own resolved path is root; empty when there is no such zone file.
+    std::string ZoneFileName(const std::filesystem::path& root, const std::string& zoneId) const;
     std::vector<std::string> Candidates(const TimeZoneRecord& zone) const;
 
     const std::filesystem::path _zoneFolder;
