@@ -198,15 +198,15 @@ bool CTimeZone::CheckAtStartup(bool apply)
             WriteStartupTzId(s);
         }
     }
-    UpdateTimeZoneInformation(file, "Update IniFile");
+    UpdateTimeZoneInformation(file, _system.FindZone(file), "Update IniFile");
     _system.SetSystemTimeUtcMs(now);
     _system.BroadcastTimeChange();
     return true;
 }
 
-bool CTimeZone::HasZone(const TimeZoneRecord& zone) { return _system.FindZone(zone).has_value(); }
-
-bool CTimeZone::UpdateTimeZoneInformation(const TimeZoneRecord& zone, const std::string& label)
+bool CTimeZone::UpdateTimeZoneInformation(const TimeZoneRecord& zone,
+                                          const std::optional<ITimeZoneSystem::KnownZone>& known,
+                                          const std::string& label)
 {
     DynamicTimeZoneRecord record;
     record.zone.bias = zone.bias;
@@ -215,7 +215,6 @@ bool CTimeZone::UpdateTimeZoneInformation(const TimeZoneRecord& zone, const std:
     record.zone.daylightDate = zone.daylightDate;
     record.zone.daylightBias = 0;
     record.dynamicDaylightTimeDisabled = true;
-    const std::optional<ITimeZoneSystem::KnownZone> known = _system.FindZone(zone);
     if (known) {
         record.zone.daylightName = known->daylightName;
         record.zone.standardName = known->standardName;

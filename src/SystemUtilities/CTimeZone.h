@@ -27,11 +27,9 @@ public:
     // a complete zone and this one differs from it.
     bool SaveIfChanged(const TimeZoneRecord& zone, int32_t state);
     // Applies, by its name, the system's zone that keeps the record's offsets
-    // and daylight saving rules.
-    bool UpdateTimeZoneInformation(const TimeZoneRecord& zone, const std::string& label);
-    // The system's zone database holds a zone with the record's offsets and
-    // daylight saving rules.
-    bool HasZone(const TimeZoneRecord& zone);
+    // and daylight saving rules: known, what the system's FindZone gave for it.
+    bool UpdateTimeZoneInformation(const TimeZoneRecord& zone, const std::optional<ITimeZoneSystem::KnownZone>& known,
+                                   const std::string& label);
 
     int64_t ReadStartupTzId() const;
     void WriteStartupTzId(int64_t value);

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -121,10 +122,13 @@ bool TimeSynchronisation::ApplyServerTime(const IoSystemTime& time, const IoTime
             _lastPcZone = pcZone;
             _lastPcState = pcState;
             CTimeZone store(ConfigurationFolder(), *system);
-            if (!SameOffsets(serverZone, pcZone) && store.UpdateTimeZoneInformation(serverZone, "Time Sync") && logging)
+            // One search of the zone database serves the change and the file.
+            const std::optional<ITimeZoneSystem::KnownZone> known = system->FindZone(serverZone);
+            if (!SameOffsets(serverZone, pcZone) && store.UpdateTimeZoneInformation(serverZone, known, "Time Sync")
+                && logging)
                 CQORLog::AddLog(caller + ": Time Zone Change Detected", CQORLog::kReportInformation, kSource);
             // The file keeps only a zone this PC can take at its next start.
-            if (store.HasZone(serverZone))
+            if (known)
                 store.SaveIfChanged(serverZone, pcState);
         }
     }

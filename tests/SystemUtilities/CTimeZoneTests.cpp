@@ -253,13 +253,13 @@ TEST_F(CTimeZoneTest, SaveIfChangedAndFailedApply)
     _system.known = {{"Etc/UTC", "Etc/UTC", "Etc/UTC", 0, 0}};
     _system.applyError = 5;
     _system.now = 0;
-    EXPECT_FALSE(zone.UpdateTimeZoneInformation(moved, "Server"));
+    EXPECT_FALSE(zone.UpdateTimeZoneInformation(moved, _system.FindZone(moved), "Server"));
     EXPECT_EQ(Logged(),
               std::vector<std::string>{"0\tCTimeZone::UpdateTimeZoneInformation\tError: 5 Server TZ Update: "
                                        "TimeBias: 0 1970-01-01 00:00:00"});
     EXPECT_TRUE(_system.clockSetTo.empty());
     _system.applyError = 0;
-    EXPECT_TRUE(zone.UpdateTimeZoneInformation(moved, "Server"));
+    EXPECT_TRUE(zone.UpdateTimeZoneInformation(moved, _system.FindZone(moved), "Server"));
     const std::vector<std::string> logged = Logged();
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged.back(),
@@ -272,8 +272,9 @@ TEST_F(CTimeZoneTest, AZoneTheSystemLacksIsNotApplied)
     TimeZoneRecord nowhere;
     nowhere.bias = -333;
     _system.now = 0;
-    EXPECT_FALSE(Zone().HasZone(nowhere));
-    EXPECT_FALSE(Zone().UpdateTimeZoneInformation(nowhere, "Time Sync"));
+    const auto known = _system.FindZone(nowhere);
+    ASSERT_FALSE(known);
+    EXPECT_FALSE(Zone().UpdateTimeZoneInformation(nowhere, known, "Time Sync"));
     EXPECT_TRUE(_system.applied.empty());
     EXPECT_TRUE(_system.clockSetTo.empty());
     EXPECT_EQ(Logged(),

@@ -62,16 +62,15 @@ QtZoneDatabase::QtZoneDatabase(std::filesystem::path zoneFolder)
     : _zoneFolder(std::move(zoneFolder))
 {}
 
-std::string QtZoneDatabase::ZoneFileName(const std::string& zoneId) const
+std::string QtZoneDatabase::ZoneFileName(const std::filesystem::path& root, const std::string& zoneId) const
 {
-    if (zoneId.empty() || zoneId.front() == '/' || zoneId.find("..") != std::string::npos)
+    if (root.empty() || zoneId.empty() || zoneId.front() == '/' || zoneId.find("..") != std::string::npos)
         return {};
     std::error_code code;
     const std::filesystem::path file = _zoneFolder / zoneId;
     if (!std::filesystem::is_regular_file(file, code))
         return {};
     const std::filesystem::path real = std::filesystem::canonical(file, code);
-    const std::filesystem::path root = code ? std::filesystem::path() : std::filesystem::canonical(_zoneFolder, code);
     if (code)
         return {};
     const std::filesystem::path inside = real.lexically_relative(root);
@@ -103,30 +102,24 @@ std::optional<ITimeZoneSystem::KnownZone> QtZoneDatabase::FindZone(const TimeZon
     if (!ZoneRules::IsUsable(zone))
         return std::nullopt;
     const int64_t year = CivilFromMs(utcNowMs).year;
-    std::lock_guard lock(_mutex);
-    if (year == _lastYear && zone == _lastZone)
-        return _lastFound;
-
     const int64_t fromMs = DaysFromCivil(year, 1, 1) * kCivilMsPerDay;
     const int64_t toMs = DaysFromCivil(year + 2, 1, 1) * kCivilMsPerDay;
     const std::vector<int64_t> recordChanges = ZoneRules::ChangesUtcMs(zone, fromMs, toMs);
-    std::optional<ITimeZoneSystem::KnownZone> found;
+    // Empty when the folder cannot be resolved: then no zone file is taken.
+    std::error_code code;
+    const std::filesystem::path root = std::filesystem::canonical(_zoneFolder, code);
     for (const std::string& id : Candidates(zone)) {
-        const std::string name = ZoneFileName(id);
+        const std::string name = ZoneFileName(root, id);
         if (name.empty())
             continue;
         const QTimeZone candidate(QByteArray::fromStdString(name));
         if (!candidate.isValid() || !KeepsTheRecordsOffsets(candidate, zone, fromMs, toMs, recordChanges))
             continue;
-        found = ITimeZoneSystem::KnownZone{.keyName = name,
-                                           .standardName = name,
-                                           .daylightName = name,
-                                           .bias = zone.bias,
-                                           .standardBias = zone.standardBias};
-        break;
+        return ITimeZoneSystem::KnownZone{.keyName = name,
+                                          .standardName = name,
+                                          .daylightName = name,
+                                          .bias = zone.bias,
+                                          .standardBias = zone.standardBias};
     }
-    _lastZone = zone;
-    _lastYear = year;
-    _lastFound = found;
-    return found;
+    return std::nullopt;
 }

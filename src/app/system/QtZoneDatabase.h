@@ -3,7 +3,6 @@
 #include "SystemUtilities/ISystemZoneDatabase.h"
 
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,15 +25,10 @@ public:
     std::optional<ITimeZoneSystem::KnownZone> FindZone(const TimeZoneRecord& zone, int64_t utcNowMs) override;
 
 private:
-    // The zone file's name as its links resolve inside the zone folder; empty
-    // when there is no such zone file.
-    std::string ZoneFileName(const std::string& zoneId) const;
+    // The zone file's name as its links resolve inside the zone folder, whose
+    // own resolved path is root; empty when there is no such zone file.
+    std::string ZoneFileName(const std::filesystem::path& root, const std::string& zoneId) const;
     std::vector<std::string> Candidates(const TimeZoneRecord& zone) const;
 
     const std::filesystem::path _zoneFolder;
-    std::mutex _mutex;
-    // The last search and what it found: a time synchronisation asks twice.
-    TimeZoneRecord _lastZone;
-    int64_t _lastYear = -1;
-    std::optional<ITimeZoneSystem::KnownZone> _lastFound;
 };
