@@ -6,6 +6,7 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOTrendData.h"
 #include "MimicServer/CMOTrendTime.h"
+#include "platform/TimeBases.h"
 
 #include <QPainter>
 #include <QPen>
@@ -57,25 +58,20 @@ void CMOTrendTimeAxis::SetWindow(int64_t start, int64_t end, bool localDisplay)
 {
     _start = start;
     _end = end;
-    _localDisplay = localDisplay;
+    _display.local = [localDisplay] { return localDisplay; };
     setRange(CMOTrendTime::Position(start, start), CMOTrendTime::Position(end, start));
     if (_labelsEnabled && end != start) {
         _windowShown = true;
-        title(CMOTrendTime::AxisTitle(Shown(start), Shown(end), _width).c_str());
+        title(CMOTrendTime::AxisTitle(_display.Shown(start), _display.Shown(end), _width).c_str());
     }
-}
-
-std::chrono::local_seconds CMOTrendTimeAxis::Shown(int64_t time) const
-{
-    return TrendDisplayTime{[this] { return _localDisplay; }, _toDisplay}.Shown(time);
 }
 
 std::string CMOTrendTimeAxis::tickLabel(double value)
 {
     if (!_windowShown)
         return {};
-    return CMOTrendTime::TickLabelOfTime(Shown(CMOTrendTime::TimeOf(value, _start, _end)), Shown(_start), Shown(_end),
-                                         _width);
+    return CMOTrendTime::TickLabelOfTime(_display.Shown(CMOTrendTime::TimeOf(value, _start, _end)),
+                                         _display.Shown(_start), _display.Shown(_end), _width);
 }
 
 CMOTrendValueAxis::CMOTrendValueAxis()
@@ -545,15 +541,9 @@ std::chrono::local_seconds TrendDisplayTime::Shown(int64_t time) const
 
 int64_t TrendDisplayTime::Stored(std::chrono::local_seconds shown) const
 {
-    const std::chrono::sys_seconds first{shown.time_since_epoch()};
     if (!IsLocal())
-        return first.time_since_epoch().count();
-    // The offset taken at the time shown, then once more at the answer, so
-    // that a change of daylight saving between the two is met.
-    const auto offsetAt = [this](std::chrono::sys_seconds moment) {
-        return toDisplay(moment).time_since_epoch() - moment.time_since_epoch();
-    };
-    return (first - offsetAt(first - offsetAt(first))).time_since_epoch().count();
+        return shown.time_since_epoch().count();
+    return platform::MomentOf(shown, toDisplay).time_since_epoch().count();
 }
 
 CMOTrendLxHAxisInteractor::CMOTrendLxHAxisInteractor(LxGraph* graph, LxSimpleContainer* zone, CMOTrendData* data,

@@ -24,6 +24,19 @@ class LxText;
 // rows in seven optional columns, and the interactor that opens the window
 // dialogs from the ends of the time axis. GUI thread.
 
+// A window time as the operator reads it: with the station's local-time
+// display on, the display zone's reading (toDisplay), else the UTC reading.
+struct TrendDisplayTime {
+    std::function<bool()> local;
+    std::function<std::chrono::local_seconds(std::chrono::sys_seconds)> toDisplay;
+
+    bool IsLocal() const { return local && toDisplay && local(); }
+    // The reading of a window time, seconds since 1970 (UTC).
+    std::chrono::local_seconds Shown(int64_t time) const;
+    // The window time read as the reading.
+    int64_t Stored(std::chrono::local_seconds shown) const;
+};
+
 class CMOTrendTimeAxis : public LxAxis {
 public:
     CMOTrendTimeAxis();
@@ -34,20 +47,18 @@ public:
     // The display zone's reading of a moment while the local display is on.
     void SetDisplayTime(std::function<std::chrono::local_seconds(std::chrono::sys_seconds)> toDisplay)
     {
-        _toDisplay = std::move(toDisplay);
+        _display.toDisplay = std::move(toDisplay);
     }
     int64_t Start() const { return _start; }
     int64_t End() const { return _end; }
     std::string tickLabel(double value) override;
 
 private:
-    std::chrono::local_seconds Shown(int64_t time) const;
-
     int64_t _start = 0;
     int64_t _end = 0;
     int32_t _width = 0;
-    bool _localDisplay = false;
-    std::function<std::chrono::local_seconds(std::chrono::sys_seconds)> _toDisplay;
+    // Whether it is local is the window's: SetWindow says.
+    TrendDisplayTime _display;
     bool _windowShown = false;
     bool _labelsEnabled = false;
 };
@@ -216,19 +227,6 @@ struct TrendWindowRequest {
 using TrendWindowDialog = std::function<std::optional<std::chrono::local_seconds>(const TrendWindowRequest&)>;
 // An application text shown to the operator (10829..10832).
 using TrendWindowMessage = std::function<void(int32_t textId)>;
-
-// A window time as the operator reads it: with the station's local-time
-// display on, the display zone's reading (toDisplay), else the UTC reading.
-struct TrendDisplayTime {
-    std::function<bool()> local;
-    std::function<std::chrono::local_seconds(std::chrono::sys_seconds)> toDisplay;
-
-    bool IsLocal() const { return local && toDisplay && local(); }
-    // The reading of a window time, seconds since 1970 (UTC).
-    std::chrono::local_seconds Shown(int64_t time) const;
-    // The window time read as the reading.
-    int64_t Stored(std::chrono::local_seconds shown) const;
-};
 
 class CMOTrendLxHAxisInteractor : public LxSimpleInteractor {
 public:

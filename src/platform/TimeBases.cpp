@@ -27,6 +27,16 @@ std::chrono::sys_seconds LocalMoment(std::chrono::local_seconds reading)
     return std::chrono::sys_seconds{std::chrono::seconds{std::mktime(&calendar)}};
 }
 
+std::chrono::sys_seconds MomentOf(std::chrono::local_seconds reading,
+                                  const std::function<std::chrono::local_seconds(std::chrono::sys_seconds)>& toReading)
+{
+    const auto offsetAt = [&toReading](std::chrono::sys_seconds moment) {
+        return toReading(moment).time_since_epoch() - moment.time_since_epoch();
+    };
+    const std::chrono::sys_seconds first{reading.time_since_epoch()};
+    return first - offsetAt(first - offsetAt(first));
+}
+
 std::tm CalendarOf(std::chrono::local_seconds reading)
 {
     const std::chrono::local_days day = std::chrono::floor<std::chrono::days>(reading);

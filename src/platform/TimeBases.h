@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 
 // A time that crosses an interface says in its type what it counts from, as
 // <chrono> keeps the two apart, so that converting it twice does not compile:
@@ -21,6 +22,12 @@ std::chrono::local_seconds LocalReading(std::chrono::sys_seconds moment);
 // library's choice (mktime): a reading the clock skips or shows twice gives
 // one of the moments around it.
 std::chrono::sys_seconds LocalMoment(std::chrono::local_seconds reading);
+// The moment a zone reads as the reading, the zone given by its reading of a
+// moment: the zone's offset at the reading taken as a moment, then once more
+// at the answer, which meets a change of daylight saving between the two. A
+// reading the zone skips or shows twice gives one of the moments around it.
+std::chrono::sys_seconds MomentOf(std::chrono::local_seconds reading,
+                                  const std::function<std::chrono::local_seconds(std::chrono::sys_seconds)>& toReading);
 
 // The calendar fields of a reading, no zone applied; tm_isdst is -1 (not
 // known), so that the fields can go to mktime as they are.

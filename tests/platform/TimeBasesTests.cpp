@@ -90,4 +90,29 @@ TEST(TimeBases, CalendarFieldsOfAReadingAndBack)
     }
 }
 
+// A zone known only by its readings: an hour ahead of UTC before a change,
+// two after. The reading taken as a moment can lie past the change while the
+// answer lies before it.
+TEST(TimeBases, TheMomentOfAReadingMeetsAChangeOfOffsetOnTheWay)
+{
+    constexpr int64_t kChange = kSummerNoon;
+    const auto zone = [](sys_seconds moment) {
+        const seconds offset{moment < Moment(kChange) ? 3600 : 7200};
+        return local_seconds{moment.time_since_epoch() + offset};
+    };
+    struct Case {
+        int64_t reading;
+        int64_t moment;
+    };
+    const Case cases[] = {
+        {kChange - 3600, kChange - 7200},
+        {kChange + 1800, kChange - 1800},
+        {kChange + 3 * 3600, kChange + 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading - kChange);
+        EXPECT_EQ(platform::MomentOf(Reading(c.reading), zone), Moment(c.moment));
+    }
+}
+
 } // namespace

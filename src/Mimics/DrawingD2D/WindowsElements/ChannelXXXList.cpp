@@ -301,9 +301,8 @@ void ChannelXXXList::OnShownChanged()
     // A tab page that hides the list takes its open menu with it.
     if (IProjectOrFrame* page = TryGetProjectOrFrame(); page != nullptr && page->IsPlaying()) {
         const std::vector<IPlayWindow*> windows = page->GetPlayWindows();
-        if (windows.empty())
-            return;
-        CloseContextMenu(windows.front());
+        if (!windows.empty())
+            CloseContextMenu(windows.front());
     }
     ListView::OnShownChanged();
 }

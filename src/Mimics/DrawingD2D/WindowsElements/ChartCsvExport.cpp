@@ -20,7 +20,6 @@ namespace {
 
 constexpr int64_t kTicksPerMs = 10'000;
 constexpr int64_t kRowOffsetMs = 500;
-constexpr int64_t kMsPerMinute = 60'000;
 
 int64_t FloorDivide(int64_t value, int64_t divisor)
 {
@@ -97,8 +96,7 @@ std::string ChartCsvExport::ValueText(float value)
 }
 
 void ChartCsvExport::Export(const std::u16string& path, std::vector<ChartExportRun> runs,
-                            ChartExportCompletion completion, IEditorZentavialApplication* host,
-                            std::chrono::minutes sampleShift)
+                            ChartExportCompletion completion, IEditorZentavialApplication* host)
 {
     if (runs.empty())
         return;
@@ -126,51 +124,50 @@ void ChartCsvExport::Export(const std::u16string& path, std::vector<ChartExportR
     Join();
     std::lock_guard lock(_state->mutex);
     _state->path = path;
-    _state->writer = std::thread(
-        [state = _state, path, runs = std::move(runs), completion = std::move(completion), host, sampleShift] {
-            const int64_t systemNow = state->systemClock != nullptr ? state->systemClock() : 0;
-            const int64_t sampleNow = (state->sampleClock != nullptr ? state->sampleClock() : systemNow)
-                + sampleShift.count() * kMsPerMinute * state->sampleUnitsPerMs;
-            bool written = false;
-            {
-                std::ofstream file(PathOf(path), std::ios::binary | std::ios::app);
-                if (file) {
-                    std::vector<std::size_t> cursors(runs.size(), 0);
-                    const auto rowTime = [&](const ChartExportRun& run, std::size_t at) {
-                        return RowTime(systemNow, sampleNow, run.samples[at].time, state->sampleUnitsPerMs);
-                    };
-                    for (;;) {
-                        Moment row = Moment::max();
-                        bool any = false;
-                        for (std::size_t r = 0; r < runs.size(); ++r) {
-                            if (cursors[r] < runs[r].samples.size()) {
-                                row = std::min(row, rowTime(runs[r], cursors[r]));
-                                any = true;
-                            }
-                        }
-                        if (!any)
-                            break;
-                        std::string line = RowStamp(RowReading(row, host));
-                        for (std::size_t r = 0; r < runs.size(); ++r) {
-                            line += ",";
-                            if (cursors[r] < runs[r].samples.size() && rowTime(runs[r], cursors[r]) == row) {
-                                line += ValueText(runs[r].samples[cursors[r]].value);
-                                ++cursors[r];
-                            }
-                        }
-                        line += "\n";
-                        file << line;
-                    }
-                    file.close();
-                    written = true;
-                }
-            }
-            if (written && completion)
-                completion(path);
-            std::lock_guard lock(state->mutex);
-            state->writing = false;
-            state->path.clear();
-        });
+    _state->writer
+        = std::thread([state = _state, path, runs = std::move(runs), completion = std::move(completion), host] {
+              const int64_t systemNow = state->systemClock != nullptr ? state->systemClock() : 0;
+              const int64_t sampleNow = state->sampleClock != nullptr ? state->sampleClock() : systemNow;
+              bool written = false;
+              {
+                  std::ofstream file(PathOf(path), std::ios::binary | std::ios::app);
+                  if (file) {
+                      std::vector<std::size_t> cursors(runs.size(), 0);
+                      const auto rowTime = [&](const ChartExportRun& run, std::size_t at) {
+                          return RowTime(systemNow, sampleNow, run.samples[at].time, state->sampleUnitsPerMs);
+                      };
+                      for (;;) {
+                          Moment row = Moment::max();
+                          bool any = false;
+                          for (std::size_t r = 0; r < runs.size(); ++r) {
+                              if (cursors[r] < runs[r].samples.size()) {
+                                  row = std::min(row, rowTime(runs[r], cursors[r]));
+                                  any = true;
+                              }
+                          }
+                          if (!any)
+                              break;
+                          std::string line = RowStamp(RowReading(row, host));
+                          for (std::size_t r = 0; r < runs.size(); ++r) {
+                              line += ",";
+                              if (cursors[r] < runs[r].samples.size() && rowTime(runs[r], cursors[r]) == row) {
+                                  line += ValueText(runs[r].samples[cursors[r]].value);
+                                  ++cursors[r];
+                              }
+                          }
+                          line += "\n";
+                          file << line;
+                      }
+                      file.close();
+                      written = true;
+                  }
+              }
+              if (written && completion)
+                  completion(path);
+              std::lock_guard lock(state->mutex);
+              state->writing = false;
+              state->path.clear();
+          });
 }
 
 } // namespace Drawing::Windows

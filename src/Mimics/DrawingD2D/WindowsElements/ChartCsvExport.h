@@ -51,11 +51,9 @@ public:
     // request is dropped. Throws a Drawing::Exception "File %s could not be
     // opened!" when the file cannot be made. Rows are stamped with the
     // display zone's reading of their moments, as the charts label them
-    // (host: DisplayReading). sampleShift: how far the runs' sample times lie
-    // ahead of the sample clock (a log chart dates its samples on the system
-    // clock moved by its zone offset).
+    // (host: DisplayReading).
     void Export(const std::u16string& path, std::vector<ChartExportRun> runs, ChartExportCompletion completion,
-                IEditorZentavialApplication* host, std::chrono::minutes sampleShift);
+                IEditorZentavialApplication* host);
     bool IsWriting() const;
     // Waits for the writer. For tests and the owner's end.
     void Join();

@@ -3,12 +3,16 @@
 #include "Mimics/DrawingLib/Geometry/Rect.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
+#include "Mimics/DrawingLib/Host/DisplayTime.h"
+#include "platform/TimeBases.h"
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 
 // What the run chart's and the trend charts' painting share: the grid and
-// legend measures, colour helpers and the calendar of a time.
+// legend measures, colour helpers, the calendar of a time and the grid's
+// first line.
 namespace Drawing::Windows::ChartDrawing {
 
 inline constexpr int64_t kSecondsPerMinute = 60;
@@ -55,6 +59,42 @@ inline std::tm LocalCalendar(int64_t seconds)
     std::tm calendar{};
     localtime_r(&t, &calendar);
     return calendar;
+}
+
+// The charts' times count 100-nanosecond units since 1970, UTC.
+inline constexpr int64_t kChartTicksPerSecond = 10'000'000;
+
+inline std::chrono::sys_seconds ChartSecond(int64_t ticks)
+{
+    return std::chrono::sys_seconds{std::chrono::seconds{ticks / kChartTicksPerSecond}};
+}
+
+// What the labels and the value box show of a chart time: the display zone's
+// reading.
+inline std::tm ShownCalendar(int64_t ticks)
+{
+    return platform::CalendarOf(DisplayReading(DisplayHost(), ChartSecond(ticks)));
+}
+
+// The newest grid line at or before a chart time on the calendar the labels
+// show, back as a chart time.
+inline int64_t FirstGridLineTicks(int64_t endTicks, int64_t intervalSeconds)
+{
+    const std::chrono::sys_seconds endSecond = ChartSecond(endTicks);
+    const std::chrono::local_seconds shown = DisplayReading(DisplayHost(), endSecond);
+    std::tm calendar = platform::CalendarOf(shown);
+    if (intervalSeconds < kSecondsPerMinute) {
+        calendar.tm_sec -= calendar.tm_sec % static_cast<int>(intervalSeconds);
+    } else if (intervalSeconds < kSecondsPerHour) {
+        calendar.tm_sec = 0;
+        calendar.tm_min -= calendar.tm_min % static_cast<int>(intervalSeconds / kSecondsPerMinute);
+    } else {
+        calendar.tm_sec = 0;
+        calendar.tm_min = 0;
+        calendar.tm_hour -= calendar.tm_hour % static_cast<int>(intervalSeconds / kSecondsPerHour);
+    }
+    const std::chrono::sys_seconds firstSecond = endSecond - (shown - platform::ReadingOf(calendar));
+    return firstSecond.time_since_epoch().count() * kChartTicksPerSecond;
 }
 
 struct CurveColors {

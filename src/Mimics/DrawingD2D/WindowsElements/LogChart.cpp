@@ -668,7 +668,7 @@ int32_t LogChart::Export(const std::u16string& path, std::function<void(const st
         _export = std::make_unique<ChartCsvExport>(nullptr, kTicksPerMs, &RunChart::WallNow);
     // The samples lie on the system clock.
     _export->Export(path, std::move(runs), std::move(completion),
-                    dynamic_cast<IEditorZentavialApplication*>(Application), std::chrono::minutes{0});
+                    dynamic_cast<IEditorZentavialApplication*>(Application));
     return 0;
 }
 

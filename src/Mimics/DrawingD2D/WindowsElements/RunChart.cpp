@@ -730,7 +730,7 @@ int32_t RunChart::Export(const std::u16string& path, std::function<void(const st
     }
     // The samples lie on the clock they were dated on.
     _export->Export(path, std::move(runs), std::move(completion),
-                    dynamic_cast<IEditorZentavialApplication*>(Application), std::chrono::minutes{0});
+                    dynamic_cast<IEditorZentavialApplication*>(Application));
     return 0;
 }
 

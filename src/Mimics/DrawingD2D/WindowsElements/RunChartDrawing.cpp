@@ -5,15 +5,12 @@
 #include "Mimics/DrawingLib/Graphics/Brush.h"
 #include "Mimics/DrawingLib/Graphics/StrokeStyle.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
-#include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Host/ITextLayout.h"
 #include "platform/FatalErrorReporter.h"
-#include "platform/TimeBases.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <numbers>
@@ -34,21 +31,6 @@ constexpr float kLegendButtonTop = 15.0f;
 constexpr int64_t kCursorRoundingMs = 500;
 constexpr double kPreviewPhaseShift = 123.456;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-
-IEditorZentavialApplication* ChartHost() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
-
-// The wall clock's whole second, UTC.
-std::chrono::sys_seconds WallSecond(int64_t wallTicks)
-{
-    return std::chrono::sys_seconds{std::chrono::seconds{wallTicks / kHundredNanosecondsPerSecond}};
-}
-
-// What the labels, the value box and the export show of a wall-clock time:
-// the display zone's reading.
-std::tm ShownCalendar(int64_t wallTicks)
-{
-    return platform::CalendarOf(DisplayReading(ChartHost(), WallSecond(wallTicks)));
-}
 
 } // namespace
 
@@ -394,22 +376,7 @@ void RunChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int
     if (interval == 0)
         return;
 
-    // The first line on the calendar the labels show, back in UTC.
-    const std::chrono::sys_seconds endSecond = WallSecond(wallEnd);
-    const std::chrono::local_seconds shown = DisplayReading(ChartHost(), endSecond);
-    std::tm calendar = platform::CalendarOf(shown);
-    if (interval < kSecondsPerMinute) {
-        calendar.tm_sec -= calendar.tm_sec % static_cast<int>(interval);
-    } else if (interval < kSecondsPerHour) {
-        calendar.tm_sec = 0;
-        calendar.tm_min -= calendar.tm_min % static_cast<int>(interval / kSecondsPerMinute);
-    } else {
-        calendar.tm_sec = 0;
-        calendar.tm_min = 0;
-        calendar.tm_hour -= calendar.tm_hour % static_cast<int>(interval / kSecondsPerHour);
-    }
-    const std::chrono::sys_seconds firstSecond = endSecond - (shown - platform::ReadingOf(calendar));
-    const int64_t firstLine = firstSecond.time_since_epoch().count() * kHundredNanosecondsPerSecond;
+    const int64_t firstLine = FirstGridLineTicks(wallEnd, interval);
 
     const uint32_t foreground = LookUpArgb(context, Color::Foreground, context.dimmed);
     uint32_t outer = foreground;

@@ -32,8 +32,6 @@ namespace {
 constexpr int64_t kChartMsPerSecond = 1000;
 constexpr int kFirstYear = 1900;
 
-IEditorZentavialApplication* TrendChartHost() { return dynamic_cast<IEditorZentavialApplication*>(Application); }
-
 } // namespace
 
 int64_t ComposeTrendDateTime(uint32_t packedDate, uint32_t secondsOfDay)
@@ -52,7 +50,7 @@ int64_t ComposeTrendDateTime(uint32_t packedDate, uint32_t secondsOfDay)
     calendar.tm_min = static_cast<int>(secondsOfDay % 3600 / 60);
     calendar.tm_sec = static_cast<int>(secondsOfDay % 60);
     // The operator gives the date and time as the station shows them.
-    return DisplayMoment(TrendChartHost(), platform::ReadingOf(calendar)).time_since_epoch().count();
+    return DisplayMoment(DisplayHost(), platform::ReadingOf(calendar)).time_since_epoch().count();
 }
 
 StaticValuePropertyDescriptor<BoolPDTraits> TrendChart::UseStartEndPD(

@@ -8,15 +8,12 @@
 #include "Mimics/DrawingLib/Graphics/Brush.h"
 #include "Mimics/DrawingLib/Graphics/StrokeStyle.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
-#include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
 #include "Mimics/DrawingLib/Host/ITextLayout.h"
 #include "platform/FatalErrorReporter.h"
-#include "platform/TimeBases.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -38,18 +35,6 @@ constexpr uint32_t kRemoveCrossColor = 0xFFFFFFFFu;
 constexpr int64_t kCursorRoundingTicks = 500 * TrendChart::kTicksPerMs;
 // A legend takes no more than this share of the plot's height.
 constexpr float kLegendShareOfPlot = 1.0f / 3.0f;
-
-std::chrono::sys_seconds SampleSecond(int64_t ticks)
-{
-    return std::chrono::sys_seconds{std::chrono::seconds{ticks / TrendChart::kTicksPerSecond}};
-}
-
-// What the labels and the value box show of a sample time: the display
-// zone's reading.
-std::tm LabelCalendar(int64_t ticks)
-{
-    return platform::CalendarOf(DisplayReading(DisplayHost(), SampleSecond(ticks)));
-}
 
 StrokeStyle CurveStroke() { return StrokeStyle::Solid(); }
 
@@ -384,22 +369,7 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
     }
     if (interval == 0)
         return;
-    // The first line on the calendar the labels show, back as a moment.
-    const std::chrono::sys_seconds endSecond = SampleSecond(end);
-    const std::chrono::local_seconds shown = DisplayReading(DisplayHost(), endSecond);
-    std::tm calendar = platform::CalendarOf(shown);
-    if (interval < kSecondsPerMinute) {
-        calendar.tm_sec -= calendar.tm_sec % static_cast<int>(interval);
-    } else if (interval < kSecondsPerHour) {
-        calendar.tm_sec = 0;
-        calendar.tm_min -= calendar.tm_min % static_cast<int>(interval / kSecondsPerMinute);
-    } else {
-        calendar.tm_sec = 0;
-        calendar.tm_min = 0;
-        calendar.tm_hour -= calendar.tm_hour % static_cast<int>(interval / kSecondsPerHour);
-    }
-    const std::chrono::sys_seconds firstSecond = endSecond - (shown - platform::ReadingOf(calendar));
-    const int64_t firstLine = firstSecond.time_since_epoch().count() * kTicksPerSecond;
+    const int64_t firstLine = FirstGridLineTicks(end, interval);
 
     const uint32_t resolved = LookUpArgb(context, _verticalLineColor, context.dimmed);
     const uint32_t labelArgb = ReadableOnBackground(context, resolved);
@@ -420,7 +390,7 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
     for (int64_t t = firstLine; t >= start; t -= step) {
         const float x = TimeToX(t, start, end);
         float y = GetPlotBottom();
-        const std::tm label = LabelCalendar(t);
+        const std::tm label = ShownCalendar(t);
         float nextLabelsRight = labelsRight;
         auto drawLabel = [&](const StringBuffer& text) {
             y -= labelHeight;
@@ -637,7 +607,7 @@ void TrendChart::DrawCursor(IRenderer& renderer, const DrawContext& context, con
         const Run& run = *runs[i];
         const LogValueSample* found = SampleAt(run, cursorTime);
         if (i == 0 && found != nullptr) {
-            const std::tm c = LabelCalendar(found->ticks + kCursorRoundingTicks);
+            const std::tm c = ShownCalendar(found->ticks + kCursorRoundingTicks);
             drawText(withDate ? StringBuffer::MakeFormatted(u"%d-%d-%d %d:%02d:%02d", c.tm_year + 1900, c.tm_mon + 1,
                                                             c.tm_mday, c.tm_hour, c.tm_min, c.tm_sec)
                               : StringBuffer::MakeFormatted(u"%d:%02d:%02d", c.tm_hour, c.tm_min, c.tm_sec),

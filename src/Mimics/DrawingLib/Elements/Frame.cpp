@@ -273,22 +273,24 @@ bool Frame::LoadInnerMimic()
     if (Application == nullptr)
         return false;
 
-    // Only a page that is not there gives way to its template: one that is
-    // there but does not read shows its own load error.
     StringBuffer file = _path;
-    if (!Application->FileExists(_path)) {
-        const StringBuffer templatePath = GetTemplatePath(_path);
-        if (!(templatePath == _path)) {
-            if (IsLoading(templatePath)) {
-                _recursive = true;
-                return false;
-            }
-            file = templatePath;
-        }
-    }
     std::vector<uint8_t> bytes;
-    if (!Application->ReadFileBytes(file, bytes, nullptr))
-        return false;
+    if (!Application->ReadFileBytes(file, bytes, nullptr)) {
+        // Only a page that is not there gives way to its template: one that
+        // is there but does not read shows its own load error.
+        if (Application->FileExists(_path))
+            return false;
+        const StringBuffer templatePath = GetTemplatePath(_path);
+        if (templatePath == _path)
+            return false;
+        if (IsLoading(templatePath)) {
+            _recursive = true;
+            return false;
+        }
+        file = templatePath;
+        if (!Application->ReadFileBytes(file, bytes, nullptr))
+            return false;
+    }
 
     const LoadingEntry loading{std::u16string(file.View())};
     _innerRootElement = MakeObject<FrameRootElement>();

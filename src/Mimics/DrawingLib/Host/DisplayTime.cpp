@@ -16,14 +16,7 @@ std::chrono::sys_seconds DisplayMoment(IEditorZentavialApplication* host, std::c
 {
     if (host == nullptr)
         return platform::LocalMoment(reading);
-    // The zone's offset at the reading taken as a moment, then once more at
-    // the answer, which meets a change of daylight saving between the two.
-    const auto offsetAt = [host](std::chrono::sys_seconds moment) {
-        return host->ToDisplayTime(moment).time_since_epoch() - moment.time_since_epoch();
-    };
-    const std::chrono::sys_seconds first{reading.time_since_epoch()};
-    const std::chrono::sys_seconds guess = first - offsetAt(first);
-    return first - offsetAt(guess);
+    return platform::MomentOf(reading, [host](std::chrono::sys_seconds moment) { return host->ToDisplayTime(moment); });
 }
 
 std::chrono::local_seconds DisplayNow(IEditorZentavialApplication* host)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -575,13 +576,17 @@ TEST_F(AlarmListTest, ShowingOrHidingTheListClosesItsMenu)
     List().OnShownChanged();
     EXPECT_FALSE(window.IsFloatingFrameShown(List().GetContextMenu()));
 
-    // A playing page in no window has no menu to close.
+    // A playing page in no window has no menu to close, and the list is
+    // redrawn all the same.
     ClickRow(1);
     ClickRow(1);
     ASSERT_TRUE(window.IsFloatingFrameShown(List().GetContextMenu()));
     project.playWindows.clear();
+    project.invalidations.clear();
     List().OnShownChanged();
     EXPECT_TRUE(window.IsFloatingFrameShown(List().GetContextMenu()));
+    const std::vector<Rect> redrawn = Redrawn();
+    EXPECT_NE(std::find(redrawn.begin(), redrawn.end(), List().GetRect()), redrawn.end());
     project.playWindows = {&window};
     window.floatingFrames.clear();
 }

@@ -67,7 +67,7 @@ protected:
     {
         ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
         const std::filesystem::path path = scratch.Path() / "export.csv";
-        exporter.Export(Wide(path), std::move(runs), nullptr, host, std::chrono::minutes{0});
+        exporter.Export(Wide(path), std::move(runs), nullptr, host);
         exporter.Join();
         return ReadLines(path);
     }
@@ -130,7 +130,7 @@ TEST_F(ChartCsvExportTest, StampsAreTheSampleTimesAndHalfASecondAsDisplayed)
         run.samples.push_back({c.sampleSeconds * 10'000'000, 1.0f});
         ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
         const std::filesystem::path path = scratch.Path() / "stamp.csv";
-        exporter.Export(Wide(path), {run}, nullptr, &host, std::chrono::minutes{0});
+        exporter.Export(Wide(path), {run}, nullptr, &host);
         exporter.Join();
         const std::vector<std::string> lines = ReadLines(path);
         ASSERT_EQ(lines.size(), 2u);
@@ -149,26 +149,11 @@ TEST_F(ChartCsvExportTest, TheRowTimeIsTheSampleAgeBackFromTheSystemClockInWhole
     EXPECT_EQ(ChartCsvExport::RowTime(kExportWall, 9'000'000'000, 8'999'999'999, 1'000'000), wall + milliseconds{500});
 }
 
-// A log chart dates its samples on the system clock moved by its zone offset
-// (here an hour ahead): the shift takes it back out of their age.
-TEST_F(ChartCsvExportTest, SamplesAheadOfTheirClockAreDatedByTheirAge)
-{
-    TestSupport::TimeZoneGuard zone("UTC");
-    ChartExportRun run;
-    run.heading = "A (1)";
-    run.samples.push_back({kExportWall + 3600 * 10'000'000LL - 2'000 * kTicksPerMs, 1.0f});
-    ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
-    const std::filesystem::path path = scratch.Path() / "shifted.csv";
-    exporter.Export(Wide(path), {run}, nullptr, nullptr, std::chrono::minutes{60});
-    exporter.Join();
-    EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"Time,A (1)", "2026-01-15 11:59:58:500,1"}));
-}
-
 TEST_F(ChartCsvExportTest, WithoutRunsNoFileIsMade)
 {
     ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
     const std::filesystem::path path = scratch.Path() / "none.csv";
-    exporter.Export(Wide(path), {}, nullptr, nullptr, std::chrono::minutes{0});
+    exporter.Export(Wide(path), {}, nullptr, nullptr);
     exporter.Join();
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -178,14 +163,14 @@ TEST_F(ChartCsvExportTest, AFileThatCannotBeMadeIsReportedAndTheExportEnds)
     ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
     const std::u16string path = Wide(scratch.Path() / "missing" / "x.csv");
     try {
-        exporter.Export(path, {RunOf("A (1)", {{0, 1.0f}})}, nullptr, nullptr, std::chrono::minutes{0});
+        exporter.Export(path, {RunOf("A (1)", {{0, 1.0f}})}, nullptr, nullptr);
         FAIL() << "no exception";
     } catch (const Exception& error) {
         EXPECT_EQ(Narrow(error.GetMessage().View()), "File " + Narrow(path) + " could not be opened!");
     }
     EXPECT_FALSE(exporter.IsWriting());
     const std::filesystem::path next = scratch.Path() / "next.csv";
-    exporter.Export(Wide(next), {RunOf("A (1)", {{0, 1.0f}})}, nullptr, nullptr, std::chrono::minutes{0});
+    exporter.Export(Wide(next), {RunOf("A (1)", {{0, 1.0f}})}, nullptr, nullptr);
     exporter.Join();
     EXPECT_EQ(ReadLines(next).size(), 2u);
 }
@@ -206,10 +191,10 @@ TEST_F(ChartCsvExportTest, ASecondExportWhileWritingIsDroppedAndTheCompletionHas
             told.set_value(path);
             released.wait();
         },
-        nullptr, std::chrono::minutes{0});
+        nullptr);
     EXPECT_EQ(told.get_future().get(), Wide(first));
     EXPECT_TRUE(exporter.IsWriting());
-    exporter.Export(Wide(second), {RunOf("B (2)", {{0, 2.0f}})}, nullptr, nullptr, std::chrono::minutes{0});
+    exporter.Export(Wide(second), {RunOf("B (2)", {{0, 2.0f}})}, nullptr, nullptr);
     release.set_value();
     exporter.Join();
     EXPECT_FALSE(std::filesystem::exists(second));
