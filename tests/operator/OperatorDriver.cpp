@@ -33,6 +33,7 @@
 #include "frame/commands/FrameCommands.h"
 #include "frame/pages/PageDisplay.h"
 #include "operator/OperatorStation.h"
+#include "operator/OperatorSuite.h"
 #include "platform/Utf.h"
 
 #include <QAbstractButton>
@@ -53,6 +54,7 @@
 
 #include <QPointer>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -437,6 +439,22 @@ QImage Screenshot(const std::string& name)
     const QImage image = frame->grab().toImage();
     image.save(QString::fromStdString((OperatorStation::ArtefactFolder() / (name + ".png")).string()));
     return image;
+}
+
+std::vector<std::string> DiagnosticLogLines()
+{
+    std::vector<std::string> lines;
+    std::error_code code;
+    const std::filesystem::path work = OperatorRun::Station().Work();
+    for (auto it = std::filesystem::recursive_directory_iterator(work, code);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(code)) {
+        if (code || !it->is_regular_file() || it->path().string().find("DIAGNOSTICLOG") == std::string::npos)
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+    }
+    return lines;
 }
 
 void WatchDialogs()

@@ -73,6 +73,8 @@ Drawing::ILoginSession* PagesLoginSession();
 
 // The main window as a picture, also kept as <name>.png among the artefacts.
 QImage Screenshot(const std::string& name);
+// The lines of the station's diagnostic logs so far.
+std::vector<std::string> DiagnosticLogLines();
 
 // What the dialog watcher met: each modal dialog's or message box's text,
 // each pop-up menu's item texts.
