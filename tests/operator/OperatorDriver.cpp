@@ -377,6 +377,12 @@ CMimicView* ActiveOlderPageView()
     return child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
 }
 
+QPoint OlderPagePoint(CMimicView& view, int x, int y)
+{
+    const double zoom = view.Document()->GetGraph()->zoom();
+    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
+}
+
 void TypeKey(int key, Qt::KeyboardModifiers modifiers)
 {
     // Keys go to the main window's focus, as the desktop gives them: the

@@ -53,6 +53,8 @@ std::vector<std::u16string> ActivePageTexts();
 std::vector<std::u16string> ActiveOlderPageTexts();
 // The older-format page's view shown; null for none.
 CMimicView* ActiveOlderPageView();
+// A point of the older page shown, in its view's pixels.
+QPoint OlderPagePoint(CMimicView& view, int x, int y);
 
 // A key on the main window, as typed.
 void TypeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -3,8 +3,6 @@
 // to a group's page lists that group's channels. The file's name sorts before
 // the suite's other steps: a later step gives the status bar's "Groups"
 // button another list.
-#include "Loox/LxGraph.h"
-#include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
@@ -144,13 +142,6 @@ void ExpectNoMessage(const std::vector<Met>& met)
 {
     for (const Met& one : met)
         EXPECT_NE(one.kind, QStringLiteral("message")) << one.text.toStdString();
-}
-
-// A point of the older page shown, in its view's pixels.
-QPoint OlderPagePoint(CMimicView& view, int x, int y)
-{
-    const double zoom = view.Document()->GetGraph()->zoom();
-    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
 }
 
 TEST(OperatorSuite, TheGroupOverviewListsTheServersGroupsFromStartUp)

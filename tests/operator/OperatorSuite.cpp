@@ -1219,17 +1219,6 @@ TEST(OperatorSuite, TheOlderTankPageOpensByNumberAndItsLevelFollowsTheServer)
 // the sludge tank's bar (41 %, between its limits) in its normal colour and
 // the XY plot's trail. Dragging the slider waits for the older view's
 // pointer input.
-namespace {
-
-// A point of the older page shown, in its view's pixels.
-QPoint OlderPagePoint(CMimicView& view, int x, int y)
-{
-    const double zoom = view.Document()->GetGraph()->zoom();
-    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
-}
-
-} // namespace
-
 TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
 {
     ASSERT_NE(MainFrame(), nullptr);
