@@ -783,14 +783,8 @@ Drawing::ILoginSession* PagesLoginSession()
 
 std::u16string ActivePageTitle()
 {
-    Drawing::ProjectRootElement* root = ActivePageRoot();
-    if (root == nullptr)
-        return {};
-    for (const auto& child : root->GetChildren()) {
-        if (const auto* box = dynamic_cast<const Drawing::TextBox*>(child.Get()))
-            return std::u16string(box->GetText().View());
-    }
-    return {};
+    const auto* box = FindChildOfPage<Drawing::TextBox>();
+    return box != nullptr ? std::u16string(box->GetText().View()) : std::u16string();
 }
 
 int32_t ShownGroup()
@@ -803,26 +797,13 @@ namespace {
 
 const std::map<int32_t, std::string> kDemoGroups{{1, "Engine"}, {2, "Tanks"}, {3, "Electrical"}, {4, "Safety"}};
 
-template <class T>
-T* ListOnPage()
-{
-    Drawing::ProjectRootElement* root = ActivePageRoot();
-    if (root == nullptr)
-        return nullptr;
-    for (const auto& child : root->GetChildren()) {
-        if (auto* list = dynamic_cast<T*>(child.Get()))
-            return list;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::string GroupPageProblem(int32_t group)
 {
     if (ActivePageFile() != "Group.vemx")
         return "shown: " + ActivePageFile();
-    const auto* list = ListOnPage<Drawing::Windows::GroupList>();
+    const auto* list = FindChildOfPage<Drawing::Windows::GroupList>();
     if (list == nullptr)
         return "the group page has no group list";
     const auto name = kDemoGroups.find(group);
@@ -856,7 +837,7 @@ std::string GroupPagesProblem()
         return GroupPageProblem(ShownGroup());
     if (ActivePageFile() != "GroupOverview.vemx")
         return "shown: " + ActivePageFile();
-    const auto* list = ListOnPage<Drawing::Windows::GroupOverviewList>();
+    const auto* list = FindChildOfPage<Drawing::Windows::GroupOverviewList>();
     if (list == nullptr)
         return "the group overview has no list";
     std::set<std::string> shown;

@@ -6,7 +6,6 @@
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
-#include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CZEVButton.h"
@@ -33,12 +32,6 @@ constexpr int kPageWaitMs = 30000;
 constexpr int32_t kSkipPageCommand = 32807;
 constexpr int32_t kInhibitPageCommand = 32808;
 constexpr int32_t kUnavailablePageCommand = 32810;
-
-std::u16string PageTitle()
-{
-    auto* box = FindChildOfPage<Drawing::TextBox>();
-    return box != nullptr ? std::u16string(box->GetText().View()) : u"";
-}
 
 // The text of each row's cell at a column position.
 std::vector<std::u16string> Column(const Drawing::ListView& list, std::size_t position)
@@ -119,7 +112,7 @@ TEST(OperatorSuite, TheEngineGroupsChannelPageListsItsChannelsAndOffersChannelUt
         }
     }
     ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
-    EXPECT_EQ(PageTitle(), u"Channel page");
+    EXPECT_EQ(ActivePageTitle(), u"Channel page");
     auto* groups = FindChildOfPage<Drawing::Windows::GroupOverviewList>();
     auto* channels = FindChildOfPage<Drawing::Windows::GroupList>();
     ASSERT_NE(groups, nullptr);
@@ -177,7 +170,7 @@ TEST(OperatorSuite, TheSkipInhibitAndUnavailablePagesListTheServersChannels)
         TakeMet();
         ASSERT_TRUE(ChooseMenuCommand(one.command, [] { TypeKey(Qt::Key_F7); })) << MetTexts(TakeMet());
         ASSERT_TRUE(WaitFor([&] { return ActivePageFile() == one.file; }, kPageWaitMs)) << ActivePageFile();
-        EXPECT_EQ(PageTitle(), one.title);
+        EXPECT_EQ(ActivePageTitle(), one.title);
         auto* list = FindChildOfPage<Drawing::Windows::AlarmList>();
         ASSERT_NE(list, nullptr);
         // The alarm list's first shown column is the tag.
