@@ -178,13 +178,6 @@ std::optional<std::pair<CellPicture, CellPicture>> CellInBothPhases(const ListVi
     return std::nullopt;
 }
 
-Drawing::Windows::AlarmList* ShownAlarmList()
-{
-    const std::vector<Drawing::Windows::AlarmList*> lists
-        = ElementsOf<Drawing::Windows::AlarmList>(ActivePageElement());
-    return lists.empty() ? nullptr : lists.front();
-}
-
 bool CellFlashes(const ListView& list, std::size_t row, uint32_t cell)
 {
     const ListView::Items& items = list.GetItems();
@@ -262,7 +255,7 @@ TEST(OperatorSuite, AnUnacknowledgedAlarmRowFlashesReadablyUntilAcknowledged)
     ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
     TypeKey(Qt::Key_F3);
     ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"})) << "shown: " << ActivePageFile();
-    Drawing::Windows::AlarmList* list = ShownAlarmList();
+    Drawing::Windows::AlarmList* list = FindOnPage<Drawing::Windows::AlarmList>();
     ASSERT_NE(list, nullptr);
     const std::optional<uint32_t> tag = ColumnPosition(*list, Drawing::Windows::ChannelXXXList::kTag);
     ASSERT_TRUE(tag.has_value());
@@ -303,7 +296,7 @@ TEST(OperatorSuite, AlarmListDatesReadInTheStationsFormat)
 {
     TypeKey(Qt::Key_F3);
     ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"})) << "shown: " << ActivePageFile();
-    Drawing::Windows::AlarmList* list = ShownAlarmList();
+    Drawing::Windows::AlarmList* list = FindOnPage<Drawing::Windows::AlarmList>();
     ASSERT_NE(list, nullptr);
     const std::optional<uint32_t> date = ColumnPosition(*list, Drawing::Windows::ChannelXXXList::kDate);
     ASSERT_TRUE(date.has_value()) << "the demo's alarm list shows its dates";
