@@ -10,6 +10,7 @@
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/Project.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupOverviewList.h"
@@ -313,6 +314,26 @@ std::optional<uint32_t> ColumnPosition(const Drawing::ListView& list, uint32_t c
             return i;
     }
     return std::nullopt;
+}
+
+std::optional<std::size_t> RowOfTag(const Drawing::ListView& list, const std::u16string& tag)
+{
+    const std::optional<uint32_t> tagColumn = ColumnPosition(list, Drawing::Windows::ChannelXXXList::kTag);
+    if (!tagColumn)
+        return std::nullopt;
+    const Drawing::ListView::Items& items = list.GetItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] && CellText(*items[i], *tagColumn) == tag)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::u16string CellOfTag(const Drawing::ListView& list, const std::u16string& tag, uint32_t columnId)
+{
+    const std::optional<std::size_t> row = RowOfTag(list, tag);
+    const std::optional<uint32_t> column = ColumnPosition(list, columnId);
+    return row && column ? CellText(*list.GetItems()[*row], *column) : std::u16string();
 }
 
 std::vector<Drawing::Element*> PageChildren()

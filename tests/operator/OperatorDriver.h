@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -142,6 +143,10 @@ std::vector<T*> ElementsOf(Drawing::Element* root)
 std::u16string CellText(const Drawing::ListViewItem& item, uint32_t cell);
 // Where a channel list's column of columnId stands among its columns.
 std::optional<uint32_t> ColumnPosition(const Drawing::ListView& list, uint32_t columnId);
+// The shown row of a channel list whose Tag cell reads tag; none without one.
+std::optional<std::size_t> RowOfTag(const Drawing::ListView& list, const std::u16string& tag);
+// The cell of a column in that row; empty without one.
+std::u16string CellOfTag(const Drawing::ListView& list, const std::u16string& tag, uint32_t columnId);
 // The elements right under the page shown's root.
 std::vector<Drawing::Element*> PageChildren();
 // The first of them of type T; null without one.

@@ -70,21 +70,6 @@ bool WaitForPage(const std::set<std::string>& files)
     return WaitFor([&] { return files.count(ActivePageFile()) != 0; }, kPageWaitMs);
 }
 
-// The position of a list's column, by its id; none when hidden.
-// The visible row of the list whose Tag cell reads tag.
-std::optional<std::size_t> RowOfTag(const ListView& list, const std::u16string& tag)
-{
-    const std::optional<uint32_t> tagColumn = ColumnPosition(list, Drawing::Windows::ChannelXXXList::kTag);
-    if (!tagColumn)
-        return std::nullopt;
-    const ListView::Items& items = list.GetItems();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i] && CellText(*items[i], *tagColumn) == tag)
-            return i;
-    }
-    return std::nullopt;
-}
-
 // The play area's picture and the page-to-picture transform.
 QWidget* PlayWidget()
 {
