@@ -15,6 +15,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/GroupList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupOverviewList.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
+#include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
@@ -336,6 +337,34 @@ std::u16string CellOfTag(const Drawing::ListView& list, const std::u16string& ta
     return row && column ? CellText(*list.GetItems()[*row], *column) : std::u16string();
 }
 
+int RowWith(const Drawing::ListView& list, std::size_t position, const std::u16string& text)
+{
+    const auto& items = list.GetItems();
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        const auto& item = items[row];
+        if (item == nullptr || item->GetSubItemCount() <= position)
+            continue;
+        const Drawing::ListViewSubItem* cell = item->GetSubItem(position);
+        if (cell->GetTextLayout() != nullptr && cell->GetTextLayout()->GetText().View() == text)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+bool RowTarget(const Drawing::ListView& list, int row, QWidget*& widget, QPoint& point, float inset)
+{
+    CMimicViewNew* view = ActivePageView();
+    if (view == nullptr || view->GetPlayArea() == nullptr || row < 0)
+        return false;
+    const Drawing::Rect rows = list.GetRowsArea();
+    // The items are the rows on show, the first at the top.
+    const float y = rows.y + (static_cast<float>(row) + 0.5f) * list.GetRowHeight();
+    const Drawing::Vector at = view->GetPlayArea()->GetZoomTransform().TransformPoint({rows.x + inset, y});
+    widget = view->GetPlayArea()->GetHwnd();
+    point = QPoint(static_cast<int>(at.x), static_cast<int>(at.y));
+    return widget != nullptr && widget->rect().contains(point);
+}
+
 std::vector<Drawing::Element*> PageChildren()
 {
     std::vector<Drawing::Element*> children;
@@ -456,6 +485,21 @@ bool ElementTarget(const Drawing::Element& element, QWidget*& widget, QPoint& po
     widget = view->GetPlayArea()->GetHwnd();
     point = QPoint(static_cast<int>(middle.x), static_cast<int>(middle.y));
     return widget != nullptr && widget->rect().contains(point);
+}
+
+bool ClickAt(Drawing::Element& element, Drawing::Vector local)
+{
+    CMimicViewNew* view = ActivePageView();
+    if (view == nullptr || view->GetPlayArea() == nullptr)
+        return false;
+    const Drawing::Vector onPage = Drawing::GetTransformToWindow(&element).TransformPoint(local);
+    const Drawing::Vector at = view->GetPlayArea()->GetZoomTransform().TransformPoint(onPage);
+    QWidget* widget = view->GetPlayArea()->GetHwnd();
+    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
+    if (widget == nullptr || !widget->rect().contains(point))
+        return false;
+    Click(widget, point);
+    return true;
 }
 
 QImage Screenshot(const std::string& name)

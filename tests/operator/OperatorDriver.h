@@ -27,6 +27,7 @@ class ILoginSession;
 class ListView;
 class ListViewItem;
 class ProjectRootElement;
+struct Vector;
 } // namespace Drawing
 
 // What the suite does to the running program, the way an operator does it:
@@ -66,6 +67,10 @@ bool TypeKeyWhereFocused(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifi
 void Click(QWidget* widget, QPoint point, Qt::MouseButton button = Qt::LeftButton);
 // The widget and point under the middle of a page element of the active page.
 bool ElementTarget(const Drawing::Element& element, QWidget*& widget, QPoint& point);
+// Clicks a point of an element, in the element's own coordinates, on the page
+// shown: through the placements of the panels it lies in, then the page's
+// zoom. False when the point is out of sight.
+bool ClickAt(Drawing::Element& element, Drawing::Vector local);
 // The status bar's page buttons, then Page Down through their pages, until
 // the page of that file shows.
 bool ShowPageThroughStatusBar(const std::string& wanted);
@@ -147,6 +152,12 @@ std::optional<uint32_t> ColumnPosition(const Drawing::ListView& list, uint32_t c
 std::optional<std::size_t> RowOfTag(const Drawing::ListView& list, const std::u16string& tag);
 // The cell of a column in that row; empty without one.
 std::u16string CellOfTag(const Drawing::ListView& list, const std::u16string& tag, uint32_t columnId);
+// The first shown row whose cell at position reads text; -1 for none.
+int RowWith(const Drawing::ListView& list, std::size_t position, const std::u16string& text);
+// The play area and a point of a shown row of the list on the page shown:
+// inset from the rows' left edge, halfway down the row. False when it is out
+// of sight.
+bool RowTarget(const Drawing::ListView& list, int row, QWidget*& widget, QPoint& point, float inset = 20.0f);
 // The elements right under the page shown's root.
 std::vector<Drawing::Element*> PageChildren();
 // The first of them of type T; null without one.

@@ -9,7 +9,6 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
-#include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
 #include "Mimics/DrawingLib/Elements/FloatingFrame.h"
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
@@ -45,23 +44,6 @@ Drawing::Windows::PlayArea* ShownPlayArea()
 {
     CMimicViewNew* view = ActivePageView();
     return view != nullptr ? view->GetPlayArea() : nullptr;
-}
-
-// Clicks a point of an element, in the element's own coordinates, on the
-// page shown.
-bool ClickAt(Drawing::Element& element, Drawing::Vector local)
-{
-    Drawing::Windows::PlayArea* area = ShownPlayArea();
-    if (area == nullptr)
-        return false;
-    const Drawing::Vector onPage = Drawing::GetTransformToWindow(&element).TransformPoint(local);
-    const Drawing::Vector at = area->GetZoomTransform().TransformPoint(onPage);
-    QWidget* widget = area->GetHwnd();
-    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
-    if (widget == nullptr || !widget->rect().contains(point))
-        return false;
-    Click(widget, point);
-    return true;
 }
 
 // The map of that identifier in an open pop-up of the page shown.
