@@ -10,10 +10,12 @@
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/Project.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupOverviewList.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
+#include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
@@ -33,6 +35,7 @@
 #include "frame/commands/FrameCommands.h"
 #include "frame/pages/PageDisplay.h"
 #include "operator/OperatorStation.h"
+#include "operator/OperatorSuite.h"
 #include "platform/Utf.h"
 
 #include <QAbstractButton>
@@ -53,6 +56,7 @@
 
 #include <QPointer>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -313,6 +317,54 @@ std::optional<uint32_t> ColumnPosition(const Drawing::ListView& list, uint32_t c
     return std::nullopt;
 }
 
+std::optional<std::size_t> RowOfTag(const Drawing::ListView& list, const std::u16string& tag)
+{
+    const std::optional<uint32_t> tagColumn = ColumnPosition(list, Drawing::Windows::ChannelXXXList::kTag);
+    if (!tagColumn)
+        return std::nullopt;
+    const Drawing::ListView::Items& items = list.GetItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i] && CellText(*items[i], *tagColumn) == tag)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::u16string CellOfTag(const Drawing::ListView& list, const std::u16string& tag, uint32_t columnId)
+{
+    const std::optional<std::size_t> row = RowOfTag(list, tag);
+    const std::optional<uint32_t> column = ColumnPosition(list, columnId);
+    return row && column ? CellText(*list.GetItems()[*row], *column) : std::u16string();
+}
+
+int RowWith(const Drawing::ListView& list, std::size_t position, const std::u16string& text)
+{
+    const auto& items = list.GetItems();
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        const auto& item = items[row];
+        if (item == nullptr || item->GetSubItemCount() <= position)
+            continue;
+        const Drawing::ListViewSubItem* cell = item->GetSubItem(position);
+        if (cell->GetTextLayout() != nullptr && cell->GetTextLayout()->GetText().View() == text)
+            return static_cast<int>(row);
+    }
+    return -1;
+}
+
+bool RowTarget(const Drawing::ListView& list, int row, QWidget*& widget, QPoint& point, float inset)
+{
+    CMimicViewNew* view = ActivePageView();
+    if (view == nullptr || view->GetPlayArea() == nullptr || row < 0)
+        return false;
+    const Drawing::Rect rows = list.GetRowsArea();
+    // The items are the rows on show, the first at the top.
+    const float y = rows.y + (static_cast<float>(row) + 0.5f) * list.GetRowHeight();
+    const Drawing::Vector at = view->GetPlayArea()->GetZoomTransform().TransformPoint({rows.x + inset, y});
+    widget = view->GetPlayArea()->GetHwnd();
+    point = QPoint(static_cast<int>(at.x), static_cast<int>(at.y));
+    return widget != nullptr && widget->rect().contains(point);
+}
+
 std::vector<Drawing::Element*> PageChildren()
 {
     std::vector<Drawing::Element*> children;
@@ -375,6 +427,12 @@ CMimicView* ActiveOlderPageView()
     return child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
 }
 
+QPoint OlderPagePoint(CMimicView& view, int x, int y)
+{
+    const double zoom = view.Document()->GetGraph()->zoom();
+    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
+}
+
 void TypeKey(int key, Qt::KeyboardModifiers modifiers)
 {
     // Keys go to the main window's focus, as the desktop gives them: the
@@ -429,6 +487,21 @@ bool ElementTarget(const Drawing::Element& element, QWidget*& widget, QPoint& po
     return widget != nullptr && widget->rect().contains(point);
 }
 
+bool ClickAt(Drawing::Element& element, Drawing::Vector local)
+{
+    CMimicViewNew* view = ActivePageView();
+    if (view == nullptr || view->GetPlayArea() == nullptr)
+        return false;
+    const Drawing::Vector onPage = Drawing::GetTransformToWindow(&element).TransformPoint(local);
+    const Drawing::Vector at = view->GetPlayArea()->GetZoomTransform().TransformPoint(onPage);
+    QWidget* widget = view->GetPlayArea()->GetHwnd();
+    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
+    if (widget == nullptr || !widget->rect().contains(point))
+        return false;
+    Click(widget, point);
+    return true;
+}
+
 QImage Screenshot(const std::string& name)
 {
     CMainFrame* frame = MainFrame();
@@ -437,6 +510,22 @@ QImage Screenshot(const std::string& name)
     const QImage image = frame->grab().toImage();
     image.save(QString::fromStdString((OperatorStation::ArtefactFolder() / (name + ".png")).string()));
     return image;
+}
+
+std::vector<std::string> DiagnosticLogLines()
+{
+    std::vector<std::string> lines;
+    std::error_code code;
+    const std::filesystem::path work = OperatorRun::Station().Work();
+    for (auto it = std::filesystem::recursive_directory_iterator(work, code);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(code)) {
+        if (code || !it->is_regular_file() || it->path().string().find("DIAGNOSTICLOG") == std::string::npos)
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+    }
+    return lines;
 }
 
 void WatchDialogs()
@@ -759,14 +848,8 @@ Drawing::ILoginSession* PagesLoginSession()
 
 std::u16string ActivePageTitle()
 {
-    Drawing::ProjectRootElement* root = ActivePageRoot();
-    if (root == nullptr)
-        return {};
-    for (const auto& child : root->GetChildren()) {
-        if (const auto* box = dynamic_cast<const Drawing::TextBox*>(child.Get()))
-            return std::u16string(box->GetText().View());
-    }
-    return {};
+    const auto* box = FindChildOfPage<Drawing::TextBox>();
+    return box != nullptr ? std::u16string(box->GetText().View()) : std::u16string();
 }
 
 int32_t ShownGroup()
@@ -779,26 +862,13 @@ namespace {
 
 const std::map<int32_t, std::string> kDemoGroups{{1, "Engine"}, {2, "Tanks"}, {3, "Electrical"}, {4, "Safety"}};
 
-template <class T>
-T* ListOnPage()
-{
-    Drawing::ProjectRootElement* root = ActivePageRoot();
-    if (root == nullptr)
-        return nullptr;
-    for (const auto& child : root->GetChildren()) {
-        if (auto* list = dynamic_cast<T*>(child.Get()))
-            return list;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::string GroupPageProblem(int32_t group)
 {
     if (ActivePageFile() != "Group.vemx")
         return "shown: " + ActivePageFile();
-    const auto* list = ListOnPage<Drawing::Windows::GroupList>();
+    const auto* list = FindChildOfPage<Drawing::Windows::GroupList>();
     if (list == nullptr)
         return "the group page has no group list";
     const auto name = kDemoGroups.find(group);
@@ -832,7 +902,7 @@ std::string GroupPagesProblem()
         return GroupPageProblem(ShownGroup());
     if (ActivePageFile() != "GroupOverview.vemx")
         return "shown: " + ActivePageFile();
-    const auto* list = ListOnPage<Drawing::Windows::GroupOverviewList>();
+    const auto* list = FindChildOfPage<Drawing::Windows::GroupOverviewList>();
     if (list == nullptr)
         return "the group overview has no list";
     std::set<std::string> shown;

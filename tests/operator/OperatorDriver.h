@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,7 @@ class ILoginSession;
 class ListView;
 class ListViewItem;
 class ProjectRootElement;
+struct Vector;
 } // namespace Drawing
 
 // What the suite does to the running program, the way an operator does it:
@@ -53,6 +55,8 @@ std::vector<std::u16string> ActivePageTexts();
 std::vector<std::u16string> ActiveOlderPageTexts();
 // The older-format page's view shown; null for none.
 CMimicView* ActiveOlderPageView();
+// A point of the older page shown, in its view's pixels.
+QPoint OlderPagePoint(CMimicView& view, int x, int y);
 
 // A key on the main window, as typed.
 void TypeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -63,6 +67,10 @@ bool TypeKeyWhereFocused(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifi
 void Click(QWidget* widget, QPoint point, Qt::MouseButton button = Qt::LeftButton);
 // The widget and point under the middle of a page element of the active page.
 bool ElementTarget(const Drawing::Element& element, QWidget*& widget, QPoint& point);
+// Clicks a point of an element, in the element's own coordinates, on the page
+// shown: through the placements of the panels it lies in, then the page's
+// zoom. False when the point is out of sight.
+bool ClickAt(Drawing::Element& element, Drawing::Vector local);
 // The status bar's page buttons, then Page Down through their pages, until
 // the page of that file shows.
 bool ShowPageThroughStatusBar(const std::string& wanted);
@@ -73,6 +81,8 @@ Drawing::ILoginSession* PagesLoginSession();
 
 // The main window as a picture, also kept as <name>.png among the artefacts.
 QImage Screenshot(const std::string& name);
+// The lines of the station's diagnostic logs so far.
+std::vector<std::string> DiagnosticLogLines();
 
 // What the dialog watcher met: each modal dialog's or message box's text,
 // each pop-up menu's item texts.
@@ -138,6 +148,16 @@ std::vector<T*> ElementsOf(Drawing::Element* root)
 std::u16string CellText(const Drawing::ListViewItem& item, uint32_t cell);
 // Where a channel list's column of columnId stands among its columns.
 std::optional<uint32_t> ColumnPosition(const Drawing::ListView& list, uint32_t columnId);
+// The shown row of a channel list whose Tag cell reads tag; none without one.
+std::optional<std::size_t> RowOfTag(const Drawing::ListView& list, const std::u16string& tag);
+// The cell of a column in that row; empty without one.
+std::u16string CellOfTag(const Drawing::ListView& list, const std::u16string& tag, uint32_t columnId);
+// The first shown row whose cell at position reads text; -1 for none.
+int RowWith(const Drawing::ListView& list, std::size_t position, const std::u16string& text);
+// The play area and a point of a shown row of the list on the page shown:
+// inset from the rows' left edge, halfway down the row. False when it is out
+// of sight.
+bool RowTarget(const Drawing::ListView& list, int row, QWidget*& widget, QPoint& point, float inset = 20.0f);
 // The elements right under the page shown's root.
 std::vector<Drawing::Element*> PageChildren();
 // The first of them of type T; null without one.

@@ -3,11 +3,7 @@
 // to a group's page lists that group's channels. The file's name sorts before
 // the suite's other steps: a later step gives the status bar's "Groups"
 // button another list.
-#include "Loox/LxGraph.h"
-#include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
-#include "MimicServer/CMimicViewNew.h"
-#include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupOverviewList.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
@@ -57,17 +53,7 @@ std::set<QString> ShownGroupTexts()
 // name; -1 for none.
 int OverviewRowOf(const Drawing::Windows::GroupOverviewList& list, const std::u16string& name)
 {
-    const std::size_t description = list.GetColumns().size() - 1;
-    const auto& items = list.GetItems();
-    for (std::size_t row = 0; row < items.size(); ++row) {
-        const auto& item = items[row];
-        if (item == nullptr || item->GetSubItemCount() <= description)
-            continue;
-        const Drawing::ITextLayout* layout = item->GetSubItem(description)->GetTextLayout();
-        if (layout != nullptr && layout->GetText().View() == name)
-            return static_cast<int>(row);
-    }
-    return -1;
+    return RowWith(list, list.GetColumns().size() - 1, name);
 }
 
 // A click, or a double click, on the overview's row of the group: on its
@@ -75,18 +61,11 @@ int OverviewRowOf(const Drawing::Windows::GroupOverviewList& list, const std::u1
 bool ClickGroup(const std::u16string& name, bool twice = false)
 {
     const auto* list = FindChildOfPage<Drawing::Windows::GroupOverviewList>();
-    CMimicViewNew* view = ActivePageView();
-    if (list == nullptr || view == nullptr || view->GetPlayArea() == nullptr)
+    if (list == nullptr || !WaitFor([&] { return OverviewRowOf(*list, name) >= 0; }, kPageWaitMs))
         return false;
-    if (!WaitFor([&] { return OverviewRowOf(*list, name) >= 0; }, kPageWaitMs))
-        return false;
-    const int row = OverviewRowOf(*list, name);
-    const Drawing::Rect rows = list->GetRowsArea();
-    const float y = rows.y + (static_cast<float>(row) + 0.5f) * list->GetRowHeight();
-    const Drawing::Vector at = view->GetPlayArea()->GetZoomTransform().TransformPoint({rows.x + 12.0f, y});
-    QWidget* widget = view->GetPlayArea()->GetHwnd();
-    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
-    if (widget == nullptr || !widget->rect().contains(point))
+    QWidget* widget = nullptr;
+    QPoint point;
+    if (!RowTarget(*list, OverviewRowOf(*list, name), widget, point, 12.0f))
         return false;
     Click(widget, point);
     if (twice) {
@@ -144,13 +123,6 @@ void ExpectNoMessage(const std::vector<Met>& met)
 {
     for (const Met& one : met)
         EXPECT_NE(one.kind, QStringLiteral("message")) << one.text.toStdString();
-}
-
-// A point of the older page shown, in its view's pixels.
-QPoint OlderPagePoint(CMimicView& view, int x, int y)
-{
-    const double zoom = view.Document()->GetGraph()->zoom();
-    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
 }
 
 TEST(OperatorSuite, TheGroupOverviewListsTheServersGroupsFromStartUp)

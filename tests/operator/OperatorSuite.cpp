@@ -1023,31 +1023,14 @@ std::vector<uint32_t> LogChartPlayModeChannels(const Drawing::Windows::LogChart&
     return channels;
 }
 
-// Clicks an element inside panels: its centre through each container's
-// placement of its children, then the page's zoom.
-bool ClickNested(const Drawing::Element& element)
+// Clicks an element inside panels: its centre.
+bool ClickNested(Drawing::Element& element)
 {
     const auto* rectangular = dynamic_cast<const Drawing::RectangularElement*>(&element);
-    CMimicViewNew* view = ActivePageView();
-    if (rectangular == nullptr || view == nullptr || view->GetPlayArea() == nullptr)
+    if (rectangular == nullptr)
         return false;
     const Drawing::Rect rect = rectangular->GetRect();
-    Drawing::Vector middle{rect.x + rect.width / 2, rect.y + rect.height / 2};
-    for (Drawing::IContainer* container = element.GetContainer(); container != nullptr;) {
-        auto* holder = dynamic_cast<Drawing::Element*>(container);
-        // The page's root places its children as they are.
-        if (holder == nullptr || holder->GetContainer() == nullptr)
-            break;
-        middle = container->GetChildTransform().TransformPoint(middle);
-        container = holder->GetContainer();
-    }
-    middle = view->GetPlayArea()->GetZoomTransform().TransformPoint(middle);
-    QWidget* widget = view->GetPlayArea()->GetHwnd();
-    const QPoint point(static_cast<int>(middle.x), static_cast<int>(middle.y));
-    if (widget == nullptr || !widget->rect().contains(point))
-        return false;
-    Click(widget, point);
-    return true;
+    return ClickAt(element, {rect.x + rect.width / 2, rect.y + rect.height / 2});
 }
 
 bool ClickNestedButton(const std::u16string& caption)
@@ -1219,17 +1202,6 @@ TEST(OperatorSuite, TheOlderTankPageOpensByNumberAndItsLevelFollowsTheServer)
 // the sludge tank's bar (41 %, between its limits) in its normal colour and
 // the XY plot's trail. Dragging the slider waits for the older view's
 // pointer input.
-namespace {
-
-// A point of the older page shown, in its view's pixels.
-QPoint OlderPagePoint(CMimicView& view, int x, int y)
-{
-    const double zoom = view.Document()->GetGraph()->zoom();
-    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
-}
-
-} // namespace
-
 TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
 {
     ASSERT_NE(MainFrame(), nullptr);

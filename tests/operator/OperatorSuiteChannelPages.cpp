@@ -1,12 +1,9 @@
-#include "MimicServer/CMimicViewNew.h"
-#include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupOverviewList.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
-#include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CZEVButton.h"
@@ -34,12 +31,6 @@ constexpr int32_t kSkipPageCommand = 32807;
 constexpr int32_t kInhibitPageCommand = 32808;
 constexpr int32_t kUnavailablePageCommand = 32810;
 
-std::u16string PageTitle()
-{
-    auto* box = FindChildOfPage<Drawing::TextBox>();
-    return box != nullptr ? std::u16string(box->GetText().View()) : u"";
-}
-
 // The text of each row's cell at a column position.
 std::vector<std::u16string> Column(const Drawing::ListView& list, std::size_t position)
 {
@@ -52,37 +43,6 @@ std::vector<std::u16string> Column(const Drawing::ListView& list, std::size_t po
             texts.emplace_back(cell->GetTextLayout()->GetText().View());
     }
     return texts;
-}
-
-// The first row whose cell at position reads text; -1 for none.
-int RowWith(const Drawing::ListView& list, std::size_t position, const std::u16string& text)
-{
-    const auto& items = list.GetItems();
-    for (std::size_t row = 0; row < items.size(); ++row) {
-        const auto& item = items[row];
-        if (item == nullptr || item->GetSubItemCount() <= position)
-            continue;
-        const Drawing::ListViewSubItem* cell = item->GetSubItem(position);
-        if (cell->GetTextLayout() != nullptr && cell->GetTextLayout()->GetText().View() == text)
-            return static_cast<int>(row);
-    }
-    return -1;
-}
-
-// The play area and the point on the middle of a shown row of the list.
-bool RowTarget(const Drawing::ListView& list, int row, QWidget*& widget, QPoint& point)
-{
-    CMimicViewNew* view = ActivePageView();
-    if (view == nullptr || view->GetPlayArea() == nullptr || row < 0)
-        return false;
-    const Drawing::Rect rows = list.GetRowsArea();
-    const float rowHeight = list.GetRowHeight();
-    // The items are the rows on show, the first at the top.
-    const float y = rows.y + (static_cast<float>(row) + 0.5f) * rowHeight;
-    const Drawing::Vector at = view->GetPlayArea()->GetZoomTransform().TransformPoint({rows.x + 20.0f, y});
-    widget = view->GetPlayArea()->GetHwnd();
-    point = QPoint(static_cast<int>(at.x), static_cast<int>(at.y));
-    return widget != nullptr && widget->rect().contains(point);
 }
 
 bool ClickRow(const Drawing::ListView& list, int row, Qt::MouseButton button = Qt::LeftButton)
@@ -119,7 +79,7 @@ TEST(OperatorSuite, TheEngineGroupsChannelPageListsItsChannelsAndOffersChannelUt
         }
     }
     ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "ChannelPage.vemx"; }, kPageWaitMs)) << ActivePageFile();
-    EXPECT_EQ(PageTitle(), u"Channel page");
+    EXPECT_EQ(ActivePageTitle(), u"Channel page");
     auto* groups = FindChildOfPage<Drawing::Windows::GroupOverviewList>();
     auto* channels = FindChildOfPage<Drawing::Windows::GroupList>();
     ASSERT_NE(groups, nullptr);
@@ -177,7 +137,7 @@ TEST(OperatorSuite, TheSkipInhibitAndUnavailablePagesListTheServersChannels)
         TakeMet();
         ASSERT_TRUE(ChooseMenuCommand(one.command, [] { TypeKey(Qt::Key_F7); })) << MetTexts(TakeMet());
         ASSERT_TRUE(WaitFor([&] { return ActivePageFile() == one.file; }, kPageWaitMs)) << ActivePageFile();
-        EXPECT_EQ(PageTitle(), one.title);
+        EXPECT_EQ(ActivePageTitle(), one.title);
         auto* list = FindChildOfPage<Drawing::Windows::AlarmList>();
         ASSERT_NE(list, nullptr);
         // The alarm list's first shown column is the tag.

@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -77,23 +75,6 @@ std::vector<std::u16string> ShownTexts(const Drawing::ListView& list)
     for (const Drawing::ListView::ShownText& text : list.GetShownTexts())
         texts.emplace_back(text.text.View());
     return texts;
-}
-
-// The diagnostic log's lines of the run so far.
-std::vector<std::string> DiagnosticLogLines()
-{
-    std::vector<std::string> lines;
-    std::error_code code;
-    const std::filesystem::path work = OperatorRun::Station().Work();
-    for (auto it = std::filesystem::recursive_directory_iterator(work, code);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(code)) {
-        if (code || !it->is_regular_file() || it->path().string().find("DIAGNOSTICLOG") == std::string::npos)
-            continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-    }
-    return lines;
 }
 
 // A line's level: the field after the time.

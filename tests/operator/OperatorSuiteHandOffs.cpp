@@ -9,7 +9,6 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
-#include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
 #include "Mimics/DrawingLib/Elements/FloatingFrame.h"
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
@@ -47,23 +46,6 @@ Drawing::Windows::PlayArea* ShownPlayArea()
     return view != nullptr ? view->GetPlayArea() : nullptr;
 }
 
-// Clicks a point of an element, in the element's own coordinates, on the
-// page shown.
-bool ClickAt(Drawing::Element& element, Drawing::Vector local)
-{
-    Drawing::Windows::PlayArea* area = ShownPlayArea();
-    if (area == nullptr)
-        return false;
-    const Drawing::Vector onPage = Drawing::GetTransformToWindow(&element).TransformPoint(local);
-    const Drawing::Vector at = area->GetZoomTransform().TransformPoint(onPage);
-    QWidget* widget = area->GetHwnd();
-    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
-    if (widget == nullptr || !widget->rect().contains(point))
-        return false;
-    Click(widget, point);
-    return true;
-}
-
 // The map of that identifier in an open pop-up of the page shown.
 Drawing::Map* MapInPopup(uint32_t identifier)
 {
@@ -77,26 +59,6 @@ Drawing::Map* MapInPopup(uint32_t identifier)
         }
     }
     return nullptr;
-}
-
-// The row whose Tag cell reads tag; null without one.
-const Drawing::ListViewItem* RowOfTag(const Drawing::ListView& list, const std::u16string& tag)
-{
-    const std::optional<uint32_t> tagColumn = ColumnPosition(list, ChannelXXXList::kTag);
-    if (!tagColumn)
-        return nullptr;
-    for (const std::unique_ptr<Drawing::ListViewItem>& item : list.GetItems()) {
-        if (item && CellText(*item, *tagColumn) == tag)
-            return item.get();
-    }
-    return nullptr;
-}
-
-std::u16string CellOfTag(const Drawing::ListView& list, const std::u16string& tag, uint32_t columnId)
-{
-    const Drawing::ListViewItem* row = RowOfTag(list, tag);
-    const std::optional<uint32_t> column = ColumnPosition(list, columnId);
-    return row != nullptr && column ? CellText(*row, *column) : std::u16string();
 }
 
 bool MetAbout(const std::vector<Met>& met)
@@ -211,9 +173,9 @@ TEST(OperatorSuite, TheInhibitPageFlashingAllColumnsColoursTheTagLikeItsRow)
     const Drawing::Windows::AlarmList& list = *lists.front();
     ASSERT_TRUE(list.GetFlashAll()) << "the demo's inhibit page flashes all columns";
     // DI3002 is inhibited while its alarm is raised.
-    ASSERT_TRUE(WaitFor([&list] { return RowOfTag(list, u"DI3002") != nullptr; }, kValueWaitMs))
+    ASSERT_TRUE(WaitFor([&list] { return RowOfTag(list, u"DI3002").has_value(); }, kValueWaitMs))
         << "the inhibit page shows no DI3002";
-    const Drawing::ListViewItem& row = *RowOfTag(list, u"DI3002");
+    const Drawing::ListViewItem& row = *list.GetItems()[*RowOfTag(list, u"DI3002")];
     const std::optional<uint32_t> tag = ColumnPosition(list, ChannelXXXList::kTag);
     const std::optional<uint32_t> status = ColumnPosition(list, ChannelXXXList::kStatus);
     ASSERT_TRUE(tag && status);

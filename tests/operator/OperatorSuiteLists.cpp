@@ -70,21 +70,6 @@ bool WaitForPage(const std::set<std::string>& files)
     return WaitFor([&] { return files.count(ActivePageFile()) != 0; }, kPageWaitMs);
 }
 
-// The position of a list's column, by its id; none when hidden.
-// The visible row of the list whose Tag cell reads tag.
-std::optional<std::size_t> RowOfTag(const ListView& list, const std::u16string& tag)
-{
-    const std::optional<uint32_t> tagColumn = ColumnPosition(list, Drawing::Windows::ChannelXXXList::kTag);
-    if (!tagColumn)
-        return std::nullopt;
-    const ListView::Items& items = list.GetItems();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i] && CellText(*items[i], *tagColumn) == tag)
-            return i;
-    }
-    return std::nullopt;
-}
-
 // The play area's picture and the page-to-picture transform.
 QWidget* PlayWidget()
 {
@@ -178,13 +163,6 @@ std::optional<std::pair<CellPicture, CellPicture>> CellInBothPhases(const ListVi
     return std::nullopt;
 }
 
-Drawing::Windows::AlarmList* ShownAlarmList()
-{
-    const std::vector<Drawing::Windows::AlarmList*> lists
-        = ElementsOf<Drawing::Windows::AlarmList>(ActivePageElement());
-    return lists.empty() ? nullptr : lists.front();
-}
-
 bool CellFlashes(const ListView& list, std::size_t row, uint32_t cell)
 {
     const ListView::Items& items = list.GetItems();
@@ -262,7 +240,7 @@ TEST(OperatorSuite, AnUnacknowledgedAlarmRowFlashesReadablyUntilAcknowledged)
     ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
     TypeKey(Qt::Key_F3);
     ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"})) << "shown: " << ActivePageFile();
-    Drawing::Windows::AlarmList* list = ShownAlarmList();
+    Drawing::Windows::AlarmList* list = FindOnPage<Drawing::Windows::AlarmList>();
     ASSERT_NE(list, nullptr);
     const std::optional<uint32_t> tag = ColumnPosition(*list, Drawing::Windows::ChannelXXXList::kTag);
     ASSERT_TRUE(tag.has_value());
@@ -303,7 +281,7 @@ TEST(OperatorSuite, AlarmListDatesReadInTheStationsFormat)
 {
     TypeKey(Qt::Key_F3);
     ASSERT_TRUE(WaitForPage({"Alarms.vemx", "AlarmsSorted.vemx"})) << "shown: " << ActivePageFile();
-    Drawing::Windows::AlarmList* list = ShownAlarmList();
+    Drawing::Windows::AlarmList* list = FindOnPage<Drawing::Windows::AlarmList>();
     ASSERT_NE(list, nullptr);
     const std::optional<uint32_t> date = ColumnPosition(*list, Drawing::Windows::ChannelXXXList::kDate);
     ASSERT_TRUE(date.has_value()) << "the demo's alarm list shows its dates";

@@ -2,8 +2,6 @@
 // run, channel or symbol, shows its own logged values, also a channel the
 // operator adds.
 
-#include "MimicServer/CMimicViewNew.h"
-#include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/IChannelValueLogHistory.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChartRun.h"
@@ -58,30 +56,7 @@ T* FirstOnPage(const std::function<bool(T&)>& wanted = nullptr)
     return nullptr;
 }
 
-// Clicks a point of an element's coordinates inside panels: through each
-// container's placement of its children, then the page's zoom.
-bool ClickAt(const Drawing::Element& element, Drawing::Vector point)
-{
-    CMimicViewNew* view = ActivePageView();
-    if (view == nullptr || view->GetPlayArea() == nullptr)
-        return false;
-    for (Drawing::IContainer* container = element.GetContainer(); container != nullptr;) {
-        auto* holder = dynamic_cast<Drawing::Element*>(container);
-        if (holder == nullptr || holder->GetContainer() == nullptr)
-            break;
-        point = container->GetChildTransform().TransformPoint(point);
-        container = holder->GetContainer();
-    }
-    point = view->GetPlayArea()->GetZoomTransform().TransformPoint(point);
-    QWidget* widget = view->GetPlayArea()->GetHwnd();
-    const QPoint target(static_cast<int>(point.x), static_cast<int>(point.y));
-    if (widget == nullptr || !widget->rect().contains(target))
-        return false;
-    Click(widget, target);
-    return true;
-}
-
-bool ClickMiddle(const Drawing::RectangularElement& element)
+bool ClickMiddle(Drawing::RectangularElement& element)
 {
     const Drawing::Rect rect = element.GetRect();
     return ClickAt(element, {rect.x + rect.width / 2, rect.y + rect.height / 2});

@@ -4,9 +4,7 @@
 
 #include "operator/OperatorSuite.h"
 
-#include "Loox/LxGraph.h"
 #include "MimicServer/CMOClientEditorInterface.h"
-#include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CPickActionDlg.h"
 #include "connection/ChannelRecords.h"
@@ -39,13 +37,6 @@ bool FrontOlderPageShows(const std::u16string& text)
 {
     const std::vector<std::u16string> texts = ActiveOlderPageTexts();
     return ActiveOlderPageView() != nullptr && std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-// A page point in its view's pixels.
-QPoint OlderPixel(CMimicView& view, int x, int y)
-{
-    const double zoom = view.Document()->GetGraph()->zoom();
-    return QPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
 }
 
 double ServerValue(int32_t channel)
@@ -110,15 +101,15 @@ TEST(OperatorSuite, TheGuardedOlderPageActsOnlyWhereItsGuardsLetIt)
     ASSERT_NE(view, nullptr);
     TakeMet();
 
-    Click(view, OlderPixel(*view, 110, 115));
+    Click(view, OlderPagePoint(*view, 110, 115));
     Settle(1500);
     EXPECT_EQ(ServerValue(4104), 0) << "channel 4103 holds 0, which names no station";
-    Click(view, OlderPixel(*view, 290, 115));
+    Click(view, OlderPagePoint(*view, 290, 115));
     EXPECT_TRUE(WaitFor([] { return ServerValue(4105) == 1; })) << "the free button wrote no 1 to 4105";
     for (const Met& one : TakeMet())
         EXPECT_NE(one.kind, QStringLiteral("credentials")) << "no button here asks for a password";
 
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, OlderPixel(*view, 100, 175));
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, OlderPagePoint(*view, 100, 175));
     ASSERT_TRUE(WaitFor([view] {
         const CPickActionDlg* dialog = view->PickActionDialog(u"PA:BREAKER");
         return dialog != nullptr && dialog->MessageBox() != nullptr && dialog->MessageBox()->isVisible();

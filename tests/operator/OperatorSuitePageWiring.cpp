@@ -2,8 +2,6 @@
 // reaches a page's channel and group lists, and F5 brings the operator back
 // from the log file page to the page shown before it.
 
-#include "MimicServer/CMimicViewNew.h"
-#include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupOverviewList.h"
@@ -61,21 +59,6 @@ void ClickBottomBarButton(const std::string& caption)
     Click(button, button->rect().center());
 }
 
-// The first row whose cell at position reads text; -1 for none.
-int RowWith(const Drawing::ListView& list, std::size_t position, const std::u16string& text)
-{
-    const auto& items = list.GetItems();
-    for (std::size_t row = 0; row < items.size(); ++row) {
-        const auto& item = items[row];
-        if (item == nullptr || item->GetSubItemCount() <= position)
-            continue;
-        const Drawing::ListViewSubItem* cell = item->GetSubItem(position);
-        if (cell->GetTextLayout() != nullptr && cell->GetTextLayout()->GetText().View() == text)
-            return static_cast<int>(row);
-    }
-    return -1;
-}
-
 // The row's status, the list's last column, flashes: a state of its channel
 // is not acknowledged.
 bool RowFlashes(const Drawing::ListView& list, int row)
@@ -90,15 +73,9 @@ bool RowFlashes(const Drawing::ListView& list, int row)
 
 bool ClickRow(const Drawing::ListView& list, int row)
 {
-    CMimicViewNew* view = ActivePageView();
-    if (view == nullptr || view->GetPlayArea() == nullptr || row < 0)
-        return false;
-    const Drawing::Rect rows = list.GetRowsArea();
-    const float y = rows.y + (static_cast<float>(row) + 0.5f) * list.GetRowHeight();
-    const Drawing::Vector at = view->GetPlayArea()->GetZoomTransform().TransformPoint({rows.x + 20.0f, y});
-    QWidget* widget = view->GetPlayArea()->GetHwnd();
-    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
-    if (widget == nullptr || !widget->rect().contains(point))
+    QWidget* widget = nullptr;
+    QPoint point;
+    if (!RowTarget(list, row, widget, point))
         return false;
     Click(widget, point);
     return true;

@@ -1,7 +1,5 @@
 // The older tank page's pick action as the operator uses it: "Pumps..." opens
 // the bilge pump's dialog with its buttons, not an empty window.
-#include "Loox/LxGraph.h"
-#include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CPickActionDlg.h"
 #include "diagnostics/CDebug.h"
@@ -72,8 +70,7 @@ TEST(OperatorSuite, ThePumpsPickActionOpensADialogWithItsButtons)
     ASSERT_TRUE(WaitFor([&] { return (view = ActiveOlderPageView()) != nullptr; }, kPickWaitMs));
     Settle(1000);
 
-    const double zoom = view->Document()->GetGraph()->zoom();
-    const QPoint pumps(static_cast<int>(365 * zoom), static_cast<int>(175 * zoom));
+    const QPoint pumps = OlderPagePoint(*view, 365, 175);
     QPointer<CPickActionDlg> dialog;
     const auto open = [&] {
         QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pumps);
@@ -126,9 +123,7 @@ TEST(OperatorSuite, APickActionDialogLeftAloneClosesByItself)
         kPickWaitMs));
     Settle(1000);
 
-    const double zoom = view->Document()->GetGraph()->zoom();
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier,
-                       QPoint(static_cast<int>(365 * zoom), static_cast<int>(175 * zoom)));
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, OlderPagePoint(*view, 365, 175));
     QPointer<CPickActionDlg> dialog;
     ASSERT_TRUE(WaitFor([&] {
         dialog = view->PickActionDialog(u"PA:PUMPS");

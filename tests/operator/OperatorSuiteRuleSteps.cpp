@@ -84,20 +84,6 @@ Drawing::Windows::AlarmList* ShowAlarmList()
     return nullptr;
 }
 
-// The cell of a column in the row whose Tag cell reads tag; empty without one.
-std::u16string CellOfTag(const ListView& list, const std::u16string& tag, uint32_t columnId)
-{
-    const std::optional<uint32_t> tagColumn = ColumnPosition(list, ChannelXXXList::kTag);
-    const std::optional<uint32_t> column = ColumnPosition(list, columnId);
-    if (!tagColumn || !column)
-        return {};
-    for (const std::unique_ptr<Drawing::ListViewItem>& item : list.GetItems()) {
-        if (item && CellText(*item, *tagColumn) == tag)
-            return CellText(*item, *column);
-    }
-    return {};
-}
-
 std::u16string HeaderOf(const ListView& list, uint32_t columnId)
 {
     const std::optional<uint32_t> column = ColumnPosition(list, columnId);

@@ -35,26 +35,10 @@ using namespace OperatorDriver;
 // A synchronisation comes every third cycle of the active server's monitor.
 constexpr int kTimeSyncWaitMs = 90000;
 
-std::vector<std::string> TimeServiceLogLines()
-{
-    std::vector<std::string> lines;
-    std::error_code code;
-    const std::filesystem::path work = OperatorRun::Station().Work();
-    for (auto it = std::filesystem::recursive_directory_iterator(work, code);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(code)) {
-        if (code || !it->is_regular_file() || it->path().string().find("DIAGNOSTICLOG") == std::string::npos)
-            continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-    }
-    return lines;
-}
-
 std::vector<std::string> LinesWith(const std::string& text)
 {
     std::vector<std::string> found;
-    for (const std::string& line : TimeServiceLogLines()) {
+    for (const std::string& line : DiagnosticLogLines()) {
         if (line.find(text) != std::string::npos)
             found.push_back(line);
     }
