@@ -15,8 +15,6 @@ constexpr const char* kSection = "TIMEZONE";
 constexpr std::string_view kSentinel = "ITEM_NOT_FOUND";
 constexpr std::size_t kMaxNameLength = 31;
 constexpr uint64_t kStartupWindowMs = 119999;
-// No zone lies a day or more from UTC, nor shifts its clock by that much.
-constexpr int64_t kMaxBiasMinutes = 24 * 60;
 // ERROR_INVALID_PARAMETER: no zone of the system fits.
 constexpr uint32_t kNoSuchZoneError = 87;
 constexpr std::string_view kUpdateSource = "CTimeZone::UpdateTimeZoneInformation";
@@ -79,7 +77,7 @@ std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
         = [&](const char* key) { return static_cast<int32_t>(IniFile::ParseInt64(ini.GetString(kSection, key, ""))); };
     const auto bias = [&](const char* key) -> std::optional<int32_t> {
         const int64_t minutes = IniFile::ParseInt64(ini.GetString(kSection, key, ""));
-        if (minutes <= -kMaxBiasMinutes || minutes >= kMaxBiasMinutes)
+        if (!ZoneRules::IsUsableBias(minutes))
             return std::nullopt;
         return static_cast<int32_t>(minutes);
     };

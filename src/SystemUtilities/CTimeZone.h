@@ -37,7 +37,7 @@ public:
     void WriteUpdateTime(int64_t value);
 
     // The zone of the file and its state, when both dates are present and
-    // every bias is less than a day.
+    // every bias is one the zone rules take.
     std::optional<std::pair<TimeZoneRecord, int32_t>> ReadZone() const;
     bool WriteZone(const TimeZoneRecord& zone, int32_t state);
 

@@ -147,7 +147,9 @@ TEST_F(CTimeZoneTest, FileWithoutDaylightDateIsIncomplete)
 // from the PC's zone, nothing applied, the clock left alone.
 TEST_F(CTimeZoneTest, AFileWithABiasOfNoZoneIsWrittenAnew)
 {
-    for (const char* damaged : {"BIAS=-2147483648", "STANDARDBIAS=99999999999", "DAYLIGHTBIAS=1440"}) {
+    // 4294967296 is 0 once narrowed to 32 bits.
+    for (const char* damaged :
+         {"BIAS=-2147483648", "STANDARDBIAS=99999999999", "STANDARDBIAS=4294967296", "DAYLIGHTBIAS=1441"}) {
         SCOPED_TRACE(damaged);
         _system = FakeTimeZoneSystem{};
         _system.zone.bias = -60;
@@ -165,6 +167,21 @@ TEST_F(CTimeZoneTest, AFileWithABiasOfNoZoneIsWrittenAnew)
         EXPECT_TRUE(_system.clockSetTo.empty());
         ASSERT_TRUE(Zone().ReadZone());
         EXPECT_EQ(Zone().ReadZone()->first.bias, -60);
+    }
+}
+
+// The file takes the biases the zone rules take, a whole day included.
+TEST_F(CTimeZoneTest, AFileWithABiasOfADayIsAZone)
+{
+    for (const int32_t bias : {1440, -1440}) {
+        SCOPED_TRACE(bias);
+        std::ofstream(_dir / "TIMEZONE.ini", std::ios::binary)
+            << "[TIMEZONE]\r\nTZID=1\r\nBIAS=-60\r\nSTANDARDDATE=0,10,0,5,3,0,0,0,\r\nSTANDARDBIAS=0\r\n"
+               "DAYLIGHTDATE=0,3,0,5,2,0,0,0,\r\nDAYLIGHTBIAS="
+            << bias << "\r\n";
+        const auto stored = Zone().ReadZone();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->first.daylightBias, bias);
     }
 }
 

@@ -63,6 +63,26 @@ TEST(ZoneRulesTest, OnlyRecordsWithinTheirRangesAreUsable)
     }
 }
 
+// Judged at 64 bits: 2^32 minutes would be 0 once narrowed.
+TEST(ZoneRulesTest, ABiasIsUsableWithinADayEitherWay)
+{
+    struct Case {
+        int64_t minutes;
+        bool usable;
+    };
+    const Case cases[] = {{0, true},
+                          {1440, true},
+                          {-1440, true},
+                          {1441, false},
+                          {-1441, false},
+                          {int64_t{1} << 32, false},
+                          {std::numeric_limits<int64_t>::min(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        EXPECT_EQ(ZoneRules::IsUsableBias(c.minutes), c.usable);
+    }
+}
+
 TEST(ZoneRulesTest, FindsTheFirstMomentOfEachChangeOver)
 {
     const std::vector<int64_t> changes
