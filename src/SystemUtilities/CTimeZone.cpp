@@ -61,11 +61,6 @@ CTimeZone::CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSyst
     , _system(system)
 {}
 
-int64_t CTimeZone::UtcToZoneLocalMs(const TimeZoneRecord& zone, int64_t utcMs)
-{
-    return ZoneRules::UtcToLocalMs(zone, utcMs);
-}
-
 std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
 {
     const IniFile ini(_path);
@@ -183,15 +178,15 @@ bool CTimeZone::CheckAtStartup(bool apply)
         negated.bias = -negated.bias;
         negated.standardBias = -negated.standardBias;
         negated.daylightBias = -negated.daylightBias;
-        now = UtcToZoneLocalMs(current, UtcToZoneLocalMs(negated, now));
+        now = ZoneRules::UtcToLocalMs(current, ZoneRules::UtcToLocalMs(negated, now));
         if (s != t) {
             TimeZoneRecord shift;
             if (s == kTimeZoneDaylight && t == kTimeZoneStandard) {
                 shift.bias = 60;
-                now = UtcToZoneLocalMs(shift, now);
+                now = ZoneRules::UtcToLocalMs(shift, now);
             } else if (s != kTimeZoneDaylight && t == kTimeZoneDaylight) {
                 shift.bias = -60;
-                now = UtcToZoneLocalMs(shift, now);
+                now = ZoneRules::UtcToLocalMs(shift, now);
             }
             WriteStartupTzId(s);
         }

@@ -41,9 +41,6 @@ public:
     std::optional<std::pair<TimeZoneRecord, int32_t>> ReadZone() const;
     bool WriteZone(const TimeZoneRecord& zone, int32_t state);
 
-    // SystemTimeToTzSpecificLocalTime for milliseconds since 1970.
-    static int64_t UtcToZoneLocalMs(const TimeZoneRecord& zone, int64_t utcMs);
-
 private:
     static bool CreateIfMissing(IniFile& ini, const std::string& computerName, int32_t state);
 
