@@ -15,8 +15,6 @@ constexpr const char* kSection = "TIMEZONE";
 constexpr std::string_view kSentinel = "ITEM_NOT_FOUND";
 constexpr std::size_t kMaxNameLength = 31;
 constexpr uint64_t kStartupWindowMs = 119999;
-// No zone lies a day or more from UTC, nor shifts its clock by that much.
-constexpr int64_t kMaxBiasMinutes = 24 * 60;
 // ERROR_INVALID_PARAMETER: no zone of the system fits.
 constexpr uint32_t kNoSuchZoneError = 87;
 constexpr std::string_view kUpdateSource = "CTimeZone::UpdateTimeZoneInformation";
@@ -63,11 +61,6 @@ CTimeZone::CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSyst
     , _system(system)
 {}
 
-int64_t CTimeZone::UtcToZoneLocalMs(const TimeZoneRecord& zone, int64_t utcMs)
-{
-    return ZoneRules::UtcToLocalMs(zone, utcMs);
-}
-
 std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
 {
     const IniFile ini(_path);
@@ -79,7 +72,7 @@ std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
         = [&](const char* key) { return static_cast<int32_t>(IniFile::ParseInt64(ini.GetString(kSection, key, ""))); };
     const auto bias = [&](const char* key) -> std::optional<int32_t> {
         const int64_t minutes = IniFile::ParseInt64(ini.GetString(kSection, key, ""));
-        if (minutes <= -kMaxBiasMinutes || minutes >= kMaxBiasMinutes)
+        if (!ZoneRules::IsUsableBias(minutes))
             return std::nullopt;
         return static_cast<int32_t>(minutes);
     };
@@ -185,15 +178,15 @@ bool CTimeZone::CheckAtStartup(bool apply)
         negated.bias = -negated.bias;
         negated.standardBias = -negated.standardBias;
         negated.daylightBias = -negated.daylightBias;
-        now = UtcToZoneLocalMs(current, UtcToZoneLocalMs(negated, now));
+        now = ZoneRules::UtcToLocalMs(current, ZoneRules::UtcToLocalMs(negated, now));
         if (s != t) {
             TimeZoneRecord shift;
             if (s == kTimeZoneDaylight && t == kTimeZoneStandard) {
                 shift.bias = 60;
-                now = UtcToZoneLocalMs(shift, now);
+                now = ZoneRules::UtcToLocalMs(shift, now);
             } else if (s != kTimeZoneDaylight && t == kTimeZoneDaylight) {
                 shift.bias = -60;
-                now = UtcToZoneLocalMs(shift, now);
+                now = ZoneRules::UtcToLocalMs(shift, now);
             }
             WriteStartupTzId(s);
         }

@@ -37,12 +37,9 @@ public:
     void WriteUpdateTime(int64_t value);
 
     // The zone of the file and its state, when both dates are present and
-    // every bias is less than a day.
+    // every bias is one the zone rules take.
     std::optional<std::pair<TimeZoneRecord, int32_t>> ReadZone() const;
     bool WriteZone(const TimeZoneRecord& zone, int32_t state);
-
-    // SystemTimeToTzSpecificLocalTime for milliseconds since 1970.
-    static int64_t UtcToZoneLocalMs(const TimeZoneRecord& zone, int64_t utcMs);
 
 private:
     static bool CreateIfMissing(IniFile& ini, const std::string& computerName, int32_t state);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int64_t kZoneMsPerMinute = 60000;
 constexpr int64_t kZoneMsPerHour = 3600000;
-constexpr int32_t kLargestBiasMinutes = 24 * 60;
+constexpr int64_t kLargestBiasMinutes = 24 * 60;
 // No zone changes its offset twice within this.
 constexpr int64_t kChangeScanStepMs = 6 * kZoneMsPerHour;
 
@@ -49,9 +49,12 @@ bool IsUsableRule(const SystemTime& rule)
     return rule.day >= 1 && rule.day <= 31;
 }
 
-bool IsUsableBias(int32_t minutes) { return minutes >= -kLargestBiasMinutes && minutes <= kLargestBiasMinutes; }
-
 } // namespace
+
+bool ZoneRules::IsUsableBias(int64_t minutes)
+{
+    return minutes >= -kLargestBiasMinutes && minutes <= kLargestBiasMinutes;
+}
 
 bool ZoneRules::IsUsable(const TimeZoneRecord& zone)
 {

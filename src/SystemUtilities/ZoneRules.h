@@ -13,6 +13,9 @@ public:
     // Biases within a day and, where the zone has daylight saving, change-over
     // rules whose fields lie in their ranges.
     static bool IsUsable(const TimeZoneRecord& zone);
+    // Within a day either way, a day included; wide, so that a number read
+    // from outside is judged before it is narrowed.
+    static bool IsUsableBias(int64_t minutes);
     // Both change-overs are given.
     static bool HasDaylightSaving(const TimeZoneRecord& zone);
     // SystemTimeToTzSpecificLocalTime for milliseconds since 1970.

@@ -147,7 +147,9 @@ TEST_F(CTimeZoneTest, FileWithoutDaylightDateIsIncomplete)
 // from the PC's zone, nothing applied, the clock left alone.
 TEST_F(CTimeZoneTest, AFileWithABiasOfNoZoneIsWrittenAnew)
 {
-    for (const char* damaged : {"BIAS=-2147483648", "STANDARDBIAS=99999999999", "DAYLIGHTBIAS=1440"}) {
+    // 4294967296 is 0 once narrowed to 32 bits.
+    for (const char* damaged :
+         {"BIAS=-2147483648", "STANDARDBIAS=99999999999", "STANDARDBIAS=4294967296", "DAYLIGHTBIAS=1441"}) {
         SCOPED_TRACE(damaged);
         _system = FakeTimeZoneSystem{};
         _system.zone.bias = -60;
@@ -165,6 +167,21 @@ TEST_F(CTimeZoneTest, AFileWithABiasOfNoZoneIsWrittenAnew)
         EXPECT_TRUE(_system.clockSetTo.empty());
         ASSERT_TRUE(Zone().ReadZone());
         EXPECT_EQ(Zone().ReadZone()->first.bias, -60);
+    }
+}
+
+// The file takes the biases the zone rules take, a whole day included.
+TEST_F(CTimeZoneTest, AFileWithABiasOfADayIsAZone)
+{
+    for (const int32_t bias : {1440, -1440}) {
+        SCOPED_TRACE(bias);
+        std::ofstream(_dir / "TIMEZONE.ini", std::ios::binary)
+            << "[TIMEZONE]\r\nTZID=1\r\nBIAS=-60\r\nSTANDARDDATE=0,10,0,5,3,0,0,0,\r\nSTANDARDBIAS=0\r\n"
+               "DAYLIGHTDATE=0,3,0,5,2,0,0,0,\r\nDAYLIGHTBIAS="
+            << bias << "\r\n";
+        const auto stored = Zone().ReadZone();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->first.daylightBias, bias);
     }
 }
 
@@ -283,27 +300,6 @@ TEST_F(CTimeZoneTest, AZoneTheSystemLacksIsNotApplied)
                   "and the daylight saving rules asked for",
                   "0\tCTimeZone::UpdateTimeZoneInformation\tError: 87 Time Sync TZ Update: TimeBias: -333 "
                   "1970-01-01 00:00:00"}));
-}
-
-TEST(CTimeZoneConversion, FollowsTheDaylightRules)
-{
-    struct Case {
-        int64_t utcSeconds;
-        int64_t localOffsetMinutes;
-    };
-    const Case cases[] = {
-        {1705320000, 60},  // 2024-01-15 12:00 UTC
-        {1719835200, 120}, // 2024-07-01 12:00 UTC
-        {1711846799, 60},  // 2024-03-31 00:59:59 UTC, just before the change
-        {1711846800, 120}, // 2024-03-31 01:00 UTC
-        {1729990799, 120}, // 2024-10-27 00:59:59 UTC
-        {1729990800, 60},  // 2024-10-27 01:00 UTC
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.utcSeconds);
-        EXPECT_EQ(CTimeZone::UtcToZoneLocalMs(CentralEurope(), c.utcSeconds * 1000),
-                  (c.utcSeconds + c.localOffsetMinutes * 60) * 1000);
-    }
 }
 
 class RecordingZoneDatabase : public ISystemZoneDatabase {

@@ -63,6 +63,47 @@ TEST(ZoneRulesTest, OnlyRecordsWithinTheirRangesAreUsable)
     }
 }
 
+// Judged at 64 bits: 2^32 minutes would be 0 once narrowed.
+TEST(ZoneRulesTest, ABiasIsUsableWithinADayEitherWay)
+{
+    struct Case {
+        int64_t minutes;
+        bool usable;
+    };
+    const Case cases[] = {{0, true},
+                          {1440, true},
+                          {-1440, true},
+                          {1441, false},
+                          {-1441, false},
+                          {int64_t{1} << 32, false},
+                          {std::numeric_limits<int64_t>::min(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        EXPECT_EQ(ZoneRules::IsUsableBias(c.minutes), c.usable);
+    }
+}
+
+TEST(ZoneRulesTest, FollowsTheDaylightRules)
+{
+    struct Case {
+        int64_t utcSeconds;
+        int64_t localOffsetMinutes;
+    };
+    const Case cases[] = {
+        {1705320000, 60},  // 2024-01-15 12:00 UTC
+        {1719835200, 120}, // 2024-07-01 12:00 UTC
+        {1711846799, 60},  // 2024-03-31 00:59:59 UTC, just before the change
+        {1711846800, 120}, // 2024-03-31 01:00 UTC
+        {1729990799, 120}, // 2024-10-27 00:59:59 UTC
+        {1729990800, 60},  // 2024-10-27 01:00 UTC
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utcSeconds);
+        EXPECT_EQ(ZoneRules::UtcToLocalMs(CentralEuropeanRules(), c.utcSeconds * 1000),
+                  (c.utcSeconds + c.localOffsetMinutes * 60) * 1000);
+    }
+}
+
 TEST(ZoneRulesTest, FindsTheFirstMomentOfEachChangeOver)
 {
     const std::vector<int64_t> changes
