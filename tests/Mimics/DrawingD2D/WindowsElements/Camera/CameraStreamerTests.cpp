@@ -85,7 +85,10 @@ TEST_F(CameraStreamerTest, SubscribersShareTheRunningStreamAndTheLastOneStopsIt)
 
     streamer.RemoveCallback(&first);
     EXPECT_TRUE(streamer.IsStreaming());
+    // A streaming state seen before the count was read says nothing of
+    // the frames after it: wait for one.
     const int callsBefore = second.Calls();
+    ASSERT_TRUE(second.WaitForCallsAbove(callsBefore));
     ASSERT_TRUE(second.WaitFor(CameraStreamState::Streaming));
     EXPECT_GT(second.Calls(), callsBefore);
 

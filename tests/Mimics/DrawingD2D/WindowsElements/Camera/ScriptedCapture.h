@@ -117,6 +117,12 @@ public:
             return std::find(_states.begin() + _seen, _states.end(), state) != _states.end();
         }) && Consume(state);
     }
+    // False when no call beyond count came within the (generous) limit.
+    bool WaitForCallsAbove(int count, std::chrono::seconds limit = std::chrono::seconds(120))
+    {
+        std::unique_lock lock(_lock);
+        return _changed.wait_for(lock, limit, [&] { return _calls > count; });
+    }
     std::vector<Drawing::Windows::CameraStreamState> States()
     {
         const std::lock_guard lock(_lock);
