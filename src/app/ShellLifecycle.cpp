@@ -249,22 +249,6 @@ bool ShellLifecycle::InitInstance()
     _connection->SetTimeSyncOptions(_settings.timeSync != 0, _settings.timeZoneSync != 0,
                                     _settings.notifyDateTimeChange != 0);
 
-    if (_settings.enableMimicFolderSync != 0) {
-        if (_env.pinger == nullptr)
-            _syncPinger = std::make_unique<CPing>(GrpcIoTransport::kDefaultPort);
-        _syncStation = std::make_unique<MimicSyncStation>(*_machineServices, *_connection);
-        _mimicSync = std::make_unique<CZentavialMimicSync>(
-            _settings.enableMimicFolderSyncLog != 0,
-            CZentavialMimicSync::Services{
-                .pinger = _env.pinger != nullptr ? *_env.pinger : *_syncPinger,
-                .station = *_syncStation,
-                .mimicsFolder = _folders->Mimics(),
-                .logFolder = _folders->DiagnosticLog(),
-                .shareRoot = ShareRoot(),
-                .configuredMain = _serverSlots[0].set ? _serverSlots[0].address : std::string(),
-                .configuredBackup = _serverSlots[1].set ? _serverSlots[1].address : std::string()});
-    }
-
     if (!_screen.IsScreen2() && !_screen.IsScreen3())
         CTimeZone(_folders->IniFiles(), *_timeZones).CheckAtStartup(_settings.timeZoneSync != 0);
 
@@ -656,14 +640,35 @@ void ShellLifecycle::StartServerConnection()
     }
     if (_configDatabase != nullptr)
         _configDatabase->SetServerMachineFlags(_serverMachine);
-    if (_mimicSync != nullptr)
-        _mimicSync->SetServerPc(_serverMachine.mainServerPc || _serverMachine.backupServerPc);
+    StartMimicSync();
     if (_env.startupDialog) {
         OpenStartupDialog();
         return;
     }
     _startupConnection = std::make_unique<StartupConnection>(*_connection, [this](bool) { CompleteStartup(); });
     _startupConnection->Start(ServerList::IsAnySet(_serverSlots), _settings.refreshTime);
+}
+
+// The worker reads the station's address and whether this is a server's PC
+// from its first cycle on: both are known here, before it starts.
+void ShellLifecycle::StartMimicSync()
+{
+    if (_settings.enableMimicFolderSync == 0 || _mimicSync != nullptr)
+        return;
+    if (_env.pinger == nullptr)
+        _syncPinger = std::make_unique<CPing>(GrpcIoTransport::kDefaultPort);
+    _syncStation = std::make_unique<MimicSyncStation>(*_connection);
+    _mimicSync = std::make_unique<CZentavialMimicSync>(
+        _settings.enableMimicFolderSyncLog != 0,
+        CZentavialMimicSync::Services{.pinger = _env.pinger != nullptr ? *_env.pinger : *_syncPinger,
+                                      .station = *_syncStation,
+                                      .mimicsFolder = _folders->Mimics(),
+                                      .logFolder = _folders->DiagnosticLog(),
+                                      .shareRoot = ShareRoot(),
+                                      .configuredMain = _serverSlots[0].set ? _serverSlots[0].address : std::string(),
+                                      .configuredBackup = _serverSlots[1].set ? _serverSlots[1].address : std::string(),
+                                      .stationAddress = _machineServices->GetStationAddress().text,
+                                      .serverPc = _serverMachine.mainServerPc || _serverMachine.backupServerPc});
 }
 
 namespace {
@@ -822,13 +827,8 @@ void ShellLifecycle::CompleteStartup()
             return;
         }
         _mainFrame->SetSaveChangesNumber(kSaveChangesPages, ChangeNumberAt(status, kSaveChangesPages));
-        // Without its groups the station would show and acknowledge the
-        // alarms of groups it was never given.
-        if (!_app.LoadGroupConfig()) {
-            ShowError(ErrorLine(_app.ConfigurationError()) + std::string(kGroupTableError), 0);
-            QuitApplication();
+        if (!LoadGroupsAtStart())
             return;
-        }
         _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
     }
     if (!_colorDimming->LoadConfigTables()) {
@@ -836,14 +836,14 @@ void ShellLifecycle::CompleteStartup()
         QuitApplication();
         return;
     }
+    LoadKeysAndButtons();
     _app.ReloadTableConfig();
     _mainFrame->SetSaveChangesNumber(kSaveChangesTableConfig, ChangeNumberAt(status, kSaveChangesTableConfig));
-    // The group rows name the server's groups: without its list first, the
-    // group overview would skip every row until the next language switch.
-    _app.LoadServerGroups();
-    _app.LoadGroupConfig();
+    // The tables the station starts with come from this read, also when the
+    // status could not be fetched and the first read did not run.
+    if (!LoadGroupsAtStart())
+        return;
     _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
-    LoadKeysAndButtons();
 
     _mainFrame->RefreshBarsAndView();
     _textTable->LoadTextTablesFromServer();
@@ -863,6 +863,20 @@ void ShellLifecycle::CompleteStartup()
     _keyboardFilter->InstallKeyboardFilter();
     // A page window taking the focus puts the filter back in place.
     Drawing::Windows::D2DWindow::SetKeyboardFilter(_keyboardFilter.get());
+}
+
+bool ShellLifecycle::LoadGroupsAtStart()
+{
+    // The group rows name the server's groups: without its list first, the
+    // group overview would skip every row until the next language switch.
+    _app.LoadServerGroups();
+    // Without its groups the station would show and acknowledge the alarms
+    // of groups it was never given.
+    if (_app.LoadGroupConfig())
+        return true;
+    ShowError(ErrorLine(_app.ConfigurationError()) + std::string(kGroupTableError), 0);
+    QuitApplication();
+    return false;
 }
 
 void ShellLifecycle::LoadKeysAndButtons()
@@ -913,12 +927,14 @@ bool ShellLifecycle::ReloadServerConfiguration()
     const bool copied = _configDatabase->CopyConfigFileFromActiveIOServer();
     bool reloaded = copied;
     if (copied) {
-        if (_colorDimming != nullptr && !_colorDimming->LoadConfigTables())
+        // A failed colour, group or page read keeps what the station had and
+        // is tried again at the next check; a box each time would pile up.
+        if (_colorDimming != nullptr && !_colorDimming->LoadConfigTables()) {
             CQORLog::AddLog(ErrorLine(_colorDimming->ColorTableError()) + std::string(kColorTableError),
                             CQORLog::kReportError, kReloadSource);
+            reloaded = false;
+        }
         _app.LoadServerGroups();
-        // A failed group or page read keeps what the station had and is
-        // tried again at the next check; a box each time would pile up.
         if (!_app.LoadGroupConfig()) {
             CQORLog::AddLog(ErrorLine(_app.ConfigurationError()) + std::string(kGroupTableError), CQORLog::kReportError,
                             kReloadSource);

@@ -296,6 +296,10 @@ private:
     // Logged, then shown with OK and the icon (0 for none).
     void ShowError(const std::string& text, unsigned icon = platform::kMbIconError);
     std::unique_ptr<Drawing::Windows::ChannelCollector> CreateChannelCollector();
+    void StartMimicSync();
+    // The server's group list, then the group tables; a failed read ends
+    // start-up and false.
+    bool LoadGroupsAtStart();
     void LoadKeysAndButtons();
 
     IShellApplication& _app;

@@ -3,6 +3,7 @@
 #include "SystemUtilities/CQORLog.h"
 #include "app/InProcessServer.h"
 #include "app/RefusingPasswordPrompt.h"
+#include "app/station/ColorDimming.h"
 #include "app/system/IAdapterAddressList.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"
@@ -257,13 +258,64 @@ TEST_F(ConfigDatabaseStartupTest, ATableThatCannotBeReadEndsStartupWithWhatIsWro
     }
 }
 
-// A reload whose group or page read fails keeps what the station had and
-// answers false, so that the frame's next check tries it again.
-TEST_F(ConfigDatabaseStartupTest, AReloadWhoseGroupReadFailsIsTriedAgain)
+// A reload whose colour, group or page read fails keeps what the station
+// had and answers false, so that the frame's next check tries it again.
+TEST_F(ConfigDatabaseStartupTest, AReloadWhoseReadFailsIsTriedAgain)
 {
-    ASSERT_NO_FATAL_FAILURE(MakeConfigDatabase());
+    for (const char* table : {"CL_Groups", "CL_ColorTable"}) {
+        SCOPED_TRACE(table);
+        std::filesystem::remove_all(ConfigDatabase());
+        ASSERT_NO_FATAL_FAILURE(MakeConfigDatabase(
+            "INSERT INTO CL_ColorTable (ClientID, ClientIndex, ColorNumber1, ColorNumber2, ColorNumber3,"
+            " ColorNumber4, ColorNumber5, ColorNumber6, ColorNumber7) VALUES (101, 1, 255, 1, 2, 3, 4, 5, 6);"));
+        PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                         "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
+                         "[Settings]\nUSEMIMICCOLORTABLEDIMMING=1\n");
+        InProcessServer server;
+        FakePinger pinger;
+        pinger.SetReachable(inet_addr("127.0.0.1"), true);
+        QuickMonitorClock clock;
+        FakeClientTimeZoneSystem timeZones;
+        RefusingPasswordPrompt prompt;
+        ShellEnvironment environment = Environment();
+        environment.pinger = &pinger;
+        environment.monitorClock = &clock;
+        environment.timeZoneSystem = &timeZones;
+        environment.passwordPrompt = &prompt;
+        environment.serverFactory = server.Factory();
+
+        CZentavialApp app;
+        ASSERT_TRUE(app.InitInstance(std::move(environment)));
+        PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
+        ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
+        ASSERT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
+        const std::vector<ColorDimming::ColorTableRow> colors = app.GetLifecycle()->Dimming()->GetColorTable();
+        ASSERT_FALSE(colors.empty());
+
+        const auto change
+            = [this](const std::string& sql) { ConfigDatabaseTestFolder::ExecuteSql(ConfigDatabase(), sql.c_str()); };
+        change("ALTER TABLE " + std::string(table) + " RENAME TO Held; CREATE TABLE " + table
+               + " (ClientID, ClientIndex, Number);");
+        EXPECT_FALSE(app.GetLifecycle()->ReloadServerConfiguration());
+        EXPECT_EQ(app.GetLifecycle()->Dimming()->GetColorTable(), colors);
+        change("DROP TABLE " + std::string(table) + "; ALTER TABLE Held RENAME TO " + table + ";");
+        EXPECT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
+        EXPECT_EQ(app.GetLifecycle()->Dimming()->GetColorTable(), colors);
+        app.GetLifecycle()->QuitApplication();
+        EXPECT_EQ(app.ExitInstance(0), 0);
+    }
+}
+
+// Without the save-changes status the first group read does not run: the
+// read after the server's group list is the one the station starts with,
+// and a group table it cannot read ends start-up.
+TEST_F(ConfigDatabaseStartupTest, WithoutTheStatusAGroupTableThatCannotBeReadEndsStartup)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        MakeConfigDatabase("DROP TABLE CL_Groups; CREATE TABLE CL_Groups (ClientID, ClientIndex, Number);"));
     PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
     InProcessServer server;
+    server.Simulator().SetForcedStatus(IoPosition::GetSaveChangesStatus, 5);
     FakePinger pinger;
     pinger.SetReachable(inet_addr("127.0.0.1"), true);
     QuickMonitorClock clock;
@@ -275,19 +327,17 @@ TEST_F(ConfigDatabaseStartupTest, AReloadWhoseGroupReadFailsIsTriedAgain)
     environment.timeZoneSystem = &timeZones;
     environment.passwordPrompt = &prompt;
     environment.serverFactory = server.Factory();
+    const std::size_t shownBefore = messageBox.ShownBoxes().size();
 
     CZentavialApp app;
     ASSERT_TRUE(app.InitInstance(std::move(environment)));
     PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
-    ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
-    ASSERT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
-
-    const auto change = [this](const char* sql) { ConfigDatabaseTestFolder::ExecuteSql(ConfigDatabase(), sql); };
-    change("ALTER TABLE CL_Groups RENAME TO Held; CREATE TABLE CL_Groups (ClientID, ClientIndex, Number);");
-    EXPECT_FALSE(app.GetLifecycle()->ReloadServerConfiguration());
-    change("DROP TABLE CL_Groups; ALTER TABLE Held RENAME TO CL_Groups;");
-    EXPECT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
-    app.GetLifecycle()->QuitApplication();
+    EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
+    EXPECT_FALSE(app.GetLifecycle()->IsStartupComplete());
+    const auto& all = messageBox.ShownBoxes();
+    ASSERT_EQ(all.size(), shownBefore + 1);
+    const std::string text = platform::ToUtf8(all.back().text);
+    EXPECT_NE(text.find("Something is wrong in [CL_Groups] Table of Config.mdb."), std::string::npos) << text;
     EXPECT_EQ(app.ExitInstance(0), 0);
 }
 

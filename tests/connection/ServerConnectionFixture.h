@@ -32,6 +32,10 @@ class ServerConnectionFixture : public ::testing::Test {
 protected:
     static constexpr int64_t kCallTimeoutMs = 300;
 
+    // The connection's remote-call time-out; a fixture for long calls
+    // gives more.
+    virtual int64_t CallTimeoutMs() const { return kCallTimeoutMs; }
+
     // Each interface owns its own path to the server and shares the server.
     struct ServerLink {
         explicit ServerLink(std::shared_ptr<IoServerSimulator> server)
@@ -65,7 +69,7 @@ protected:
         for (std::size_t i = 0; i < 3; ++i)
             servers[i] = std::make_shared<IoServerSimulator>();
         connection = std::make_unique<CServerConnection>(
-            kCallTimeoutMs, 500, CServerConnection::Services{&sink, &pinger, &timeZoneSystem, &clock});
+            CallTimeoutMs(), 500, CServerConnection::Services{&sink, &pinger, &timeZoneSystem, &clock});
         connection->SetClientIdentity(u"PC1/SCREEN1", folder);
         for (int32_t slot = 1; slot <= 3; ++slot) {
             pinger.SetReachable(Address(slot), true);

@@ -8,6 +8,7 @@
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CPickActionDlg.h"
 #include "connection/ChannelRecords.h"
+#include "connection/IoMethodTable.h"
 #include "dialogs/CDlgMsgBox.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CRebarCtrl.h"
@@ -32,6 +33,10 @@ namespace {
 using namespace OperatorDriver;
 
 constexpr int kOlderPageWaitMs = 30000;
+// Two of the frame's change checks, with room for a loaded machine.
+constexpr int kFrameChecksWaitMs = 120000;
+// What the simulated server answers a call it refuses.
+constexpr int32_t kRefusedStatus = 5;
 
 bool FrontOlderPageShows(const std::u16string& text)
 {
@@ -63,6 +68,59 @@ bool BackToTheOverview()
     return WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kOlderPageWaitMs);
 }
 
+// Double-clicks the pre-warned pick action: its template's box comes
+// first; Stop leaves the action.
+void ExpectTheShoreBreakerPreWarning(CMimicView& view, const std::string& screenshot)
+{
+    QTest::mouseDClick(&view, Qt::LeftButton, Qt::NoModifier, OlderPagePoint(view, 100, 175));
+    ASSERT_TRUE(WaitFor([&view] {
+        const CPickActionDlg* dialog = view.PickActionDialog(u"PA:BREAKER");
+        return dialog != nullptr && dialog->MessageBox() != nullptr && dialog->MessageBox()->isVisible();
+    })) << "the pre-warning did not show";
+    QPointer<CPickActionDlg> dialog = view.PickActionDialog(u"PA:BREAKER");
+    CDlgMsgBox* box = dialog->MessageBox();
+    EXPECT_FALSE(dialog->isVisible()) << "the pre-warning comes first";
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Shore breaker"));
+    EXPECT_EQ(box->Control(CDlgMsgBox::kLine1Control)->text(), QStringLiteral("The shore breaker is under load."));
+    EXPECT_EQ(box->Button(CDlgMsgBox::kOkButton)->text(), QStringLiteral("Go on"));
+    EXPECT_EQ(box->Button(CDlgMsgBox::kCancelButton)->text(), QStringLiteral("Stop"));
+    Screenshot(screenshot);
+    Click(box->Button(CDlgMsgBox::kCancelButton), box->Button(CDlgMsgBox::kCancelButton)->rect().center());
+    EXPECT_TRUE(WaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }));
+    if (!dialog.isNull())
+        dialog->close();
+}
+
+// Page 25 shown with its channels at rest.
+CMimicView* ShowTheGuardedPage(SimulatorControlClient& control)
+{
+    for (const int32_t channel : {4103, 4104, 4105}) {
+        if (!control.SetChannelValue(channel, 0))
+            return nullptr;
+    }
+    if (!WaitFor([] { return ServerValue(4103) == 0 && ServerValue(4104) == 0 && ServerValue(4105) == 0; })
+        || !ShowNumberedPage(25) || !WaitFor([] { return FrontOlderPageShows(u"Own station"); }, kOlderPageWaitMs))
+        return nullptr;
+    return ActiveOlderPageView();
+}
+
+// Waits until the frame has checked the servers' changes this many times
+// from now on; each check reloads the pick templates first.
+bool WaitForFrameChecks(SimulatorControlClient& control, int checks)
+{
+    if (!control.ClearCallLog())
+        return false;
+    return WaitFor(
+        [&] {
+            const auto calls = control.CallLog();
+            return calls
+                && std::count_if(calls->begin(), calls->end(),
+                                 [](const auto& call) { return call.position == IoPosition::GetSaveChangesStatus; })
+                >= checks;
+        },
+        kFrameChecksWaitMs);
+}
+
 } // namespace
 
 // Page 24 holds an object of another format: its message shows and the
@@ -92,12 +150,7 @@ TEST(OperatorSuite, TheGuardedOlderPageActsOnlyWhereItsGuardsLetIt)
 {
     ASSERT_NE(MainFrame(), nullptr);
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
-    for (const int32_t channel : {4103, 4104, 4105})
-        ASSERT_TRUE(control.SetChannelValue(channel, 0));
-    ASSERT_TRUE(WaitFor([] { return ServerValue(4103) == 0 && ServerValue(4104) == 0 && ServerValue(4105) == 0; }));
-    ASSERT_TRUE(ShowNumberedPage(25));
-    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Own station"); }, kOlderPageWaitMs));
-    CMimicView* view = ActiveOlderPageView();
+    CMimicView* view = ShowTheGuardedPage(control);
     ASSERT_NE(view, nullptr);
     TakeMet();
 
@@ -109,24 +162,32 @@ TEST(OperatorSuite, TheGuardedOlderPageActsOnlyWhereItsGuardsLetIt)
     for (const Met& one : TakeMet())
         EXPECT_NE(one.kind, QStringLiteral("credentials")) << "no button here asks for a password";
 
-    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, OlderPagePoint(*view, 100, 175));
-    ASSERT_TRUE(WaitFor([view] {
-        const CPickActionDlg* dialog = view->PickActionDialog(u"PA:BREAKER");
-        return dialog != nullptr && dialog->MessageBox() != nullptr && dialog->MessageBox()->isVisible();
-    })) << "the pre-warning did not show";
-    QPointer<CPickActionDlg> dialog = view->PickActionDialog(u"PA:BREAKER");
-    CDlgMsgBox* box = dialog->MessageBox();
-    EXPECT_FALSE(dialog->isVisible()) << "the pre-warning comes first";
-    EXPECT_EQ(box->windowTitle(), QStringLiteral("Shore breaker"));
-    EXPECT_EQ(box->Control(CDlgMsgBox::kLine1Control)->text(), QStringLiteral("The shore breaker is under load."));
-    EXPECT_EQ(box->Button(CDlgMsgBox::kOkButton)->text(), QStringLiteral("Go on"));
-    EXPECT_EQ(box->Button(CDlgMsgBox::kCancelButton)->text(), QStringLiteral("Stop"));
-    Screenshot("older-pre-warning");
-    Click(box->Button(CDlgMsgBox::kCancelButton), box->Button(CDlgMsgBox::kCancelButton)->rect().center());
-    EXPECT_TRUE(WaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }));
-    if (!dialog.isNull())
-        dialog->close();
+    ExpectTheShoreBreakerPreWarning(*view, "older-pre-warning");
 
+    ASSERT_TRUE(BackToTheOverview());
+    TakeMet();
+}
+
+// The page asked for its pre-warning template when it was built: a reload
+// of the pick templates that the server refuses once keeps the template,
+// and the pre-warned action still shows "Shore breaker", not the fallback
+// box.
+TEST(OperatorSuite, APickTemplateReloadTheServerRefusesKeepsThePreWarning)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    CMimicView* view = ShowTheGuardedPage(control);
+    ASSERT_NE(view, nullptr);
+    TakeMet();
+
+    ASSERT_TRUE(control.SetForcedStatus(IoPosition::GetPickTempDlg, kRefusedStatus));
+    const bool refused = WaitForFrameChecks(control, 2);
+    ASSERT_TRUE(control.ClearForcedStatus(IoPosition::GetPickTempDlg));
+    ASSERT_TRUE(refused) << "the frame did not check the servers' changes";
+    ASSERT_TRUE(WaitForFrameChecks(control, 2)) << "the frame did not check the servers' changes";
+    ASSERT_EQ(ActiveOlderPageView(), view);
+
+    ExpectTheShoreBreakerPreWarning(*view, "older-pre-warning-after-refused-reload");
     ASSERT_TRUE(BackToTheOverview());
     TakeMet();
 }

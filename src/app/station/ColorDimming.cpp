@@ -298,14 +298,18 @@ bool ColorDimming::LoadConfigTables()
     std::vector<ColorTableRow> rows;
     const bool read
         = _services.colorTable.ReadColorTable(kColorTableClientId, kColorTableClientIndex, rows, _colorTableError);
-    if (!read)
+    if (!read) {
+        // Part of a table would dim the colours it lacks by the factors
+        // alone: the last whole table stays until a read succeeds.
         CQORLog::AddLog("The mimic colour table cannot be read: " + _colorTableError, CQORLog::kReportError,
                         "ColorDimming::LoadConfigTables");
+        return false;
+    }
     // The lookup halves the row range; no table keeps its rows in order.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ColorTableRow& a, const ColorTableRow& b) { return a[0] < b[0]; });
     _colorTable = std::move(rows);
-    return read;
+    return true;
 }
 
 int32_t ColorDimming::ReadDimmingSetting() const { return _services.ini.GetProfileIntNoWrite("Settings", "DIMMING"); }

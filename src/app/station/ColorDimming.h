@@ -77,9 +77,9 @@ public:
     // The colour read for the system colour index (0..30), 0 outside.
     uint32_t GetSystemColor(int32_t index) const;
 
-    // With colour-table dimming, the rows read anew: false, with the rows
-    // read before the failure kept and ColorTableError saying why, when the
-    // table cannot be read.
+    // With colour-table dimming, the rows read anew: false, with the last
+    // whole table kept and ColorTableError saying why, when the table cannot
+    // be read.
     bool LoadConfigTables();
     const std::string& ColorTableError() const { return _colorTableError; }
     // Colour-table dimming switched off: no row replaces a colour any more.

@@ -77,39 +77,54 @@ bool PickTemplates::FindPickControlTemplate(int32_t dialogId, int32_t control, P
 
 void PickTemplates::ReloadPickTemplates(bool reload)
 {
-    std::vector<std::u16string> names;
-    if (reload) {
-        for (const PickTemplateDialogRecord& record : _dialogs)
-            names.emplace_back(NameOf(record));
+    if (!reload) {
+        _controls.clear();
+        _dialogs.clear();
+        return;
     }
-    _controls.clear();
-    _dialogs.clear();
-    for (const std::u16string& name : names) {
-        if (!name.empty())
-            LoadPickDialogTemplate(name, 0);
+    // Into new tables: a page built earlier asked for its templates only
+    // then, so a template the server does not give now keeps its last good
+    // copy rather than leave that page with the fallback box until a restart.
+    PickTemplates fresh(_connection);
+    for (const PickTemplateDialogRecord& old : _dialogs) {
+        const std::u16string_view name = NameOf(old);
+        if (name.empty() || fresh.Load(name, 0, true) || fresh.HasPickDialogTemplate(u"", old.templateNumber))
+            continue;
+        fresh._dialogs.push_back(old);
+        std::copy_if(_controls.begin(), _controls.end(), std::back_inserter(fresh._controls),
+                     [&old](const PickTemplateControlRecord& item) { return item.dialogId == old.templateNumber; });
     }
+    _dialogs = std::move(fresh._dialogs);
+    _controls = std::move(fresh._controls);
 }
 
-void PickTemplates::LoadPickDialogTemplate(std::u16string_view name, int32_t number)
+void PickTemplates::LoadPickDialogTemplate(std::u16string_view name, int32_t number) { Load(name, number, false); }
+
+bool PickTemplates::Load(std::u16string_view name, int32_t number, bool wholeOnly)
 {
-    if (HasPickDialogTemplate(name, number) || _connection == nullptr)
-        return;
+    if (HasPickDialogTemplate(name, number))
+        return true;
+    if (_connection == nullptr)
+        return false;
     const std::string name8 = platform::ToUtf8(name);
     PickTemplateDialogRecord record{};
     if (!_connection->GetPickTempDlg(CutToNameBytes(name8), number, record))
-        return;
+        return false;
+    std::vector<PickTemplateControlRecord> items(CServerConnection::kPickTemplateItems);
+    int32_t itemCount = 0;
+    int32_t copied = 0;
+    const bool itemsRead = _connection->GetPickTempCtrl(record.templateNumber, itemCount, items.data(), copied);
+    if (!itemsRead && wholeOnly)
+        return false;
 
     const bool topLevel = number == 0;
     std::vector<int32_t> further;
     _dialogs.push_back(record);
     if (topLevel && NamesFurther(record.refersFurther, record.furtherTemplate))
         further.push_back(record.furtherTemplate);
-
-    std::vector<PickTemplateControlRecord> items(CServerConnection::kPickTemplateItems);
-    int32_t itemCount = 0;
-    int32_t copied = 0;
-    if (_connection->GetPickTempCtrl(record.templateNumber, itemCount, items.data(), copied)) {
-        const int32_t walked = std::clamp(itemCount, 0, kMaxItemsPerTemplate);
+    if (itemsRead) {
+        // The records the server sent, not the count it names.
+        const int32_t walked = std::clamp(copied, 0, kMaxItemsPerTemplate);
         for (int32_t i = 0; i < walked; ++i) {
             const PickTemplateControlRecord& item = items[static_cast<std::size_t>(i)];
             _controls.push_back(item);
@@ -120,5 +135,6 @@ void PickTemplates::LoadPickDialogTemplate(std::u16string_view name, int32_t num
 
     // The nested loads ask by number and so remember nothing further.
     for (const int32_t nested : further)
-        LoadPickDialogTemplate(u"", nested);
+        Load(u"", nested, wholeOnly);
+    return itemsRead;
 }

@@ -25,7 +25,9 @@ public:
     bool FindPickDialogTemplate(std::u16string_view name, int32_t id, PickTemplateDialogRecord& out) const;
     bool HasPickDialogTemplate(std::u16string_view name, int32_t id) const;
     bool FindPickControlTemplate(int32_t dialogId, int32_t control, PickTemplateControlRecord& out) const;
-    // Drops every template; with reload, loads the named ones again.
+    // Without reload drops every template. With reload asks the server again
+    // for every named one; a template whose record or items the server does
+    // not give keeps the copy held so far.
     void ReloadPickTemplates(bool reload);
     // Loads the template and its items unless it is here already. A request
     // by name (number 0) also loads the templates that the record and its
@@ -36,6 +38,10 @@ public:
     const std::vector<PickTemplateControlRecord>& ControlTemplates() const { return _controls; }
 
 private:
+    // As LoadPickDialogTemplate; false when the template's record or its
+    // items could not be read. With wholeOnly a template whose items could
+    // not be read is not kept.
+    bool Load(std::u16string_view name, int32_t number, bool wholeOnly);
     const PickTemplateDialogRecord* FindDialog(std::u16string_view name, int32_t id) const;
 
     CServerConnection* _connection;

@@ -32,6 +32,11 @@ CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services, Opt
     , _options(options)
     , _log(_services.logFolder / std::string(kLogFileName), _services.logFolder / std::string(kBackupFileName),
            logEnabled)
+    , _candidates(_services.stationAddress.empty()
+                      ? ServerAddresses{}
+                      : ConfiguredOnly(CandidateAddresses(_services.stationAddress, _services.configuredMain,
+                                                          _services.configuredBackup),
+                                       _services.configuredMain, _services.configuredBackup))
 {
     _services.pinger.SetTimeout(kPingReplyWaitMs);
     for (WatchPair& pair : _pairs)
@@ -179,7 +184,7 @@ bool CZentavialMimicSync::Ping(const std::string& address)
 
 bool CZentavialMimicSync::AttemptWatch(const std::string& address, WatchPair& pair)
 {
-    if (!IsSet(address) || _stationAddress.empty() || address == _stationAddress)
+    if (!IsSet(address) || _services.stationAddress.empty() || address == _services.stationAddress)
         return false;
     if (!Ping(address)) {
         if (pair.started)
@@ -199,9 +204,8 @@ bool CZentavialMimicSync::AttemptWatch(const std::string& address, WatchPair& pa
     if (pair.watcher.IsWatching())
         pair.watcher.StopAll();
     pair.handler->SetSourceRoot(source);
-    const bool serverPc = _serverPc;
-    pair.handler->SetServerPcCopyMode(serverPc);
-    pair.handler->SetPropagateRemovals(serverPc);
+    pair.handler->SetServerPcCopyMode(_services.serverPc);
+    pair.handler->SetPropagateRemovals(_services.serverPc);
     pair.watcher.Start(source, *pair.handler);
     if (!pair.handler->InitialCopyDone()) {
         pair.watcher.StopAll();
@@ -231,14 +235,6 @@ bool CZentavialMimicSync::CallStation(const std::function<void()>& call)
 
 void CZentavialMimicSync::RunCycle()
 {
-    if (_stationAddress.empty()) {
-        if (!CallStation([this] { _stationAddress = _services.station.StationAddress(); }))
-            return;
-        if (!_stationAddress.empty())
-            _candidates = ConfiguredOnly(
-                CandidateAddresses(_stationAddress, _services.configuredMain, _services.configuredBackup),
-                _services.configuredMain, _services.configuredBackup);
-    }
     if (_mode == 0) {
         const bool main = AttemptWatch(_candidates.main, _pairs[0]);
         const bool backup = AttemptWatch(_candidates.backup, _pairs[1]);
@@ -257,8 +253,8 @@ void CZentavialMimicSync::RunCycle()
         return;
     if (answered && state != 0)
         AttemptWatch(_services.configuredBackup, _pairs[1]);
-    if ((IsSet(_candidates.main) && _candidates.main != _stationAddress && Ping(_candidates.main))
-        || (IsSet(_candidates.backup) && _candidates.backup != _stationAddress && Ping(_candidates.backup))) {
+    if ((IsSet(_candidates.main) && _candidates.main != _services.stationAddress && Ping(_candidates.main))
+        || (IsSet(_candidates.backup) && _candidates.backup != _services.stationAddress && Ping(_candidates.backup))) {
         _pairs[0].started = false;
         _pairs[1].started = false;
         _mode = 0;

@@ -26,7 +26,8 @@ class IPinger;
 // back-up IO server: a worker thread finds a server that answers, mirrors
 // its share once and then repeats the share's changes locally. Only the
 // configured servers' shares are read. Created at start-up when
-// ENABLEMIMICFOLDERSYNC is set; the thread starts in the constructor and
+// ENABLEMIMICFOLDERSYNC is set, once the station's address and whether it
+// is a server's PC are known; the thread starts in the constructor and
 // stops in the destructor.
 class CZentavialMimicSync : public IMimicSyncOwner {
 public:
@@ -53,6 +54,11 @@ public:
         // when not configured).
         std::string configuredMain;
         std::string configuredBackup;
+        // The station's own IPv4 address text (empty: none found).
+        std::string stationAddress;
+        // This PC is the main or back-up server's machine: a first copy
+        // then deletes nothing and removals on the share are repeated.
+        bool serverPc = false;
     };
 
     struct ServerAddresses {
@@ -77,11 +83,6 @@ public:
     void Log(std::string_view source, std::string_view message, int32_t kind);
     // Under kSourceName.
     void LogSync(std::string_view message, int32_t kind) override;
-
-    // This PC is the main or back-up server's machine: the first copy then
-    // deletes nothing and removals on the share are repeated at once. Set by
-    // start-up once the server list is matched; any thread.
-    void SetServerPc(bool serverPc) { _serverPc = serverPc; }
 
     // One pass of the worker's loop (the thread calls it once a cycle).
     void RunCycle();
@@ -126,7 +127,6 @@ private:
     Options _options;
     SyncTextLog _log;
     std::atomic<bool> _running{false};
-    std::atomic<bool> _serverPc{false};
     std::mutex _pauseMutex;
     std::condition_variable _pauseWake;
     std::thread _thread;
@@ -136,7 +136,6 @@ private:
 
     // Worker state.
     std::array<WatchPair, 2> _pairs;
-    std::string _stationAddress;
-    ServerAddresses _candidates;
+    const ServerAddresses _candidates;
     std::atomic<int32_t> _mode{0};
 };

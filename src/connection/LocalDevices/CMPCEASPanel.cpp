@@ -20,12 +20,12 @@ CMPCEASPanel::CMPCEASPanel(CServerConnection& connection, int32_t refreshTimeMs,
 
 CMPCEASPanel::~CMPCEASPanel() { Stop(); }
 
-bool CMPCEASPanel::IsRunning() const { return _running; }
+bool CMPCEASPanel::IsRunning() const { return _running.load() != 0; }
 
 bool CMPCEASPanel::IsLinkedToPanelPc() const
 {
     std::lock_guard lock(_mutex);
-    return _running && _configuration.panelPcLink != 0;
+    return _running.load() != 0 && _configuration.panelPcLink != 0;
 }
 
 int32_t CMPCEASPanel::GetPanelPcDimming() const
@@ -56,7 +56,7 @@ EasChannelConfig CMPCEASPanel::GetPanelConfiguration() const
 void CMPCEASPanel::Start()
 {
     std::lock_guard lock(_runMutex);
-    _running = true;
+    _running = 1;
     if (_poller.joinable())
         return;
     _pollerEnded = false;
@@ -67,14 +67,14 @@ void CMPCEASPanel::Stop()
 {
     {
         std::unique_lock lock(_runMutex);
-        _running = false;
+        _running = 0;
         _runChanged.notify_all();
         if (!_poller.joinable())
             return;
         if (!_runChanged.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [this] { return _pollerEnded; }))
             CQORLog::AddLog("The poller did not end within the stop wait", CQORLog::kReportError, "CMPCEASPanel::Stop");
     }
-    // A remote call in flight ends within its own time-out.
+    // A remote call in flight ends as the run flag drops.
     _poller.join();
     _poller = std::thread();
 
@@ -88,22 +88,25 @@ void CMPCEASPanel::Stop()
 bool CMPCEASPanel::SleepWhileRunning(std::chrono::milliseconds duration)
 {
     std::unique_lock lock(_runMutex);
-    return !_runChanged.wait_for(lock, duration, [this] { return !_running; });
+    return !_runChanged.wait_for(lock, duration, [this] { return _running.load() == 0; });
 }
 
 void CMPCEASPanel::Poll()
 {
-    while (_running && !_connection.HasActiveServer(kSelectActive))
+    // A call may take the whole remote-call time-out: stopped, the poller
+    // leaves it rather than hold the GUI thread that waits for it.
+    CServerConnection::BindCallsToRunFlag(&_running);
+    while (IsRunning() && !_connection.HasActiveServer(kSelectActive))
         SleepWhileRunning(std::chrono::milliseconds(kActiveServerCheckMs));
 
     const std::chrono::milliseconds refresh(_refreshTimeMs);
     int32_t callLevel = 0;
-    if (_running && SleepWhileRunning(2 * refresh)) {
-        while (_running) {
+    if (IsRunning() && SleepWhileRunning(2 * refresh)) {
+        while (IsRunning()) {
             EasChannelConfig fetched{};
             if (_connection.GetPanelEASChannelConfig(_stationAddress(), fetched))
                 TakeConfiguration(fetched);
-            if (!_running)
+            if (!IsRunning())
                 break;
 
             ChannelStatusAnswer answer{};
@@ -121,6 +124,7 @@ void CMPCEASPanel::Poll()
         }
     }
 
+    CServerConnection::BindCallsToRunFlag(nullptr);
     std::lock_guard lock(_runMutex);
     _pollerEnded = true;
     _runChanged.notify_all();

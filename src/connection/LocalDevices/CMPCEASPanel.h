@@ -68,7 +68,9 @@ private:
     // sleeps and the stop wait wake at once.
     std::mutex _runMutex;
     std::condition_variable _runChanged;
-    std::atomic<bool> _running{false};
+    // 1 while the poller shall run; an int so that its remote calls end on
+    // stop as well (CServerConnection::BindCallsToRunFlag).
+    std::atomic<int32_t> _running{0};
     bool _pollerEnded = true;
     std::thread _poller;
 };

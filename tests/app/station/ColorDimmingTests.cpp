@@ -259,19 +259,21 @@ TEST_F(MimicColorTableTest, RowsAreReadForTheSharedClientInTheirOrder)
     EXPECT_EQ(askedClient, std::make_pair(int32_t{101}, int32_t{1}));
     EXPECT_EQ(dimming->GetColorTable(), tableRows);
 
-    // A read that breaks off keeps the rows it read, and says why.
+    // A read that breaks off keeps the last whole table, and says why; the
+    // next whole read replaces it.
+    const std::vector<ColorDimming::ColorTableRow> whole = tableRows;
+    tableRows.push_back(Row(Rgb(200, 0, 0)));
     tableReadable = false;
-    colorTable.readableRows = 3;
-    EXPECT_FALSE(dimming->LoadConfigTables());
-    EXPECT_EQ(dimming->GetColorTable(),
-              std::vector<ColorDimming::ColorTableRow>(tableRows.begin(), tableRows.begin() + 3));
-    EXPECT_EQ(dimming->ColorTableError(), "database disk image is malformed");
-    colorTable.readableRows = 0;
-    EXPECT_FALSE(dimming->LoadConfigTables());
-    EXPECT_TRUE(dimming->GetColorTable().empty());
+    for (const std::size_t readable : {std::size_t{3}, std::size_t{0}}) {
+        colorTable.readableRows = readable;
+        EXPECT_FALSE(dimming->LoadConfigTables());
+        EXPECT_EQ(dimming->GetColorTable(), whole) << readable;
+        EXPECT_EQ(dimming->ColorTableError(), "database disk image is malformed");
+    }
     tableReadable = true;
     ASSERT_TRUE(dimming->LoadConfigTables());
     EXPECT_TRUE(dimming->ColorTableError().empty());
+    EXPECT_EQ(dimming->GetColorTable(), tableRows);
 
     // Without the setting nothing is read and all is well.
     settings.useMimicColorTableDimming = 0;

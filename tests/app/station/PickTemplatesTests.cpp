@@ -187,6 +187,48 @@ TEST_F(PickTemplatesTest, FailedCallsLoadNothingOrNoItems)
     EXPECT_TRUE(templates->ControlTemplates().empty());
 }
 
+// The server names more items than it sends: only the records sent count.
+TEST_F(PickTemplatesTest, OnlyTheItemRecordsSentAreKept)
+{
+    Server(1).SetAnswerLimit(1);
+    templates->LoadPickDialogTemplate(u"PUMPS", 0);
+    PickTemplateControlRecord item{};
+    EXPECT_TRUE(templates->FindPickControlTemplate(10, 1, item));
+    EXPECT_FALSE(templates->FindPickControlTemplate(10, 2, item));
+    for (const PickTemplateControlRecord& held : templates->ControlTemplates()) {
+        EXPECT_TRUE(templates->HasPickDialogTemplate(u"", held.dialogId)) << held.dialogId;
+        EXPECT_NE(held.controlNumber, 0) << "an item the server never sent";
+    }
+}
+
+// A page built earlier asked for its templates only then: a reload that the
+// server refuses keeps what was held, and the next one takes the server's.
+TEST_F(PickTemplatesTest, AReloadTheServerRefusesKeepsTheTemplatesHeld)
+{
+    for (const int32_t refused : {IoPosition::GetPickTempDlg, IoPosition::GetPickTempCtrl}) {
+        SCOPED_TRACE(refused);
+        templates = std::make_unique<PickTemplates>(connection.get());
+        templates->LoadPickDialogTemplate(u"ALARM", 0);
+        templates->LoadPickDialogTemplate(u"TANKS", 0);
+
+        Server(1).SetForcedStatus(refused, 5);
+        templates->ReloadPickTemplates(true);
+        EXPECT_EQ(LoadedNumbers(), (std::vector<int32_t>{1, 20, 21}));
+        PickTemplateControlRecord item{};
+        EXPECT_TRUE(templates->FindPickControlTemplate(1, 2, item));
+        EXPECT_TRUE(templates->FindPickControlTemplate(21, 4, item));
+
+        Server(1).ClearForcedStatus(refused);
+        Server(1).ClearCallLog();
+        templates->ReloadPickTemplates(true);
+        EXPECT_EQ(LoadedNumbers(), (std::vector<int32_t>{1, 20, 21}));
+        EXPECT_TRUE(templates->FindPickControlTemplate(1, 2, item));
+        EXPECT_TRUE(templates->FindPickControlTemplate(21, 4, item));
+        EXPECT_EQ(TemplateRequests(),
+                  (std::vector<std::pair<std::string, int32_t>>{{"ALARM", 0}, {"TANKS", 0}, {"", 21}}));
+    }
+}
+
 TEST_F(PickTemplatesTest, ReloadingLoadsTheNamedTemplatesAgain)
 {
     templates->LoadPickDialogTemplate(u"ALARM", 0);

@@ -19,17 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The station at its address; no server answers for its state.
+// No server answers for its state.
 class FakeSyncStation : public IMimicSyncStation {
 public:
-    std::string StationAddress() const override { return address; }
     bool ActiveServerState(int32_t, int32_t& state) const override
     {
         state = 0;
         return false;
     }
-
-    std::string address;
 };
 
 constexpr const char* kStation = "192.168.1.107";
@@ -93,16 +90,17 @@ protected:
         fs::create_directories(_logs);
     }
 
-    std::unique_ptr<CZentavialMimicSync> MakeSync(const std::string& station = kStation)
+    std::unique_ptr<CZentavialMimicSync> MakeSync(const std::string& station = kStation, bool serverPc = false)
     {
-        _station.address = station;
         CZentavialMimicSync::Services services{.pinger = _pinger,
                                                .station = _station,
                                                .mimicsFolder = _local,
                                                .logFolder = _logs,
                                                .shareRoot = _share,
                                                .configuredMain = kMain,
-                                               .configuredBackup = kBackup};
+                                               .configuredBackup = kBackup,
+                                               .stationAddress = station,
+                                               .serverPc = serverPc};
         CZentavialMimicSync::Options options;
         options.startThread = false;
         options.copyAttempts = 3;
@@ -181,8 +179,7 @@ TEST_F(MimicSyncTest, ServerPcKeepsLocalExtrasAndRepeatsRemovals)
     WriteText(Share(kMain) / "page2.xml", "two");
     WriteText(_local / "extra.xml", "mine");
     _pinger.SetReachable(Address(kMain), true);
-    auto sync = MakeSync();
-    sync->SetServerPc(true);
+    auto sync = MakeSync(kStation, true);
 
     sync->RunCycle();
     EXPECT_EQ(ReadText(_local / "page2.xml"), "two");
@@ -310,8 +307,7 @@ TEST_F(MimicSyncTest, APageRenamedOnTheShareIsRenamedInTheCopy)
         fs::create_directories(Share(kMain) / "folder");
         WriteText(Share(kMain) / "folder" / "inside.xml", "in");
         _pinger.SetReachable(Address(kMain), true);
-        auto sync = MakeSync();
-        sync->SetServerPc(serverPc);
+        auto sync = MakeSync(kStation, serverPc);
         sync->RunCycle();
         ASSERT_EQ(ReadText(_local / "page1.xml"), "one");
 
@@ -335,8 +331,7 @@ TEST_F(MimicSyncTest, AShareThatCannotBeListedRemovesNothing)
     WriteText(Share(kMain) / "page1.xml", "one");
     WriteText(Share(kMain) / "page2.xml", "two");
     _pinger.SetReachable(Address(kMain), true);
-    auto sync = MakeSync();
-    sync->SetServerPc(true);
+    auto sync = MakeSync(kStation, true);
     sync->RunCycle();
     ASSERT_EQ(ReadText(_local / "page2.xml"), "two");
 
@@ -393,14 +388,14 @@ private:
 TEST_F(MimicSyncTest, StopIsBoundedWhenTheWorkerHangs)
 {
     HangingPinger pinger;
-    _station.address = kStation;
     CZentavialMimicSync::Services services{.pinger = pinger,
                                            .station = _station,
                                            .mimicsFolder = _local,
                                            .logFolder = _logs,
                                            .shareRoot = _share,
                                            .configuredMain = kMain,
-                                           .configuredBackup = kBackup};
+                                           .configuredBackup = kBackup,
+                                           .stationAddress = kStation};
     CZentavialMimicSync::Options options;
     options.stopWaitMs = 50;
     auto sync = std::make_unique<CZentavialMimicSync>(true, std::move(services), options);
@@ -419,14 +414,14 @@ TEST_F(MimicSyncTest, StopIsBoundedWhenTheWorkerHangs)
 
 TEST_F(MimicSyncTest, StopJoinsAWorkerThatEnds)
 {
-    _station.address = kStation;
     CZentavialMimicSync::Services services{.pinger = _pinger,
                                            .station = _station,
                                            .mimicsFolder = _local,
                                            .logFolder = _logs,
                                            .shareRoot = _share,
                                            .configuredMain = kMain,
-                                           .configuredBackup = kBackup};
+                                           .configuredBackup = kBackup,
+                                           .stationAddress = kStation};
     auto sync = std::make_unique<CZentavialMimicSync>(true, std::move(services), CZentavialMimicSync::Options{});
     EXPECT_TRUE(sync->StopThread());
     EXPECT_TRUE(sync->HasWorkerEnded());
@@ -439,7 +434,6 @@ namespace {
 // when the program stops.
 class HoldingStation : public IMimicSyncStation {
 public:
-    std::string StationAddress() const override { return kStation; }
     bool ActiveServerState(int32_t, int32_t& state) const override
     {
         std::unique_lock lock(_mutex);
@@ -482,7 +476,8 @@ TEST_F(MimicSyncTest, StopWaitsForACallToTheStationInFlight)
                                            .logFolder = _logs,
                                            .shareRoot = _share,
                                            .configuredMain = kMain,
-                                           .configuredBackup = kBackup};
+                                           .configuredBackup = kBackup,
+                                           .stationAddress = kStation};
     CZentavialMimicSync::Options options;
     options.cyclePauseMs = 0;
     options.stopMeetsStationCall = [&station] { station.Release(); };

@@ -296,4 +296,31 @@ TEST_F(CMPCEASPanelTest, WaitsForAnActiveServerAndStopsWithinItsWait)
     EXPECT_EQ(table.entries[3], 0);
 }
 
+// The server holds the configuration call as long as a call may take: the
+// stop (USEMPCEASPANEL switched off, the exit) leaves it in hand instead of
+// holding the GUI thread until it ends.
+class CMPCEASPanelLongCallTest : public CMPCEASPanelTest {
+protected:
+    static constexpr int64_t kLongCallMs = 600000;
+    int64_t CallTimeoutMs() const override { return kLongCallMs; }
+};
+
+TEST_F(CMPCEASPanelLongCallTest, AStopDoesNotWaitForTheCallInHand)
+{
+    Server(1).SetMethodDelayMs(IoPosition::GetPanelEASChannelConfig, kLongCallMs);
+    Start({1});
+    panel->Start();
+    ASSERT_TRUE(WaitUntil([this] { return Calls(IoPosition::GetPanelEASChannelConfig) > 0; }));
+
+    std::atomic<bool> stopped{false};
+    std::thread stop([&] {
+        panel->Stop();
+        stopped = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return stopped.load(); })) << "the stop waits for the call the server holds";
+    EXPECT_FALSE(panel->IsRunning());
+    Server(1).ReleaseDelays();
+    stop.join();
+}
+
 } // namespace
