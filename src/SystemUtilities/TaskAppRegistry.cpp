@@ -256,6 +256,9 @@ void TaskAppRegistry::Unregister()
             if (_ownEntry->processId == static_cast<int32_t>(getpid()) && InstanceName(*_ownEntry) == _ownInstanceName)
                 _ownEntry->programName[0] = 0;
             // Removed before the lock goes, so no one finds the flag unlocked.
+            // A POSIX shared-memory table outlives its last mapping, where a
+            // Windows one ends with it: left in place, the records a clean
+            // end leaves open would be dumped as a crash at the next start.
             RemoveProgramObjects(_ownInstanceName);
         }
     }

@@ -369,7 +369,9 @@ HRESULT CZentavialApp::PrintPages(int32_t kind, int32_t& job, int32_t first, int
         return E_FAIL;
     const StationSettings& settings = Settings();
     // The show-group table and the demand-log group set went as the caller's
-    // block addresses, which mean nothing to another process: they go as 0.
+    // block addresses in two of the eleven 32-bit arguments. An address means
+    // nothing to the server's process and the arguments hold no table: they
+    // go as 0, and the client builds no demand-log set to send.
     const std::array<int32_t, 11> values{
         kind,
         kind == kDemandLogPrintKind ? settings.dlogPrinterNr : settings.linePagesPrinterNr,

@@ -163,9 +163,15 @@ void ShellLifecycle::ShowError(const std::string& text, unsigned icon)
         _env.messageBox->Show(platform::ToUtf16(text), platform::kMbOk | icon);
 }
 
+void ShellLifecycle::PublishApplicationName() const
+{
+    QGuiApplication::setApplicationDisplayName(QString::fromStdString(_screen.ApplicationName()));
+}
+
 bool ShellLifecycle::InitInstance()
 {
     _screen.ParseCommandLineSwitches(_env.commandLine);
+    PublishApplicationName();
     _instanceLock = std::make_unique<InstanceLock>(_env.runtimeFolder.empty() ? InstanceLock::DefaultRuntimeFolder()
                                                                               : _env.runtimeFolder);
     if (!_instanceLock->Acquire(_screen.InstanceLimit())) {
@@ -253,6 +259,7 @@ bool ShellLifecycle::InitInstance()
         CTimeZone(_folders->IniFiles(), *_timeZones).CheckAtStartup(_settings.timeZoneSync != 0);
 
     _screen.SetWindowTitle(_settings.applicationTitle);
+    PublishApplicationName();
     _connection->SetClientIdentity(platform::ToUtf16(_ini->ClientName()), _folders->IniFiles());
 
     if (!CheckComponentVersions())
@@ -704,10 +711,12 @@ void ShellLifecycle::OpenStartupDialog()
     }
 
     _initTarget = std::make_unique<ServerConnectionInitTarget>(*_connection);
-    _startupDialog = std::make_unique<CSplashDlg>(
-        *_initTarget, std::move(sequence), *this, *this, _env.messageBox,
-        CSplashDlg::Options{.logoFolder = _folders->Logo(), .refreshTimeMs = _settings.refreshTime},
-        dynamic_cast<QWidget*>(_mainFrame.get()));
+    _startupDialog
+        = std::make_unique<CSplashDlg>(*_initTarget, std::move(sequence), *this, *this, _env.messageBox,
+                                       CSplashDlg::Options{.logoFolder = _folders->Logo(),
+                                                           .copyright = platform::ProgramInfo::LegalCopyright(),
+                                                           .refreshTimeMs = _settings.refreshTime},
+                                       dynamic_cast<QWidget*>(_mainFrame.get()));
     if (_startupDialog->Start())
         _startupDialog->show();
 }

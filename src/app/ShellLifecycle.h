@@ -295,6 +295,9 @@ private:
     void Sleep(int32_t milliseconds);
     // Logged, then shown with OK and the icon (0 for none).
     void ShowError(const std::string& text, unsigned icon = platform::kMbIconError);
+    // Message boxes and windows without a title of their own carry the
+    // application's name, from the first box on.
+    void PublishApplicationName() const;
     std::unique_ptr<Drawing::Windows::ChannelCollector> CreateChannelCollector();
     void StartMimicSync();
     // The server's group list, then the group tables; a failed read ends

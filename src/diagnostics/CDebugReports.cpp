@@ -12,6 +12,7 @@
 #include "connection/TextRecords.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/IDebugConsoleServices.h"
+#include "platform/ProgramInfo.h"
 
 #include <array>
 #include <ctime>
@@ -509,7 +510,6 @@ void CDebug::ShowVersion()
         else
             PrintVersionBlock(SlotName(slot), u"#####", u"#####", u"#####");
     }
-    // No version resource carries a legal notice here.
-    Print(u"Error Retrieving File Info\r\n");
+    Print(u"+ " + Ascii(platform::ProgramInfo::LegalCopyright()) + u"\r\n");
     Print(std::u16string(kPlusLine) + u"\r\n\r\n");
 }

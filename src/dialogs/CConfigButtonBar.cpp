@@ -114,7 +114,9 @@ bool CConfigButtonBar::SaveTopButtonConfig()
     }
     ConfigDatabase database;
     int32_t written = 0;
-    // One pass: the captions are either all written or left as they were.
+    // One pass: the captions are either all written or left as they were. Row
+    // by row, a failure half-way would leave the bar half old, half new on
+    // every station that reads the table.
     if (!database.Open(_services.DatabasePath())
         || !database.WriteButtonDescriptions(_services.ClientId(), _services.ScreenNumber(), rows, written)) {
         _services.ShowException(database.LastError());

@@ -386,7 +386,9 @@ bool CConfigTBFunctions::SaveFunctions()
                                                          .parameters = platform::ToUtf8(entry.parameters)});
     }
     ConfigDatabase database;
-    // One pass: a list is either wholly replaced or left as it was.
+    // One pass: a list is either wholly replaced or left as it was. Row by
+    // row, a failed delete followed by the adds would mix the old list with
+    // the new one, and a failed add would drop a function from the middle.
     if (!database.Open(_services.DatabasePath())
         || !database.WriteButtonFunctionRows(_services.ClientId(), _services.ScreenNumber(), _button, rows)) {
         _services.ShowException(database.LastError());

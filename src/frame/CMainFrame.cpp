@@ -79,16 +79,6 @@ constexpr char16_t kApplicationCaption[] = u"Zentavial";
 // Bit 1 of either last-alarm status byte: its fall sounds the horn again.
 constexpr uint8_t kLastAlarmHornBit = 0x02;
 
-bool IsNoCluster(const std::string& name)
-{
-    if (name.empty())
-        return true;
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower == "none";
-}
-
 std::array<int32_t, 6> Words(const SaveChangesStatus& status)
 {
     std::array<int32_t, 6> words{};
@@ -1004,7 +994,7 @@ void CMainFrame::StartClusterTimer()
     }
     _clusterTimerRunning = true;
     const std::string cluster = settings.clusterName.substr(0, kClusterNameMaxLength);
-    if (!IsNoCluster(cluster))
+    if (settings.clusterFlag != 0)
         _clusterThread = std::thread([this, cluster, operateLocalHorn] { ClusterPoll(cluster, operateLocalHorn); });
 }
 

@@ -35,6 +35,8 @@ constexpr VersionNumber kBuildVersion
     = {static_cast<uint16_t>(ZV_VERSION_MAJOR + 0), static_cast<uint16_t>(ZV_VERSION_MINOR + 0),
        static_cast<uint16_t>(ZV_VERSION_PATCH + 0), static_cast<uint16_t>(ZV_VERSION_TWEAK + 0)};
 
+constexpr const char* kLegalCopyright = "Copyright (C) Halvex";
+
 struct State {
     std::mutex mutex;
     std::optional<std::u16string> commandLine;
@@ -195,6 +197,8 @@ VersionNumber ProgramInfo::FileVersion()
     std::lock_guard lock(state.mutex);
     return state.fileVersion;
 }
+
+std::string ProgramInfo::LegalCopyright() { return kLegalCopyright; }
 
 VersionNumber ProgramInfo::ProductVersion()
 {

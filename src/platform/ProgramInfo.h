@@ -28,6 +28,9 @@ public:
     static std::filesystem::path ProgramPath();
     static VersionNumber FileVersion();
     static VersionNumber ProductVersion();
+    // The program's legal notice: a Linux executable carries no version
+    // resource, so the build's own text stands in for its LegalCopyright.
+    static std::string LegalCopyright();
     // Whether a debugger traces the process (TracerPid in /proc/self/status,
     // read at most once a second);
     // tests fix the answer with SetDebuggerPresent.

@@ -401,6 +401,24 @@ TEST_F(ThreadActivityTableTest, NormalEndLeavesNoSharedMemoryBehind)
     EXPECT_FALSE(fs::exists(CrashFile()));
 }
 
+// A clean end takes its table with it, as a Windows mapping ends with its
+// last handle: what it left open is no crash for the next program to dump.
+TEST_F(ThreadActivityTableTest, ACleanEndLeavesItsOpenRecordsOutOfTheCrashFile)
+{
+    {
+        ThreadActivityTable ended(Options("ZvEnded"));
+        ASSERT_TRUE(ended.IsAvailable());
+        // A worker still running when the program ends.
+        ThreadActivityScope running(&ended, "MonitorThread");
+        running.SetState(kActivityActive, "GetFullData");
+        ASSERT_NE(ended.ClaimRecord(), nullptr);
+    }
+    ThreadActivityTable table(Options());
+    ASSERT_TRUE(table.IsAvailable());
+    EXPECT_FALSE(fs::exists(CrashFile()));
+    EXPECT_TRUE(SharedObjectsWithPrefix(_prefix + "ZvEnded").empty());
+}
+
 TEST_F(ThreadActivityTableTest, CrashFileIsAppendedUpToTwoMegabytes)
 {
     TimeZoneGuard zone("UTC");

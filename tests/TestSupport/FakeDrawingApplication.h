@@ -17,9 +17,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -352,12 +354,19 @@ public:
     void ResetChannelListEntry(float key) override { channelListEntries.at(key).clear(); }
     void SetSelectedChannel(int32_t channel) override { selectedChannels.push_back(channel); }
     std::vector<int32_t> selectedChannels;
-    // The drives listed, as given; the answer removableDrivesAnswer.
+    // The drives listed, as given; the answer removableDrivesAnswer. Each
+    // question notes the thread that asked.
     bool GetRemovableDrives(std::vector<Drawing::StringBuffer>& drives) override
     {
+        {
+            std::lock_guard lock(removableDrivesMutex);
+            removableDrivesAskedOn.push_back(std::this_thread::get_id());
+        }
         drives.insert(drives.end(), removableDrives.begin(), removableDrives.end());
         return removableDrivesAnswer;
     }
+    std::mutex removableDrivesMutex;
+    std::vector<std::thread::id> removableDrivesAskedOn;
     std::vector<Drawing::StringBuffer> removableDrives;
     bool removableDrivesAnswer = true;
     LockedChannelMap lockedChannels;

@@ -39,6 +39,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLocale>
 
 #include <arpa/inet.h>
@@ -125,6 +126,45 @@ TEST_F(ShellLifecycleTest, MissingVersionFileStopsStartupBeforeTheMainWindow)
     EXPECT_EQ(app.ExitInstance(0), 0);
     EXPECT_EQ(Drawing::Application, nullptr);
     EXPECT_TRUE(RuntimeFiles().empty());
+}
+
+// Boxes shown before the main window exists carry the application's name:
+// the instance's from the first box, with the station's title once read.
+TEST_F(ShellLifecycleTest, BoxesBeforeTheMainWindowCarryTheApplicationName)
+{
+    // Records the name a box would carry when it is shown.
+    class NamingMessageBox : public platform::IMessageBox {
+    public:
+        int Show(std::u16string_view, unsigned) override
+        {
+            names.push_back(QGuiApplication::applicationDisplayName().toStdString());
+            return platform::kIdOk;
+        }
+        std::vector<std::string> names;
+    };
+    std::filesystem::remove(root / "BIN" / "versions.csv");
+    const struct {
+        std::string commandLine;
+        std::string iniName;
+        std::string title;
+        std::string name;
+    } cases[] = {
+        {"", "TESTPC_ZENTAVIAL.INI", "", "Zentavial"},
+        {"/SCREEN2", "TESTPC_ZENTAVIAL2.INI", "", "Zentavial2"},
+        {"/screen3", "TESTPC_ZENTAVIAL3.INI", "Bridge", "Zentavial - Bridge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        PresetStationIni(c.iniName, "[Startup]\nAPPLICATIONTITLE=" + c.title + "\n");
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("test binary"));
+        NamingMessageBox box;
+        ShellEnvironment environment = QuietEnvironment(c.commandLine);
+        environment.messageBox = &box;
+        CZentavialApp app;
+        EXPECT_FALSE(app.InitInstance(std::move(environment)));
+        EXPECT_EQ(box.names, std::vector<std::string>{c.name});
+        app.ExitInstance(0);
+    }
 }
 
 TEST_F(ShellLifecycleTest, SecondStartWhileOneRunsIsRefused)

@@ -13,6 +13,7 @@
 #include "diagnostics/CDebugEdit.h"
 #include "diagnostics/CFieldBusDisplayBase.h"
 #include "diagnostics/IDebugConsoleServices.h"
+#include "platform/ProgramInfo.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -474,7 +475,8 @@ TEST_F(DebugConsoleTest, VersionOfAMissingFileAndOfTheServers)
     EXPECT_NE(version.find("+ Server_2\n+ Revision : #####\n+ Rev. Date: #####\n+ Spec.Info: #####\n+ \n"),
               std::string::npos)
         << version;
-    EXPECT_EQ(version.substr(version.size() - plus.size() - 29), "Error Retrieving File Info\n" + plus + "\n\n");
+    const std::string notice = "+ " + platform::ProgramInfo::LegalCopyright() + "\n";
+    EXPECT_EQ(version.substr(version.size() - plus.size() - 2 - notice.size()), notice + plus + "\n\n");
 
     // A file that is there: the build's version and its date.
     std::ofstream(services.bin / "zentavial") << "x";

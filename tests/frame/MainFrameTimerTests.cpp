@@ -250,6 +250,7 @@ TEST_F(MainFrameTimerTest, ClusterPollerStopsTheHornWhenTheClusterDid)
 {
     settings.operateLocalHorn = 1;
     settings.clusterName = "ENGINE-ROOM-CLUSTER-WITH-A-VERY-LONG-NAME";
+    settings.clusterFlag = 1;
     std::atomic<int> asked{0};
     std::atomic<bool> stopped{false};
     std::mutex nameMutex;
@@ -298,6 +299,7 @@ TEST_F(MainFrameTimerTest, TheLocalHornSoundsUntilTheOperatorStopsIt)
 TEST_F(MainFrameTimerTest, ClusterPollerKeepsPollingUntilStopped)
 {
     settings.clusterName = "C1";
+    settings.clusterFlag = 1;
     std::mutex mutex;
     std::condition_variable polled;
     int asked = 0;
@@ -323,6 +325,7 @@ TEST_F(MainFrameTimerTest, ClusterPollerKeepsPollingUntilStopped)
     EXPECT_EQ(sound.Calls(), std::vector<std::string>{"play:"});
     // "none" is no cluster: no poller, the flag alone.
     settings.clusterName = "None";
+    settings.clusterFlag = 0;
     const int before = asked;
     frame->StartClusterTimer();
     EXPECT_TRUE(frame->IsClusterTimerRunning());

@@ -26,6 +26,7 @@
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "app/desktop/X11InputFocus.h"
+#include "app/servers/CSplashDlg.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
 #include "frame/CMainFrame.h"
@@ -70,6 +71,8 @@ namespace OperatorDriver {
 namespace {
 
 std::vector<Met> g_met;
+// The start-up dialog's text line as it was shown, once seen.
+std::optional<QString> g_splashInfo;
 int32_t g_wantedCommand = 0;
 bool g_commandChosen = false;
 std::optional<std::pair<QString, QString>> g_credentials;
@@ -206,8 +209,25 @@ void HandleMenu(QMenu& menu)
     QTest::keyClick(&menu, Qt::Key_Escape);
 }
 
+// The start-up dialog shows before any step runs: its text line is noted and
+// its picture kept among the artefacts while it is up.
+void NoteStartupDialog()
+{
+    if (g_splashInfo)
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* splash = dynamic_cast<CSplashDlg*>(window);
+        if (splash == nullptr || !splash->isVisible())
+            continue;
+        g_splashInfo = splash->InfoText();
+        splash->grab().toImage().save(
+            QString::fromStdString((OperatorStation::ArtefactFolder() / "startup-dialog.png").string()));
+    }
+}
+
 void WatchOnce()
 {
+    NoteStartupDialog();
     if (QWidget* popup = QApplication::activePopupWidget()) {
         if (auto* menu = qobject_cast<QMenu*>(popup))
             HandleMenu(*menu);
@@ -539,6 +559,8 @@ void WatchDialogs()
 }
 
 std::vector<Met> TakeMet() { return std::exchange(g_met, {}); }
+
+std::optional<QString> StartupDialogInfo() { return g_splashInfo; }
 
 namespace {
 

@@ -94,6 +94,8 @@ struct Met {
 // and closed with Escape, unless a menu command was asked for (ChooseMenuCommand).
 void WatchDialogs();
 std::vector<Met> TakeMet();
+// The start-up dialog's text line, once the watcher saw the dialog.
+std::optional<QString> StartupDialogInfo();
 // What was met as "kind: text" lines, for a failure's message.
 std::string MetTexts(const std::vector<Met>& met);
 // open (a click or key that pops up a menu) and the command (its action

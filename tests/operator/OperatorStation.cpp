@@ -227,6 +227,8 @@ bool OperatorStation::CopyStation(std::string& error)
         + std::to_string(_withTools ? kShortIdleLogoutSeconds : kIdleLogoutSeconds) + "\n";
     if (!_systemBusAddress.isEmpty() && !_withTools)
         stationSettings += "ALLOWMACHINECHANGES=1\n";
+    // The installation has global horns 1 and 3.
+    stationSettings += "GLOBALHORNMASK=5\n";
     // Room on its alarm line for a channel's alarm beside the demo's busy ones.
     if (_withTools) {
         stationSettings += "MAXLINESLASTALARM=" + std::to_string(kCommaStationAlarmLines) + "\n";

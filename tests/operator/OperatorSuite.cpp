@@ -28,7 +28,9 @@
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "TestSupport/DatabaseNumber.h"
+#include "app/servers/CSplashDlg.h"
 #include "app/station/StationSettings.h"
 #include "connection/IoMethodTable.h"
 #include "diagnostics/CDebug.h"
@@ -52,6 +54,7 @@
 #include "frame/commands/FrameCommands.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Utf.h"
 
 #include <QAbstractButton>
@@ -301,6 +304,16 @@ TEST(OperatorSuite, StartsOnTheOverviewWithTheChannelsFormats)
     EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^\\d+\\.\\d\\d$")); }));
     Screenshot("overview");
     ExpectNothingMissing(TakeMet());
+}
+
+// The start-up dialog's text line carries the program's legal notice, never
+// the text of a version resource it could not read.
+TEST(OperatorSuite, TheStartupDialogShowedTheProgramsNotice)
+{
+    const std::optional<QString> info = StartupDialogInfo();
+    ASSERT_TRUE(info.has_value()) << "the start-up dialog was not seen";
+    EXPECT_EQ(info->toStdString(), platform::ProgramInfo::LegalCopyright());
+    EXPECT_NE(*info, QString::fromLatin1(CSplashDlg::kNoFileInfo));
 }
 
 TEST(OperatorSuite, FillBarsTakeTheRangeOfTheirChannel)
@@ -581,6 +594,18 @@ TEST(OperatorSuite, LogsInAsADemoUser)
     ASSERT_TRUE(OpenProcessPage("TimeAndLogin.vemx"));
     EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^Chief$")); }));
     Screenshot("logged-in");
+    // Left alone past the idle limit, the login ends: the page names nobody,
+    // though the session keeps the name for its next log entry.
+    Drawing::ILoginSession* session = PagesLoginSession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_NE(MainFrame(), nullptr);
+    const int32_t idleLimit = MainFrame()->GetSettings().maxSessionIdleTimeout;
+    session->SetIdleLogoutSeconds(2);
+    EXPECT_TRUE(WaitFor([session] { return !session->IsLoggedIn(); }, kPageWaitMs));
+    session->SetIdleLogoutSeconds(idleLimit);
+    EXPECT_TRUE(WaitFor([] { return AnyTextMatches(QStringLiteral("^----$")); }));
+    EXPECT_FALSE(AnyTextMatches(QStringLiteral("^Chief$")));
+    Screenshot("idle-logout");
     ASSERT_TRUE(OpenProcessPage("Station.vemx"));
     ASSERT_TRUE(ClickPageButton("Log out"));
     const std::vector<Met> met = TakeMet();

@@ -6,6 +6,7 @@
 #include "frame/pages/PageDisplay.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
+#include "operator/OperatorStation.h"
 #include "operator/OperatorSuite.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,11 @@ const QString kAllowCall = QStringLiteral("c1085");
 const QString kAllowControl = QStringLiteral("c1108");
 const QString kUsePanel = QStringLiteral("c1199");
 const QString kCallFrom = QStringLiteral("c1087");
+// Its stop-horn rows of global horns 1 to 4.
+const QString kStopHorn1 = QStringLiteral("c1080");
+const QString kStopHorn2 = QStringLiteral("c1081");
+const QString kStopHorn3 = QStringLiteral("c1118");
+const QString kStopHorn4 = QStringLiteral("c1119");
 
 struct EasPermissions {
     bool selection = false;
@@ -119,4 +127,31 @@ TEST(OperatorSuite, AnEasPanelsCallShowsTheEasCabinPage)
     EXPECT_EQ(settings.callFrom, callFromBefore);
     ASSERT_TRUE(ShowPageThroughStatusBar("Overview.vemx"));
     TakeMet();
+}
+
+// The Permissions page offers a stop-horn row only for the global horns the
+// installation has: the suite's station names horns 1 and 3.
+TEST(OperatorSuite, ThePermissionsPageOffersTheInstallationsHornsOnly)
+{
+    std::vector<bool> shown;
+    AnswerDialog(QStringLiteral("clientProperties"), [&shown](QWidget& dialog) {
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        if (tabs == nullptr)
+            return;
+        tabs->setCurrentIndex(0);
+        QWidget& page = *tabs->widget(0);
+        for (const QString& name : {kStopHorn1, kStopHorn2, kStopHorn3, kStopHorn4}) {
+            auto* box = page.findChild<QCheckBox*>(name);
+            shown.push_back(box != nullptr && box->isVisible());
+        }
+        dialog.grab().toImage().save(
+            QString::fromStdString((OperatorStation::ArtefactFolder() / "permissions-horn-rows.png").string()));
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            buttons->button(QDialogButtonBox::Cancel)->click();
+    });
+    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
+    TypeKey(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor(CredentialsAnswered));
+    ASSERT_TRUE(WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); }));
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));
 }

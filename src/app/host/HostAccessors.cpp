@@ -1,5 +1,6 @@
 #include "app/host/HostAccessors.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/PathMapping.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
@@ -228,7 +229,12 @@ HRESULT HostAccessors::AddVariable(const StringBuffer& varName, VariableValueTyp
     record.flag2 = flag2 ? 1 : 0;
     bool accepted = false;
     platform::RunOnThreadPoolAndWait([&] { accepted = context.connection->AddVariable(record); });
-    return ResultOf(accepted);
+    // The registration was sent: its callers go on with the variable either
+    // way, and the server's refusal is the log's to tell.
+    if (!accepted)
+        CQORLog::AddLog("_AddVariable " + platform::ToUtf8(varName.View()) + " was not accepted", CQORLog::kReportError,
+                        "CZentavialApp::AddVariable");
+    return S_OK;
 }
 
 void HostAccessors::GetVariablesByName(const Drawing::IVariableAccessor::NameSet& names,

@@ -106,6 +106,9 @@ public:
     // The 32-bit variable that the value methods of the IO-server client
     // carry in place of the request record: the same station, screen and
     // name always give the same number (FNV-1a over the record's bytes).
+    // The methods' variable argument is 32 bits wide: the record it stood
+    // for, an address in the caller's process, cannot travel to the server.
+    // Two names may meet on one number; the server keeps them as one then.
     static int32_t VariableKeyOf(const VariableRequestEntry& request);
 
 private:

@@ -131,7 +131,6 @@ void HostConfiguration::RebuildGroupTables(const Services& services, const Group
 {
     GroupTable show{};
     GroupTable acknowledge{};
-    GroupBitSet demandLog{};
     for (const PageCycleEntry& entry : positions) {
         if (static_cast<uint32_t>(entry.number) >= static_cast<uint32_t>(kAlarmGroupCount))
             continue;
@@ -141,14 +140,11 @@ void HostConfiguration::RebuildGroupTables(const Services& services, const Group
             show.entries[group] = value;
         if (GroupTableValue(entry.ackMode, entry.ackChannel, value))
             acknowledge.entries[group] = value;
-        if (entry.demandLog != 0)
-            SetGroupBit(entry.number, demandLog);
     }
     if (services.serverCalls != nullptr)
         services.serverCalls->SetShowGroups(show);
     if (services.acknowledge != nullptr)
         services.acknowledge->SetGroupTable(acknowledge);
-    _demandLogGroups = demandLog;
 }
 
 bool HostConfiguration::LoadPageConfig(const Services& services)

@@ -101,8 +101,6 @@ public:
     GroupPositions& GetGroupPositions() { return _groupPositions; }
     PagePositions& GetPagePositions() { return _pagePositions; }
     const TableConfigMap& GetTableConfig() const { return _tableConfig; }
-    // The groups the demand log prints (sent with the page-print request).
-    const GroupBitSet& GetDemandLogGroups() const { return _demandLogGroups; }
 
 private:
     void RebuildGroupTables(const Services& services, const GroupPositions& positions);
@@ -110,6 +108,5 @@ private:
     GroupPositions _groupPositions{};
     PagePositions _pagePositions{};
     TableConfigMap _tableConfig;
-    GroupBitSet _demandLogGroups{};
     std::string _lastError;
 };

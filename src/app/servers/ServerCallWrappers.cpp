@@ -27,13 +27,6 @@ constexpr int32_t kResetGlobalHornPermissions = 4;
 
 } // namespace
 
-void SetGroupBit(int32_t n, GroupBitSet& set)
-{
-    if (n < 0 || n > 255)
-        return;
-    set[static_cast<std::size_t>(n / 32)] |= 1u << (n % 32);
-}
-
 ServerCallWrappers::ServerCallWrappers(const StationSettings& settings, Services services)
     : _settings(settings)
     , _services(services)
@@ -150,7 +143,7 @@ HornRequest ServerCallWrappers::MakeHornRequest() const
         if (_services.permissions.IsResetGlobalHornAllowed(i))
             request.hornFlags |= 1u << i;
     }
-    if (!_settings.clusterName.empty() && _settings.clusterName != "none")
+    if (_settings.clusterFlag != 0)
         request.hornFlags |= kHornFlagCluster;
     if (_settings.resetAttendedStopHorn == 0)
         request.hornFlags |= kHornFlagNotAttendedStopHorn;

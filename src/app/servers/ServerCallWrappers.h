@@ -16,12 +16,6 @@ class IPanelPcDevice;
 class StationPermissions;
 struct StationSettings;
 
-// A 256-bit group set held as eight words: bit n is bit n mod 32 of word n / 32.
-using GroupBitSet = std::array<uint32_t, 8>;
-
-// Sets bit n of the set; an n outside 0..255 is ignored.
-void SetGroupBit(int32_t n, GroupBitSet& set);
-
 // IO-server calls that take the station's settings, the EAS panel or the
 // local Panel-PC device into account. GUI thread.
 class ServerCallWrappers : public IServerDetails {

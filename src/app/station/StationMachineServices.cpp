@@ -145,7 +145,8 @@ bool StationMachineServices::ShutdownSystem()
 void StationMachineServices::WatchShutdownChannel(int32_t& state)
 {
     const int32_t channel = _settings.systemShutdownChannel;
-    if (channel == 0)
+    // Only a channel number names a channel: 0 and below switch the watch off.
+    if (channel <= 0)
         return;
     switch (state) {
     case 0: {

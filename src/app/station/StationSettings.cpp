@@ -332,6 +332,8 @@ void StationSettings::Load(StationIni& ini)
 {
     LoadPhase(ini, 1);
     clusterFlag = IsClusterName(clusterName) ? 1 : 0;
+    const std::string horns = ini.GetProfileString("Settings", "GLOBALHORNMASK", "", false);
+    globalHornMask = horns.empty() ? kAllGlobalHorns : StationIni::ToInt32(horns) & kAllGlobalHorns;
 }
 
 void StationSettings::LoadSecondPhase(StationIni& ini) { LoadPhase(ini, 2); }

@@ -219,6 +219,12 @@ struct StationSettings {
     // name is set; the Panel-PC link is wanted while a PPC_ channel is above 0.
     int clusterFlag = 0;
     static bool IsClusterName(std::string_view name);
+
+    // The installation's global horns, bit 0 for horn 1 to bit 3 for horn 4:
+    // the Permissions page offers a row for each. [Settings] GLOBALHORNMASK,
+    // read at start-up; all four when absent, and never written back.
+    static constexpr int kAllGlobalHorns = 0xF;
+    int globalHornMask = kAllGlobalHorns;
     bool UsesPanelPc() const;
 
     // Not from the INI: the user's decimal separator, read once at start-up;

@@ -293,7 +293,7 @@ void CAccessSheetPermissions::ApplyHornRows()
 {
     for (int k = 0; k < kHornRows; ++k) {
         const PermissionsHornRow& row = kHornRowControls[k];
-        const bool available = (_sources.hornMask & (1 << k)) != 0;
+        const bool available = (_settings.globalHornMask & (1 << k)) != 0;
         for (int id : {row.check, row.label, row.edit})
             Show(this, id, available);
         if (!available)

@@ -28,11 +28,10 @@ public:
     static constexpr int kHornRows = 4;
 
     // What the page shows besides the settings: the text of "None"
-    // (application text 10426), the available global horns (bit 0 = horn
-    // 1) and the EAS stations' names.
+    // (application text 10426) and the EAS stations' names. The horn rows
+    // are those of the installation's global horns the settings name.
     struct Sources {
         std::u16string noneText = u"None";
-        int32_t hornMask = 0;
         std::array<std::u16string, kStationCount> stationNames;
     };
 

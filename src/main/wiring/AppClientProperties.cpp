@@ -68,8 +68,7 @@ void AppClientProperties::Run(int32_t userLevel)
         if (!none.empty())
             permissions.noneText = none;
     }
-    // Every global horn is offered; the station names are the EAS cabins'.
-    permissions.hornMask = (1 << CAccessSheetPermissions::kHornRows) - 1;
+    // The station names are the EAS cabins'.
     if (const CZentavialAppServices* started = _app.Started()) {
         for (int i = 0; i < CAccessSheetPermissions::kStationCount; ++i)
             permissions.stationNames[static_cast<std::size_t>(i)] = started->eas.GetCabinDescriptionText(i);

@@ -327,8 +327,9 @@ TEST_F(HostAccessorsTest, AddVariableSendsTheRegistrationOfASystemVariable)
     EXPECT_EQ(sent.flag1, 1);
     EXPECT_EQ(sent.flag2, 0);
 
+    // Sent is done: a registration the server refuses still answers S_OK.
     Server(1).SetForcedStatus(IoPosition::AddVariable, kIoStatusFail);
-    EXPECT_EQ(accessors.AddVariable(StringBuffer(u"Other"), VariableValueType::System, false, false), E_FAIL);
+    EXPECT_EQ(accessors.AddVariable(StringBuffer(u"Other"), VariableValueType::System, false, false), S_OK);
 }
 
 TEST_F(HostAccessorsTest, AddVariableOfAnotherTypeOrWithoutNameIsAFailedCheck)

@@ -312,9 +312,6 @@ TEST_F(HostConfigurationTest, GroupConfigBuildsTheGroupTablesAndPositions)
     EXPECT_EQ(show.entries[9], 0) << "show mode 5 stores nothing";
     EXPECT_EQ(ack.entries[9], 0) << "acknowledge mode -1 stores nothing";
     EXPECT_EQ(show.entries[255], 0);
-    GroupBitSet demandLog{};
-    SetGroupBit(3, demandLog);
-    EXPECT_EQ(configuration.GetDemandLogGroups(), demandLog) << "free positions and group 300 set no bit";
 
     // By channel: the table holds the deciding channel.
     ExecuteSql("DELETE FROM CL_Groups; INSERT INTO CL_Groups (ClientID, ClientIndex, Number, GroupNumber, ShowGroup,"
@@ -323,7 +320,6 @@ TEST_F(HostConfigurationTest, GroupConfigBuildsTheGroupTablesAndPositions)
     EXPECT_EQ(serverCalls->ShowGroups().entries[7], 1005);
     EXPECT_EQ(acknowledge->GetGroupTable().entries[7], 1004);
     EXPECT_EQ(serverCalls->ShowGroups().entries[3], 0) << "the tables are rebuilt as a whole";
-    EXPECT_EQ(configuration.GetDemandLogGroups(), GroupBitSet{});
     EXPECT_EQ(configuration.GetGroupPositions()[1].number, -1);
 }
 
@@ -359,9 +355,6 @@ TEST_F(HostConfigurationTest, AGroupReadThatFailsKeepsTheTablesItHad)
     EXPECT_NE(configuration.LastError().find("no such column"), std::string::npos) << configuration.LastError();
     EXPECT_EQ(serverCalls->ShowGroups().entries[3], 1);
     EXPECT_EQ(acknowledge->GetGroupTable().entries[3], 2);
-    GroupBitSet demandLog{};
-    SetGroupBit(3, demandLog);
-    EXPECT_EQ(configuration.GetDemandLogGroups(), demandLog);
     EXPECT_EQ(configuration.GetGroupPositions()[0].number, 3);
 }
 

@@ -5,6 +5,7 @@
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "connection/RoleMethodsFixture.h"
+#include "platform/Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -165,19 +166,39 @@ TEST_F(ServerCallWrappersTest, StopHornRecord)
     settings.resetGlobalHorn = {1, 0, 1, 1};
     settings.resetAttendedStopHorn = 1;
     settings.clusterName = "Bridge";
+    settings.clusterFlag = 1;
     ASSERT_TRUE(wrappers.RequestStopHornRemote());
     sent = SentHornRequest();
     EXPECT_EQ(sent.hornFlags, kHornFlagCluster | 0b1101u);
     EXPECT_EQ(std::u16string(sent.clusterName), u"Bridge");
-
-    settings.clusterName = "none";
-    EXPECT_EQ(wrappers.MakeHornRequest().hornFlags & kHornFlagCluster, 0u);
 
     // The name is cut so that its terminator fits.
     settings.clusterName = std::string(40, 'C');
     const HornRequest longName = wrappers.MakeHornRequest();
     EXPECT_EQ(std::u16string(longName.clusterName, 29), std::u16string(29, u'C'));
     EXPECT_EQ(longName.clusterName[29], u'\0');
+}
+
+// The cluster bit is the station's cluster flag, which start-up and the
+// Clustering page set by one rule: "none" in any letter case is no cluster.
+TEST_F(ServerCallWrappersTest, TheStopHornRequestCarriesTheClusterFlagOfTheStation)
+{
+    Start({1});
+    ServerCallWrappers wrappers = MakeWrappers();
+    const struct {
+        const char* name;
+        bool cluster;
+    } cases[] = {{"Bridge", true}, {"none", false}, {"NONE", false}, {"None", false}, {"", false}, {"nonesuch", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.clusterName = c.name;
+        settings.clusterFlag = StationSettings::IsClusterName(settings.clusterName) ? 1 : 0;
+        ASSERT_TRUE(wrappers.RequestStopHornRemote());
+        const HornRequest sent = SentHornRequest();
+        EXPECT_EQ((sent.hornFlags & kHornFlagCluster) != 0, c.cluster);
+        // The name goes as typed either way.
+        EXPECT_EQ(std::u16string(sent.clusterName), platform::ToUtf16(c.name));
+    }
 }
 
 TEST_F(ServerCallWrappersTest, StopHornThroughTheEasPanel)
@@ -320,15 +341,6 @@ TEST(ServerCallWrappersTimeShift, MovesServerTimesByTheZoneOffset)
     EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalMs(1704067200123), 1704067200123 + 3600000);
     // 2024-07-01 00:00:00 UTC, in summer time.
     EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalMs(1719792000000), 1719792000000 + 7200000);
-}
-
-TEST(GroupBitSetTest, SetsBitsOfTheRightWord)
-{
-    GroupBitSet set{};
-    for (const int32_t n : {0, 31, 32, 255, 256, -1})
-        SetGroupBit(n, set);
-    const GroupBitSet expected{0x80000001u, 1u, 0, 0, 0, 0, 0, 0x80000000u};
-    EXPECT_EQ(set, expected);
 }
 
 } // namespace

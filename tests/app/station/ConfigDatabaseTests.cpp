@@ -292,6 +292,38 @@ TEST_F(ConfigDatabaseTest, KeyRowsAreReplacedWholeOrNotAtAll)
     EXPECT_EQ(QueryNumber(File(), "SELECT KeyCode FROM CL_KeyAssign WHERE ClientIndex = 2"), 117);
 }
 
+// A top-button save is one transaction: a row the table refuses leaves every
+// row of the edit as it was, so no button is left half old, half new.
+TEST_F(ConfigDatabaseTest, TopButtonRowsAreWrittenWholeOrNotAtAll)
+{
+    MakeEmptyDatabase(File());
+    ExecuteSql(File(),
+               "CREATE TABLE CL_ButtonDescriptions (ClientID, ClientIndex, ButtonID,"
+               " Description CHECK (length(Description) < 10), Description_Alt);"
+               " INSERT INTO CL_ButtonDescriptions VALUES (117, 1, 1, 'Pumps', 'Pompen');"
+               " CREATE TABLE CL_ButtonFunctions (ClientID, ClientIndex, ButtonID, FunctionNr,"
+               " Function CHECK (Function < 9000), FunctionData, FunctionParameters);"
+               " INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 4, 0, 'MimicNumber=2;');");
+    ConfigDatabase database;
+    ASSERT_TRUE(database.Open(File())) << database.LastError();
+
+    int32_t written = -1;
+    EXPECT_FALSE(database.WriteButtonDescriptions(
+        117, 1, {{1, "Valves", "Kleppen"}, {2, "Far too long a caption", ""}, {3, "Tanks", ""}}, written));
+    EXPECT_EQ(written, 0);
+    std::vector<ConfigDatabase::ButtonDescriptionRow> captions;
+    ASSERT_TRUE(database.ReadButtonDescriptionRows(117, 1, 100, captions));
+    ASSERT_EQ(captions.size(), 1u) << "no row of the edit was added";
+    EXPECT_EQ(captions[0].description, "Pumps");
+
+    EXPECT_FALSE(database.WriteButtonFunctionRows(117, 1, 3, {{3, 1, 5, 0, ""}, {3, 2, 9999, 0, ""}}));
+    std::vector<ConfigDatabase::ButtonFunctionRow> functions;
+    ASSERT_TRUE(database.ReadButtonFunctionRows(117, 1, 100, functions));
+    ASSERT_EQ(functions.size(), 1u) << "the button keeps its old list";
+    EXPECT_EQ(functions[0].function, 4);
+    EXPECT_EQ(functions[0].parameters, "MimicNumber=2;");
+}
+
 TEST_F(ConfigDatabaseTest, FreeingARowByItsPositionTouchesOnlyThatRow)
 {
     MakeClientDatabase(File());

@@ -382,6 +382,26 @@ TEST_F(ShutdownChannelTest, StatusStartsTheCommandThenTheShutdown)
     EXPECT_EQ(state, 0);
 }
 
+// Only a channel number of 1 or more switches the watch on: a negative
+// setting neither reads, commands nor shuts down, whatever state it is given.
+TEST_F(ShutdownChannelTest, NoWatchWithoutAChannelNumber)
+{
+    ASSERT_TRUE(Server(1).SetChannelValue(1001, 90));
+    for (const int channel : {0, -1, -1001}) {
+        SCOPED_TRACE(channel);
+        settings.systemShutdownChannel = channel;
+        StationMachineServices services(settings, WithPower(machine, &power, *connection));
+        for (const int32_t given : {0, 1, 2, 7}) {
+            int32_t state = given;
+            services.WatchShutdownChannel(state);
+            EXPECT_EQ(state, given);
+        }
+        EXPECT_FALSE(services.IsShutdownRequested());
+    }
+    EXPECT_EQ(Commands26(), 0);
+    EXPECT_EQ(power.shutdowns, 0);
+}
+
 TEST_F(ShutdownChannelTest, NothingWithoutTheSettingOrAnAnswer)
 {
     settings.systemShutdownChannel = 0;

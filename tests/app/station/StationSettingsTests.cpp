@@ -72,6 +72,28 @@ TEST_F(StationSettingsTest, ClampsAndRules)
     }
 }
 
+// The installation's global horns: all four unless the station names them,
+// and the key is never written into the file.
+TEST_F(StationSettingsTest, TheGlobalHornsOfTheInstallation)
+{
+    const struct {
+        const char* ini;
+        int mask;
+    } cases[] = {
+        {"", 0xF},
+        {"[Settings]\nGLOBALHORNMASK=5\n", 0x5},
+        {"[Settings]\nGLOBALHORNMASK=0\n", 0},
+        {"[Settings]\nGLOBALHORNMASK=19\n", 0x3},
+        {"[Settings]\nGLOBALHORNMASK=-1\n", 0xF},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        EXPECT_EQ(LoadFrom(c.ini).globalHornMask, c.mask);
+    }
+    LoadFrom("");
+    EXPECT_FALSE(IniFile(_dir / "PC1_ZENTAVIAL.INI").Find("Settings", "GLOBALHORNMASK"));
+}
+
 TEST_F(StationSettingsTest, WriteBackOnlyWhereTheRuleSays)
 {
     const StationSettings settings

@@ -41,7 +41,7 @@ protected:
 
     CAccessSheetPermissions& Open(int32_t hornMask = 0xF)
     {
-        sources.hornMask = hornMask;
+        settings.globalHornMask = hornMask;
         page = std::make_unique<CAccessSheetPermissions>(levels, settings, sources, messageBox);
         page->SetUserLevel(1);
         page->Load();

@@ -56,7 +56,6 @@ protected:
         levels = Levels(required);
         CAccessSheet::Pages pages;
         CAccessSheetPermissions::Sources sources;
-        sources.hornMask = 0xF;
         pages[CAccessSheet::kPermissions]
             = std::make_unique<CAccessSheetPermissions>(levels, settings, sources, messageBox);
         pages[CAccessSheet::kShow]

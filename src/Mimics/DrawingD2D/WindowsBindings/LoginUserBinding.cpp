@@ -5,6 +5,12 @@
 
 namespace Drawing::Windows {
 
+namespace {
+
+constexpr char16_t kNoUserName[] = u"----";
+
+} // namespace
+
 const TypeDescriptor LoginUserBinding::StaticType(u"LoginUserBinding", u"Login User", &Binding::StaticType,
                                                   &CreateObject<LoginUserBinding>, nullptr, 0);
 
@@ -28,7 +34,9 @@ bool LoginUserBinding::TryCompute(IEditorZentavialApplication& host, Value& valu
     ILoginSession* session = host.GetLoginSession();
     if (session == nullptr)
         return false;
-    value = session->GetUserName();
+    // The session keeps the name of whoever left for its next log entry;
+    // the page shows that nobody is logged in.
+    value = session->IsLoggedIn() ? session->GetUserName() : StringBuffer(kNoUserName);
     return true;
 }
 

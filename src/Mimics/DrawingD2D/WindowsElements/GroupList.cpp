@@ -88,6 +88,9 @@ int32_t GroupList::SelectedChannel() const
 
 bool GroupList::HasSelectedEntry() const { return SelectedChannel() != 0; }
 
+// The channel chosen here is the one the Channel Util menu and the channel
+// page's acknowledge act on: left to the channel lists alone, they would act
+// on a channel chosen earlier in another list, out of the operator's sight.
 void GroupList::OnMouseUp(IPlayWindow* window, bool playMode, float x, float y)
 {
     if (IEditorZentavialApplication* host = Host())

@@ -124,8 +124,9 @@ int32_t SetDateTimeTEABase::ParseDate(std::string_view text)
         _year = ParseDateTimeField(rest);
         break;
     }
-    // The packed date must stay a positive 32-bit number: a year below 1
-    // or too large would reach the store as a wrapped value.
+    // The packed date must stay a positive 32-bit number: a channel takes it
+    // as unsigned, so a year below 1 would be stored as a date millions of
+    // years ahead, and a year too large would wrap.
     const int64_t packed = int64_t{_day} + 32 * int64_t{_month} + 512 * int64_t{_year};
     if (_year < 1 || packed > std::numeric_limits<int32_t>::max())
         ThrowDateTimeError(u"Invalid Date");

@@ -405,7 +405,9 @@ void ExportTrendingClickAction::Execute(IDrawingApplication* application, IPlayW
         throw Exception(StringBuffer::MakeFormatted(u"File %s could not be opened!", path.c_str()));
     std::function<void(const std::u16string&)> completion;
     if (_copyToRemovableDrive) {
-        // The drives are listed here on the GUI thread; the writer only copies.
+        // The drives are listed here on the GUI thread: the host's services
+        // come and go on that thread, so the writer thread must not ask it.
+        // The writer only copies.
         std::vector<StringBuffer> listed;
         if (host.GetRemovableDrives(listed)) {
             std::vector<std::u16string> drives;

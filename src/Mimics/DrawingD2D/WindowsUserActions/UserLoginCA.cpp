@@ -54,6 +54,8 @@ ObjectRef<Object> UserLoginClickAction::Clone() const { return MakeObject<UserLo
 
 void UserLoginClickAction::GetDescription(StringBuffer& description) const
 {
+    // The operator log names who logged in through the dialog: the stored
+    // name's placeholder would name nobody.
     description.Format(u"User Logged In: %s", _dialogUser.IsEmpty() ? _userName.c_str() : _dialogUser.c_str());
 }
 

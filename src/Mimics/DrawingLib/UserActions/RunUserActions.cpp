@@ -39,10 +39,6 @@ void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWin
     for (const ObjectRef<UserAction>& action : snapshot) {
         try {
             action->Execute(Application, window, window->GetProject());
-            // An action that did not take the operator's input (a refused
-            // login) did nothing worth recording.
-            if (!action->WasInputAccepted())
-                continue;
             const bool logged = loggedOnce != nullptr
                 && std::find(loggedOnce->begin(), loggedOnce->end(), action.Get()) != loggedOnce->end();
             if (logged)

@@ -13,7 +13,7 @@ class UserAction;
 // The run loop of an element's actions: each action of the snapshot in
 // order is executed against the play window's project and, when it
 // completes, recorded in the operator log with its description and log
-// category, unless it answers WasInputAccepted false. A Drawing::Exception is shown by the window, onFailure (when
+// category. A Drawing::Exception is shown by the window, onFailure (when
 // given) is called, nothing is logged for that action and the next one runs.
 // With loggedOnce an action already in it is not logged again and a logged
 // one is added (one entry per press while a press repeats its actions).

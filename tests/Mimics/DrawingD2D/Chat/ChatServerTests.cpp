@@ -177,7 +177,8 @@ TEST_F(ChatServerTest, AFinishedStatusUpdateIsDoneWhateverTheServerAnswered)
     EXPECT_EQ(server.GetUpdates().back().messageid(), 99);
     EXPECT_EQ(client->GetMessageCount(kChatMessageRead), 0);
 
-    // A server that never answers holds the caller only until the call's deadline.
+    // A server that never answers holds the caller (the operator's screen)
+    // only until the call's deadline.
     server.HoldUpdates(true);
     client->UpdateStatus(u"WS1", 1, kChatMessageRead);
     server.HoldUpdates(false);

@@ -34,6 +34,7 @@ TEST_F(LoginBindingTest, NobodyLoggedInAUserWithRolesAndNoSessionAtAll)
     const struct {
         const char* name;
         bool hasSession;
+        bool loggedIn;
         std::u16string user;
         uint32_t remaining;
         std::vector<uint32_t> roles;
@@ -41,13 +42,16 @@ TEST_F(LoginBindingTest, NobodyLoggedInAUserWithRolesAndNoSessionAtAll)
         std::vector<uint32_t> seconds;
         std::vector<bool> lacks; // roles 3 and 4
     } cases[] = {
-        {"nobody logged in", true, u"----", 0, {}, {u"----"}, {0}, {true, true}},
-        {"a user with role 3", true, u"Anna", 290, {1, 3}, {u"Anna"}, {290}, {false, true}},
-        {"a user with both", true, u"Bo", 5, {4, 3}, {u"Bo"}, {5}, {false, false}},
-        {"no session", false, u"", 0, {}, {}, {}, {true, true}},
+        {"nobody logged in", true, false, u"----", 0, {}, {u"----"}, {0}, {true, true}},
+        // An idle logout: the session keeps the name for its next log entry.
+        {"the user who left", true, false, u"Anna", 0, {}, {u"----"}, {0}, {true, true}},
+        {"a user with role 3", true, true, u"Anna", 290, {1, 3}, {u"Anna"}, {290}, {false, true}},
+        {"a user with both", true, true, u"Bo", 5, {4, 3}, {u"Bo"}, {5}, {false, false}},
+        {"no session", false, false, u"", 0, {}, {}, {}, {true, true}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
+        session.loggedIn = test.loggedIn;
         session.userName = test.user;
         session.remainingSeconds = test.remaining;
         session.roles = test.roles;

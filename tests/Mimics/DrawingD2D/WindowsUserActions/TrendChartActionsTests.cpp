@@ -24,7 +24,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TrendChartActionTests {
@@ -469,6 +471,10 @@ TEST_F(TrendActionTest, TheExportNamesItsFileByTheLocalTimeAndCopiesItToTheRemov
         EXPECT_EQ(ReadLines(drive / written.filename()), lines) << drive;
         EXPECT_FALSE(std::filesystem::exists(drive / "trendinglog_20240305_070809.csv.part")) << drive;
     }
+    // The drives are asked for on the thread the action ran on, never on the
+    // chart's writer: the host's services come and go on the GUI thread.
+    std::lock_guard lock(page.app.removableDrivesMutex);
+    EXPECT_EQ(page.app.removableDrivesAskedOn, std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST_F(TrendActionTest, BesideALogChartOnlyTheLogChartIsExportedAndARequestWhileWritingIsDropped)

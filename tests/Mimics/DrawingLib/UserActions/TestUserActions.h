@@ -44,6 +44,7 @@ public:
                  Drawing::IProjectOrFrame* project) override;
     bool IsRunning(Drawing::IPlayWindow*, Drawing::IProjectOrFrame*) override { return running; }
     void Abort() override { ++aborts; }
+    bool WasInputAccepted() override { return inputAccepted; }
 
     float GetLevel() const { return level; }
     void SetLevel(float value) { level = value; }
@@ -56,6 +57,7 @@ public:
     std::function<void()> onExecute;
     int32_t category = 0;
     bool running = false;
+    bool inputAccepted = true;
     int aborts = 0;
     float level = 0.0f;
     Drawing::IProjectOrFrame* executedWith = nullptr;

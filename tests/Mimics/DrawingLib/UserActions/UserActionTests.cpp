@@ -220,6 +220,23 @@ TEST(UserActionTest, ARunGoesOverTheListAsItWasWhenItStarted)
     button->GetClickActions().Clear(button.Get());
 }
 
+// Whether an action took typed input is the text box's question: a button,
+// check box or slider logs every action that completed.
+TEST(UserActionTest, EveryCompletedActionOfAButtonIsLogged)
+{
+    PlayingPage page;
+    const ObjectRef<Button> button = MakeObject<Button>();
+    page.root->AppendChild(button.Get());
+    for (const bool accepted : {true, false}) {
+        const ObjectRef<TestAction> action = page.MakeAction(accepted ? "taken" : "not taken");
+        action->inputAccepted = accepted;
+        button->GetClickActions().Insert(button.Get(), button->GetClickActions().GetCount(), action.Get());
+    }
+    button->RunActions(&page.window, false);
+    EXPECT_EQ(page.session.Descriptions(), (std::vector<std::u16string>{u"taken", u"not taken"}));
+    button->GetClickActions().Clear(button.Get());
+}
+
 TEST(UserActionTest, NothingRunsWithoutALoginSessionToRecordIt)
 {
     PlayingPage page;
