@@ -12,6 +12,7 @@
 
 std::string LanguageTextOf(const std::string& script, const char* key)
 {
+    // The script's first line is a line too: an A= or B= there is found.
     const std::string withBreak = "\n" + script;
     const std::size_t at = withBreak.find(key);
     if (at == std::string::npos)

@@ -163,8 +163,10 @@ CMODynamicText::CMODynamicText(CMimic* page, LxPrimitive* primitive, MimicRefres
     _foregroundChannel = ReadNextInt(source);
     _backgroundChannel = ReadNextInt(source);
     _noBackground = ReadNextInt(source);
-    if (_textFlag != 0 && _textChannel != 0)
-        RegisterChannelTexts(context, Keyed(GetName(), 0), _textChannel, false);
+    // The description is read again on every pass, so a text changed on
+    // the server, or set from the pick dialog, shows without a reload.
+    if (_textFlag != 0 && _textChannel != 0 && context != nullptr && context->configurationChannels != nullptr)
+        (*context->configurationChannels)[Keyed(GetName(), 0)] = FormatChannelKey(_textChannel);
     if (_foregroundChannel != 0)
         RegisterChannelTexts(context, Keyed(GetName(), 1), _foregroundChannel, false);
     if (_backgroundChannel != 0 && _noBackground == 0)
@@ -299,6 +301,10 @@ bool CMOProcesValue::Refresh(MimicRefreshContext* context, bool force)
         text = u"----";
         state = kNotAvailableState;
     }
+    // Every text goes whole to the page's variable, as UTF-8: there is no
+    // code page here whose texts would need the element's own string, and
+    // cutting each character to its low byte would garble any text beyond
+    // Latin-1.
     const std::string narrow = ToLooxText(text);
     double shown = 0;
     const char* current = first->getString("TEXTVAL");

@@ -74,6 +74,8 @@ CMOPushButton::CMOPushButton(CMimic* page, LxPrimitive* primitive, MimicRefreshC
 
 CMOPushButton::~CMOPushButton()
 {
+    // A run-while-held output does not outlive its button.
+    ReleaseHeld();
     if (_box != nullptr) {
         if (_view != nullptr && _view->HeldPushButton() == this)
             _view->SetHeldPushButton(nullptr, {});

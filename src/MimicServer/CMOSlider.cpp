@@ -308,12 +308,20 @@ bool CMOSlider::OnButtonDown(int32_t x, int32_t y)
     if (hit != _primitive || !_facade.CheckMimicControlAccess(1))
         return false;
     _dragging = true;
-    _last = _vertical ? y : x;
+    _last = ToPageUnits(_vertical ? y : x);
     return true;
 }
 
-void CMOSlider::Drag(int32_t at)
+double CMOSlider::ToPageUnits(int32_t pixels) const
 {
+    const double zoom = Page() != nullptr ? Page()->GetZoom() : 1.0;
+    return zoom > 0.001 ? pixels / zoom : pixels;
+}
+
+void CMOSlider::Drag(int32_t pixels)
+{
+    // The pointer comes in window pixels; the bar's length is in page units.
+    const double at = ToPageUnits(pixels);
     LxElement* bar = Bar();
     if (_dragging && bar != nullptr && _full > 0) {
         const double d = _direction >= 1 ? _last - at : at - _last;

@@ -41,6 +41,8 @@ protected:
 private:
     bool SetUp(MimicRefreshContext* context);
     LxElement* Bar() const;
+    // A client pixel coordinate in page units, through the page's zoom.
+    double ToPageUnits(int32_t pixels) const;
     double Position(const LxElement* element) const;
     double Length(const LxElement* element) const;
     void SetPosition(LxElement* element, double value) const;
@@ -63,7 +65,8 @@ private:
     int32_t _flags = 0;
     bool _setUp = false;
     bool _dragging = false;
-    int32_t _last = 0;
+    // Page units, as the bar's length is.
+    double _last = 0;
     std::unique_ptr<LxSimpleContainer> _area;
     std::unique_ptr<CMOSliderInteractor> _interactor;
     CMOClientEditorInterface _facade;

@@ -154,7 +154,7 @@ bool CMOTrendFile::GetLinData(TrendAreaSampleBlock& block, const std::atomic<boo
     const int32_t pens = std::clamp(GetPenCount(page), 0, TrendAreaSampleBlock::kPens);
     int32_t taken = 0;
     int64_t lastTaken = 0;
-    while (!abort.load() && taken < TrendAreaSampleBlock::kMaxRows) {
+    while (!abort.load() && taken < kThinnedDataStop) {
         if (!ReadBlock(abort, followLive, step))
             break;
         for (int32_t r = 0; r < _rows->count; ++r) {

@@ -23,6 +23,8 @@ public:
     using SecondsClock = int64_t (*)();
     static constexpr int64_t kRescanSeconds = 30;
     static constexpr int32_t kFullDataStop = 1723;
+    // A thinned window reads no further slice once this many rows are taken.
+    static constexpr int32_t kThinnedDataStop = 1724;
 
     // clock null: the system clock.
     CMOTrendFile(ITrendAreaPrompt* prompt, std::filesystem::path folder, int32_t group, SecondsClock clock = nullptr);

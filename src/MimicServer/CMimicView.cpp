@@ -438,6 +438,7 @@ void CMimicView::StopUpdates(bool keepIdleChannels)
     CMOClientEditorInterface::ClearControlAccessCheck(this);
     CMOClientEditorInterface::ClearActiveMimicView(this);
     SetFocusFrame(nullptr, false);
+    ReleasePushButtons();
     ReleaseMimicLock();
     _passwordProtected = false;
     _passwordAccepted = false;

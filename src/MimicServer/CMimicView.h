@@ -295,6 +295,9 @@ public:
     static bool PickActionHasOperations(const std::u16string& text);
     bool ApplyPickActionText(const std::u16string& text, CPickActionDlg& dialog);
     void SetHeldPushButton(CMOPushButton* button, const std::u16string& name);
+    // Every push button still pressed is released elsewhere: a page that
+    // stops keeps no output on for the operator.
+    void ReleasePushButtons();
     CMOPushButton* HeldPushButton() const { return _heldPushButton; }
     void ForgetPickActionDialog(const std::u16string& name);
     void CloseAllPickActionDialogs();

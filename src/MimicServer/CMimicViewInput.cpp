@@ -473,6 +473,24 @@ void CMimicView::SetHeldPushButton(CMOPushButton* button, const std::u16string& 
     _heldPushButtonName = name;
 }
 
+void CMimicView::ReleasePushButtons()
+{
+    _buttonDown = false;
+    _pressedButton = nullptr;
+    if (_document == nullptr)
+        return;
+    // Collected first: a release writes to the servers, and the page's
+    // object walk keeps one cursor.
+    std::vector<CMOPushButton*> buttons;
+    CMimic& mimic = _document->Mimic();
+    for (CMimicObject* object = mimic.GetFirstObject(); object != nullptr; object = mimic.GetNextObject()) {
+        if (auto* button = dynamic_cast<CMOPushButton*>(object))
+            buttons.push_back(button);
+    }
+    for (CMOPushButton* button : buttons)
+        button->ReleaseHeld();
+}
+
 void CMimicView::ForgetPickActionDialog(const std::u16string& name)
 {
     if (!_pickDialogs.empty() && !name.empty())

@@ -13,11 +13,13 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-QSize ScreenSizeOf(const QWidget& widget)
+QRect ScreenGeometryOf(const QWidget& widget)
 {
     const QScreen* screen = widget.screen() != nullptr ? widget.screen() : QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->geometry().size() : widget.size();
+    return screen != nullptr ? screen->geometry() : QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
 }
+
+QSize ScreenSizeOf(const QWidget& widget) { return ScreenGeometryOf(widget).size(); }
 
 } // namespace
 
@@ -31,12 +33,9 @@ QImage CMimicView::CapturePrintImage()
     if (!printBackground)
         graph->canvasBackground(kWhite);
     // Only what is on the screen is printed.
-    const QSize screen = ScreenSizeOf(*this);
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const QSize visible
-        = CPrntScreen::CaptureSize(origin.x(), origin.y(), origin.x() + width(), origin.y() + height(), screen);
+    const QRect visible = CPrntScreen::CaptureRect(QRect(mapToGlobal(QPoint(0, 0)), size()), ScreenGeometryOf(*this));
     const QImage page = graph->renderImage(size());
-    const QImage capture = page.copy(QRect(QPoint(std::max(0, -origin.x()), std::max(0, -origin.y())), visible));
+    const QImage capture = page.copy(visible);
     if (!printBackground) {
         graph->canvasBackground(background);
         graph->refresh();

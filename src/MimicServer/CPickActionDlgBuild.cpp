@@ -41,18 +41,6 @@ constexpr int32_t kMaxTabOrder = 63;
 constexpr int kLabelledOffset = 20;
 constexpr int kDefaultFontPoints = 8;
 constexpr int kDefaultFontWeight = 400;
-constexpr char16_t kTextNotCompletelyDefined[] = u"Pick Action not completely defined";
-
-// A placed control the operator can act with: a button, an edit or a box,
-// not a label or a frame, and with room to be seen.
-bool IsUsable(const QWidget* control)
-{
-    if (control == nullptr || control->isHidden() || control->width() <= 0 || control->height() <= 0)
-        return false;
-    return qobject_cast<const QAbstractButton*>(control) != nullptr
-        || qobject_cast<const QLineEdit*>(control) != nullptr || qobject_cast<const QComboBox*>(control) != nullptr;
-}
-
 std::u16string Upper(std::u16string_view text) { return platform::ToU16String(ToQString(text).toUpper()); }
 
 template <std::size_t N>
@@ -510,12 +498,5 @@ bool BuildPickActionDialog(const std::u16string& name, CPickActionDlg& dialog)
         }
     }
     dialog.ApplyTabOrder(tabs);
-    // A template that places nothing usable would open an empty window that
-    // only Escape closes.
-    if (std::none_of(dialog._taken.begin(), dialog._taken.end(),
-                     [&dialog](int id) { return IsUsable(dialog.Control(id)); })) {
-        dialog._services.choosers.ShowMessage(dialog.parentWidget(), kTextNotCompletelyDefined);
-        return false;
-    }
     return true;
 }

@@ -48,6 +48,14 @@ QSize CPrntScreen::CaptureSize(int left, int top, int right, int bottom, QSize s
     return QSize(std::max(width, 0), std::max(height, 0));
 }
 
+QRect CPrntScreen::CaptureRect(QRect window, QRect screen)
+{
+    const QPoint origin = window.topLeft() - screen.topLeft();
+    const QSize size
+        = CaptureSize(origin.x(), origin.y(), origin.x() + window.width(), origin.y() + window.height(), screen.size());
+    return QRect(QPoint(std::max(0, -origin.x()), std::max(0, -origin.y())), size);
+}
+
 QSize CPrntScreen::PrintedSize(QSize screen, QSize capture, QSize paper)
 {
     if (screen.isEmpty() || paper.isEmpty())

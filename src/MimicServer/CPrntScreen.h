@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
@@ -43,6 +44,10 @@ public:
     // The part of a window (its rectangle on the screen) that is on the
     // screen: negative coordinates count as 0.
     static QSize CaptureSize(int left, int top, int right, int bottom, QSize screen);
+    // The part of a window that its screen shows, in the window's own
+    // pixels; both rectangles in global pixels, where a screen beside
+    // another does not start at 0,0.
+    static QRect CaptureRect(QRect window, QRect screen);
 
     const std::u16string& ErrorText() const { return _errorText; }
     const std::u16string& Caption() const { return _caption; }

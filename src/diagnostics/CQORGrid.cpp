@@ -421,6 +421,13 @@ void CQORGrid::keyPressEvent(QKeyEvent* event)
             _dropList->SetRememberedCell(-1, -1);
         return;
     }
+    // Enter and Tab do nothing on the grid: they neither reach the dialog's
+    // default button nor move to another cell or control.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (state() != QAbstractItemView::EditingState && (enter || tab)) {
+        event->accept();
+        return;
+    }
     const QString text = event->text();
     if (state() == QAbstractItemView::EditingState || text.isEmpty() || text.at(0).unicode() < 32
         || text.at(0).unicode() == 127) {

@@ -32,6 +32,15 @@ void CQORPopupListBox::focusOutEvent(QFocusEvent* event)
 
 void CQORPopupListBox::ChooseSelection() { _type.Choose(currentRow(), currentItem()->text()); }
 
+void CQORPopupListBox::mousePressEvent(QMouseEvent* event)
+{
+    // The release of the click that opened the list went to the widget that
+    // took its press, never here: a press of the list's own ends the wait.
+    if (event->button() == Qt::LeftButton)
+        _ignoreNextButtonUp = false;
+    QListWidget::mousePressEvent(event);
+}
+
 void CQORPopupListBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {

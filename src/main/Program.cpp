@@ -250,7 +250,7 @@ std::unique_ptr<MimicPageWindows> Program::WirePages(CMainFrame& frame)
     });
     windows->SetPagePositionSource([framePointer] {
         const PageDisplay* display = framePointer != nullptr ? framePointer->GetPageDisplay() : nullptr;
-        return display != nullptr ? display->GetPageIndex() : 0;
+        return display != nullptr ? display->ShownPagePosition() : -1;
     });
     frame.SetPageDisplay(std::move(display));
     return windows;

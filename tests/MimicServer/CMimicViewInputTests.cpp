@@ -224,6 +224,42 @@ TEST_F(CMimicViewInputTest, PushButtonWriteVariants)
     }
 }
 
+TEST_F(CMimicViewInputTest, AHeldButtonIsReleasedWhenItsPageGoes)
+{
+    enum class Gone { Stopped, Destroyed };
+    struct Case {
+        int variant;
+        Gone gone;
+        double afterPress;
+        double afterGone;
+    };
+    const Case cases[] = {
+        {3, Gone::Stopped, 1, 0},
+        {3, Gone::Destroyed, 1, 0},
+        {4, Gone::Stopped, 0, 1},
+        {4, Gone::Destroyed, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variant);
+        SetValue(2001, 1 - c.afterPress);
+        ASSERT_EQ(OpenPage(Button("3@0@2001@" + std::to_string(c.variant) + "@1@0@0")),
+                  CMimicView::InitialUpdate::Built);
+        pageView->OnLButtonDown(kOnButton);
+        ASSERT_EQ(Value(2001), c.afterPress);
+        if (c.gone == Gone::Stopped)
+            pageView->StopUpdates(true);
+        else
+            pageView.reset();
+        EXPECT_EQ(Value(2001), c.afterGone);
+        if (pageView != nullptr) {
+            // The release that comes later writes nothing more.
+            SetValue(2001, c.afterPress);
+            pageView->OnLButtonUp(kOnButton);
+            EXPECT_EQ(Value(2001), c.afterPress);
+        }
+    }
+}
+
 TEST_F(CMimicViewInputTest, StepModeWithBothFlagsLowersByPercentOfTheRange)
 {
     SetValue(2002, 100);
@@ -761,6 +797,24 @@ TEST(CPrntScreenTest, PrintedSizeKeepsTheScreensProportions)
     // A window partly off the left and top edges is taken from the edge.
     EXPECT_EQ(CPrntScreen::CaptureSize(-100, -50, 700, 550, QSize(1600, 900)), QSize(700, 550));
     EXPECT_EQ(CPrntScreen::CaptureSize(1200, 0, 2000, 600, QSize(1600, 900)), QSize(400, 600));
+}
+
+TEST(CPrntScreenTest, TheCaptureIsTakenFromTheWindowsOwnScreen)
+{
+    const struct {
+        const char* what;
+        QRect window;
+        QRect screen;
+        QRect capture;
+    } cases[] = {
+        {"first screen", {100, 50, 800, 600}, {0, 0, 1920, 1080}, {0, 0, 800, 600}},
+        {"second screen beside the first", {2020, 50, 800, 600}, {1920, 0, 1280, 1024}, {0, 0, 800, 600}},
+        {"over its screen's left edge", {1820, 0, 800, 600}, {1920, 0, 1280, 1024}, {100, 0, 700, 600}},
+        {"past its screen's right edge", {2920, 0, 800, 600}, {1920, 0, 1280, 1024}, {0, 0, 280, 600}},
+        {"screen below another", {10, 1100, 800, 600}, {0, 1080, 1280, 1024}, {0, 0, 800, 600}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPrntScreen::CaptureRect(c.window, c.screen), c.capture) << c.what;
     CPrntScreen printer({}, {});
     EXPECT_EQ(InputNarrow(printer.ErrorText()), "Unable to print screen!");
     EXPECT_EQ(InputNarrow(printer.Caption()), "CPrntScreen");

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -576,8 +577,10 @@ public:
     {
         configurationBatches.push_back(count);
         // A first-limit hit then means state 1.
-        for (int32_t i = 0; i < count; ++i)
+        for (int32_t i = 0; i < count; ++i) {
             records[i].limitType = 1;
+            std::copy_n(description.begin(), std::min<std::size_t>(description.size(), 40), records[i].description);
+        }
         answered = count;
         return true;
     }
@@ -594,6 +597,7 @@ public:
     std::vector<int32_t> moduleBatches;
     int32_t altLanguage = 0;
     int32_t alarmChannel = -1;
+    std::u16string description;
     bool configurationChanged = false;
 };
 
@@ -651,6 +655,21 @@ TEST_F(CMimicViewCycleTest, ConfigurationChangeRereadsConfigurationAndModuleData
     reader.configurationChanged = true;
     view->OnTimer();
     EXPECT_EQ(reader.configurationBatches, (std::vector<int32_t>{1}));
+}
+
+TEST_F(CMimicViewCycleTest, ADynamicTextFollowsItsChannelsDescriptionWhileShown)
+{
+    Build(
+        R"(<primitive><dynamic kind="colorState" dataSource="1@1012@0@0@1"/><text name="MO:DT:0001" string="-"/></primitive>)");
+    LxElement* text = Element(0, "MO:DT:0001");
+    reader.description = u"Fuel flow";
+    view->RestartUpdates();
+    view->OnTimer();
+    EXPECT_STREQ(text->string(), "Fuel flow");
+    // Changed on the server, or from the pick dialog, while the page shows.
+    reader.description = u"Fuel return";
+    view->OnTimer();
+    EXPECT_STREQ(text->string(), "Fuel return");
 }
 
 TEST_F(CMimicViewCycleTest, AlternativeLanguageSwitchesBothWays)

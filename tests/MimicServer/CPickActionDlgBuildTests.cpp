@@ -70,17 +70,19 @@ TEST_F(CPickActionDlgBuildTest, PoolsPlaceUpToTheirSizeAndIgnoreTheRest)
     EXPECT_FALSE(Build(u"NO SUCH TEMPLATE"));
 }
 
-TEST_F(CPickActionDlgBuildTest, ATemplateWithNothingUsableSaysItIsNotCompletelyDefined)
+TEST_F(CPickActionDlgBuildTest, ATemplateWithNothingToActWithStillBuilds)
 {
-    // Items without kind, caption or place, and a label: nothing to act with.
+    // Items without kind, caption or place, and a label: the dialog shows
+    // the label and closes as any other, when the page goes or it idles.
     StartWithTemplates("\n[pick template 30]\nname = HOLLOW\nitem = 1\nitem = 2\nitem = 3\nkind = 4\nplace = 10 10 "
                        "40 20\n"
                        + Template(31, "ONE BUTTON", {"kind = 0"}));
-    EXPECT_FALSE(Build(u"HOLLOW"));
-    EXPECT_EQ(choosers.messages, std::vector<std::u16string>{u"Pick Action not completely defined"});
-    choosers.messages.clear();
-    ASSERT_TRUE(Build(u"ONE BUTTON"));
-    EXPECT_TRUE(choosers.messages.empty());
+    for (const char16_t* name : {u"HOLLOW", u"ONE BUTTON"}) {
+        SCOPED_TRACE(platform::ToUtf8(name));
+        ASSERT_TRUE(Build(name));
+        EXPECT_TRUE(choosers.messages.empty());
+        delete dialog.data();
+    }
 }
 
 TEST_F(CPickActionDlgBuildTest, CompositesAndPlainEditsNeverShareAnEdit)

@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 
 #include <cmath>
 #include <fstream>
@@ -230,6 +231,43 @@ TEST_F(OlderSliderTest, ATenUnitUpwardDragAddsTenToTheBar)
     EXPECT_FALSE(slider->OnButtonDown(20, 30));
     slider->Drag(10);
     EXPECT_NEAR(Bar(slider)->rheight(), 25, 1e-9);
+}
+
+TEST_F(OlderSliderTest, TheBarFollowsThePointerOnAZoomedPage)
+{
+    CMOClientEditorInterface::SetControlAccessCheck([](int32_t) { return true; });
+    struct Case {
+        const char* what;
+        const char* body;
+        double fitWidth; // the space a 1280x1024 page is fitted into
+        QPoint press;    // window pixels
+        QPoint to;
+        double length; // page units
+        double value;
+    };
+    // The vertical bar is 50 long (value 50 shows 25); the horizontal 100.
+    const Case cases[] = {
+        {"vertical, unzoomed", kVertical, 1280, {20, 30}, {20, 20}, 35, 70},
+        {"vertical, zoomed 1.5", kVertical, 1920, {30, 45}, {30, 30}, 35, 70},
+        {"horizontal, zoomed 1.5", kHorizontal, 1920, {105, 15}, {90, 15}, 60, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.channels.Set({.number = 500, .value = 50, .limitType = 2});
+        CMOSlider* slider
+            = Load((std::string(R"(<layer index="0" name="1280x1024"/>)") + c.body).c_str(), 0, 0, "zoomed");
+        ASSERT_NE(slider, nullptr);
+        const double reserved = 0;
+        page.mimic->FitZoom(c.fitWidth, 1024.0 * c.fitWidth / 1280, &reserved);
+        ASSERT_TRUE(slider->Refresh(&page.channels.context, false));
+        ASSERT_TRUE(slider->OnButtonDown(c.press.x(), c.press.y()));
+        slider->Drag(std::string(c.body).find("MO:VS") != std::string::npos ? c.to.y() : c.to.x());
+        const LxElement* bar = Bar(slider);
+        EXPECT_NEAR(std::string(c.body).find("MO:VS") != std::string::npos ? bar->rheight() : bar->rwidth(), c.length,
+                    1e-9);
+        EXPECT_NEAR(slider->DragValue(), c.value, 1e-9);
+        slider->OnButtonUp(c.to.x(), c.to.y());
+    }
 }
 
 // ------------------------------------------------------------------ XY plot

@@ -44,6 +44,7 @@ public:
     Channels()
     {
         context.channels = &_table;
+        context.configurationChannels = &configuration;
         context.valueChannels = &values;
         context.idleChannels = &idle;
         context.moduleChannels = &modules;
@@ -96,6 +97,7 @@ public:
     }
 
     MimicRefreshContext context;
+    MimicRefreshContext::ChannelMap configuration;
     MimicRefreshContext::ChannelMap values;
     MimicRefreshContext::ChannelMap idle;
     MimicRefreshContext::ChannelMap modules;

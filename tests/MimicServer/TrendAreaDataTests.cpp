@@ -336,7 +336,7 @@ TEST(TrendAreaLogFile, ThirtyColumnsMakeThreePages)
 
 // ------------------------------------------------------------- the source
 
-TEST(TrendAreaFile, AnHourOfSecondRowsIsThinnedTo1980)
+TEST(TrendAreaFile, AnHourOfSecondRowsIsReadInSlicesUntil1724RowsAreTaken)
 {
     ScratchFolder folder;
     RecordingPrompt prompt;
@@ -350,7 +350,8 @@ TEST(TrendAreaFile, AnHourOfSecondRowsIsThinnedTo1980)
     TrendAreaSampleBlock block;
     block.Reset(TrendAreaSampleBlock::kMaxRows, from, to);
     ASSERT_TRUE(source.GetWindowData(block, abort, false, 0));
-    EXPECT_EQ(block.count, 1980);
+    // Slices of 256 rows: the one that passes 1723 is the last read.
+    EXPECT_EQ(block.count, 7 * 256);
     for (int r = 1; r < block.count; ++r) {
         const auto& row = block.rows[static_cast<std::size_t>(r)];
         const auto& previous = block.rows[static_cast<std::size_t>(r - 1)];
@@ -428,6 +429,9 @@ TEST(TrendAreaFile, AnEndInNoFileIsToldAndGivesNoData)
     const auto messages = prompt.Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].code, TrendAreaMessage::NoEndData);
+    // Nothing selected: no newest time until the files are scanned again.
+    EXPECT_EQ(source.GetNewestTime(false), 0);
+    EXPECT_EQ(source.GetNewestTime(true), kDayStart + 99);
 }
 
 // ------------------------------------------------------------- the worker

@@ -274,6 +274,25 @@ TEST_F(ValueObjectsTest, AnUnavailableChannelMatchesNothing)
     EXPECT_EQ(Val(change), 1);
 }
 
+TEST(LanguageTexts, EachTextIsTheLineThatStartsWithItsKey)
+{
+    const struct {
+        const char* script;
+        const char* a;
+        const char* b;
+    } cases[] = {
+        {"A=Pump;\nB=Pomp;\n", "Pump", "Pomp"},
+        {"object.string=VAL;\nA=Close;\nB=Sluiten;\n", "Close", "Sluiten"},
+        {"object.string=VAL;\nB=Sluiten;\n", "", "Sluiten"},
+        {"XA=Pump;\n", "", ""},
+        {"A=Pump", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LanguageTextOf(c.script, "\nA="), c.a) << c.script;
+        EXPECT_EQ(LanguageTextOf(c.script, "\nB="), c.b) << c.script;
+    }
+}
+
 TEST_F(ValueObjectsTest, SwitchingTheLanguageTwiceRestoresTheMainTexts)
 {
     LoadBody(R"(<primitive>
@@ -359,6 +378,16 @@ TEST_F(ValueObjectsTest, ProcessValueTextsAndStates)
          {.number = 500, .value = 1, .special = u"12.5 \u00B0C level xy"},
          QLocale::English,
          "12.5 \u00B0C level x",
+         0},
+        {"beyond Latin-1",
+         0,
+         {.number = 500,
+          .value = 1,
+          .special = u"\u0394\u03C0 \u6DB2\u4F4D \u0434\u0430\u0432\u043B\u0435\u043D\u0438\u0435"
+                     u"12"},
+         QLocale::English,
+         "\u0394\u03C0 \u6DB2\u4F4D \u0434\u0430\u0432\u043B\u0435\u043D\u0438\u0435"
+         "1",
          0},
     };
     // The station's separator goes with the language of each case.
@@ -466,6 +495,7 @@ TEST_F(ValueObjectsTest, DynamicTextColoursAndText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.noBackground);
         channels.values.clear();
+        channels.configuration.clear();
         LoadBody("<primitive><dynamic kind=\"colorState\" dataSource=\"1@500@501@502@" + std::to_string(c.noBackground)
                  + "\"/><text name=\"MO:DT:0001\" string=\"-\" bg=\"#563412\"><script>object.fg=1;</script>"
                    "</text></primitive>");
@@ -482,6 +512,8 @@ TEST_F(ValueObjectsTest, DynamicTextColoursAndText)
         EXPECT_STREQ(first->string(), "Fuel flow \u00B0");
         EXPECT_STREQ(dynamic_cast<LxColorState*>(text->Primitive()->dynamic())->textValue(), "Fuel flow \u00B0");
         EXPECT_EQ(channels.values.count(u"MO:DT:0001#2"), c.noBackground == 0 ? 1u : 0u);
+        // The text channel's description is read on every pass.
+        EXPECT_EQ(channels.configuration[u"MO:DT:0001#0"], u"500");
     }
 }
 

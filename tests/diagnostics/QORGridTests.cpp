@@ -6,7 +6,10 @@
 #include "diagnostics/CQORPopupListBox.h"
 #include "diagnostics/CQORPopupListBoxType.h"
 
+#include <QDialog>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -237,6 +240,66 @@ TEST_F(QORGridTest, EnterInTheListChoosesTheItem)
     EXPECT_EQ(grid->notifications[0].param.toInt(), 2);
     EXPECT_EQ(grid->notifications[1].param.toString(), QStringLiteral("three"));
     EXPECT_FALSE(type.IsOpen());
+}
+
+TEST_F(QORGridTest, TheFirstClickOnAnItemChoosesIt)
+{
+    enum class Opened { ByEnter, ByTheButton };
+    for (const Opened opened : {Opened::ByEnter, Opened::ByTheButton}) {
+        SCOPED_TRACE(opened == Opened::ByEnter ? "Enter" : "the drop button");
+        grid->SetCell(1, 2, [this] {
+            QORGridCell cell = *grid->GetCell(1, 2);
+            cell.text = QStringLiteral("two");
+            return cell;
+        }());
+        if (opened == Opened::ByEnter) {
+            OpenWithEnter(1, 2);
+        } else {
+            const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+            const QPoint button(cell.right() - 2, cell.center().y());
+            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, button);
+            // The release goes where the press went: to the grid.
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, button);
+        }
+        CQORPopupListBoxType& type = grid->DropListType();
+        ASSERT_TRUE(type.IsOpen());
+        CQORPopupListBox* list = type.List();
+        ASSERT_NE(list, nullptr);
+        const QPoint third = list->visualItemRect(list->item(2)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third);
+        EXPECT_EQ(grid->GetCell(1, 2)->text, QStringLiteral("three"));
+        type.HidePopup();
+    }
+}
+
+TEST(QORGridKeys, EnterAndTabDoNothingOnTheGridOfADialog)
+{
+    TestSupport::EnsureQtApplication();
+    QDialog dialog;
+    auto* grid = new CQORGrid(&dialog);
+    grid->SetNumberCols(3);
+    grid->SetNumberRows(3);
+    grid->setGeometry(0, 0, 300, 150);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setGeometry(0, 160, 80, 24);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.resize(320, 200);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    grid->setFocus();
+    grid->GotoCell(1, 1);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QTest::keyClick(grid, key);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(grid->GetCurrentCol(), 1);
+        EXPECT_EQ(grid->GetCurrentRow(), 1);
+        EXPECT_FALSE(grid->IsEditing());
+        EXPECT_EQ(dialog.focusWidget(), grid);
+    }
 }
 
 TEST_F(QORGridTest, AReadOnlyCurrentCellOpensNoList)

@@ -1270,6 +1270,12 @@ TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
     QTest::mouseRelease(view, Qt::LeftButton, {}, up);
     EXPECT_FALSE(slider->IsDragging());
     const double dragged = slider->DragValue();
+    // The bar's top followed the pointer 30 page units up, on a zoomed page
+    // too: a fifth of the 150-unit bar's 0..100 added (a pixel's rounding
+    // aside).
+    EXPECT_NEAR(dragged, 40 + 30.0 * 100 / 150, 1.0)
+        << "zoom " << view->Document()->GetGraph()->zoom() << ": the bar ran away from the pointer";
+    Screenshot("page-older-slider-dragged");
     EXPECT_TRUE(WaitFor([dragged] { return ChannelValue(4003) == dragged; }))
         << "the slider wrote " << ChannelValue(4003) << ", the bar showed " << dragged;
     ASSERT_TRUE(control.SetChannelValue(4003, 40));

@@ -9,6 +9,7 @@
 #include "MimicServer/CPickActionDlg.h"
 #include "connection/ChannelRecords.h"
 #include "connection/IoMethodTable.h"
+#include "diagnostics/CDebug.h"
 #include "dialogs/CDlgMsgBox.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CRebarCtrl.h"
@@ -188,6 +189,40 @@ TEST(OperatorSuite, APickTemplateReloadTheServerRefusesKeepsThePreWarning)
     ASSERT_EQ(ActiveOlderPageView(), view);
 
     ExpectTheShoreBreakerPreWarning(*view, "older-pre-warning-after-refused-reload");
+
+    ASSERT_TRUE(BackToTheOverview());
+    TakeMet();
+}
+
+// Page 25's "Run while held" button keeps its output on while it is held;
+// another page shown meanwhile (here from the console, as a page channel or
+// an alarm would show it) lets the output go.
+TEST(OperatorSuite, AHeldButtonsOutputGoesWithItsPage)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(4107, 0));
+    ASSERT_TRUE(WaitFor([] { return ServerValue(4107) == 0; }));
+    QPointer<CDebug> console = ShowPageFromConsole(25);
+    ASSERT_FALSE(console.isNull()) << MetTexts(TakeMet());
+    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Run while held"); }, kOlderPageWaitMs));
+    QPointer<CMimicView> view = ActiveOlderPageView();
+    ASSERT_FALSE(view.isNull());
+
+    const QPoint held = OlderPagePoint(*view, 110, 235);
+    QTest::mousePress(view.data(), Qt::LeftButton, {}, held);
+    EXPECT_TRUE(WaitFor([] { return ServerValue(4107) == 1; })) << "the press wrote no 1 to 4107";
+    Screenshot("older-button-held");
+    ConsoleCommand(*console, QStringLiteral("MPG 18"));
+    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Pumps..."); }, kOlderPageWaitMs));
+    EXPECT_TRUE(WaitFor([] { return ServerValue(4107) == 0; })) << "the output stayed on with its page gone";
+    if (!view.isNull())
+        QTest::mouseRelease(view.data(), Qt::LeftButton, {}, held);
+    Settle(600);
+    EXPECT_EQ(ServerValue(4107), 0);
+
+    QTest::keyClick(&console->Edit(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
     ASSERT_TRUE(BackToTheOverview());
     TakeMet();
 }

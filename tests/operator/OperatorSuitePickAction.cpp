@@ -11,7 +11,11 @@
 #include "operator/OperatorStation.h"
 #include "operator/OperatorSuite.h"
 
+#include "MimicServer/CMOClientEditorInterface.h"
+#include "connection/ChannelRecords.h"
+
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -138,5 +142,65 @@ TEST(OperatorSuite, APickActionDialogLeftAloneClosesByItself)
         dialog->close();
     TypeKey(Qt::Key_F5);
     WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPickWaitMs);
+    TakeMet();
+}
+
+namespace {
+
+bool OlderPageShowsText(const std::u16string& text)
+{
+    const std::vector<std::u16string> texts = ActiveOlderPageTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+// Page 17's dynamic text takes the text the operator sets in its pick
+// dialog, and the page's next refreshes keep it: the page reads its
+// channel's description on every pass.
+TEST(OperatorSuite, TheTextSetInTheDynamicTextsDialogStays)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    ASSERT_TRUE(ShowNumberedPage(17));
+    CMimicView* view = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (view = ActiveOlderPageView()) != nullptr && OlderPageShowsText(u"Fuel flow"); },
+                        kPickWaitMs));
+    QPointer<CPickActionDlg> dialog;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, OlderPagePoint(*view, 470, 306));
+            return WaitFor(
+                [&] {
+                    dialog = view->PickActionDialog(u"MO:DT:0001");
+                    return dialog != nullptr && dialog->isVisible();
+                },
+                5000);
+        },
+        kPickWaitMs))
+        << "the dynamic text's dialog did not open; " << MetTexts(TakeMet());
+    auto* edit = qobject_cast<QLineEdit*>(dialog->Control(CPickActionDlg::kFirstEdit));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("Fuel flow"));
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Fuel return"));
+    QAbstractButton* ok = DialogButton(*dialog, QStringLiteral("OK"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShowsText(u"Fuel return"); }, kPickWaitMs));
+    // Several refresh passes later the text is still the one set.
+    Settle(2000);
+    EXPECT_TRUE(OlderPageShowsText(u"Fuel return")) << "the old text came back: " << Joined(ActiveOlderPageTexts());
+    Screenshot("older-dynamic-text-set");
+
+    // The demo's own text back for the steps after this one.
+    DynamicTextRecord record{};
+    record.channelNumber = 1012;
+    const std::u16string original = u"Fuel flow";
+    std::copy(original.begin(), original.end(), record.text);
+    ASSERT_TRUE(CMOClientEditorInterface().SetDynamicText(record));
+    EXPECT_TRUE(WaitFor([] { return OlderPageShowsText(u"Fuel flow"); }, kPickWaitMs));
     TakeMet();
 }

@@ -320,6 +320,15 @@ std::u16string PageDisplay::FindLocalPageFile(bool useAltLanguage, int32_t page)
     return _localPageList.Find(useAltLanguage, page);
 }
 
+int32_t PageDisplay::ShownPagePosition() const
+{
+    if (_lastPage == 0)
+        return -1;
+    int32_t index = _pageIndex;
+    _services.cycle.FindNearestPageIndex(_lastPage, index);
+    return _services.cycle.PageCycleEntryAt(index).number == _lastPage ? index : -1;
+}
+
 PageOpenSettings PageDisplay::CurrentPageSettings(int32_t page) const
 {
     PageOpenSettings settings;

@@ -136,6 +136,10 @@ public:
     void ForgetCurrentPageKind() noexcept { _currentPageKind = 0; }
     int32_t GetPageIndex() const noexcept { return _pageIndex; }
     void SetPageIndex(int32_t index) noexcept { _pageIndex = index; }
+    // Where the shown page stands in the page cycle as it is now, which a
+    // reload may have changed since the page was shown; -1 when the cycle
+    // no longer holds it.
+    int32_t ShownPagePosition() const;
     bool HasActivePage() const noexcept { return !_currentFile.empty(); }
     const std::filesystem::path& GetCurrentFile() const noexcept { return _currentFile; }
     bool IsPageMessageGiven() const noexcept { return _pageMessageGiven; }

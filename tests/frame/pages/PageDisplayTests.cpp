@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -395,6 +396,38 @@ TEST_F(PageDisplayTest, APagesCycleSettingsAreReadAsTheCycleIsNow)
     // A page the cycle no longer holds keeps only its number.
     entry.number = 5;
     EXPECT_EQ(display.CurrentPageSettings(18).lockChannel, 0);
+}
+
+TEST_F(PageDisplayTest, TheShownPagesPositionIsFoundInTheReloadedCycle)
+{
+    Touch(mimics / "Tank.lxp");
+    answers[18] = {{0, u"Tank.lxp"}};
+    PageDisplay display = Make();
+    std::map<int32_t, int32_t> cycle{{17, 18}};
+    fake.findNearestPageIndex = [&cycle](int32_t page, int32_t& index) {
+        const auto at = std::find_if(cycle.begin(), cycle.end(), [page](const auto& e) { return e.second == page; });
+        index = at != cycle.end() ? at->first : 0;
+    };
+    fake.pageCycleEntry = [&cycle](int32_t position) {
+        PageCycleEntry entry{};
+        entry.number = cycle.count(position) != 0 ? cycle[position] : 0;
+        return entry;
+    };
+    display.DisplayPage(18, false);
+    const struct {
+        const char* what;
+        std::map<int32_t, int32_t> reloaded;
+        int32_t position;
+    } cases[] = {
+        {"as shown", {{17, 18}}, 17},
+        {"moved by the reload", {{2, 7}, {20, 18}}, 20},
+        {"left out by the reload", {{17, 5}}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cycle = c.reloaded;
+        EXPECT_EQ(display.ShownPagePosition(), c.position);
+    }
 }
 
 // Built-in pages and the start switches: which page numbers get asked for.

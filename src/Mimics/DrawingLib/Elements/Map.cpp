@@ -428,8 +428,12 @@ void Map::OnWriteBackTimer(void* context, bool final)
     auto* self = static_cast<Map*>(context);
     // Released in every case, a failed write included.
     const std::unique_ptr<ITimerHandle> timer = std::move(self->_writeBackTimer);
-    if (final || !self->IsPlaying())
+    // The zoom ends whatever happens: a page left within the pause would
+    // keep a map shared by the next load from taking its camera values.
+    if (final || !self->IsPlaying()) {
+        self->_zooming = false;
         return;
+    }
     // The message box below lets the page go while it is shown.
     const ObjectRef<Map> keepAlive(self);
     struct EndZoom {

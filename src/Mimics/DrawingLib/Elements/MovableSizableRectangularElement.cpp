@@ -41,6 +41,9 @@ namespace {
 // other, and write only what changed: the second axis completes a move, and
 // an axis changing again before the other one did means the move before was
 // along it alone (sampled here, yet possibly the first half of the next pair).
+// Taking every second write by turns instead would fall out of step after
+// such a lone move and from then on sample half-made moves: trail points
+// where the element never was.
 inline uint8_t UnsampledAxesAfter(uint8_t unsampled, uint8_t changed, uint8_t bothAxes, bool& sample)
 {
     sample = true;

@@ -244,6 +244,23 @@ TEST_F(MapTest, WheelZoomsAboutThePointerAndWritesBackAfterAPause)
     EXPECT_EQ(scheduler.GetTimerCount(), 0u);
 }
 
+TEST_F(MapTest, APageLeftDuringTheWheelPauseEndsTheZoomWithoutWriting)
+{
+    BindChannel(*shape, u"CameraViewWidth", 1);
+    EXPECT_TRUE(shape->OnMouseWheel(&window, true, 150, 100, 120));
+    root->StopPlaying();
+    scheduler.AdvanceBy(600);
+    EXPECT_TRUE(application.channelWrites.empty());
+    EXPECT_FALSE(shape->IsZooming());
+    EXPECT_EQ(scheduler.GetTimerCount(), 0u);
+    // The next load's channel values reach the camera again.
+    root->StartPlaying();
+    shape->SetCameraViewWidth(900);
+    shape->SetCameraX(12);
+    EXPECT_EQ(shape->GetCameraViewWidth(), 900.0f);
+    EXPECT_EQ(shape->GetCameraX(), 12.0f);
+}
+
 TEST_F(MapTest, LockedViewWidthTakesTheWheelWithoutZooming)
 {
     shape->SetCameraLockViewWidth(true);
