@@ -218,18 +218,25 @@ void Image::Load()
         return;
     const StringBuffer themed = GetThemedPath(_filePath, Application->GetSelectedTheme());
     ObjectRef<IImage> image;
+    const void* source = ApplicationEventSource();
     if (SUCCEEDED(Application->CreateBitmapFromFile(themed, image)) && image) {
         _loadedPath = themed;
     } else {
         image = nullptr;
-        if (SUCCEEDED(Application->CreateBitmapFromFile(_filePath, image)) && image)
+        if (SUCCEEDED(Application->CreateBitmapFromFile(_filePath, image)) && image) {
             _loadedPath = _filePath;
-        else
+        } else {
+            // The picture may exist only for another theme: switching to it
+            // loads it.
+            if (source != nullptr)
+                _themeConnection
+                    = ConnectEventHandler<SelectedThemeChangedEvent>(source, &Image::OnSelectedThemeChanged, this);
             return;
+        }
     }
     _image = std::move(image);
     DRAWING_ASSERT(_image != nullptr);
-    if (const void* source = ApplicationEventSource()) {
+    if (source != nullptr) {
         _themeConnection = ConnectEventHandler<SelectedThemeChangedEvent>(source, &Image::OnSelectedThemeChanged, this);
         _tickConnection = ConnectEventHandler<AnimationTickEvent>(Application->GetAnimationTickEventSource(),
                                                                   &Image::OnAnimationTick, this);

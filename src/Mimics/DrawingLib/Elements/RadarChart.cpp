@@ -9,6 +9,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -171,7 +172,12 @@ std::vector<Vector> RadarChart::GetPointPositions() const
 void RadarChart::Draw(IRenderer& renderer, const DrawContext& context)
 {
     const std::vector<Vector> positions = GetPointPositions();
-    const auto count = static_cast<uint32_t>(positions.size());
+    // A point whose amplitude comes from a channel without a usable value
+    // has no place: the polygon is left out, as a polyline leaves itself out.
+    const bool finite = std::isfinite(_width) && std::all_of(positions.begin(), positions.end(), [](const Vector& p) {
+                            return std::isfinite(p.x) && std::isfinite(p.y);
+                        });
+    const auto count = finite ? static_cast<uint32_t>(positions.size()) : 0u;
     uint32_t lineArgb = 0;
     LineStyle lineStyle = _lineStyle;
     float lineWidth = _width;
@@ -186,7 +192,8 @@ void RadarChart::Draw(IRenderer& renderer, const DrawContext& context)
     uint32_t scaleArgb = 0;
     LineStyle scaleStyle = _scaleStyle;
     float scaleWidth = _width;
-    if (!_showScale
+    if (!_showScale || !std::isfinite(_x) || !std::isfinite(_y) || !std::isfinite(_scaleBounds)
+        || !std::isfinite(_width)
         || !GetEffectiveLineColor(context, _scaleColor, _scaleStyle, _width, scaleArgb, scaleStyle, scaleWidth))
         return;
     const Brush brush = Brush::MakeSolid(scaleArgb);

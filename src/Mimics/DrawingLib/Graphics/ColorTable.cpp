@@ -199,19 +199,16 @@ Color ColorTable::GetOrAddArgbColor(uint32_t argb, int32_t theme)
     ThemeValues values;
     for (const auto& entry : GetPredefinedThemes())
         values.emplace_back(entry.first, argb);
-    ++_bindingColorCounter;
-    const StringBuffer name = StringBuffer::MakeFormatted(u"BindingColor%d", _bindingColorCounter);
-    const Color color = Color::FromName(name.View());
-    // A name that another table already gave a number to may be held here
-    // with other values; the ARGB asked for wins.
-    const bool held = _themeValues.count(color) != 0;
-    if (!held)
-        _colors.push_back(color);
+    // A table read from a file may already hold binding colours of an
+    // earlier run: their names are the file's and are passed over.
+    Color color;
+    do {
+        ++_bindingColorCounter;
+        color = Color::FromName(StringBuffer::MakeFormatted(u"BindingColor%d", _bindingColorCounter).View());
+    } while (_themeValues.count(color) != 0);
+    _colors.push_back(color);
     _themeValues[color] = std::move(values);
-    if (held)
-        _byThemeValueCurrent = false;
-    else
-        IndexThemeValues(color);
+    IndexThemeValues(color);
     return color;
 }
 

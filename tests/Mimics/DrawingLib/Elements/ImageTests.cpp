@@ -213,6 +213,30 @@ TEST_F(ImageTest, MissingPictureShowsTheMessageWithoutRetryingOnRepaint)
     EXPECT_TRUE(project.invalidations.empty());
 }
 
+TEST_F(ImageTest, PictureOnlyAThemeHasIsLoadedWhenThatThemeIsChosen)
+{
+    const auto night = TestSupport::FakeImage::Make(10, 10);
+    application.images[u"D:\\pages\\pump_Night.png"] = night;
+    application.selectedTheme = 1;
+    shape->SetFilePath(StringBuffer(u"D:\\pages\\pump.png"));
+    EXPECT_EQ(shape->GetImage(), nullptr);
+    EXPECT_EQ(DrawCallNames(), (std::vector<std::string>{"DrawTextLayout", "DrawRectangle"}));
+
+    project.invalidations.clear();
+    ChangeTheme(4);
+    EXPECT_EQ(shape->GetLoadedPath().View(), u"D:\\pages\\pump_Night.png");
+    EXPECT_EQ(shape->GetImage(), night.Get());
+    EXPECT_EQ(DrawCallNames(), (std::vector<std::string>{"DrawImage"}));
+    ASSERT_FALSE(project.invalidations.empty());
+    EXPECT_TRUE(project.invalidations.back().points.empty()); // the whole window
+
+    // Back in a theme without it, the message again, and the way back stays open.
+    ChangeTheme(1);
+    EXPECT_EQ(shape->GetImage(), nullptr);
+    ChangeTheme(4);
+    EXPECT_EQ(shape->GetImage(), night.Get());
+}
+
 TEST_F(ImageTest, MessageNamesTheThemedPathAndKeepsAPathElsewhereAbsolute)
 {
     application.selectedTheme = 1;

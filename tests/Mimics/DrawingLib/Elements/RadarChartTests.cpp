@@ -4,6 +4,7 @@
 #include "TestSupport/RecordingFatalReporter.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace Drawing;
 using namespace XmlTests;
@@ -119,6 +120,41 @@ TEST_F(RadarChartTest, DefaultScaleIsTenDashedCircles)
     EXPECT_FALSE(CallsNamed("DrawEllipse").at(0).stroke.dashed);
     shape->SetScaleStep(0);
     EXPECT_TRUE(CallsNamed("DrawEllipse").empty());
+}
+
+TEST_F(RadarChartTest, GeometryWithoutAUsableValueIsLeftOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        float amplitude;
+        float angle;
+        float x;
+        float scaleBounds;
+        std::vector<std::string> drawn;
+    };
+    const std::vector<Case> cases = {
+        {"usable", 100, 180, 200, 250, {"DrawPolyline", "FillPolygon", "DrawEllipse"}},
+        {"amplitude nan", nan, 180, 200, 250, {"DrawEllipse"}},
+        {"angle inf", 100, inf, 200, 250, {"DrawEllipse"}},
+        {"centre nan", 100, 180, nan, 250, {}},
+        {"scale bounds inf", 100, 180, 200, inf, {"DrawPolyline", "FillPolygon"}},
+    };
+    shape->SetScaleStep(1);
+    AddPoints({{100, 0}, {100, 90}, {100, 270}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shape->GetPointAt(2)->SetAmplitude(c.amplitude);
+        shape->GetPointAt(2)->SetPolarAngle(c.angle);
+        shape->SetX(c.x);
+        shape->SetScaleBounds(c.scaleBounds);
+        EXPECT_EQ(DrawCallNames(), c.drawn);
+        for (const TestSupport::RendererCall& call : DrawCalls()) {
+            for (const Vector& p : call.points)
+                EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << call.name;
+        }
+    }
 }
 
 TEST_F(RadarChartTest, RedrawsThePolygonGrownByHalfTheWidth)

@@ -451,6 +451,27 @@ TEST(ColorTableTest, GetOrAddArgbColorReusesAndNamesBindingColours)
     EXPECT_TRUE(log.events.empty());
 }
 
+// A table file written after an earlier run holds that run's binding
+// colours under their names; a new binding colour takes a name of its own.
+TEST(ColorTableTest, GetOrAddArgbColorKeepsTheFilesBindingColours)
+{
+    auto table = MakeTable(true);
+    const SerializedColorInfo first = Info(u"BindingColor1", {{kDay, 0xFF1A1B1Cu}, {kNight, 0xFF2A2B2Cu}});
+    const SerializedColorInfo second = Info(u"BindingColor2", {{kDay, 0xFF3A3B3Cu}});
+    table->SetColor(first);
+    table->SetColor(second);
+    const uint32_t count = table->GetColorCount();
+
+    const Color added = table->GetOrAddArgbColor(0xFF445566u, kDay);
+    EXPECT_EQ(Color::GetName(added).View(), u"BindingColor3");
+    EXPECT_EQ(table->GetColorCount(), count + 1);
+    EXPECT_EQ(table->GetColorInfo(count - 2), first);
+    EXPECT_EQ(table->GetColorInfo(count - 1), second);
+    EXPECT_EQ(table->GetArgb(added, kNight), 0xFF445566u);
+    // The file's values are still found as themselves.
+    EXPECT_EQ(table->GetOrAddArgbColor(0xFF2A2B2Cu, kNight), Color::FromName(u"BindingColor1"));
+}
+
 // The look-up answers as a walk in table order would: the first colour
 // holding the value, also after a file colour changed its values.
 TEST(ColorTableTest, GetOrAddArgbColorFindsTheFirstColourInTableOrder)
