@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the layout, builds everything and runs the whole test suite,
-# the benchmarks' short runs among it, and the unreached-code check (scripts/unreached.sh).
+# the benchmarks' short runs among it, the wall-clock check (scripts/wallclock.sh) and the
+# unreached-code check (scripts/unreached.sh).
 # Prints the time of each phase at the end.
 #   BUILD_DIR  build tree (default build)
 #   JOBS       parallel compiles and tests (default: the number of cores)
@@ -36,6 +37,8 @@ phase install
 
 # Layout first: a wrongly formatted file fails in seconds, not after the build.
 bash scripts/format.sh --check
+# A direct read of the wall clock outside the program's clock, as fast.
+bash scripts/wallclock.sh
 phase format
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_BUILD_TESTS=ON -DZV_BUILD_BENCH=ON

@@ -2,17 +2,15 @@
 
 #include "MimicServer/CMOTrendLogFile.h"
 #include "MimicServer/CMOTrendTime.h"
+#include "platform/ProgramClock.h"
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 namespace {
 
 constexpr auto kSlicePause = std::chrono::milliseconds(4);
-
-int64_t SystemSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // Block row index := the row's values in the columns of the pen page, at
 // the row's time position in the window.
@@ -29,20 +27,17 @@ void PutPageRow(TrendAreaSampleBlock& block, int32_t index, const CMOTrendFileRo
 
 } // namespace
 
-CMOTrendFile::CMOTrendFile(ITrendAreaPrompt* prompt, std::filesystem::path folder, int32_t group, SecondsClock clock)
+CMOTrendFile::CMOTrendFile(ITrendAreaPrompt* prompt, std::filesystem::path folder, int32_t group)
     : _prompt(prompt)
     , _folder(std::move(folder))
     , _group(group)
-    , _clock(clock)
     , _rememberedPens(static_cast<std::size_t>(CMOTrendLogFile::kMaxColumns))
     , _rows(std::make_unique<CMOTrendFileRows>())
 {
-    _lastRescan = Now();
+    _lastRescan = platform::SteadyNow();
 }
 
 CMOTrendFile::~CMOTrendFile() = default;
-
-int64_t CMOTrendFile::Now() const { return _clock != nullptr ? _clock() : SystemSeconds(); }
 
 bool CMOTrendFile::SetFolder(const std::filesystem::path& folder)
 {
@@ -76,8 +71,8 @@ CMOTrendLogFile* CMOTrendFile::GetCurrentLogFile() const { return _chain.Current
 
 int64_t CMOTrendFile::GetNewestTime(bool force)
 {
-    const int64_t now = Now();
-    if (force || now - _lastRescan >= kRescanSeconds) {
+    const auto now = platform::SteadyNow();
+    if (force || now - _lastRescan >= kRescanPeriod) {
         RescanFiles();
         _lastRescan = now;
     }

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendLogChain.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -20,14 +21,14 @@ struct CMOTrendFileRows;
 // worker only.
 class CMOTrendFile {
 public:
-    using SecondsClock = int64_t (*)();
-    static constexpr int64_t kRescanSeconds = 30;
+    // New files of the group are looked for this often, on the steady
+    // clock: a step of the PC's clock neither stops nor hurries it.
+    static constexpr std::chrono::seconds kRescanPeriod{30};
     static constexpr int32_t kFullDataStop = 1723;
     // A thinned window reads no further slice once this many rows are taken.
     static constexpr int32_t kThinnedDataStop = 1724;
 
-    // clock null: the system clock.
-    CMOTrendFile(ITrendAreaPrompt* prompt, std::filesystem::path folder, int32_t group, SecondsClock clock = nullptr);
+    CMOTrendFile(ITrendAreaPrompt* prompt, std::filesystem::path folder, int32_t group);
     virtual ~CMOTrendFile();
     CMOTrendFile(const CMOTrendFile&) = delete;
     CMOTrendFile& operator=(const CMOTrendFile&) = delete;
@@ -54,18 +55,16 @@ private:
     bool GetFullData(TrendAreaSampleBlock& block, const std::atomic<bool>& abort, bool followLive, int32_t page);
     bool GetLinData(TrendAreaSampleBlock& block, const std::atomic<bool>& abort, bool followLive, int32_t page,
                     int64_t step);
-    int64_t Now() const;
 
     ITrendAreaPrompt* _prompt;
     std::filesystem::path _folder;
     int32_t _group;
-    SecondsClock _clock;
     Drawing::Windows::TrendLogChain _chain;
     int64_t _oldestTime = 0;
     int64_t _newestTime = 0;
     int64_t _windowFrom = 0;
     int64_t _windowTo = 0;
-    int64_t _lastRescan = 0;
+    std::chrono::steady_clock::time_point _lastRescan;
     std::vector<TrendPenInfo> _rememberedPens;
     int32_t _rememberedPenCount = -1;
     int64_t _rememberedInterval = 0;

@@ -8,6 +8,7 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
 #include "MimicServer/MimicDataSource.h"
+#include "platform/ProgramClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +24,7 @@ constexpr std::size_t kMaxZoneText = 15;
 uint64_t NowTick()
 {
     return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(platform::SteadyNow().time_since_epoch()).count());
 }
 
 // Equal range ends give 0, never NaN.

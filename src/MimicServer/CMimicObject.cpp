@@ -6,6 +6,7 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
 #include "MimicServer/MimicDataSource.h"
+#include "platform/ProgramClock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +29,7 @@ std::u16string ObjectElementName(const LxPrimitive* primitive)
 
 std::string UtcClock(const char* format)
 {
-    const std::time_t now = std::time(nullptr);
+    const auto now = static_cast<std::time_t>(platform::WallNowSeconds());
     std::tm parts{};
     if (gmtime_r(&now, &parts) == nullptr)
         return {};
@@ -138,7 +139,7 @@ std::array<int32_t, 2>& CMimicObject::MakeSimulatedValue(std::array<int32_t, 2>&
 {
     values = {0, 0};
     const double amplitude = std::min(1.0, noise / 100.0);
-    const std::time_t now = std::time(nullptr);
+    const auto now = static_cast<std::time_t>(platform::WallNowSeconds());
     std::tm parts{};
     const int32_t seconds = localtime_r(&now, &parts) != nullptr ? parts.tm_sec : -1;
     // A period below 2 has no half period to divide by.

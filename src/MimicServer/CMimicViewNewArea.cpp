@@ -11,6 +11,7 @@
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "SystemUtilities/PathMapping.h"
 #include "app/desktop/IPasswordPrompt.h"
+#include "platform/ProgramClock.h"
 #include "platform/Utf.h"
 
 #include <ctime>
@@ -100,7 +101,6 @@ void CMimicViewNewArea::TakeScreenshot(const Drawing::StringBuffer& folder)
     const Drawing::StringBuffer page = project != nullptr ? project->GetPath() : Drawing::StringBuffer();
     if (page.IsEmpty())
         throw Drawing::Exception(u"No current mimic filename.");
-    const std::u16string path
-        = BuildScreenshotPath(page, SnapshotFolder(folder, _host), static_cast<int64_t>(std::time(nullptr)));
+    const std::u16string path = BuildScreenshotPath(page, SnapshotFolder(folder, _host), platform::WallNowSeconds());
     RequestSnapshot(path.c_str());
 }

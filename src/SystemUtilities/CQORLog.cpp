@@ -1,5 +1,7 @@
 #include "SystemUtilities/CQORLog.h"
 
+#include "platform/ProgramClock.h"
+
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -70,7 +72,7 @@ std::filesystem::path CQORLog::FileForDay(int year, int month, int day)
 void CQORLog::AddLog(std::string_view message, int32_t reportType, std::string_view source, int32_t action,
                      int32_t value1, int32_t value2, int32_t value3, std::string_view text)
 {
-    const auto now = std::chrono::system_clock::now();
+    const auto now = platform::WallNow();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const int64_t milliseconds
         = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;

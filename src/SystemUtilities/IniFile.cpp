@@ -2,6 +2,7 @@
 
 #include "SystemUtilities/AsciiText.h"
 #include "SystemUtilities/FileDescriptor.h"
+#include "platform/ProgramClock.h"
 
 #include <atomic>
 #include <cerrno>
@@ -287,7 +288,7 @@ struct IniFile::Snapshot {
             return nullptr;
         auto snapshot = std::make_shared<Snapshot>();
         snapshot->stamp = IniFileStamp::Of(info);
-        const auto readAt = std::chrono::system_clock::now();
+        const auto readAt = platform::WallNow();
         const auto modifiedAt
             = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
@@ -464,7 +465,7 @@ struct IniFile::Pending {
         const auto modifiedAt
             = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
-        const bool reusable = std::chrono::system_clock::now() - modifiedAt >= kStampGranularity;
+        const bool reusable = platform::WallNow() - modifiedAt >= kStampGranularity;
         std::string content;
         content.reserve(static_cast<std::size_t>(info.st_size));
         char buffer[1 << 16];

@@ -3,6 +3,7 @@
 #include "SystemUtilities/ComputerName.h"
 #include "SystemUtilities/IMachineTime.h"
 #include "SystemUtilities/ISystemZoneDatabase.h"
+#include "platform/ProgramClock.h"
 
 #include <chrono>
 #include <ctime>
@@ -49,7 +50,7 @@ int32_t LinuxTimeZoneSystem::GetTimeZoneInformation(TimeZoneRecord& zone)
 {
     tzset();
     zone = TimeZoneRecord{};
-    const time_t now = std::time(nullptr);
+    const time_t now = static_cast<time_t>(platform::WallNowSeconds());
     tm local{};
     localtime_r(&now, &local);
     const time_t yearStart = now - (local.tm_yday * kSecondsPerDay) - local.tm_hour * 3600;
@@ -97,11 +98,7 @@ uint64_t LinuxTimeZoneSystem::TickCountMs()
     return static_cast<uint64_t>(up.tv_sec) * 1000 + static_cast<uint64_t>(up.tv_nsec / 1000000);
 }
 
-int64_t LinuxTimeZoneSystem::UtcNowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
+int64_t LinuxTimeZoneSystem::UtcNowMs() { return platform::WallNowMs(); }
 
 std::optional<ITimeZoneSystem::KnownZone> LinuxTimeZoneSystem::FindZone(const TimeZoneRecord& zone)
 {

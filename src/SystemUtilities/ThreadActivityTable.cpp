@@ -1,5 +1,7 @@
 #include "SystemUtilities/ThreadActivityTable.h"
 
+#include "platform/ProgramClock.h"
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -55,8 +57,7 @@ int64_t ThreadActivityTable::Now() const
 {
     if (_options.clock)
         return _options.clock();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return platform::WallNowSeconds();
 }
 
 ThreadActivityRecord* ThreadActivityTable::ClaimRecord()

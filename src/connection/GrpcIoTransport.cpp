@@ -18,11 +18,13 @@ namespace rpc = zentavial::ioserver;
 
 // The largest answers (counted arrays at their bounds) stay below this.
 constexpr int kMaxMessageBytes = 16 * 1024 * 1024;
-constexpr auto kWatchStep = std::chrono::milliseconds(100);
+constexpr int64_t kWatchStepMs = 100;
 
-std::chrono::system_clock::time_point DeadlineIn(int64_t ms)
+// On the monotonic clock, so that a step of the PC's clock neither ends a
+// wait early nor stretches it.
+gpr_timespec DeadlineIn(int64_t ms)
 {
-    return std::chrono::system_clock::now() + std::chrono::milliseconds(ms < 1 ? 1 : ms);
+    return gpr_time_add(gpr_now(GPR_CLOCK_MONOTONIC), gpr_time_from_millis(ms < 1 ? 1 : ms, GPR_TIMESPAN));
 }
 
 } // namespace
@@ -89,7 +91,7 @@ void GrpcIoTransport::Watch(std::shared_ptr<Link> link, uint64_t generation)
 {
     grpc_connectivity_state state = GRPC_CHANNEL_READY;
     while (!_stopWatcher) {
-        if (!link->channel->WaitForStateChange(state, std::chrono::system_clock::now() + kWatchStep))
+        if (!link->channel->WaitForStateChange(state, DeadlineIn(kWatchStepMs)))
             continue;
         state = link->channel->GetState(false);
         if (state != GRPC_CHANNEL_READY) {

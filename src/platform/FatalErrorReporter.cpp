@@ -3,6 +3,7 @@
 #include "platform/FatalErrorServices.h"
 #include "platform/IClipboard.h"
 #include "platform/ITaskDialog.h"
+#include "platform/ProgramClock.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SystemMessages.h"
 #include "platform/Utf.h"
@@ -95,7 +96,7 @@ void CopyTextToClipboard(platform::IClipboard* clipboard, const std::u16string& 
 // "\r\n\r\nMM/dd/yyyy  HH:mm:ss\r\n" in UTC.
 std::u16string LogEntryHeading()
 {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    const std::time_t now = std::chrono::system_clock::to_time_t(platform::WallNow());
     std::tm utc{};
     gmtime_r(&now, &utc);
     std::u16string heading = u"\r\n\r\n";

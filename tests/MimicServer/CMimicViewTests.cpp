@@ -5,10 +5,12 @@
 #include "Loox/LxPrimitive.h"
 #include "MimicServer/CMOAlarmArea.h"
 #include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/CMOXYPlot.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicObject.h"
 #include "TestSupport/QtApplication.h"
+#include "TestSupport/SteppedClock.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
 #include "connection/IoStatus.h"
@@ -701,6 +703,44 @@ A=4711;</script></pixmap></primitive>)");
 } // namespace
 
 namespace {
+
+// An XY plot of channels 600 and 601 sampled every second, its trail 100
+// points long.
+constexpr const char* kXYPlotPage = R"(<primitive x="100" y="50">
+  <dynamic kind="plain" dataSource="600@0@100@601@0@100@1@100@0@602@1@0@0@603@255@65280@1@0@0@0@@@@@1@1"/>
+  <rect name="MO:XY:0001" w="100" h="100"/>
+ </primitive>)";
+
+// The objects' periods count on the steady clock: when a time
+// synchronisation steps the PC's clock back or forward, the XY plot goes on
+// taking a sample a second.
+TEST_F(CMimicViewCycleTest, TheXYTrailGoesOnWhenThePcClockIsStepped)
+{
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds step;
+    };
+    for (const Case& c : {Case{"back 60 s", -std::chrono::seconds(60)}, Case{"back 10 min", -std::chrono::minutes(10)},
+                          Case{"forward 10 min", std::chrono::minutes(10)}}) {
+        SCOPED_TRACE(c.name);
+        TestSupport::SteppedClock clock;
+        Build(kXYPlotPage);
+        view->RestartUpdates();
+        auto* plot = dynamic_cast<CMOXYPlot*>(document->Mimic().FindObjectByName(u"MO:XY:0001"));
+        ASSERT_NE(plot, nullptr);
+        for (int second = 0; second < 3; ++second) {
+            clock.Advance(std::chrono::seconds(1));
+            view->OnTimer();
+        }
+        const int32_t before = plot->SegmentCount();
+        clock.StepWall(c.step);
+        for (int second = 0; second < 5; ++second) {
+            clock.Advance(std::chrono::seconds(1));
+            view->OnTimer();
+        }
+        EXPECT_EQ(plot->SegmentCount(), before + 5);
+    }
+}
 
 TEST_F(CMimicViewCycleTest, PageNumberNamesTheTimer)
 {

@@ -6,6 +6,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
+#include "TestSupport/SteppedClock.h"
 #include "connection/ChannelRecords.h"
 #include "connection/ConfigurationRecords.h"
 
@@ -432,6 +433,35 @@ TEST(TrendAreaFile, AnEndInNoFileIsToldAndGivesNoData)
     // Nothing selected: no newest time until the files are scanned again.
     EXPECT_EQ(source.GetNewestTime(false), 0);
     EXPECT_EQ(source.GetNewestTime(true), kDayStart + 99);
+}
+
+// The group's folder is looked at again every 30 s of the steady clock: a
+// file begun after a step of the PC's clock, either way, is found at the
+// next look, and the curve goes on into it.
+TEST(TrendAreaFile, ANewFileIsFoundWhenThePcClockWasStepped)
+{
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds step;
+    };
+    for (const Case& c : {Case{"back 60 s", -std::chrono::seconds(60)}, Case{"back 10 min", -std::chrono::minutes(10)},
+                          Case{"forward 10 min", std::chrono::minutes(10)}}) {
+        SCOPED_TRACE(c.name);
+        TestSupport::SteppedClock clock;
+        ScratchFolder folder;
+        RecordingPrompt prompt;
+        WriteLog(folder.Path(), 4, 4, 3, Steps(kDayStart, 10, 10));
+        CMOTrendFile source(&prompt, folder.Path(), 4);
+        ASSERT_TRUE(source.ListFiles());
+        EXPECT_EQ(source.GetNewestTime(false), kDayStart + 90);
+        const int64_t nextDay = kDayStart + 86400;
+        WriteLog(folder.Path(), 4, 4, 3, Steps(nextDay, 10, 5));
+        clock.StepWall(c.step);
+        clock.Advance(std::chrono::seconds(1));
+        EXPECT_EQ(source.GetNewestTime(false), kDayStart + 90) << "looked again before its period";
+        clock.Advance(CMOTrendFile::kRescanPeriod);
+        EXPECT_EQ(source.GetNewestTime(false), nextDay + 40);
+    }
 }
 
 // ------------------------------------------------------------- the worker

@@ -8,6 +8,7 @@
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/Variables/IVariableManagerHost.h"
 #include "TestSupport/FixedTextLayout.h"
+#include "platform/ProgramClock.h"
 #include "platform/TimeBases.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -419,11 +421,13 @@ public:
     }
     int32_t timeZoneOffsetMinutes = 0;
     int32_t GetTimeZoneOffsetMinutes() override { return timeZoneOffsetMinutes; }
-    // The moment it is, seconds since 1970 (UTC).
-    int64_t currentTimeSeconds = 0;
+    // The moment it is, seconds since 1970 (UTC); unset: the program
+    // clock's, as the host's own is while no replay runs.
+    std::optional<int64_t> currentTimeSeconds;
     std::chrono::sys_seconds GetCurrentTime() override
     {
-        return std::chrono::sys_seconds{std::chrono::seconds{currentTimeSeconds}};
+        return std::chrono::sys_seconds{
+            std::chrono::seconds{currentTimeSeconds ? *currentTimeSeconds : platform::WallNowSeconds()}};
     }
     HRESULT ChangeChannelValue(int32_t, int32_t, float) override { return E_FAIL; }
     HRESULT SetChannelValue(int32_t channel, float value) override

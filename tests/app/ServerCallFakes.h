@@ -7,16 +7,17 @@
 #include "app/station/IServerAddresses.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/StationIni.h"
-#include "app/system/IUtcClock.h"
 #include "connection/CServerConnection.h"
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
 #include "connection/ServerRecords.h"
+#include "platform/IClock.h"
 
 #include "FakeMainFrame.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -126,12 +127,17 @@ public:
     bool RefreshServerDetails(IoServerDetails&) override { return false; }
 };
 
-class FixedClock : public IUtcClock {
+// A wall clock that stands at nowMs.
+class FixedClock : public platform::IClock {
 public:
     explicit FixedClock(int64_t ms = 0)
         : nowMs(ms)
     {}
-    int64_t NowMs() const override { return nowMs; }
+    std::chrono::system_clock::time_point WallNow() const override
+    {
+        return std::chrono::system_clock::time_point{std::chrono::milliseconds{nowMs}};
+    }
+    std::chrono::steady_clock::time_point SteadyNow() const override { return std::chrono::steady_clock::now(); }
 
     int64_t nowMs;
 };

@@ -5,8 +5,12 @@
 #include "operator/OperatorSuite.h"
 
 #include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/CMOXYPlot.h"
+#include "MimicServer/CMimic.h"
+#include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CPickActionDlg.h"
+#include "TestSupport/ShiftedClock.h"
 #include "connection/ChannelRecords.h"
 #include "connection/IoMethodTable.h"
 #include "diagnostics/CDebug.h"
@@ -17,6 +21,7 @@
 #include "frame/commands/FrameCommands.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
+#include "platform/ProgramClock.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -26,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -223,6 +229,41 @@ TEST(OperatorSuite, AHeldButtonsOutputGoesWithItsPage)
 
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    ASSERT_TRUE(BackToTheOverview());
+    TakeMet();
+}
+
+// Page 20 while a time synchronisation steps the PC's clock back a minute,
+// back ten minutes and forward again: the XY plot's trail takes its sample
+// a second all along.
+TEST(OperatorSuite, TheOlderXYTrailGoesOnWhenThePcClockIsStepped)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(ShowNumberedPage(20));
+    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Sludge tank"); }, kOlderPageWaitMs));
+    CMimicView* view = ActiveOlderPageView();
+    ASSERT_NE(view, nullptr);
+    const auto* plot = dynamic_cast<const CMOXYPlot*>(view->Document()->Mimic().FindObjectByName(u"MO:XY:0001"));
+    ASSERT_NE(plot, nullptr);
+    TakeMet();
+
+    // Kept for the whole run: a worker may read the program's clock just
+    // as the step gives it back.
+    static TestSupport::ShiftedClock clock;
+    const platform::ScopedProgramClock stepped(clock);
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    for (const std::chrono::milliseconds step :
+         {std::chrono::milliseconds(-seconds(60)), std::chrono::milliseconds(-minutes(10)),
+          std::chrono::milliseconds(minutes(11))}) {
+        SCOPED_TRACE(step.count());
+        const uint64_t before = plot->LastSampleTick();
+        clock.StepWall(step);
+        // Two more samples, a second apart.
+        EXPECT_TRUE(WaitFor([&] { return plot->LastSampleTick() >= before + 2000; }, kOlderPageWaitMs))
+            << "the trail stopped at " << before << ", now " << plot->LastSampleTick();
+    }
+    Screenshot("older-xy-after-clock-steps");
     ASSERT_TRUE(BackToTheOverview());
     TakeMet();
 }

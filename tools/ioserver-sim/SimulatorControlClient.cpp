@@ -10,7 +10,7 @@ namespace {
 
 namespace rpc = zentavial::ioserver;
 
-constexpr auto kControlTimeout = std::chrono::seconds(5);
+constexpr int64_t kControlTimeoutMs = 5000;
 
 rpc::PositionValue PositionValueOf(int32_t position, int64_t value)
 {
@@ -29,7 +29,9 @@ struct SimulatorControlClient::Stub {
     bool Invoke(Method method, const Request& request, Reply& reply)
     {
         grpc::ClientContext context;
-        context.set_deadline(std::chrono::system_clock::now() + kControlTimeout);
+        // On the monotonic clock: a step of the PC's clock does not end it.
+        context.set_deadline(
+            gpr_time_add(gpr_now(GPR_CLOCK_MONOTONIC), gpr_time_from_millis(kControlTimeoutMs, GPR_TIMESPAN)));
         return ((*stub).*method)(&context, request, &reply).ok();
     }
 

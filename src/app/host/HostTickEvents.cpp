@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
+#include "platform/ProgramClock.h"
 
 #include <ctime>
 #include <utility>
@@ -64,7 +65,7 @@ void HostTickEvents::OnFormulaBinding(void* context, bool final)
         self->_formulaBinding.reset();
         return;
     }
-    const int64_t now = self->_nowSeconds ? self->_nowSeconds() : static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = self->_nowSeconds ? self->_nowSeconds() : platform::WallNowSeconds();
     Drawing::RaiseEvent<Drawing::FormulaBindingEvent>(self->_host.GetFormulaBindingEventSource(), now);
 }
 

@@ -3,6 +3,7 @@
 #include "SystemUtilities/TimeConversions.h"
 #include "app/servers/ServerCallWrappers.h"
 #include "connection/ServerRecords.h"
+#include "platform/ProgramClock.h"
 #include "platform/TimeBases.h"
 
 #include <chrono>
@@ -26,8 +27,7 @@ int64_t HostTimeValues::NowMs() const
 {
     if (_services.nowMs)
         return _services.nowMs();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return platform::WallNowMs();
 }
 
 std::chrono::sys_seconds HostTimeValues::GetCurrentTime()

@@ -7,6 +7,7 @@
 #include "connection/CServerConnection.h"
 #include "connection/TextRecords.h"
 
+#include "platform/ProgramClock.h"
 #include "platform/Utf.h"
 
 #include <chrono>
@@ -129,8 +130,7 @@ int64_t EasState::NowMs() const
 {
     if (_services.nowMs)
         return _services.nowMs();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return platform::WallNowMs();
 }
 
 bool EasState::GetCabinTextRemote(int32_t index, std::u16string& text, int32_t& flag) const

@@ -5,8 +5,8 @@
 #include "app/servers/IServerDetails.h"
 #include "app/station/LanguageSettings.h"
 #include "app/station/StationSettings.h"
-#include "app/system/IUtcClock.h"
 #include "connection/ServerRecords.h"
+#include "platform/ProgramClock.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -122,10 +122,9 @@ std::u16string PrintTexts::Ruler(int32_t width)
 
 int64_t PrintTexts::NowMs() const
 {
-    if (_services.clock != nullptr)
-        return _services.clock->NowMs();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    if (_services.clock == nullptr)
+        return platform::WallNowMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(_services.clock->WallNow().time_since_epoch()).count();
 }
 
 std::u16string PrintTexts::TimeLabel() const

@@ -9,9 +9,11 @@
 class IMainFrame;
 class IServerDetails;
 class IShellFonts;
-class IUtcClock;
 class LanguageSettings;
 struct StationSettings;
+namespace platform {
+class IClock;
+} // namespace platform
 
 // Header and footer lines of printed lists, the printer and screen fonts that
 // follow the alternative language, and the date and time texts. GUI thread.
@@ -22,13 +24,13 @@ public:
     static constexpr int32_t kCaptionUniversalTime = 10601;
     static constexpr int32_t kCaptionLocalTime = 10602;
 
-    // Each must outlive this object; the system clock when clock is null.
+    // Each must outlive this object; the program's clock when clock is null.
     struct Services {
         LanguageSettings& language;
         IMainFrame& mainFrame;
         IShellFonts& fonts;
         IServerDetails& serverDetails;
-        const IUtcClock* clock = nullptr;
+        const platform::IClock* clock = nullptr;
     };
 
     PrintTexts(const StationSettings& settings, Services services);

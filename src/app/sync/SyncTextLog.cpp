@@ -1,5 +1,7 @@
 #include "app/sync/SyncTextLog.h"
 
+#include "platform/ProgramClock.h"
+
 #include <langinfo.h>
 
 #include <array>
@@ -105,9 +107,7 @@ std::string_view SyncTextLog::KindTag(int32_t kind)
 
 std::string SyncTextLog::TimeStampText() const
 {
-    const int64_t seconds = _nowSeconds
-        ? _nowSeconds()
-        : std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t seconds = _nowSeconds ? _nowSeconds() : platform::WallNowSeconds();
     const std::time_t time = static_cast<std::time_t>(seconds);
     std::tm utc{};
     ::gmtime_r(&time, &utc);

@@ -2,8 +2,8 @@
 
 #include "app/system/ITickSource.h"
 
-// Milliseconds of the monotonic clock, cut to 32 bits like the system's
-// tick count. Any thread.
+// Milliseconds of the program clock's steady clock, cut to 32 bits like
+// the system's tick count. Any thread.
 class SystemTickSource : public ITickSource {
 public:
     uint32_t GetTickCount() const override;

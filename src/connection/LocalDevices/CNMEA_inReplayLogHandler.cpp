@@ -4,6 +4,7 @@
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "connection/LocalDevices/IReplayCommands.h"
 #include "connection/LocalDevices/IReplayServerView.h"
+#include "platform/ProgramClock.h"
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
@@ -29,11 +30,7 @@ std::string Source(const char* operation)
     return source;
 }
 
-int64_t NowUtcMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
+int64_t NowUtcMs() { return platform::WallNowMs(); }
 
 int64_t SecondsToMs(uint64_t seconds)
 {

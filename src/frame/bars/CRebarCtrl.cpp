@@ -3,6 +3,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "app/desktop/CaptionFit.h"
 
+#include "platform/ProgramClock.h"
 #include "platform/Utf.h"
 
 #include "platform/QtPlatform/QtLogFont.h"
@@ -380,7 +381,7 @@ void CRebarCtrl::UpdateTimeZoneTip()
         return;
     }
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(platform::WallNowMs());
     const QTimeZone::NameType type = QTimeZone::LongName;
     const QString name = zone.isDaylightTime(now) ? zone.displayName(QTimeZone::DaylightTime, type)
                                                   : zone.displayName(QTimeZone::StandardTime, type);

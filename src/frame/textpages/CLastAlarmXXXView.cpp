@@ -15,8 +15,8 @@
 #include "frame/textpages/CInfoHeader.h"
 #include "frame/textpages/IChannelUtilActions.h"
 #include "frame/textpages/ITextPageOptions.h"
-#include "frame/textpages/IWallClock.h"
 #include "frame/textpages/TextPrinter.h"
+#include "platform/IClock.h"
 #include "platform/Utf.h"
 
 #include <QAction>
@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 namespace {
@@ -81,7 +82,10 @@ int CLastAlarmXXXView::RefreshIntervalMs() const
     return 2 * refresh;
 }
 
-int64_t CLastAlarmXXXView::NowSeconds() const { return _services.clock.NowMs() / 1000; }
+int64_t CLastAlarmXXXView::NowSeconds() const
+{
+    return std::chrono::floor<std::chrono::seconds>(_services.clock.WallNow().time_since_epoch()).count();
+}
 
 void CLastAlarmXXXView::InitTimeRange(TimeRange range)
 {

@@ -10,7 +10,9 @@ class IPrintedPageLines;
 class IStationSettingsSource;
 class ITextPageOptions;
 class ITextSource;
-class IWallClock;
+namespace platform {
+class IClock;
+} // namespace platform
 
 // What the alarm text pages read of the application and the IO servers.
 // Every service outlives the pages that are given it.
@@ -24,7 +26,7 @@ struct TextPageServices {
     const ITextSource& texts;
     const IPrintedPageLines& printing;
     const ITextPageOptions& options;
-    const IWallClock& clock;
+    const platform::IClock& clock;
     // The password dialog for a protected action; null: no protected
     // request is confirmed.
     IPasswordPrompt* passwordPrompt = nullptr;

@@ -16,6 +16,7 @@
 #include "connection/CServerConnection.h"
 #include "frame/CMainFrame.h"
 #include "platform/IMessageBox.h"
+#include "platform/ProgramClock.h"
 #include "platform/Utf.h"
 
 #include <chrono>
@@ -105,11 +106,7 @@ int64_t AppReplayServices::FromLocalMs(int64_t localMs) const
     return SystemTimeToUnixMs(false, LocalSystemTimeToUtc(MillisecondsToLocalSystemTime(localMs)));
 }
 
-int64_t AppReplayServices::NowUtcMs() const
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
+int64_t AppReplayServices::NowUtcMs() const { return platform::WallNowMs(); }
 
 std::u16string AppReplayServices::TimeFormat(TimeForm form) const
 {

@@ -6,6 +6,7 @@
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
 #include "connection/CServerConnection.h"
+#include "platform/ProgramClock.h"
 #include "platform/ProgramInfo.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ TextPageServices AppTextPageServices::Services()
                             .texts = _texts,
                             .printing = _printing,
                             .options = *this,
-                            .clock = *this,
+                            .clock = platform::ProgramClock(),
                             .passwordPrompt = _passwordPrompt};
 }
 
@@ -92,10 +93,4 @@ bool AppTextPageServices::PreRelease() const
 {
     const platform::VersionNumber version = platform::ProgramInfo::FileVersion();
     return version[0] == 0 && version[1] < kReleaseMinor;
-}
-
-int64_t AppTextPageServices::NowMs() const
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }

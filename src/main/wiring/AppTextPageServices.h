@@ -3,7 +3,6 @@
 #include "frame/textpages/IAlarmListSource.h"
 #include "frame/textpages/IChannelUtilActions.h"
 #include "frame/textpages/ITextPageOptions.h"
-#include "frame/textpages/IWallClock.h"
 #include "frame/textpages/TextPageServices.h"
 #include "main/wiring/AppChannelRecords.h"
 #include "main/wiring/AppPrintedPageLines.h"
@@ -16,10 +15,7 @@ class IPasswordPrompt;
 // The text pages' services over the application object and its IO-server
 // client. app (and passwordPrompt, which may be null: then no protected
 // request is confirmed) must outlive it and the pages given its services.
-class AppTextPageServices : public IAlarmListSource,
-                            public IChannelUtilActions,
-                            public ITextPageOptions,
-                            public IWallClock {
+class AppTextPageServices : public IAlarmListSource, public IChannelUtilActions, public ITextPageOptions {
 public:
     explicit AppTextPageServices(CZentavialApp& app, IPasswordPrompt* passwordPrompt = nullptr);
     AppTextPageServices(const AppTextPageServices&) = delete;
@@ -35,7 +31,6 @@ public:
     bool SkipChannel(int32_t channel) override;
     bool DisplayLocalTime() const override;
     bool PreRelease() const override;
-    int64_t NowMs() const override;
 
     const AppTexts& Texts() const { return _texts; }
     const AppPrintedPageLines& Printing() const { return _printing; }

@@ -18,6 +18,7 @@
 #include "frame/textpages/TextPrinter.h"
 #include "frame/windows/CZentavialDoc.h"
 #include "main/wiring/AppTextPageServices.h"
+#include "platform/IClock.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +86,13 @@ private:
     const StationSettings& _settings;
 };
 
-class ClockFake : public IWallClock {
+class ClockFake : public platform::IClock {
 public:
-    int64_t NowMs() const override { return now(); }
+    std::chrono::system_clock::time_point WallNow() const override
+    {
+        return std::chrono::system_clock::time_point{std::chrono::milliseconds{now()}};
+    }
+    std::chrono::steady_clock::time_point SteadyNow() const override { return std::chrono::steady_clock::now(); }
     std::function<int64_t()> now;
 };
 

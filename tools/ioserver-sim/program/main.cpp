@@ -34,7 +34,7 @@ namespace {
 constexpr uint16_t kDefaultPort = 50051;
 constexpr const char* kDefaultAddress = "127.0.0.1";
 constexpr auto kClockStep = std::chrono::milliseconds(250);
-constexpr auto kShutdownGrace = std::chrono::seconds(2);
+constexpr int64_t kShutdownGraceMs = 2000;
 constexpr int kMaxMessageBytes = 16 * 1024 * 1024;
 constexpr int64_t kPeerConnectTimeoutMs = 2000;
 
@@ -327,7 +327,8 @@ int main(int argc, char** argv)
         simulator.SetMethodDelayMs(position, 0);
     simulator.ReleaseDelays();
     watch.reset();
-    server->Shutdown(std::chrono::system_clock::now() + kShutdownGrace);
+    // On the monotonic clock: a step of the PC's clock does not cut it short.
+    server->Shutdown(gpr_time_add(gpr_now(GPR_CLOCK_MONOTONIC), gpr_time_from_millis(kShutdownGraceMs, GPR_TIMESPAN)));
     server->Wait();
     ticker.reset();
     Print(stderr, "stopped");

@@ -1,5 +1,6 @@
 #include "Mimics/DrawingD2D/Chat/ChatServer.h"
 
+#include "platform/ProgramClock.h"
 #include "platform/Utf.h"
 
 #include "KIVO.grpc.pb.h"
@@ -105,10 +106,10 @@ bool ChatServer::UpdateStatus(const std::u16string& workstationId, int32_t messa
     request.set_messageid(messageId);
     request.set_status(static_cast<grpcChat::protos::common::MessageStatus>(status));
     request.set_workstationid(platform::ToUtf8(workstationId));
-    *request.mutable_timestamp() = google::protobuf::util::TimeUtil::GetCurrentTime();
+    *request.mutable_timestamp() = google::protobuf::util::TimeUtil::MillisecondsToTimestamp(platform::WallNowMs());
 
     grpc::ClientContext context;
-    context.set_deadline(std::chrono::system_clock::now() + std::chrono::milliseconds(kUpdateStatusDeadlineMs));
+    context.set_deadline(DeadlineAfter(kUpdateStatusDeadlineMs));
     grpc::CompletionQueue queue;
     google::protobuf::Empty reply;
     grpc::Status callStatus;

@@ -3,11 +3,11 @@
 #include "Mimics/DrawingLib/Bindings/BindingValueTransfer.h"
 #include "Mimics/DrawingLib/Events/OneSecondTickEvent.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
-
-#include <ctime>
+#include "platform/ProgramClock.h"
 
 namespace Drawing::Windows {
 
@@ -32,7 +32,10 @@ ObjectRef<Object> DateTimeBinding::Clone() const { return MakeObject<DateTimeBin
 
 void DateTimeBinding::Activate()
 {
-    Write(static_cast<int64_t>(std::time(nullptr)));
+    // The host's current time, as every tick carries it: during a replay the
+    // replay clock's, not the PC's.
+    auto* host = dynamic_cast<IEditorZentavialApplication*>(Application);
+    Write(host != nullptr ? host->GetCurrentTime().time_since_epoch().count() : platform::WallNowSeconds());
     DRAWING_ASSERT(!_addedHandler);
     DRAWING_CHECK_OR_RETURN(Application != nullptr);
     _tick = ConnectEventHandler<OneSecondTickEvent>(

@@ -13,8 +13,8 @@ class TypeDescriptor;
 
 namespace Drawing::Windows {
 
-// The current date and time: at once when started, then the time each
-// one-second tick carries.
+// The host's current date and time: at once when started, then the time
+// each one-second tick carries.
 class DateTimeBinding : public TypedBinding<DateTimePDTraits>, public IFormulaBinding {
 public:
     static const TypeDescriptor StaticType;

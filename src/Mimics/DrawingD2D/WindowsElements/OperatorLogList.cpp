@@ -252,9 +252,10 @@ void OperatorLogList::Query(uint32_t first, uint32_t count)
 
 void OperatorLogList::OnPlayStarted()
 {
-    // Today is the date the operator reads: the display zone's.
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    _today = platform::CalendarOf(std::chrono::floor<std::chrono::days>(DisplayReading(Host(), now)));
+    // Today is the date the operator reads: the display zone's reading of the
+    // host's current time, the replay clock's during a replay, as the alarm
+    // history takes it.
+    _today = platform::CalendarOf(std::chrono::floor<std::chrono::days>(DisplayNow(Host())));
     _shownDay = _today;
     _lastGoodDay = _today;
 }

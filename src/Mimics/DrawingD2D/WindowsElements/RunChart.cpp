@@ -15,6 +15,7 @@
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/ProgramClock.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -497,7 +498,7 @@ int64_t RunChart::WallNow()
 {
     if (const WallClock clock = wallClock.load())
         return clock();
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto sinceEpoch = platform::WallNow().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
 }
 

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingLib/Host/DisplayTime.h"
 
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "platform/ProgramClock.h"
 #include "platform/TimeBases.h"
 
 namespace Drawing {
@@ -22,7 +23,7 @@ std::chrono::sys_seconds DisplayMoment(IEditorZentavialApplication* host, std::c
 std::chrono::local_seconds DisplayNow(IEditorZentavialApplication* host)
 {
     if (host == nullptr)
-        return platform::LocalReading(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+        return platform::LocalReading(std::chrono::floor<std::chrono::seconds>(platform::WallNow()));
     return host->ToDisplayTime(host->GetCurrentTime());
 }
 

@@ -5,11 +5,12 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ValueTransitionBinding.h"
 #include "Mimics/DrawingLib/Bindings/IFormulaBinding.h"
 #include "TestSupport/RecordingFatalReporter.h"
+#include "TestSupport/SteppedClock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 namespace WindowsBindingsTests {
@@ -21,15 +22,17 @@ using Drawing::Windows::ValueTransitionBinding;
 
 class TimeDrivenBindingTest : public HostTickBindingFixture {};
 
-TEST_F(TimeDrivenBindingTest, DateTimeShowsTheClockAtOnceThenTheTimeEachSecondCarries)
+TEST_F(TimeDrivenBindingTest, DateTimeShowsTheHostsTimeAtOnceThenTheTimeEachSecondCarries)
 {
+    // During a replay the host's time is the replay clock's, here a day
+    // behind the PC's: the first value is the host's too, as every later one.
+    const TestSupport::SteppedClock clock;
+    const int64_t replayed
+        = std::chrono::floor<std::chrono::seconds>(clock.WallNow().time_since_epoch()).count() - 86400;
+    host.currentTimeSeconds = replayed;
     Bind(u"DateTimeBinding", u"DateTime");
-    const int64_t before = std::time(nullptr);
     Start();
-    const int64_t after = std::time(nullptr);
-    ASSERT_EQ(target->times.size(), 1u);
-    EXPECT_GE(target->times[0], before);
-    EXPECT_LE(target->times[0], after);
+    EXPECT_EQ(target->times, (std::vector<int64_t>{replayed}));
 
     // The event's time, not the clock: a replayed or shifted time shows as given.
     SecondTick(1000);

@@ -353,6 +353,24 @@ TEST_F(OperatorLogListTest, TodayIsTheDisplayZonesDayAskedForWhole)
     }
 }
 
+// During a replay the host's current time is the replay clock's: today is
+// that clock's day, as the alarm history takes it, not the PC's.
+TEST_F(OperatorLogListTest, TodayIsTheHostsDayDuringAReplay)
+{
+    const int64_t replayed = TodayStart() - 40 * 86400 + 3600;
+    const int64_t replayDay = replayed - replayed % 86400;
+    page.application.currentTimeSeconds = replayed;
+    log.daysWithEntries = {replayDay, replayDay + 86400};
+    page.list->StartPlaying();
+    ASSERT_FALSE(log.days.empty());
+    EXPECT_EQ(log.days[0], std::make_pair(replayDay, replayDay + 86399));
+    // The replay's next day has not come yet.
+    log.days.clear();
+    page.list->NextDay();
+    EXPECT_TRUE(log.days.empty());
+    EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(replayDay)));
+}
+
 TEST_F(OperatorLogListTest, NextDayOnTodayDoesNothing)
 {
     page.list->StartPlaying();

@@ -1,5 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/Camera/OnvifCameraUser.h"
 
+#include "platform/ProgramClock.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -272,7 +274,8 @@ std::string OnvifCameraUser::SecurityHeader() const
     QByteArray nonce(16, '\0');
     for (char& byte : nonce)
         byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
-    const QByteArray created = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8();
+    const QByteArray created
+        = QDateTime::fromMSecsSinceEpoch(platform::WallNowMs(), Qt::UTC).toString(Qt::ISODate).toUtf8();
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(nonce);
     hash.addData(created);
