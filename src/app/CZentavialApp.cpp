@@ -22,6 +22,7 @@
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/IStationAddress.h"
 #include "app/station/LanguageSettings.h"
+#include "app/station/SchemeIndex.h"
 #include "app/station/StationMachineServices.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationServices.h"
@@ -165,11 +166,7 @@ int32_t CZentavialApp::GetDimmingThemeIndex()
 {
     if (!_started || _started->schemes == nullptr)
         return 0;
-    const int32_t index = _started->schemes->GetCurrentColorSchemeIndex();
-    // The station's own schemes have no entry for the built-in day scheme.
-    if (Settings().defaultColorSchema != 0 && index > 1)
-        return index - 1;
-    return index;
+    return SchemeIndex::NumberOf(_started->schemes->GetCurrentColorSchemeIndex(), _started->schemes->TintedSchemes());
 }
 
 bool CZentavialApp::TestGroupFlag(int32_t index, int32_t kind)
@@ -355,8 +352,10 @@ HRESULT CZentavialApp::SetDimmingTheme(int32_t scheme)
     if (!_started)
         return S_OK;
     const IColorSchemeStore* schemes = _started->schemes;
-    const int32_t schemeCount = schemes != nullptr ? static_cast<int32_t>(schemes->GetColorSchemes().size()) : 0;
-    if (scheme < 0 || scheme >= schemeCount)
+    if (schemes != nullptr)
+        scheme = SchemeIndex::Limited(scheme, static_cast<int32_t>(schemes->GetColorSchemes().size()),
+                                      schemes->TintedSchemes());
+    else
         scheme = 0;
     if (scheme != GetDimmingThemeIndex())
         _started->mainFrame.OnSelectColorScheme(IMainFrame::kCommandFirstColorScheme + scheme);

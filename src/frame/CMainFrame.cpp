@@ -22,6 +22,7 @@
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "app/desktop/ISoundPlayer.h"
 #include "app/station/ButtonFunctions.h"
+#include "app/station/SchemeIndex.h"
 #include "app/station/StationSettings.h"
 #include "diagnostics/CDownloadDlg.h"
 #include "diagnostics/ConnectionFieldBusServer.h"
@@ -626,7 +627,7 @@ int32_t CMainFrame::LoadTexts()
     // the captions.
     const int32_t result = _texts == nullptr ? MultiLingText().LastLoadResult() : _texts->LoadTexts();
     // The alarm line's texts follow the captions and the language in use.
-    ApplyLineTexts();
+    ApplyLineSettings();
     return result;
 }
 
@@ -910,10 +911,9 @@ void CMainFrame::DimmingSync()
         return;
     }
     const StationSettings& settings = Settings();
+    const bool tinted = _services.schemes.TintedSchemes();
     int32_t wanted = _services.schemes.ReadDimming() - 1;
-    int32_t current = _services.schemes.CurrentIndex();
-    if (settings.defaultColorSchema != 0 && current > 1)
-        --current;
+    const int32_t current = SchemeIndex::NumberOf(_services.schemes.CurrentIndex(), tinted);
     int32_t channelValue = 0;
     if (settings.dimmingChannel > 0 && _services.channels.ReadChannelInt(settings.dimmingChannel, channelValue)) {
         if (wanted == current)
@@ -921,9 +921,7 @@ void CMainFrame::DimmingSync()
         else
             _services.channels.WriteChannelValue(settings.dimmingChannel, wanted);
     }
-    const int32_t count = _services.schemes.Count();
-    if (wanted < 0 || wanted >= count)
-        wanted = 0;
+    wanted = SchemeIndex::Limited(wanted, _services.schemes.Count(), tinted);
     if (wanted != current)
         OnSelectColorScheme(kColorSchemeCommandBase + wanted);
 }
@@ -1209,7 +1207,7 @@ void CMainFrame::RecolourBars()
 
 void CMainFrame::ApplySchemeCursor()
 {
-    const QCursor* chosen = _schemeCursors.Choose(Settings().defaultColorSchema, _services.schemes.CurrentIndex());
+    const QCursor* chosen = _schemeCursors.Choose(_services.schemes.TintedSchemes(), _services.schemes.CurrentIndex());
     if (chosen != nullptr)
         setCursor(*chosen);
     else
@@ -1246,18 +1244,20 @@ bool CMainFrame::CanAcknowledge() const { return _services.bars.acknowledge.CanA
 // Once the frame is whole: the texts are members after the bars.
 void CMainFrame::ApplyBarTexts()
 {
-    ApplyLineTexts();
+    ApplyLineSettings();
     _statusBar->RefreshButtons();
     _bottomBar->RefreshButtonTexts();
     _bottomBar->ReloadButtonIcons();
 }
 
-// The text pages take theirs from the alarm line when they open.
-void CMainFrame::ApplyLineTexts()
+// The text pages take theirs from the alarm line when they open, and again
+// whenever the line's change.
+void CMainFrame::ApplyLineSettings()
 {
     if (_alarmLine == nullptr)
         return;
     CChanLines::Settings& lines = _alarmLine->GetPainter().GetSettings();
+    lines.tagNumberMode = Settings().displayTagNameChannelNrMode;
     lines.markerText = BarText(10124, u"m");
     lines.rocText = BarText(10702, u"Roc");
     lines.averageText = BarText(10701, u"Average:");
@@ -1268,6 +1268,7 @@ void CMainFrame::ApplyLineTexts()
     lines.status.rateText = BarText(10704, u"Rate!");
     lines.status.averageText = BarText(10711, u"Average!");
     _alarmLine->RedrawAll();
+    AlarmTextPageWindows::TakeLineSettings(_mdiArea, lines);
 }
 
 void CMainFrame::UpdateBars(int timerId)

@@ -252,6 +252,7 @@ public:
     bool IsMenuFontChanged() const { return _menuFontChanged; }
     void ApplyLanguageToActiveView(int32_t useAltLanguage) override;
     int32_t LoadTexts() override;
+    void ApplyLineSettings() override;
     std::u16string GetCaption(int32_t textId) const override;
     std::u16string GetAreaName(int32_t index) const override;
     void SetJobTexts(const std::u16string& jobName,
@@ -421,7 +422,6 @@ private:
     std::u16string BarText(int32_t textId, std::u16string_view fallback) const;
     // The alarm line's texts and the bar buttons' captions and icons.
     void ApplyBarTexts();
-    void ApplyLineTexts();
     QMdiSubWindow* ActiveChild() const;
     void RunFirstTick();
     void FlashTick();

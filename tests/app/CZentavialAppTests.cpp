@@ -70,9 +70,11 @@ class FakeSchemes : public IColorSchemeStore {
 public:
     std::vector<Scheme> GetColorSchemes() const override { return schemes; }
     int32_t GetCurrentColorSchemeIndex() const override { return current; }
+    bool TintedSchemes() const override { return tinted; }
 
     std::vector<Scheme> schemes = std::vector<Scheme>(6);
     int32_t current = 0;
+    bool tinted = false;
 };
 
 class FakePasswordPrompt : public IPasswordPrompt {
@@ -436,30 +438,41 @@ TEST_F(CZentavialAppTest, ChannelOperationPermissions)
     EXPECT_TRUE(Host().IsChannelOperationAllowed(0));
 }
 
+// The index is the operator's scheme number in either form of the store; the
+// store's form counts, not DEFAULTCOLORSCHEMA as saved since start-up.
 TEST_F(CZentavialAppTest, DimmingThemeIndexAndItsChange)
 {
     struct Case {
-        int defaultColorSchema;
+        bool tinted; // seven schemes, the built-in day first
+        int setting;
         int32_t current;
         int32_t requested;
         int32_t expectedIndex;
         std::vector<std::string> expectedCalls;
     };
     const Case cases[] = {
-        {0, 3, 3, 3, {}},
-        {0, 2, 4, 2, {"scheme 35004"}},
-        {0, 3, 99, 3, {"scheme 35000"}},
-        {0, 0, 99, 0, {}}, // beyond the last is scheme 0, which is on already
-        {0, 2, -1, 2, {"scheme 35000"}},
-        {0, 2, 6, 2, {"scheme 35000"}},
-        {0, 2, 5, 2, {"scheme 35005"}},
-        {1, 3, 2, 2, {}}, // the station's own schemes count from 0 without the day scheme
-        {1, 3, 3, 2, {"scheme 35003"}},
-        {1, 1, 1, 1, {}},
+        {false, 0, 3, 3, 3, {}},
+        {false, 0, 2, 4, 2, {"scheme 35004"}},
+        {false, 0, 3, 99, 3, {"scheme 35000"}},
+        {false, 0, 0, 99, 0, {}}, // beyond the last is scheme 0, which is on already
+        {false, 0, 2, -1, 2, {"scheme 35000"}},
+        {false, 0, 2, 6, 2, {"scheme 35000"}},
+        {false, 0, 2, 5, 2, {"scheme 35005"}},
+        {true, 1, 3, 2, 2, {}}, // the station's own schemes count from 0 without the day scheme
+        {true, 1, 3, 3, 2, {"scheme 35003"}},
+        {true, 1, 1, 1, 1, {}},
+        {true, 1, 3, 5, 2, {"scheme 35005"}},
+        {true, 1, 3, 6, 2, {"scheme 35000"}}, // six numbers: 6 is beyond the last
+        {true, 0, 3, 2, 2, {}},
+        {true, 0, 3, 6, 2, {"scheme 35000"}},
+        {false, 1, 2, 2, 2, {}},
+        {false, 1, 2, 1, 2, {"scheme 35001"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.defaultColorSchema << " " << c.current << " " << c.requested);
-        settings.defaultColorSchema = c.defaultColorSchema;
+        SCOPED_TRACE(testing::Message() << c.tinted << " " << c.setting << " " << c.current << " " << c.requested);
+        full->schemes.tinted = c.tinted;
+        full->schemes.schemes.resize(c.tinted ? 7 : 6);
+        settings.defaultColorSchema = c.setting;
         full->schemes.current = c.current;
         mainFrame.calls.clear();
         EXPECT_EQ(Host().GetDimmingThemeIndex(), c.expectedIndex);

@@ -35,6 +35,7 @@ public:
     std::vector<IoServerDetails> detailsChanges;
 
     void RefreshBarsAndView() override { calls.emplace_back("refresh"); }
+    void ApplyLineSettings() override { calls.emplace_back("line settings"); }
     void RecalcLayout() override { calls.emplace_back("layout"); }
     void ApplyLanguageToActiveView(int32_t useAltLanguage) override
     {

@@ -420,6 +420,8 @@ public:
     {}
     std::vector<Scheme> GetColorSchemes() const override { return _schemes; }
     int32_t GetCurrentColorSchemeIndex() const override { return _index; }
+    bool TintedSchemes() const override { return tinted; }
+    bool tinted = false;
 
 private:
     std::vector<Scheme> _schemes;
@@ -520,7 +522,7 @@ TEST_F(ShellLifecycleTest, StartupBuildsTheColourSchemesFromTheStationIni)
         std::vector<int32_t> builds;
         std::string dawn;
         struct Loader : IColorSchemeLoader {
-            Loader(IColorSchemeStore& store, std::vector<int32_t>& builds, std::string& dawn)
+            Loader(FixedSchemeStore& store, std::vector<int32_t>& builds, std::string& dawn)
                 : store(store)
                 , builds(builds)
                 , dawn(dawn)
@@ -529,9 +531,10 @@ TEST_F(ShellLifecycleTest, StartupBuildsTheColourSchemesFromTheStationIni)
             {
                 builds.push_back(defaultColorSchema);
                 dawn = ini.GetProfileString("Settings", "DAWNRGB", "", false);
+                store.tinted = defaultColorSchema != 0;
                 return &store;
             }
-            IColorSchemeStore& store;
+            FixedSchemeStore& store;
             std::vector<int32_t>& builds;
             std::string& dawn;
         } loader(store, builds, dawn);
@@ -552,6 +555,7 @@ class BacklightSchemes : public IColorSchemeStore, public IColorSchemeLoader {
 public:
     std::vector<Scheme> GetColorSchemes() const override { return {{0x808080, 0}, {0x404040, 1}}; }
     int32_t GetCurrentColorSchemeIndex() const override { return current; }
+    bool TintedSchemes() const override { return false; }
     const IColorSchemeStore* LoadColorSchemes(StationIni&, int32_t) override { return this; }
     int32_t current = 0;
 };

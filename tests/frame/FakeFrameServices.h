@@ -210,6 +210,7 @@ class ColorSchemes : public IColorSchemes {
 public:
     int32_t CurrentIndex() const override { return index; }
     int32_t Count() const override { return count; }
+    bool TintedSchemes() const override { return tinted; }
     std::vector<std::u16string> Names() const override { return names; }
     void Select(int32_t chosen) override { Note("scheme " + std::to_string(chosen)); }
     int32_t ReadDimming() const override { return dimming; }
@@ -223,6 +224,7 @@ public:
     std::vector<std::string>* calls = nullptr;
     int32_t index = 0;
     int32_t count = 0;
+    bool tinted = false;
     // DIMMING as the station INI holds it.
     int32_t dimming = 1;
     std::vector<std::u16string> names;

@@ -858,16 +858,16 @@ TEST_F(MainFrameTest, AWindowManagerCloseAsksForTheGuardedExit)
 TEST_F(MainFrameTest, ThePointerIsDarkInTheDimmedBuiltInSchemes)
 {
     struct Case {
-        int32_t defaultColorSchema;
+        bool tinted;
         int32_t scheme;
         bool ownPointer;
         bool dark;
     };
-    const Case cases[] = {{0, 0, true, false}, {0, 1, true, false},  {0, 2, true, true},
-                          {0, 3, true, true},  {1, 0, false, false}, {1, 3, false, false}};
+    const Case cases[] = {{false, 0, true, false}, {false, 1, true, false}, {false, 2, true, true},
+                          {false, 3, true, true},  {true, 0, false, false}, {true, 3, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.defaultColorSchema) + " " + std::to_string(c.scheme));
-        _settings.defaultColorSchema = c.defaultColorSchema;
+        SCOPED_TRACE(std::to_string(c.tinted) + " " + std::to_string(c.scheme));
+        _fakes.schemes.tinted = c.tinted;
         _fakes.schemes.index = c.scheme;
         auto frame = MakeFrame();
         // A scheme chosen later gives the pointer at once, as the bars' colours.

@@ -426,6 +426,47 @@ TEST_F(MainFrameTimerTest, StartupChangeNumbersAreTheFirstTicksSnapshot)
     EXPECT_EQ(done, std::vector<std::string>{"groups"});
 }
 
+// DIMMING holds the operator's scheme number; the store's form turns it into
+// an index, whatever DEFAULTCOLORSCHEMA was saved as since start-up.
+TEST_F(MainFrameTimerTest, DimmingCheckComparesSchemeNumbersInTheStoresForm)
+{
+    const struct {
+        bool tinted;
+        int setting;
+        int32_t count;
+        int32_t index;
+        int32_t dimming;
+        std::vector<std::string> selected;
+    } cases[] = {
+        {true, 1, 7, 3, 3, {}},           {true, 0, 7, 3, 3, {}},
+        {true, 0, 7, 6, 6, {}},           {true, 0, 7, 3, 2, {"scheme 2"}},
+        {true, 1, 7, 3, 7, {"scheme 0"}}, // beyond the sixth: the day
+        {false, 1, 6, 2, 3, {}},          {false, 0, 6, 2, 7, {"scheme 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tinted) + " " + std::to_string(c.setting) + " " + std::to_string(c.index) + " "
+                     + std::to_string(c.dimming));
+        settings.useScreenSaver = 0;
+        settings.dimmingChannel = 0;
+        settings.defaultColorSchema = c.setting;
+        fakes.schemes.tinted = c.tinted;
+        fakes.schemes.count = c.count;
+        fakes.schemes.index = c.index;
+        fakes.schemes.dimming = c.dimming;
+        std::vector<std::string> calls;
+        fakes.schemes.calls = &calls;
+        auto frame = MakeFrame();
+        frame->HandleTimerPart3();
+        std::vector<std::string> selected;
+        for (const std::string& call : calls) {
+            if (call.starts_with("scheme "))
+                selected.push_back(call);
+        }
+        EXPECT_EQ(selected, c.selected);
+        fakes.schemes.calls = nullptr;
+    }
+}
+
 TEST_F(MainFrameTimerTest, DimmingAndLoggingChannelsAndTheLocalTimeFlag)
 {
     settings.useScreenSaver = 0;

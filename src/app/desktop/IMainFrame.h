@@ -29,6 +29,9 @@ public:
     // Re-reads the caption texts from the application's text table; non-zero
     // when the table was usable.
     virtual int32_t LoadTexts() = 0;
+    // The alarm line and every alarm text page take DISPLAYTAGNAMECHANNELNRMODE
+    // and the captions anew (after the settings were saved).
+    virtual void ApplyLineSettings() = 0;
     // The caption slot loaded from the text ID (empty for an ID without one).
     virtual std::u16string GetCaption(int32_t textId) const = 0;
     // The name of configuration area 0..21, which start-up shows while it

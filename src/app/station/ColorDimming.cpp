@@ -7,6 +7,7 @@
 #include "app/desktop/ISystemColors.h"
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/LanguageSettings.h"
+#include "app/station/SchemeIndex.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
 
@@ -189,8 +190,8 @@ bool ColorDimming::IsDimmingSchemeBeyondDefault() const
 {
     if (_services.schemes == nullptr)
         return false;
-    const int32_t firstBeyond = _settings.defaultColorSchema != 0 ? 2 : 1;
-    return _services.schemes->GetCurrentColorSchemeIndex() >= firstBeyond;
+    return SchemeIndex::IsBeyondDefault(_services.schemes->GetCurrentColorSchemeIndex(),
+                                        _services.schemes->TintedSchemes());
 }
 
 uint32_t ColorDimming::GetSchemeColor(uint32_t color) const
@@ -198,10 +199,9 @@ uint32_t ColorDimming::GetSchemeColor(uint32_t color) const
     if (IsDimmingSchemeBeyondDefault() && _settings.useMimicColorTableDimming != 0) {
         const int32_t row = FindColorRow(color & kRgbMask);
         if (row >= 0) {
-            int32_t column = _services.schemes->GetCurrentColorSchemeIndex();
-            if (_settings.defaultColorSchema != 0 && column > 1)
-                --column;
-            column = std::min(column, kColorTableColumns - 1);
+            const int32_t column = std::min(SchemeIndex::NumberOf(_services.schemes->GetCurrentColorSchemeIndex(),
+                                                                  _services.schemes->TintedSchemes()),
+                                            kColorTableColumns - 1);
             return _colorTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
         }
     }

@@ -15,4 +15,8 @@ public:
     virtual ~IColorSchemeStore() = default;
     virtual std::vector<Scheme> GetColorSchemes() const = 0;
     virtual int32_t GetCurrentColorSchemeIndex() const = 0;
+    // The store holds the tinted schemes (DEFAULTCOLORSCHEMA set when it was
+    // built): the operator's scheme numbers skip its index 1 (SchemeIndex).
+    // The setting may change later; the store keeps the form it was built in.
+    virtual bool TintedSchemes() const = 0;
 };

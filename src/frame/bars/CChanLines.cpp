@@ -135,6 +135,20 @@ std::u16string CChanLines::TimeText(uint64_t ms) const
 
 void CChanLines::SetColorSets(const ColorSet& even, const ColorSet& odd) { _sets = {even, odd}; }
 
+void CChanLines::TakeModeAndTexts(const Settings& from)
+{
+    _settings.tagNumberMode = from.tagNumberMode;
+    _settings.markerText = from.markerText;
+    _settings.rocText = from.rocText;
+    _settings.averageText = from.averageText;
+    _settings.sensorFailText = from.sensorFailText;
+    _settings.status.notAvailableText = from.status.notAvailableText;
+    _settings.status.inhibitText = from.status.inhibitText;
+    _settings.status.skippedText = from.status.skippedText;
+    _settings.status.rateText = from.status.rateText;
+    _settings.status.averageText = from.status.averageText;
+}
+
 QFont CChanLines::LineFont(int pixels, bool bold) const
 {
     platform::LogFont made{};

@@ -107,6 +107,9 @@ public:
     void SetColorSets(const ColorSet& even, const ColorSet& odd);
     Settings& GetSettings() { return _settings; }
     const Settings& GetSettings() const { return _settings; }
+    // The tag-and-number mode and the texts of another's settings; the
+    // owner paints every line anew.
+    void TakeModeAndTexts(const Settings& from);
 
     virtual void ClearLines(QPainter& painter, int first, int last);
     virtual int HitTest(const QPoint& point) const;

@@ -295,6 +295,18 @@ std::vector<IColorSchemeStore::Scheme> CZentavialColorSchemes::GetColorSchemes()
 
 int32_t CZentavialColorSchemes::GetCurrentColorSchemeIndex() const { return CurrentIndex(); }
 
+bool CZentavialColorSchemes::TintedSchemes() const
+{
+    std::lock_guard lock(_lock);
+    return _tinted;
+}
+
+void CZentavialColorSchemes::SetTintedSchemes(bool tinted)
+{
+    std::lock_guard lock(_lock);
+    _tinted = tinted;
+}
+
 CZentavialColorSchemes& GetColorSchemes()
 {
     std::unique_ptr<CZentavialColorSchemes>& store = StorePointer();
@@ -384,6 +396,7 @@ void LoadTintedColorSchemes(const SchemeSettingReader& readSetting)
     for (CColorScheme& scheme : working)
         ColorContrast::MendScheme(scheme);
     store.ReplaceSchemes(working);
+    store.SetTintedSchemes(true);
     store.ApplyScheme(0);
 }
 
@@ -404,5 +417,6 @@ void LoadBuiltInColorSchemes(const SchemeSettingReader& readSetting)
         schemes.push_back(scheme);
     }
     store.ReplaceSchemes(schemes);
+    store.SetTintedSchemes(false);
     store.ApplyScheme(0);
 }

@@ -47,6 +47,8 @@ public:
     // IColorSchemeStore
     std::vector<Scheme> GetColorSchemes() const override;
     int32_t GetCurrentColorSchemeIndex() const override;
+    bool TintedSchemes() const override;
+    void SetTintedSchemes(bool tinted);
 
     // IColorSchemeSelector
     void SelectFirstNamed(std::u16string_view name) override;
@@ -59,6 +61,7 @@ private:
 
     mutable std::recursive_mutex _lock;
     int32_t _currentIndex = 0;
+    bool _tinted = false;
     // Held one by one so holders' pointers stay valid while the list grows.
     std::vector<std::unique_ptr<LiveItem>> _liveItems;
     CColorItem _fallback;

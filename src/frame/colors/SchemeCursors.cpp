@@ -37,9 +37,9 @@ SchemeCursors::SchemeCursors()
     , _dimmed(MakeDimmedArrow())
 {}
 
-const QCursor* SchemeCursors::Choose(int32_t defaultColorSchema, int32_t schemeIndex) const
+const QCursor* SchemeCursors::Choose(bool tintedSchemes, int32_t schemeIndex) const
 {
-    if (defaultColorSchema != 0)
+    if (tintedSchemes)
         return nullptr;
     return schemeIndex > kLastDayScheme ? &_dimmed : &_day;
 }

@@ -11,9 +11,9 @@ class SchemeCursors {
 public:
     SchemeCursors();
 
-    // The pointer for the scheme index, or null when the window keeps the
-    // usual handling (a station with its own scheme colours).
-    const QCursor* Choose(int32_t defaultColorSchema, int32_t schemeIndex) const;
+    // The pointer for the store's scheme index, or null when the window
+    // keeps the usual handling (a store of tinted schemes).
+    const QCursor* Choose(bool tintedSchemes, int32_t schemeIndex) const;
 
     static constexpr int32_t kLastDayScheme = 1;
 

@@ -844,7 +844,7 @@ void FrameCommands::OnGeneralPageMenu()
     GeneralPageMenu::State state;
     state.flags = settings.generalPageMenu;
     state.flags.resize(GeneralPageMenu::FlagCount);
-    state.defaultColorSchema = settings.defaultColorSchema != 0;
+    state.defaultColorSchema = _services.schemes.TintedSchemes();
     state.activeServer = _services.server.HasActiveServer();
     state.lastPagesAvailable = _services.eas.LastPagesAvailable();
     state.carouselRunning = _frame.GetPageCycle() != nullptr && _frame.GetPageCycle()->IsCarouselOn();

@@ -8,9 +8,12 @@
 class IColorSchemes {
 public:
     virtual ~IColorSchemes() = default;
-    // The scheme index in use and the number of schemes.
+    // The store's index in use and its number of schemes.
     virtual int32_t CurrentIndex() const = 0;
     virtual int32_t Count() const = 0;
+    // The store holds the tinted schemes: the operator's numbers differ from
+    // its indices (SchemeIndex).
+    virtual bool TintedSchemes() const = 0;
     // The schemes' names in the operator's language.
     virtual std::vector<std::u16string> Names() const = 0;
     // Makes the index current and reloads the configuration tables.

@@ -1,5 +1,6 @@
 #include "frame/start/ClientSettingsCommands.h"
 
+#include "app/station/SchemeIndex.h"
 #include "app/station/StationSettings.h"
 #include "frame/services/IChannelValues.h"
 #include "frame/services/IColorSchemes.h"
@@ -78,19 +79,13 @@ void ClientSettingsCommands::OnTimeChange()
     _frame.RefreshActiveViewTimes();
 }
 
-int32_t ClientSettingsCommands::SchemeIndexOfCommand(int32_t commandId, bool defaultColorSchema) noexcept
-{
-    const int32_t i = commandId - kColorSchemeCommandBase;
-    // The tinted schemes keep index 1 for themselves: no command selects it.
-    return defaultColorSchema && i != 0 ? i + 1 : i;
-}
-
 void ClientSettingsCommands::OnSelectColorScheme(int32_t commandId)
 {
     const int32_t i = commandId - kColorSchemeCommandBase;
     const StationSettings* settings = _services.settings.Settings();
-    const bool tinted = settings != nullptr && settings->defaultColorSchema != 0;
-    _services.schemes.Select(SchemeIndexOfCommand(commandId, tinted));
+    // The store's form, not the setting: a saved DEFAULTCOLORSCHEMA waits
+    // for the restart that builds the store anew.
+    _services.schemes.Select(SchemeIndex::StoreIndexOf(i, _services.schemes.TintedSchemes()));
     const int32_t channel = settings != nullptr ? settings->dimmingChannel : 0;
     if (channel > 0) {
         _frame.SkipNextDimmingSync();

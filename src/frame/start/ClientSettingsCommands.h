@@ -46,8 +46,6 @@ public:
     void OnTimeChange();
     void OnSelectColorScheme(int32_t commandId);
     void ApplyDimming(int32_t dimming);
-    // The scheme index a colour command selects.
-    static int32_t SchemeIndexOfCommand(int32_t commandId, bool defaultColorSchema) noexcept;
 
 private:
     void ForceCommand(int32_t command, int32_t argument);

@@ -27,6 +27,16 @@ bool AlarmTextPageWindows::Shows(const QMdiSubWindow* child, Page page)
     return false;
 }
 
+void AlarmTextPageWindows::TakeLineSettings(const QMdiArea* area, const CChanLines::Settings& lineSettings)
+{
+    if (area == nullptr)
+        return;
+    for (const QMdiSubWindow* child : area->subWindowList()) {
+        if (auto* view = dynamic_cast<CPageView*>(child->widget()))
+            view->TakeLineSettings(lineSettings);
+    }
+}
+
 bool AlarmTextPageWindows::Open(Page page, QMdiArea* area, CMDIChildStack& stack, QMdiSubWindow* activeChild,
                                 QObject* documentOwner, const TextPageServices& services,
                                 const CChanLines::Settings& lineSettings)

@@ -22,4 +22,7 @@ public:
                      QObject* documentOwner, const TextPageServices& services,
                      const CChanLines::Settings& lineSettings);
     static bool Shows(const QMdiSubWindow* child, Page page);
+    // Every alarm text page of the area, shown or hidden, takes the alarm
+    // line's mode and texts: each took a copy when it opened.
+    static void TakeLineSettings(const QMdiArea* area, const CChanLines::Settings& lineSettings);
 };

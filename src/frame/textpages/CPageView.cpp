@@ -394,6 +394,12 @@ void CPageView::EndPaint(QPainter& painter)
     update();
 }
 
+void CPageView::TakeLineSettings(const CChanLines::Settings& lines)
+{
+    _painter.TakeModeAndTexts(lines);
+    InvalidateScreen();
+}
+
 void CPageView::InvalidateScreen()
 {
     _screenPending = true;

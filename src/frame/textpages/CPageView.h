@@ -72,6 +72,9 @@ public:
     bool AreLinesPainted() const { return _linesPainted; }
     const _CHANUPDATERECORD& LineValues(int line) const { return _values.at(static_cast<std::size_t>(line)); }
     const CChanLines& GetPainter() const { return _painter; }
+    // The alarm line's mode and texts, after a settings or language change;
+    // the page is painted anew.
+    void TakeLineSettings(const CChanLines::Settings& lines);
     // The tooltip of a line: kind 0 its tag-and-number area, 1 its
     // description area; empty when there is none.
     std::u16string LineTooltip(int line, int kind) const;

@@ -210,6 +210,12 @@ int32_t AppFrameTimerServices::Count() const
     return schemes != nullptr ? static_cast<int32_t>(schemes->GetColorSchemes().size()) : 0;
 }
 
+bool AppFrameTimerServices::TintedSchemes() const
+{
+    const IColorSchemeStore* schemes = Schemes();
+    return schemes != nullptr && schemes->TintedSchemes();
+}
+
 std::vector<std::u16string> AppFrameTimerServices::Names() const
 {
     const LanguageSettings* language = _app.GetLifecycle() != nullptr ? _app.GetLifecycle()->Language() : nullptr;

@@ -56,6 +56,7 @@ public:
 
     int32_t CurrentIndex() const override;
     int32_t Count() const override;
+    bool TintedSchemes() const override;
     std::vector<std::u16string> Names() const override;
     void Select(int32_t index) override;
     int32_t ReadDimming() const override;

@@ -29,9 +29,11 @@ class FakeSchemes : public IColorSchemeStore {
 public:
     std::vector<Scheme> GetColorSchemes() const override { return schemes; }
     int32_t GetCurrentColorSchemeIndex() const override { return current; }
+    bool TintedSchemes() const override { return tinted; }
 
     std::vector<Scheme> schemes;
     int32_t current = 0;
+    bool tinted = false;
 };
 
 class RecordingSystemColors : public ISystemColors {
@@ -215,20 +217,25 @@ TEST_F(ColorDimmingTest, ProductIsRoundedHalfAwayFromZero)
     }
 }
 
-TEST_F(ColorDimmingTest, DefaultSchemeSettingMovesTheFirstSchemeBeyondDefault)
+// The store's form counts, not DEFAULTCOLORSCHEMA: the Dimming page saves the
+// setting at once, the store keeps its form until the restart.
+TEST_F(ColorDimmingTest, TintedStoreMovesTheFirstSchemeBeyondDefault)
 {
     struct Case {
-        int defaultColorSchema;
+        bool tinted;
+        int setting;
         int32_t index;
         bool beyond;
     };
-    const Case cases[] = {{0, 0, false}, {0, 1, true}, {0, 2, true}, {1, 0, false}, {1, 1, false}, {1, 2, true}};
+    const Case cases[] = {{false, 0, 0, false}, {false, 0, 1, true}, {false, 0, 2, true}, {true, 1, 0, false},
+                          {true, 1, 1, false},  {true, 1, 2, true},  {true, 0, 1, false}, {false, 1, 1, true}};
     auto dimming = Make();
     for (const Case& c : cases) {
-        settings.defaultColorSchema = c.defaultColorSchema;
+        schemes.tinted = c.tinted;
+        settings.defaultColorSchema = c.setting;
         schemes.current = c.index;
         EXPECT_EQ(dimming->IsDimmingSchemeBeyondDefault(), c.beyond)
-            << "DEFAULTCOLORSCHEMA " << c.defaultColorSchema << ", index " << c.index;
+            << "tinted " << c.tinted << ", DEFAULTCOLORSCHEMA " << c.setting << ", index " << c.index;
     }
 }
 
@@ -288,31 +295,35 @@ TEST_F(MimicColorTableTest, SchemeIndexChoosesTheColumn)
     ASSERT_TRUE(dimming->LoadConfigTables());
     const uint32_t color = Rgb(48, 0, 0);
     struct Case {
-        int defaultColorSchema;
+        bool tinted;
+        int setting; // DEFAULTCOLORSCHEMA as saved since
         int32_t index;
         uint32_t expected; // 0: dimmed instead
     };
     const Case cases[] = {
-        {0, 1, color + 2}, {0, 2, color + 3}, {0, 6, color + 7}, {0, 9, color + 7}, {1, 1, 0},
-        {1, 2, color + 2}, {1, 3, color + 3}, {1, 9, color + 7}, {0, 0, 0},
+        {false, 0, 1, color + 2}, {false, 0, 2, color + 3}, {false, 0, 6, color + 7}, {false, 0, 9, color + 7},
+        {true, 1, 1, 0},          {true, 1, 2, color + 2},  {true, 1, 3, color + 3},  {true, 1, 9, color + 7},
+        {false, 0, 0, 0},         {true, 0, 1, 0},          {true, 0, 2, color + 2},  {false, 1, 1, color + 2},
+        {false, 1, 2, color + 3},
     };
     for (const Case& c : cases) {
-        settings.defaultColorSchema = c.defaultColorSchema;
+        schemes.tinted = c.tinted;
+        settings.defaultColorSchema = c.setting;
         schemes.current = c.index;
         const uint32_t expected = c.expected != 0 ? c.expected : dimming->DimColorRef(color);
         EXPECT_EQ(dimming->GetSchemeColor(color), expected)
-            << "DEFAULTCOLORSCHEMA " << c.defaultColorSchema << ", index " << c.index;
+            << "tinted " << c.tinted << ", DEFAULTCOLORSCHEMA " << c.setting << ", index " << c.index;
     }
     // The dimmed fall-back differs from the table's colour here.
     schemes.current = 1;
-    settings.defaultColorSchema = 1;
+    schemes.tinted = true;
     EXPECT_EQ(dimming->GetSchemeColor(color), Rgb(44, 0, 0));
 }
 
 TEST_F(MimicColorTableTest, EveryRowOfAnAscendingTableIsFoundAndOthersAreDimmed)
 {
     schemes.current = 1;
-    settings.defaultColorSchema = 0;
+    schemes.tinted = false;
     for (std::size_t count = 1; count <= tableRows.size(); ++count) {
         const std::vector<ColorDimming::ColorTableRow> all = tableRows;
         tableRows.resize(count);
@@ -330,7 +341,7 @@ TEST_F(MimicColorTableTest, EveryRowOfAnAscendingTableIsFoundAndOthersAreDimmed)
 TEST_F(MimicColorTableTest, RowsAreSortedOnReadingSoEveryColourIsFound)
 {
     schemes.current = 1;
-    settings.defaultColorSchema = 0;
+    schemes.tinted = false;
     const uint32_t high = Rgb(0x30, 0, 0);
     const uint32_t low = Rgb(0x10, 0, 0);
     const uint32_t middle = Rgb(0x20, 0, 0);

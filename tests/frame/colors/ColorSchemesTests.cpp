@@ -156,6 +156,7 @@ TEST_F(ColorSchemesTest, TintedLoaderBuildsSevenSchemesFromTheStationKeys)
     const CZentavialColorSchemes& store = GetColorSchemes();
     const std::vector<IColorSchemeStore::Scheme> factors = store.GetColorSchemes();
     ASSERT_EQ(factors.size(), 7u);
+    EXPECT_TRUE(store.TintedSchemes());
     EXPECT_EQ(factors[2].baseColor, 0x353535u);
     EXPECT_EQ(factors[4].baseColor, 0x0F0F1Bu);
     EXPECT_EQ(factors[4].backlightOff, 3);
@@ -255,6 +256,7 @@ TEST_F(ColorSchemesTest, BuiltInLoaderGivesSixDarkSchemesWithUntintedColours)
     EXPECT_EQ(factors[5].backlightOff, 2);
     // A key that is not there does not scan.
     EXPECT_EQ(factors[0].baseColor, 0x008080u);
+    EXPECT_FALSE(GetColorSchemes().TintedSchemes());
 }
 
 TEST_F(ColorSchemesTest, BuiltInSchemesCarryTheirFixedColours)

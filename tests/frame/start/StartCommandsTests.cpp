@@ -470,22 +470,6 @@ TEST(ServerSelectionTest, TheSwitchChannelChoosesOnAChangeAndTheStatusChannelFol
     EXPECT_TRUE(servers.calls.empty());
 }
 
-TEST(ClientSettingsCommandsTest, ColourCommandsSelectTheirScheme)
-{
-    const struct {
-        int32_t command;
-        bool tinted;
-        int32_t index;
-    } cases[] = {
-        {35000, true, 0},  {35001, true, 2},  {35002, true, 3},    {35005, true, 6},
-        {35000, false, 0}, {35001, false, 1}, {35100, false, 100},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.command);
-        EXPECT_EQ(ClientSettingsCommands::SchemeIndexOfCommand(test.command, test.tinted), test.index);
-    }
-}
-
 // The frame side of the settings commands, recording what they ask of it.
 class RecordingSettingsTarget : public IClientSettingsTarget {
 public:
@@ -571,6 +555,7 @@ TEST(ClientSettingsCommandsTest, AChosenSchemeGoesToTheDimmingChannelAndTheIni)
     settings.defaultColorSchema = 1;
     settings.dimmingChannel = 12;
     SettingsCommandsRig rig(&settings);
+    rig.fakes.schemes.tinted = true;
     bool channelReadable = true;
     rig.fakes.channels.readChannelInt = [&channelReadable](int32_t, int32_t& value) {
         value = 0;
@@ -586,6 +571,34 @@ TEST(ClientSettingsCommandsTest, AChosenSchemeGoesToTheDimmingChannelAndTheIni)
     commands.OnSelectColorScheme(35000);
     EXPECT_EQ(rig.calls, (std::vector<std::string>{"scheme 0", "skip sync", "DIMMING=1", "system colours", "bars"}));
     EXPECT_TRUE(rig.fakes.channels.writes.empty());
+}
+
+// The store's form chooses the index, not DEFAULTCOLORSCHEMA: the Dimming page
+// saves the setting at once and the store keeps its form until the restart.
+TEST(ClientSettingsCommandsTest, ColourCommandsSelectTheirSchemeInTheStoresForm)
+{
+    const struct {
+        int32_t command;
+        bool tinted;
+        int setting;
+        std::string selected;
+    } cases[] = {
+        {35000, true, 1, "scheme 0"},    {35001, true, 1, "scheme 2"},  {35002, true, 1, "scheme 3"},
+        {35005, true, 1, "scheme 6"},    {35000, false, 0, "scheme 0"}, {35001, false, 0, "scheme 1"},
+        {35100, false, 0, "scheme 100"}, {35001, true, 0, "scheme 2"},  {35003, true, 0, "scheme 4"},
+        {35001, false, 1, "scheme 1"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::to_string(test.command) + " " + std::to_string(test.tinted) + " "
+                     + std::to_string(test.setting));
+        StationSettings settings;
+        settings.defaultColorSchema = test.setting;
+        SettingsCommandsRig rig(&settings);
+        rig.fakes.schemes.tinted = test.tinted;
+        rig.Make().OnSelectColorScheme(test.command);
+        ASSERT_FALSE(rig.calls.empty());
+        EXPECT_EQ(rig.calls.front(), test.selected);
+    }
 }
 
 TEST(ClientSettingsCommandsTest, TheLanguageReachesThePageAsItsFilesAllow)

@@ -7,6 +7,7 @@
 #include "frame/AppOverServer.h"
 #include "frame/CMainFrame.h"
 #include "frame/FakeFrameServices.h"
+#include "frame/bars/CBottomAlarmLine.h"
 #include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/services/ITextPageView.h"
 #include "frame/textpages/CAlarmXXXListDlg.h"
@@ -16,6 +17,7 @@
 #include "frame/textpages/CReportNoSensorFailsView.h"
 #include "frame/textpages/ITextPageOptions.h"
 #include "frame/textpages/TextPrinter.h"
+#include "frame/windows/CMultiLingText.h"
 #include "frame/windows/CZentavialDoc.h"
 #include "main/wiring/AppTextPageServices.h"
 #include "platform/IClock.h"
@@ -932,6 +934,60 @@ TEST_F(TextPagesTest, MainFrameOpensThePagesAndPassesItsPageButtons)
     auto* report = dynamic_cast<CReportNoSensorFailsView*>(frame->ActiveTextPage());
     ASSERT_NE(report, nullptr);
     EXPECT_FALSE(report->DateAndTime());
+    frame.reset();
+}
+
+// An open page took the alarm line's mode and texts when it opened; a saved
+// mode and a language switch reach it as they reach the line.
+TEST_F(TextPagesTest, AnOpenPageFollowsTheAlarmLinesModeAndLanguage)
+{
+    LoadAlarms(4);
+    FrameFakes::Services fakes(&settings);
+    fakes.texts.altLanguageOffered = true;
+    fakes.texts.useAltLanguage = [&fakes] { return fakes.language.written == 1 ? 1 : 0; };
+    fakes.texts.texts = nullptr;
+    settings.displayTagNameChannelNrMode = 0;
+    auto frame = std::make_unique<CMainFrame>(fakes.Frame());
+    frame->SetTextPageServices(*services);
+    frame->resize(1280, 1024);
+    frame->show();
+    frame->LoadTexts();
+    frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
+    QCoreApplication::processEvents();
+    auto* page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
+    ASSERT_NE(page, nullptr);
+    const CChanLines::Settings& line = frame->GetBottomAlarmLine()->GetPainter().GetSettings();
+    const CChanLines::Settings& shown = page->GetPainter().GetSettings();
+
+    for (const int32_t mode : {2, 1, 0}) {
+        settings.displayTagNameChannelNrMode = mode;
+        frame->ApplyLineSettings();
+        EXPECT_EQ(line.tagNumberMode, mode);
+        EXPECT_EQ(shown.tagNumberMode, mode);
+    }
+
+    std::u16string english;
+    std::u16string dutch;
+    ASSERT_TRUE(CMultiLingText::GetBuiltInText(10705, english, dutch));
+    ASSERT_NE(english, dutch);
+    EXPECT_EQ(shown.status.inhibitText, english);
+    frame->OnUseAlternativeLanguage();
+    ASSERT_EQ(fakes.language.written, 1);
+    EXPECT_EQ(line.status.inhibitText, dutch);
+    const struct {
+        const std::u16string* line;
+        const std::u16string* page;
+    } texts[] = {{&line.markerText, &shown.markerText},
+                 {&line.rocText, &shown.rocText},
+                 {&line.averageText, &shown.averageText},
+                 {&line.sensorFailText, &shown.sensorFailText},
+                 {&line.status.notAvailableText, &shown.status.notAvailableText},
+                 {&line.status.inhibitText, &shown.status.inhibitText},
+                 {&line.status.skippedText, &shown.status.skippedText},
+                 {&line.status.rateText, &shown.status.rateText},
+                 {&line.status.averageText, &shown.status.averageText}};
+    for (const auto& text : texts)
+        EXPECT_EQ(*text.page, *text.line);
     frame.reset();
 }
 

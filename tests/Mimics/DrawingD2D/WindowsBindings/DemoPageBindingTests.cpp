@@ -9,9 +9,14 @@
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
 
+#include <QFile>
+#include <QStringList>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -82,6 +87,46 @@ TEST_F(DemoPageBindingTest, StationStatusPageShowsTheClientValues)
     EXPECT_EQ(value(7), "AltLanguage");
     root->DetachDataProvider(provider.Get());
     EXPECT_TRUE(reports.Empty()) << Narrow(reports.Expressions().empty() ? u"" : reports.Expressions().front());
+}
+
+// Every demo page follows the station's colour scheme: without the binding a
+// page keeps its first theme when the scheme changes, and opened first it
+// has none selected at all. The root's own bindings, as the files hold them.
+TEST(DemoPageThemeTest, EveryDemoPageBindsItsThemeToTheDimmingValue)
+{
+    std::vector<std::filesystem::path> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(ZV_DEMO_MIMICS_DIR)) {
+        if (entry.path().extension() == ".vemx")
+            pages.push_back(entry.path());
+    }
+    ASSERT_FALSE(pages.empty());
+    for (const std::filesystem::path& path : pages) {
+        SCOPED_TRACE(path.filename().string());
+        QFile file(QString::fromStdString(path.string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        bool bound = false;
+        // The open elements: the root, its Bindings, one of its bindings.
+        int depth = 0;
+        QStringList open;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                open.append(xml.name().toString());
+                bound = bound
+                    || (depth == 3 && open[1] == QStringLiteral("Bindings")
+                        && xml.name() == QStringLiteral("DimmingValueBinding")
+                        && xml.attributes().value(QStringLiteral("TargetPropertyName"))
+                            == QStringLiteral("SelectedThemeTest"));
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+                open.removeLast();
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_TRUE(bound);
+    }
 }
 
 } // namespace

@@ -27,6 +27,7 @@ class FourSchemes final : public IColorSchemeStore {
 public:
     std::vector<Scheme> GetColorSchemes() const override { return std::vector<Scheme>(4); }
     int32_t GetCurrentColorSchemeIndex() const override { return current; }
+    bool TintedSchemes() const override { return false; }
     int32_t current = 0;
 };
 
