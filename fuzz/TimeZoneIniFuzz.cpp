@@ -25,7 +25,7 @@ public:
     {
         return KnownZone{"Etc/Fuzz", "Fuzz", "Fuzz", zone.bias, zone.standardBias};
     }
-    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord&) override { return 0; }
+    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord&, std::string&) override { return 0; }
     bool SetSystemTimeUtcMs(int64_t) override { return true; }
     void BroadcastTimeChange() override {}
     std::string ComputerName() override { return "PC1"; }

@@ -208,21 +208,27 @@ bool CTimeZone::UpdateTimeZoneInformation(const TimeZoneRecord& zone,
     record.zone.daylightDate = zone.daylightDate;
     record.zone.daylightBias = 0;
     record.dynamicDaylightTimeDisabled = true;
+    std::string reason;
+    uint32_t error = kNoSuchZoneError;
     if (known) {
         record.zone.daylightName = known->daylightName;
         record.zone.standardName = known->standardName;
         record.timeZoneKeyName = known->keyName;
         record.zone.standardBias = known->standardBias;
+        error = _system.SetDynamicTimeZone(record, reason);
     } else {
-        CQORLog::AddLog("This PC has no time zone with the bias " + std::to_string(zone.bias)
-                            + " and the daylight saving rules asked for",
-                        CQORLog::kReportError, kUpdateSource);
+        reason = "This PC has no time zone with the bias " + std::to_string(zone.bias)
+            + " and the daylight saving rules asked for";
     }
-    const uint32_t error = known ? _system.SetDynamicTimeZone(record) : kNoSuchZoneError;
     const int64_t now = _system.UtcNowMs();
     if (error != 0) {
-        CQORLog::AddLog("Error: " + std::to_string(error) + " " + LogLine(label, record.zone.bias, now),
-                        CQORLog::kReportError, kUpdateSource);
+        // One line for what failed and why; a reason said before is not
+        // repeated at every later attempt.
+        if (!reason.empty()) {
+            CQORLog::AddLog("Error: " + std::to_string(error) + " " + LogLine(label, record.zone.bias, now) + ": "
+                                + reason,
+                            CQORLog::kReportError, kUpdateSource);
+        }
         return false;
     }
     _system.SetSystemTimeUtcMs(now);

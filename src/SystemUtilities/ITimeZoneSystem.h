@@ -30,8 +30,9 @@ public:
     // The system's zone with the record's offsets and daylight saving rules;
     // none when the system has no such zone.
     virtual std::optional<KnownZone> FindZone(const TimeZoneRecord& zone) = 0;
-    // 0 on success, else a system error code.
-    virtual uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& zone) = 0;
+    // 0 on success, else a system error code and, in reason, why; reason
+    // stays empty when that was said before.
+    virtual uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& zone, std::string& reason) = 0;
     virtual bool SetSystemTimeUtcMs(int64_t utcMs) = 0;
     // Tells every top-level window that the time changed.
     virtual void BroadcastTimeChange() = 0;

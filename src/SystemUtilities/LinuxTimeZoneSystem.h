@@ -17,7 +17,7 @@ public:
     uint64_t TickCountMs() override;
     int64_t UtcNowMs() override;
     std::optional<KnownZone> FindZone(const TimeZoneRecord& zone) override;
-    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& zone) override;
+    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& zone, std::string& reason) override;
     bool SetSystemTimeUtcMs(int64_t utcMs) override;
     void BroadcastTimeChange() override;
     std::string ComputerName() override;

@@ -1,5 +1,6 @@
 #include "SystemUtilities/TimeConversions.h"
 
+#include <cstdio>
 #include <ctime>
 #include <limits>
 
@@ -110,4 +111,18 @@ int64_t SystemTimeToUnixMs(bool local, const SystemTime& time)
 {
     const SystemTime input = local ? LocalSystemTimeToUtc(time) : time;
     return RebuildLocal(input) * 1000 + input.milliseconds;
+}
+
+std::string ZoneOffsetText(int32_t biasMinutes)
+{
+    const int64_t east = -static_cast<int64_t>(biasMinutes);
+    char text[32];
+    if (east % 60 == 0) {
+        std::snprintf(text, sizeof text, "%s%lld", east > 0 ? "+" : "", static_cast<long long>(east / 60));
+    } else {
+        const int64_t minutes = east < 0 ? -east : east;
+        std::snprintf(text, sizeof text, "%s%lld:%02lld", east > 0 ? "+" : "-", static_cast<long long>(minutes / 60),
+                      static_cast<long long>(minutes % 60));
+    }
+    return text;
 }

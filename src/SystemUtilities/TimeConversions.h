@@ -3,6 +3,7 @@
 #include "SystemUtilities/SystemTime.h"
 
 #include <cstdint>
+#include <string>
 
 // Conversions between seconds since 1970, milliseconds since 1970 and
 // broken-down time. Second counts are broken down and rebuilt as local time
@@ -17,3 +18,8 @@ SystemTime UtcToLocalSystemTime(const SystemTime& time);
 int64_t UtcBrokenDownAsLocalSeconds(int64_t seconds);
 SystemTime LocalSystemTimeToUtc(const SystemTime& time);
 int64_t SystemTimeToUnixMs(bool local, const SystemTime& time);
+
+// A zone's offset from UTC as the replay player names it after "TZ:", from a
+// bias in minutes (UTC = local + bias): whole hours as "+2", "-5" or "0",
+// other offsets with their minutes, "+5:45", "-3:30".
+std::string ZoneOffsetText(int32_t biasMinutes);

@@ -1,6 +1,7 @@
 #include "dialogs/CReplayDialog.h"
 
 #include "SystemUtilities/PathMapping.h"
+#include "SystemUtilities/TimeConversions.h"
 #include "app/desktop/ScreenPlacement.h"
 #include "dialogs/CProSliderCtrl.h"
 #include "dialogs/CReturnReplayDlg.h"
@@ -260,15 +261,20 @@ void CReplayDialog::ResetPosition()
     _slider->SetProgress(0);
 }
 
-std::u16string CReplayDialog::ElapsedText(int64_t seconds, int64_t fileSeconds)
+std::u16string CReplayDialog::ElapsedText(int64_t seconds)
 {
     char text[32];
-    if (seconds < 3600 && fileSeconds < 3600)
+    if (seconds < 3600)
         std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
     else
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
                       static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
     return U16(text);
+}
+
+std::u16string CReplayDialog::StartText(int64_t fileSeconds)
+{
+    return fileSeconds / 3600 % 24 > 0 ? u"00:00:00" : u"00:00";
 }
 
 void CReplayDialog::SetupTimeRange()
@@ -278,7 +284,7 @@ void CReplayDialog::SetupTimeRange()
         WriteDateLabel(_startMs);
         const int64_t duration = (_endMs - _startMs) / 1000;
         _labels[kDurationLabel]->setText(Q(ElapsedText(duration)));
-        _labels[kElapsedLabel]->setText(Q(ElapsedText(0, duration)));
+        _labels[kElapsedLabel]->setText(Q(StartText(duration)));
         maximum = static_cast<int32_t>(std::clamp<int64_t>(2 * duration, 0, std::numeric_limits<int32_t>::max()));
     }
     _slider->setRange(0, maximum);
@@ -314,7 +320,7 @@ void CReplayDialog::OnTimer()
             _slider->setValue(_sliderPosition);
             _slider->SetProgress(_sliderPosition);
             WriteDateLabel(timeMs);
-            _labels[kElapsedLabel]->setText(Q(ElapsedText(_elapsedSeconds, FileSeconds())));
+            _labels[kElapsedLabel]->setText(Q(ElapsedText(_elapsedSeconds)));
         }
         if (_playing && seconds >= _endMs / 1000) {
             if (_autoNext)
@@ -595,7 +601,7 @@ void CReplayDialog::OnTimeLine(int position)
 {
     if (!_loaded)
         return;
-    _labels[kElapsedLabel]->setText(Q(ElapsedText(position / 2, FileSeconds())));
+    _labels[kElapsedLabel]->setText(Q(ElapsedText(position / 2)));
     _slider->setValue(position);
     _slider->SetProgress(position);
     SetReplayPosition(position / 2);
@@ -605,11 +611,8 @@ void CReplayDialog::OnTimeLine(int position)
 void CReplayDialog::WriteFileLabel()
 {
     std::u16string text = _fileName;
-    if (_localCopy != 0) {
-        char zone[32];
-        std::snprintf(zone, sizeof zone, "  TZ:%s%d", _bias < 0 ? "+" : "", _bias / -60);
-        text += U16(zone);
-    }
+    if (_localCopy != 0)
+        text += U16(("  TZ:" + ZoneOffsetText(_bias)).c_str());
     _labels[kFileLabel]->setText(Q(text));
     FitFileLabel();
 }

@@ -94,10 +94,11 @@ public:
     // The file list's order: a name goes before the first one it precedes at
     // the first differing character, or that it shares its shorter length with.
     static void InsertSorted(std::vector<std::u16string>& list, const std::u16string& name);
-    // "%02d:%02d" under an hour, else "%02d:%02d:%02d"; the long form too
-    // within a file of an hour or more, so that the elapsed time reads like
-    // the duration beside it.
-    static std::u16string ElapsedText(int64_t seconds, int64_t fileSeconds = 0);
+    // "%02d:%02d" under an hour, else "%02d:%02d:%02d".
+    static std::u16string ElapsedText(int64_t seconds);
+    // The elapsed label of a file's start: the long form when the file's
+    // hours within a day are above 0.
+    static std::u16string StartText(int64_t fileSeconds);
 
 protected:
     // A label that grew (the date, the file name) widens the bar again.
@@ -121,8 +122,6 @@ private:
     // among them, as far as the screen allows; it never narrows it.
     void FitFileLabel();
     void WriteDateLabel(int64_t timeMs);
-    // The loaded file's length in seconds, 0 before its times are known.
-    int64_t FileSeconds() const { return _startMs != 0 && _endMs != 0 ? (_endMs - _startMs) / 1000 : 0; }
     bool Unavailable() const { return _last.unavailable != 0; }
     // The replay folder in the server's form and where it is read here.
     void ReplayFolder(std::u16string& serverText, std::filesystem::path& local);

@@ -1,9 +1,11 @@
 #include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/CTimeZone.h"
+#include "SystemUtilities/CivilCalendar.h"
 #include "SystemUtilities/IMachineTime.h"
 #include "SystemUtilities/ISystemZoneDatabase.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/LinuxTimeZoneSystem.h"
+#include "SystemUtilities/ZoneRules.h"
 #include "TestSupport/FileReplacementWatch.h"
 #include "TestSupport/LoggedLines.h"
 #include "TestSupport/TimeZoneGuard.h"
@@ -38,9 +40,11 @@ public:
         }
         return std::nullopt;
     }
-    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& record) override
+    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& record, std::string& reason) override
     {
         applied.push_back(record);
+        if (applyError != 0)
+            reason = "refused";
         return applyError;
     }
     bool SetSystemTimeUtcMs(int64_t utcMs) override
@@ -266,14 +270,14 @@ TEST_F(CTimeZoneTest, SaveIfChangedAndFailedApply)
     EXPECT_TRUE(zone.SaveIfChanged(moved, 2));
     EXPECT_EQ(zone.ReadZone()->first.bias, 0);
 
-    // Both lines go to the diagnostic log.
+    // A failed apply is one line with its reason; a done one is one line too.
     _system.known = {{"Etc/UTC", "Etc/UTC", "Etc/UTC", 0, 0}};
     _system.applyError = 5;
     _system.now = 0;
     EXPECT_FALSE(zone.UpdateTimeZoneInformation(moved, _system.FindZone(moved), "Server"));
     EXPECT_EQ(Logged(),
               std::vector<std::string>{"0\tCTimeZone::UpdateTimeZoneInformation\tError: 5 Server TZ Update: "
-                                       "TimeBias: 0 1970-01-01 00:00:00"});
+                                       "TimeBias: 0 1970-01-01 00:00:00: refused"});
     EXPECT_TRUE(_system.clockSetTo.empty());
     _system.applyError = 0;
     EXPECT_TRUE(zone.UpdateTimeZoneInformation(moved, _system.FindZone(moved), "Server"));
@@ -283,7 +287,7 @@ TEST_F(CTimeZoneTest, SaveIfChangedAndFailedApply)
               "2\tCTimeZone::UpdateTimeZoneInformation\tServer TZ Update: TimeBias: 0 1970-01-01 00:00:00");
 }
 
-// A zone the system does not have is never handed to it: the log says why.
+// A zone the system does not have is never handed to it: one line says why.
 TEST_F(CTimeZoneTest, AZoneTheSystemLacksIsNotApplied)
 {
     TimeZoneRecord nowhere;
@@ -296,10 +300,9 @@ TEST_F(CTimeZoneTest, AZoneTheSystemLacksIsNotApplied)
     EXPECT_TRUE(_system.clockSetTo.empty());
     EXPECT_EQ(Logged(),
               (std::vector<std::string>{
-                  "0\tCTimeZone::UpdateTimeZoneInformation\tThis PC has no time zone with the bias -333 "
-                  "and the daylight saving rules asked for",
                   "0\tCTimeZone::UpdateTimeZoneInformation\tError: 87 Time Sync TZ Update: TimeBias: -333 "
-                  "1970-01-01 00:00:00"}));
+                  "1970-01-01 00:00:00: This PC has no time zone with the bias -333 and the daylight saving rules "
+                  "asked for"}));
 }
 
 class RecordingZoneDatabase : public ISystemZoneDatabase {
@@ -316,9 +319,11 @@ public:
 
 class RecordingMachineTime : public IMachineTime {
 public:
-    uint32_t SetTimeZone(const std::string& zoneId) override
+    uint32_t SetTimeZone(const std::string& zoneId, std::string& reason) override
     {
         zones.push_back(zoneId);
+        if (answer != 0)
+            reason = "not here";
         return answer;
     }
     bool SetTimeUtcMs(int64_t utcMs) override
@@ -344,17 +349,6 @@ TEST(LinuxTimeZoneSystem, ReadsTheZoneAndHandsChangesOn)
         EXPECT_EQ(system.GetTimeZoneInformation(zone), 0);
         EXPECT_EQ(zone.bias, 0);
     }
-    if (fs::exists("/usr/share/zoneinfo/Europe/Berlin")) {
-        TestSupport::TimeZoneGuard berlin("Europe/Berlin");
-        const int32_t state = system.GetTimeZoneInformation(zone);
-        EXPECT_TRUE(state == 1 || state == 2);
-        EXPECT_EQ(zone.bias, -60);
-        EXPECT_EQ(zone.daylightBias, -60);
-        EXPECT_EQ(zone.daylightDate.month, 3);
-        EXPECT_EQ(zone.daylightDate.day, 5);
-        EXPECT_EQ(zone.daylightDate.dayOfWeek, 0);
-        EXPECT_EQ(zone.standardDate.month, 10);
-    }
 
     TimeZoneRecord nepal;
     nepal.bias = -345;
@@ -365,13 +359,77 @@ TEST(LinuxTimeZoneSystem, ReadsTheZoneAndHandsChangesOn)
     EXPECT_EQ(database.askedBias, -345);
     EXPECT_GE(database.askedAtMs, before);
 
-    EXPECT_EQ(system.SetDynamicTimeZone({nepal, "Asia/Kathmandu", true}), 0u);
-    EXPECT_EQ(system.SetDynamicTimeZone({nepal, "", true}), 87u) << "a zone without a name is not handed on";
+    std::string reason;
+    EXPECT_EQ(system.SetDynamicTimeZone({nepal, "Asia/Kathmandu", true}, reason), 0u);
+    EXPECT_EQ(system.SetDynamicTimeZone({nepal, "", true}, reason), 87u) << "a zone without a name is not handed on";
     machine.answer = 5;
-    EXPECT_EQ(system.SetDynamicTimeZone({nepal, "Asia/Kathmandu", true}), 5u);
+    reason.clear();
+    EXPECT_EQ(system.SetDynamicTimeZone({nepal, "Asia/Kathmandu", true}, reason), 5u);
+    EXPECT_EQ(reason, "not here");
     EXPECT_EQ(machine.zones, (std::vector<std::string>{"Asia/Kathmandu", "Asia/Kathmandu"}));
     EXPECT_FALSE(system.SetSystemTimeUtcMs(1'700'000'000'123));
     EXPECT_EQ(machine.clocks, std::vector<int64_t>{1'700'000'000'123});
+}
+
+// The PC's own zone as a record: each change at the local time before it,
+// on the zone's own day, so that the record keeps the zone's offsets this
+// year and the next and the zone database finds the zone again.
+TEST(LinuxTimeZoneSystem, ThePcsZoneChangesWhereItsZoneDoes)
+{
+    struct Case {
+        const char* zone;
+        int32_t bias;
+        int32_t daylightBias;
+        SystemTime daylightDate;
+        SystemTime standardDate;
+    };
+    const Case cases[] = {
+        {"UTC", 0, 0, {}, {}},
+        {"Asia/Kathmandu", -345, 0, {}, {}},
+        {"Europe/Berlin", -60, -60, {0, 3, 0, 5, 2, 0, 0, 0}, {0, 10, 0, 5, 3, 0, 0, 0}},
+        {"America/New_York", 300, -60, {0, 3, 0, 2, 2, 0, 0, 0}, {0, 11, 0, 1, 2, 0, 0, 0}},
+        {"America/St_Johns", 210, -60, {0, 3, 0, 2, 2, 0, 0, 0}, {0, 11, 0, 1, 2, 0, 0, 0}},
+        {"Australia/Sydney", -600, -60, {0, 10, 0, 1, 2, 0, 0, 0}, {0, 4, 0, 1, 3, 0, 0, 0}},
+    };
+    RecordingZoneDatabase database;
+    RecordingMachineTime machine;
+    LinuxTimeZoneSystem system(database, machine);
+    for (const Case& c : cases) {
+        if (std::string(c.zone) != "UTC" && !fs::exists(fs::path("/usr/share/zoneinfo") / c.zone))
+            continue;
+        TestSupport::TimeZoneGuard guard(c.zone);
+        TimeZoneRecord zone;
+        const int32_t state = system.GetTimeZoneInformation(zone);
+        const time_t now = std::time(nullptr);
+        tm local{};
+        localtime_r(&now, &local);
+        const bool hasDaylight = c.daylightDate.month != 0;
+        EXPECT_EQ(state,
+                  !hasDaylight             ? kTimeZoneUnknown
+                      : local.tm_isdst > 0 ? kTimeZoneDaylight
+                                           : kTimeZoneStandard)
+            << c.zone;
+        EXPECT_EQ(zone.bias, c.bias) << c.zone;
+        EXPECT_EQ(zone.standardBias, 0) << c.zone;
+        EXPECT_EQ(zone.daylightBias, c.daylightBias) << c.zone;
+        EXPECT_EQ(zone.daylightDate, c.daylightDate)
+            << c.zone << " daylight " << zone.daylightDate.hour << ":" << zone.daylightDate.minute;
+        EXPECT_EQ(zone.standardDate, c.standardDate)
+            << c.zone << " standard " << zone.standardDate.hour << ":" << zone.standardDate.minute;
+        // Every quarter hour of this year and the next, around the changes too.
+        const int64_t yearStart = DaysFromCivil(1900 + local.tm_year, 1, 1) * kCivilMsPerDay;
+        const int64_t yearsEnd = DaysFromCivil(1900 + local.tm_year + 2, 1, 1) * kCivilMsPerDay;
+        int mismatches = 0;
+        for (int64_t at = yearStart; at < yearsEnd && mismatches < 3; at += 900000) {
+            const time_t second = static_cast<time_t>(at / 1000);
+            tm there{};
+            localtime_r(&second, &there);
+            if (ZoneRules::OffsetMinutesAt(zone, at) * 60 != there.tm_gmtoff) {
+                ++mismatches;
+                ADD_FAILURE() << c.zone << ": the record's offset differs from the zone's at " << at;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -29,10 +29,12 @@ public:
             return std::nullopt;
         return KnownZone{"Etc/Known", "Etc/Known", "Etc/Known", record.bias, record.standardBias};
     }
-    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& record) override
+    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& record, std::string& reason) override
     {
         std::lock_guard lock(mutex);
         appliedZones.push_back(record);
+        if (applyError != 0)
+            reason = "refused";
         return applyError;
     }
     bool SetSystemTimeUtcMs(int64_t utcMs) override

@@ -197,7 +197,8 @@ TEST_F(ReplayDialogTest, PlayingFollowsTheServersReplayClock)
     EXPECT_TRUE(Control().running);
     Tick();
     Tick(90 * 1000);
-    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("00:01:30"));
+    // Under an hour elapsed: the short form, also in a file of an hour or more.
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("01:30"));
     EXPECT_EQ(player->TimeLine()->value(), 180);
     EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT: 01.01.2024  00:01:30"));
     EXPECT_EQ(Text(CReplayDialog::kStateLabel), QString());
@@ -210,7 +211,7 @@ TEST_F(ReplayDialogTest, PlayingFollowsTheServersReplayClock)
     EXPECT_TRUE(Control().paused);
     Tick(10 * 1000);
     EXPECT_EQ(Text(CReplayDialog::kStateLabel), QStringLiteral("StandBy"));
-    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("00:01:30"));
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("01:30"));
 }
 
 TEST_F(ReplayDialogTest, TheKeysMoveTheReplayAsADragDoes)
@@ -222,7 +223,7 @@ TEST_F(ReplayDialogTest, TheKeysMoveTheReplayAsADragDoes)
     EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT: 01.01.2024  01:05:30"));
     EXPECT_EQ(player->TimeLine()->Progress(), 2 * kFirstLengthMs / 1000);
     QTest::keyClick(player->TimeLine(), Qt::Key_Home);
-    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("00:00:00"));
+    EXPECT_EQ(Text(CReplayDialog::kElapsedLabel), QStringLiteral("00:00"));
     EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT: 01.01.2024  00:00:00"));
     // The server replays from where the keys put it.
     QTest::keyClick(player->TimeLine(), Qt::Key_End);
@@ -406,6 +407,25 @@ TEST_F(ReplayDialogTest, TheBarWidensForTheWholeFileNameAsFarAsTheScreenAllows)
         EXPECT_EQ(label->DrawnText(), QString::fromStdU16String(kFirst));
     else
         EXPECT_TRUE(label->DrawnText().endsWith(QStringLiteral("..."))) << label->DrawnText().toStdString();
+}
+
+// The elapsed label by the seconds elapsed; at a file's start by the
+// file's hours within a day.
+TEST(ReplayElapsedLabel, ShortUnderAnHourLongFromAnHour)
+{
+    struct Case {
+        int64_t seconds;
+        const char16_t* elapsed;
+        const char16_t* atStart;
+    };
+    const Case cases[]
+        = {{0, u"00:00", u"00:00"},          {90, u"01:30", u"00:00"},         {3599, u"59:59", u"00:00"},
+           {3600, u"01:00:00", u"00:00:00"}, {3930, u"01:05:30", u"00:00:00"}, {86400, u"24:00:00", u"00:00"},
+           {88200, u"24:30:00", u"00:00"},   {90000, u"25:00:00", u"00:00:00"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CReplayDialog::ElapsedText(c.seconds), c.elapsed) << c.seconds;
+        EXPECT_EQ(CReplayDialog::StartText(c.seconds), c.atStart) << c.seconds;
+    }
 }
 
 TEST(ReplayFileList, NamesGoBeforeTheFirstTheyPrecedeOrShareTheirLengthWith)

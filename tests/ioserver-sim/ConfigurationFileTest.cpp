@@ -156,6 +156,7 @@ TEST(ConfigurationFileTest, ReplayFilesKeepTheirNamesTimesAndChannelLines)
     EXPECT_EQ(first.channels.at(1001), std::make_pair(60.0, 85.5));
     EXPECT_EQ(configuration.replayFiles[1].name, u"gmt_second.qor");
     EXPECT_EQ(configuration.replayFiles[1].logIntervalMs, 1000);
+    EXPECT_FALSE(configuration.replayFiles[1].bias) << "without a bias the file is the simulator's own";
 }
 
 TEST(ConfigurationFileTest, TheDemoConfigurationHoldsThreeReplayFiles)

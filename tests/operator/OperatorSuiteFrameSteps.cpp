@@ -21,6 +21,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -64,6 +65,19 @@ std::u16string ClockText()
 {
     CMainFrame* frame = MainFrame();
     return frame != nullptr ? frame->GetStatusBar()->DateTimeText() : std::u16string();
+}
+
+// The status bar's clock as the player's date label writes it: without
+// "(R) ", the label straight before its ": ".
+std::u16string ClockAsPlayerWrites()
+{
+    std::u16string text = ClockText();
+    if (!text.starts_with(u"(R) "))
+        return {};
+    text.erase(0, 4);
+    if (const std::size_t colon = text.find(u" :"); colon != std::u16string::npos)
+        text.erase(colon, 1);
+    return text;
 }
 
 CReplayDialog* Player()
@@ -167,8 +181,11 @@ bool MetMessage(std::vector<Met>& met, const QString& part)
 
 // The demo log file replays 2024-01-01 from midnight (universal time): the
 // status bar's clock shows the replay's date behind "(R) " until the player
-// closes, in every scheme. The player's bar leaves the alarm line and the
-// bottom bar free, before a file is open and with one playing.
+// closes, in every scheme. The demo's files are its server's own, recorded
+// in the zone it runs in, this PC's: the status bar's reading of the replay
+// clock and the player's, in the file's zone, read alike. The player's bar
+// leaves the alarm line and the bottom bar free, before a file is open and
+// with one playing.
 TEST(OperatorSuite, TheReplayClockShowsR)
 {
     ASSERT_NE(MainFrame(), nullptr);
@@ -192,6 +209,12 @@ TEST(OperatorSuite, TheReplayClockShowsR)
     EXPECT_TRUE(WaitFor(
         [] { return ClockText().starts_with(u"(R) ") && ClockText().find(u"2024") != std::u16string::npos; }, kWaitMs))
         << platform::ToUtf8(ClockText());
+    ClickPlayer(CReplayDialog::kPause);
+    const QLabel* playerDate = Player()->Label(CReplayDialog::kDateLabel);
+    EXPECT_TRUE(WaitFor([&] { return ClockAsPlayerWrites() == playerDate->text().toStdU16String(); }, kWaitMs))
+        << platform::ToUtf8(ClockText()) << " beside " << playerDate->text().toStdString();
+    EXPECT_EQ(ClockText().find(u"TZ:"), std::u16string::npos) << "the file's zone is the PC's";
+    ClickPlayer(CReplayDialog::kPause);
 
     // The longer text in each scheme, for the eye and the screen checks.
     for (const auto& [name, command] : kColourSchemes) {

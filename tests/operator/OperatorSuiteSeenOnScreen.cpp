@@ -26,6 +26,7 @@
 #include "frame/textpages/CLastAlarmXXXView.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
+#include "operator/OperatorSuite.h"
 #include "operator/ScreenChecks.h"
 #include "platform/QtPlatform/QtStrings.h"
 
@@ -34,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
@@ -189,21 +191,68 @@ TEST(OperatorSuite, TheServiceConsoleOpensWithTheKeyboardOnItsCommandLine)
     TakeMet();
 }
 
+// The message times a page's chat list shows, top row first, once it shows
+// every message of its server.
+std::vector<std::string> ChatTimesOnPage(const std::string& page)
+{
+    if (!ShowPageThroughStatusBar(page))
+        return {};
+    auto* chat = FindOnPage<Drawing::Windows::ChatMessageList>();
+    if (chat == nullptr)
+        return {};
+    std::vector<std::string> times;
+    WaitFor(
+        [&] {
+            times.clear();
+            for (const Drawing::ListView::ShownText& cell : CellsUnder(*chat, u"Time"))
+                times.push_back(platform::ToUtf8(cell.text.View()));
+            return times.size() >= 3;
+        },
+        kPageWaitMs);
+    return times;
+}
+
+std::string Joined(const std::vector<std::string>& texts)
+{
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += (joined.empty() ? "" : ", ") + text;
+    return joined;
+}
+
 // The chat list beside the Navigation page's buttons is narrow: the message
-// times still show whole, the other columns give way.
+// times still show whole, the other columns give way. They are the times
+// the Messages page shows, at every visit, also with a second messaging
+// server started later on the station's address: it does not get the port,
+// so the lists never join it and show its later send times.
 TEST(OperatorSuite, TheNavigationPagesChatListShowsItsTimesWhole)
 {
-    ASSERT_TRUE(ShowPageThroughStatusBar("Navigation.vemx")) << ActivePageFile();
-    auto* chat = FindOnPage<Drawing::Windows::ChatMessageList>();
-    ASSERT_NE(chat, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return !CellsUnder(*chat, u"Time").empty(); }, kPageWaitMs))
-        << "no message on the Navigation page's chat list";
+    QProcess second;
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QStringLiteral(ZV_CHAT_SIM),
+                 {QStringLiteral("--address"), QString::fromStdString(OperatorRun::Station().ChatAddress() + ":5001")});
+    EXPECT_TRUE(second.waitForFinished(10000)) << "a second messaging server listens beside the station's";
+    EXPECT_NE(second.exitCode(), 0) << second.readAll().toStdString();
+    const std::vector<std::string> messages = ChatTimesOnPage("Chat.vemx");
+    ASSERT_GE(messages.size(), 3u) << "no message on the Messages page: " << ActivePageFile();
     static const QRegularExpression whole(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    for (const Drawing::ListView::ShownText& cell : CellsUnder(*chat, u"Time")) {
-        const QString text = platform::ToQString(cell.text.View());
-        EXPECT_TRUE(whole.match(text).hasMatch()) << text.toStdString();
+    for (int visit = 0; visit < 2; ++visit) {
+        const std::vector<std::string> navigation = ChatTimesOnPage("Navigation.vemx");
+        ASSERT_GE(navigation.size(), 3u) << "no message on the Navigation page's chat list: " << ActivePageFile();
+        for (const std::string& text : navigation)
+            EXPECT_TRUE(whole.match(QString::fromStdString(text)).hasMatch()) << text;
+        EXPECT_EQ(navigation, messages) << "visit " << visit << ": " << Joined(navigation) << " beside "
+                                        << Joined(messages);
+        if (visit == 0)
+            Screenshot("seen-navigation-chat-times");
+        // A while on another page, as an operator goes round.
+        ASSERT_TRUE(ShowPageThroughStatusBar("Overview.vemx"));
+        Settle(1500);
     }
-    Screenshot("seen-navigation-chat-times");
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished(5000);
+    }
     TakeMet();
 }
 

@@ -176,8 +176,12 @@ TEST(StationStart, AStationWithoutMachineChangesLeavesZoneAndClockAloneAndSaysWh
     const std::vector<std::string> lines = LinesWith(std::string(TimedatedMachineTime::kNotAllowedText));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\t0\t"), std::string::npos) << lines[0];
+    // The failed apply and its reason are that one line.
     const OperatorStation::OtherZone zone = OperatorStation::ZoneOtherThanThePcs();
-    EXPECT_EQ(LinesWith("Error: 5 Update IniFile TZ Update: TimeBias: " + std::to_string(zone.bias)).size(), 1u);
+    EXPECT_NE(lines[0].find("Error: 5 Update IniFile TZ Update: TimeBias: " + std::to_string(zone.bias)),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(LinesWith("TZ Update").size(), 1u);
     if (timedated == nullptr)
         GTEST_SKIP() << "no dbus-daemon here: nothing stood in for the time service";
     EXPECT_TRUE(timedated->Zones().empty());

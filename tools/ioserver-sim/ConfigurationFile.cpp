@@ -278,8 +278,13 @@ bool ReplayFileKey(SimulatedConfiguration::ReplayFile& file, const std::string& 
         return ParseInt64(value, file.startMs);
     if (key == "end")
         return ParseInt64(value, file.endMs);
-    if (key == "bias")
-        return ParseInt(value, file.bias);
+    if (key == "bias") {
+        int32_t bias = 0;
+        if (!ParseInt(value, bias))
+            return false;
+        file.bias = bias;
+        return true;
+    }
     if (key == "loginterval")
         return ParseInt64(value, file.logIntervalMs);
     int32_t channel = 0;

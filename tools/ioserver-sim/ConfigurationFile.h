@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -136,7 +137,9 @@ struct SimulatedConfiguration {
         std::u16string name;
         int64_t startMs = 0;
         int64_t endMs = 0;
-        int32_t bias = 0; // minutes, local = UTC - bias
+        // Minutes, local = UTC - bias; without, the file is the simulator's
+        // own: recorded in the zone it runs in.
+        std::optional<int32_t> bias;
         int64_t logIntervalMs = 1000;
         // A channel's value at the file's start and at its end; replayed
         // values lie on the line between.
@@ -184,7 +187,8 @@ struct SimulatedConfiguration {
 //   [server]          product, build, description = <text>, displaylocaltime = 0|1
 //   [replay]          active = 0|1 (replay running at start; command 28 sets it),
 //                     start = <ms since 1970>
-//   [replay file <name>]  start, end = <ms since 1970>, bias = <minutes>,
+//   [replay file <name>]  start, end = <ms since 1970>, bias = <minutes> (without:
+//                     the zone the simulator runs in),
 //                     loginterval = <ms>, channel <n> = <value at start> <value at end>
 //   [symbols]         <name> = <type code> <value text>
 //   [variables]       <group number>.<name> = Bool|Float|String|System

@@ -2596,7 +2596,7 @@ int32_t IoServerSimulator::Details(const IoCallArgs& args)
     details.carried8 = _replayLogging ? 1 : 0;
     details.fileLoaded = file != nullptr ? 1 : 0;
     details.unavailable = _replayUnavailable ? 1 : 0;
-    details.bias = file != nullptr ? file->bias : 0;
+    details.bias = file != nullptr ? BiasOf(*file) : 0;
     Store(args, 0, details);
     return kIoStatusOk;
 }
@@ -2647,6 +2647,18 @@ void IoServerSimulator::RebaseReplay()
         return;
     _replayPositionMs = ReplayNowMs();
     _replayAnchorClockMs = _clockMs;
+}
+
+int32_t IoServerSimulator::BiasOf(const SimulatedConfiguration::ReplayFile& file)
+{
+    if (file.bias)
+        return *file.bias;
+    // A server records its files in its own zone, as it was at the file's start.
+    const auto start = static_cast<time_t>(file.startMs / 1000);
+    tm local{};
+    if (localtime_r(&start, &local) == nullptr)
+        return 0;
+    return static_cast<int32_t>(-local.tm_gmtoff / 60);
 }
 
 const SimulatedConfiguration::ReplayFile* IoServerSimulator::LoadedReplayFile() const
@@ -2708,7 +2720,7 @@ int32_t IoServerSimulator::ReplayTimeOf(const IoCallArgs& args)
             = {file->startMs, file->endMs, interval != _replayValues.end() ? interval->second : kRealTimeStepMs, 0,
                file->logIntervalMs};
         Store(args, 1, item >= 0 && item < 5 ? values[item] : int64_t{0});
-        Store(args, 2, file->bias);
+        Store(args, 2, BiasOf(*file));
         return kIoStatusOk;
     }
     if (item == kReplayStartItem) {

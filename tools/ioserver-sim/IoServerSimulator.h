@@ -288,6 +288,8 @@ private:
     // The configured file the last single-file request named, when it lies
     // in the replay folder (path 8).
     const SimulatedConfiguration::ReplayFile* LoadedReplayFile() const;
+    // The file's bias in minutes: its own, else the simulator's zone's at its start.
+    static int32_t BiasOf(const SimulatedConfiguration::ReplayFile& file);
     bool ProcessorMissing(int32_t processor) const;
     void ApplyConfiguration();
 

@@ -1,5 +1,6 @@
 #include "app/servers/PrintTexts.h"
 
+#include "SystemUtilities/TimeConversions.h"
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/IShellFonts.h"
 #include "app/servers/IServerDetails.h"
@@ -232,7 +233,8 @@ std::u16string PrintTexts::FormatDateTime(int32_t kind, int32_t variant)
     std::u16string text;
     int64_t timeMs = NowMs();
     IoServerDetails details{};
-    if (_services.serverDetails.RefreshServerDetails(details) && details.replayFlag != 0) {
+    const bool replaying = _services.serverDetails.RefreshServerDetails(details) && details.replayFlag != 0;
+    if (replaying) {
         text = kReplayPrefix;
         timeMs = static_cast<int64_t>(details.replayClock);
     }
@@ -241,7 +243,13 @@ std::u16string PrintTexts::FormatDateTime(int32_t kind, int32_t variant)
         return text + FormatTime(parts, pattern);
     if (kind == 3 && variant == 0) {
         const std::u16string format = _services.mainFrame.GetDateTimeFormat();
-        return text + TimeLabel() + u" " + FormatTime(parts, platform::ToUtf8(format));
+        text += TimeLabel() + u" " + FormatTime(parts, platform::ToUtf8(format));
+        // A file recorded in another zone than this PC's: the player shows
+        // its time in the file's zone, this text in the PC's; both say which.
+        const int64_t pcBias = -parts.tm_gmtoff / 60;
+        if (replaying && _localTime && details.fileLoaded != 0 && details.bias != pcBias)
+            text += platform::ToUtf16("  TZ:" + ZoneOffsetText(static_cast<int32_t>(pcBias)));
+        return text;
     }
     if (kind == 4)
         return text + TimeLabel();

@@ -22,11 +22,17 @@ void TimedatedMachineTime::LogOnce(const std::string& text, std::string_view sou
         CQORLog::AddLog(text, CQORLog::kReportError, source);
 }
 
-uint32_t TimedatedMachineTime::SetTimeZone(const std::string& zoneId)
+std::string TimedatedMachineTime::SayOnce(const std::string& text)
+{
+    return _logged.insert(text).second ? text : std::string();
+}
+
+uint32_t TimedatedMachineTime::SetTimeZone(const std::string& zoneId, std::string& reason)
 {
     std::lock_guard lock(_mutex);
     if (!_allowMachineChanges) {
-        LogOnce(std::string(kNotAllowedText), kZoneSource);
+        // Said for the clock as well.
+        reason = SayOnce(std::string(kNotAllowedText));
         return kTimeChangeDenied;
     }
     std::string error;
@@ -34,12 +40,12 @@ uint32_t TimedatedMachineTime::SetTimeZone(const std::string& zoneId)
     case ITimeDate::Outcome::Done:
         return 0;
     case ITimeDate::Outcome::Refused:
-        LogOnce("The time and date service refused to set the time zone " + zoneId + ": " + error, kZoneSource);
+        reason = SayOnce("The time and date service refused to set the time zone " + zoneId + ": " + error);
         return kTimeChangeDenied;
     case ITimeDate::Outcome::Unreachable:
         break;
     }
-    LogOnce("The time and date service cannot be reached to set the time zone: " + error, kZoneSource);
+    reason = SayOnce("The time and date service cannot be reached to set the time zone: " + error);
     return kTimeServiceUnavailable;
 }
 

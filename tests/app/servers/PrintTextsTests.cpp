@@ -250,4 +250,58 @@ TEST_F(PrintTextsReplayTest, ReplayTimeWithItsPrefix)
     EXPECT_EQ(mainFrame.detailsChanges.size(), 1u);
 }
 
+// A replayed file recorded in this PC's zone reads as the player shows it;
+// one recorded in another zone is read in the PC's, and the status bar's
+// text names that zone. Each zone a case: the simulator in process records
+// its own files in it.
+TEST_F(PrintTextsReplayTest, AFileFromAnotherZoneNamesThePcsZone)
+{
+    struct Case {
+        const char* zone;
+        const char16_t* ownFile;
+        const char16_t* otherFile;
+    };
+    const Case cases[] = {
+        {"UTC", u"(R) LT 01.01.2024 00:00", u"(R) LT 01.01.2024 00:00  TZ:0"},
+        {"Europe/Berlin", u"(R) LT 01.01.2024 01:00", u"(R) LT 01.01.2024 01:00  TZ:+1"},
+        {"Asia/Kathmandu", u"(R) LT 01.01.2024 05:45", u"(R) LT 01.01.2024 05:45  TZ:+5:45"},
+    };
+    std::string error;
+    ASSERT_TRUE(Server(1).LoadConfigurationText(R"([paths]
+8 = \\ioserver\REPLAYLOG
+
+[replay file GMT_OWN.QOR]
+start = 1704067200000
+end = 1704070800000
+
+[replay file GMT_OTHER.QOR]
+start = 1704067200000
+end = 1704070800000
+bias = -120
+)",
+                                                error))
+        << error;
+    Start({1});
+    ServerCallWrappers serverCalls(
+        settings,
+        ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
+    const servercalls_test::FixedClock clock{kNowMs};
+    PrintTexts texts(settings, PrintTexts::Services{language, mainFrame, unwatched.fonts, serverCalls, &clock});
+    texts.SetLocalTime(true);
+    ASSERT_TRUE(connection->ForceCommand(30, 1, 0));
+    ASSERT_TRUE(connection->SetReplayTime(1, 1704067200000));
+    ASSERT_TRUE(connection->ForceCommand(28, 1, 0));
+    for (const Case& c : cases) {
+        TestSupport::TimeZoneGuard guard(c.zone);
+        ASSERT_TRUE(connection->SetReplayServerSingleFile(u"\\\\ioserver\\REPLAYLOG\\GMT_OWN.QOR"));
+        EXPECT_EQ(texts.FormatDateTime(3, 0), c.ownFile) << c.zone;
+        ASSERT_TRUE(connection->SetReplayServerSingleFile(u"\\\\ioserver\\REPLAYLOG\\GMT_OTHER.QOR"));
+        EXPECT_EQ(texts.FormatDateTime(3, 0), c.otherFile) << c.zone;
+        // In universal time both read alike, whatever the file's zone.
+        texts.SetLocalTime(false);
+        EXPECT_EQ(texts.FormatDateTime(3, 0), u"(R) UT 01.01.2024 00:00") << c.zone;
+        texts.SetLocalTime(true);
+    }
+}
+
 } // namespace

@@ -57,25 +57,37 @@ protected:
     FakeTimeDate _service;
 };
 
-// However often the servers ask, one line says why and the service is never asked.
+// However often the servers ask, the service is never asked and the reason
+// is said once: to the zone's caller, or in the clock's own line.
 TEST_F(TimedatedMachineTimeTest, AStationWithoutMachineChangesLeavesZoneAndClockAloneAndSaysSoOnce)
 {
+    {
+        TimedatedMachineTime machine(false, _service);
+        for (int round = 0; round < 3; ++round)
+            EXPECT_FALSE(machine.SetTimeUtcMs(1'700'000'000'000));
+        EXPECT_EQ(Logged(),
+                  std::vector<std::string>{"0\tTimedatedMachineTime::SetTimeUtcMs\tThe PC's time zone and clock are "
+                                           "left as they are: this station does not allow machine changes"});
+    }
+    TearDown();
+    SetUp();
     TimedatedMachineTime machine(false, _service);
     for (int round = 0; round < 3; ++round) {
-        EXPECT_EQ(machine.SetTimeZone("Asia/Kolkata"), 5u);
+        std::string reason;
+        EXPECT_EQ(machine.SetTimeZone("Asia/Kolkata", reason), 5u);
+        EXPECT_EQ(reason, round == 0 ? TimedatedMachineTime::kNotAllowedText : "");
         EXPECT_FALSE(machine.SetTimeUtcMs(1'700'000'000'000));
     }
     EXPECT_TRUE(_service.zones.empty());
     EXPECT_TRUE(_service.times.empty());
-    EXPECT_EQ(Logged(),
-              std::vector<std::string>{"0\tTimedatedMachineTime::SetTimeZone\tThe PC's time zone and clock are "
-                                       "left as they are: this station does not allow machine changes"});
+    EXPECT_TRUE(Logged().empty()) << "the zone's caller says why";
 }
 
 TEST_F(TimedatedMachineTimeTest, AStationWithMachineChangesHandsZoneAndClockToTheService)
 {
     TimedatedMachineTime machine(true, _service);
-    EXPECT_EQ(machine.SetTimeZone("Asia/Kolkata"), 0u);
+    std::string reason;
+    EXPECT_EQ(machine.SetTimeZone("Asia/Kolkata", reason), 0u);
     EXPECT_TRUE(machine.SetTimeUtcMs(1'700'000'000'123));
     EXPECT_EQ(_service.zones, std::vector<std::string>{"Asia/Kolkata"});
     EXPECT_EQ(_service.times, std::vector<int64_t>{1'700'000'000'123'000});
@@ -111,7 +123,8 @@ TEST_F(TimedatedMachineTimeTest, ARefusedClockIsLoggedOnceAndNotAskedAgain)
         EXPECT_NE(logged[0].find(c.says), std::string::npos) << logged[0];
         EXPECT_NE(logged[0].find(c.error), std::string::npos) << logged[0];
         // The zone is another matter.
-        EXPECT_EQ(machine.SetTimeZone("Asia/Kolkata"), 0u);
+        std::string reason;
+        EXPECT_EQ(machine.SetTimeZone("Asia/Kolkata", reason), 0u);
     }
 }
 
@@ -124,27 +137,34 @@ TEST_F(TimedatedMachineTimeTest, AnUnreachableServiceIsAskedAgainWithoutAnotherL
     TimedatedMachineTime machine(true, _service);
     EXPECT_FALSE(machine.SetTimeUtcMs(1'700'000'000'000));
     EXPECT_FALSE(machine.SetTimeUtcMs(1'700'000'007'500));
-    EXPECT_EQ(machine.SetTimeZone("Asia/Kolkata"), 1722u);
-    EXPECT_EQ(machine.SetTimeZone("Asia/Kolkata"), 1722u);
+    std::string reason;
+    EXPECT_EQ(machine.SetTimeZone("Asia/Kolkata", reason), 1722u);
+    EXPECT_NE(reason.find("cannot be reached"), std::string::npos) << reason;
+    reason.clear();
+    EXPECT_EQ(machine.SetTimeZone("Asia/Kolkata", reason), 1722u);
+    EXPECT_EQ(reason, "");
     EXPECT_EQ(_service.times.size(), 2u);
     EXPECT_EQ(_service.zones.size(), 2u);
-    EXPECT_EQ(Logged().size(), 2u) << "one line for the clock, one for the zone";
+    EXPECT_EQ(Logged().size(), 1u) << "one line for the clock; the zone's caller says its own";
 
     _service.timeOutcome = ITimeDate::Outcome::Done;
     EXPECT_TRUE(machine.SetTimeUtcMs(1'700'000'015'000));
 }
 
-TEST_F(TimedatedMachineTimeTest, ARefusedZoneIsLoggedOnceWithTheServicesReason)
+TEST_F(TimedatedMachineTimeTest, ARefusedZoneGivesItsCallerTheServicesReason)
 {
     _service.zoneOutcome = ITimeDate::Outcome::Refused;
     _service.zoneError = "org.freedesktop.DBus.Error.AccessDenied: Permission denied";
     TimedatedMachineTime machine(true, _service);
-    EXPECT_EQ(machine.SetTimeZone("Asia/Kathmandu"), 5u);
-    EXPECT_EQ(machine.SetTimeZone("Asia/Kathmandu"), 5u);
-    EXPECT_EQ(Logged(),
-              std::vector<std::string>{"0\tTimedatedMachineTime::SetTimeZone\tThe time and date service "
-                                       "refused to set the time zone Asia/Kathmandu: "
-                                       "org.freedesktop.DBus.Error.AccessDenied: Permission denied"});
+    std::string reason;
+    EXPECT_EQ(machine.SetTimeZone("Asia/Kathmandu", reason), 5u);
+    EXPECT_EQ(reason,
+              "The time and date service refused to set the time zone Asia/Kathmandu: "
+              "org.freedesktop.DBus.Error.AccessDenied: Permission denied");
+    reason.clear();
+    EXPECT_EQ(machine.SetTimeZone("Asia/Kathmandu", reason), 5u);
+    EXPECT_EQ(reason, "") << "said once";
+    EXPECT_TRUE(Logged().empty());
 }
 
 } // namespace

@@ -40,7 +40,7 @@ public:
     uint64_t TickCountMs() override { return 0; }
     int64_t UtcNowMs() override { return 0; }
     std::optional<KnownZone> FindZone(const TimeZoneRecord&) override { return std::nullopt; }
-    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord&) override { return 1; }
+    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord&, std::string&) override { return 1; }
     bool SetSystemTimeUtcMs(int64_t) override { return false; }
     void BroadcastTimeChange() override {}
     std::string ComputerName() override { return "PC1"; }

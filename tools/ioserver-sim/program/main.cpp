@@ -284,6 +284,9 @@ int main(int argc, char** argv)
     grpc::ServerBuilder builder;
     builder.AddListeningPort(options.address + ":" + std::to_string(options.port), grpc::InsecureServerCredentials(),
                              &boundPort);
+    // The port is this server's alone: beside another simulator on it, the
+    // stations' calls would be shared out between the two.
+    builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
     builder.SetMaxReceiveMessageSize(kMaxMessageBytes);
     builder.SetMaxSendMessageSize(kMaxMessageBytes);
     builder.RegisterService(&service);

@@ -93,8 +93,24 @@ inline int64_t FirstGridLineTicks(int64_t endTicks, int64_t intervalSeconds)
         calendar.tm_min = 0;
         calendar.tm_hour -= calendar.tm_hour % static_cast<int>(intervalSeconds / kSecondsPerHour);
     }
-    const std::chrono::sys_seconds firstSecond = endSecond - (shown - platform::ReadingOf(calendar));
+    // Back through the zone, not by the readings' difference: a change of
+    // the offset may lie between the line and the end.
+    std::chrono::sys_seconds firstSecond = DisplayMoment(DisplayHost(), platform::ReadingOf(calendar));
+    if (firstSecond > endSecond)
+        firstSecond = endSecond - (shown - platform::ReadingOf(calendar));
     return firstSecond.time_since_epoch().count() * kChartTicksPerSecond;
+}
+
+// The grid line before a line at a chart time: lines of an hour or more lie
+// on the hours the labels show, also across a change of the offset; shorter
+// ones an interval apart.
+inline int64_t PreviousGridLineTicks(int64_t lineTicks, int64_t intervalSeconds)
+{
+    const int64_t step = intervalSeconds * kChartTicksPerSecond;
+    if (intervalSeconds < kSecondsPerHour)
+        return lineTicks - step;
+    const int64_t previous = FirstGridLineTicks(lineTicks - kChartTicksPerSecond, intervalSeconds);
+    return previous < lineTicks ? previous : lineTicks - step;
 }
 
 struct CurveColors {

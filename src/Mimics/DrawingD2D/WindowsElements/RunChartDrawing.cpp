@@ -388,13 +388,12 @@ void RunChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int
     }
     const uint32_t fill = LookUpArgb(context, _fillColor, context.dimmed);
     const uint32_t labelArgb = TextContrast::ReadableArgb(foreground, fill, TextContrast::kMinTextRatio);
-    const int64_t step = interval * kHundredNanosecondsPerSecond;
     // A label stays whole inside the signal area: at the edges it is moved
     // in, and one that would then run into its right neighbour is left out.
     const float areaLeft = GetStartSignalArea();
     const float areaRight = GetEndSignalArea();
     float labelsRight = areaRight + 1.0f;
-    for (int64_t t = firstLine; t >= wallStart; t -= step) {
+    for (int64_t t = firstLine; t >= wallStart; t = PreviousGridLineTicks(t, interval)) {
         const float x = TimeToX(start + (t - wallStart) * kNanosecondsPerHundred, start, end);
         if (_showTime) {
             const std::tm label = ShownCalendar(t);

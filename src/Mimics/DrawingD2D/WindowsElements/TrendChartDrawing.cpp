@@ -381,13 +381,12 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
         centre = WithAlpha(resolved, kCentreGridAlpha);
     }
     const float labelHeight = widest->GetHeight();
-    const int64_t step = interval * kTicksPerSecond;
     // A label stays whole inside the plot: at the edges it is moved in, and
     // one that would then run into its right neighbour is left out.
     const float plotLeft = GetPlotLeft();
     const float plotRight = GetPlotRight();
     float labelsRight = plotRight + 1.0f;
-    for (int64_t t = firstLine; t >= start; t -= step) {
+    for (int64_t t = firstLine; t >= start; t = PreviousGridLineTicks(t, interval)) {
         const float x = TimeToX(t, start, end);
         float y = GetPlotBottom();
         const std::tm label = ShownCalendar(t);

@@ -186,6 +186,15 @@ TEST_F(ChatServerTest, AFinishedStatusUpdateIsDoneWhateverTheServerAnswered)
     ASSERT_TRUE(WaitUntil([&] { return client->GetMessageCount(kChatMessageRead) == 1; }));
 }
 
+// A second messaging server cannot take the port of a running one: the
+// clients would otherwise join either, each with messages and send times of
+// its own.
+TEST_F(ChatServerTest, ASecondServerDoesNotShareThePort)
+{
+    chatsim::ChatSimulator second;
+    EXPECT_FALSE(second.Start("127.0.0.1:" + std::to_string(server.GetPort())));
+}
+
 TEST(ChatServerNoServerTest, AnUnreachableServerLeavesTheClientDisconnectedAndUsable)
 {
     // A port nobody listens on: the simulator's own, once it is gone.
