@@ -156,8 +156,10 @@ void CLastAlarmXXXView::SetFlashState(int32_t)
 
 void CLastAlarmXXXView::ShowFilterPanel()
 {
-    if (_panel == nullptr)
+    if (_panel == nullptr) {
         _panel = new CAlarmXXXListDlg(_services, this);
+        connect(_panel, &QDialog::rejected, this, [this] { _panelClosed = true; });
+    }
     _panel->SetFilters(_filter);
     _panel->SetCount(_count);
     _panel->adjustSize();
@@ -171,10 +173,11 @@ void CLastAlarmXXXView::ShowFilterPanel()
 void CLastAlarmXXXView::OnRefreshTick()
 {
     TimerActivity activity("alarmxxxview timer");
-    if (_showPanelRequest) {
+    // Every drawing asks for the panel again, also the one its own closing
+    // uncovers: a panel the operator closed would be back at once.
+    if (_showPanelRequest && !_panelClosed)
         ShowFilterPanel();
-        _showPanelRequest = false;
-    }
+    _showPanelRequest = false;
     bool queryNow = false;
     if (_panel != nullptr) {
         _panel->SetReport(!DateAndTime());

@@ -98,6 +98,8 @@ private:
 
     std::array<AlarmListEntry, kLinesPerPage> _entries{};
     bool _showPanelRequest = false;
+    // The operator closed the panel (Escape): it stays closed while the page stays.
+    bool _panelClosed = false;
     int _lastStart = -1;
     int _tickCounter = kTicksPerQuery;
     TextPageFilter _filter;

@@ -19,6 +19,8 @@
 #include "frame/windows/CZentavialDoc.h"
 #include "main/wiring/AppTextPageServices.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -311,6 +313,21 @@ TEST_F(TextPagesTest, EachPageListsTheEntriesOfItsOwnListType)
                   c.dateAndTime ? DateText(static_cast<uint64_t>(Server(1).ClockMs())) : u"");
         delete &view;
     }
+}
+
+// Escape closes the filter panel; the page's drawings and ticks that follow
+// do not bring it back while the page stays.
+TEST_F(TextPagesTest, AFilterPanelClosedWithEscapeStaysClosed)
+{
+    LoadChannels({{1001, 90}});
+    CLastAlarmXXXView& view = Open<CLastAlarmView>();
+    CAlarmXXXListDlg& panel = Panel(view);
+    ASSERT_TRUE(panel.isVisible());
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    ASSERT_FALSE(panel.isVisible());
+    for (int tick = 0; tick < 3; ++tick)
+        view.OnRefreshTick();
+    EXPECT_FALSE(panel.isVisible());
 }
 
 TEST_F(TextPagesTest, EmptyListDrawsOnlyTheHeaderAndOffersNoPrinting)
