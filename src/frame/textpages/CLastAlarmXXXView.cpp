@@ -73,6 +73,16 @@ CLastAlarmXXXView::~CLastAlarmXXXView() = default;
 
 CAlarmXXXListDlg* CLastAlarmXXXView::FilterPanel() const { return _panel.data(); }
 
+bool CLastAlarmXXXView::CloseFilterPanel()
+{
+    // The panel is a tool window and never holds the keyboard itself: the
+    // operator's Escape reaches the page.
+    if (_panel == nullptr || !_panel->isVisible())
+        return false;
+    _panel->reject();
+    return true;
+}
+
 int CLastAlarmXXXView::RefreshIntervalMs() const
 {
     const StationSettings* settings = _services.settings.Settings();

@@ -315,19 +315,31 @@ TEST_F(TextPagesTest, EachPageListsTheEntriesOfItsOwnListType)
     }
 }
 
-// Escape closes the filter panel; the page's drawings and ticks that follow
-// do not bring it back while the page stays.
+// Escape closes the filter panel, typed in the panel or on the page (the
+// main frame hands it on); the page's drawings and ticks that follow do not
+// bring it back while the page stays.
 TEST_F(TextPagesTest, AFilterPanelClosedWithEscapeStaysClosed)
 {
     LoadChannels({{1001, 90}});
-    CLastAlarmXXXView& view = Open<CLastAlarmView>();
-    CAlarmXXXListDlg& panel = Panel(view);
-    ASSERT_TRUE(panel.isVisible());
-    QTest::keyClick(&panel, Qt::Key_Escape);
-    ASSERT_FALSE(panel.isVisible());
-    for (int tick = 0; tick < 3; ++tick)
-        view.OnRefreshTick();
-    EXPECT_FALSE(panel.isVisible());
+    const struct {
+        const char* name;
+        std::function<void(CLastAlarmXXXView&, CAlarmXXXListDlg&)> escape;
+    } ways[] = {
+        {"in the panel", [](CLastAlarmXXXView&, CAlarmXXXListDlg& panel) { QTest::keyClick(&panel, Qt::Key_Escape); }},
+        {"on the page", [](CLastAlarmXXXView& view, CAlarmXXXListDlg&) { EXPECT_TRUE(view.CloseFilterPanel()); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        CLastAlarmXXXView& view = Open<CLastAlarmView>();
+        CAlarmXXXListDlg& panel = Panel(view);
+        ASSERT_TRUE(panel.isVisible());
+        way.escape(view, panel);
+        ASSERT_FALSE(panel.isVisible());
+        for (int tick = 0; tick < 3; ++tick)
+            view.OnRefreshTick();
+        EXPECT_FALSE(panel.isVisible());
+        EXPECT_FALSE(view.CloseFilterPanel()) << "nothing left to close";
+    }
 }
 
 TEST_F(TextPagesTest, EmptyListDrawsOnlyTheHeaderAndOffersNoPrinting)
