@@ -35,9 +35,8 @@ INSERT INTO "CL_Mimics" VALUES
   (101, 1, 24, 24, 1, 100, 0),
   (101, 1, 25, 25, 1, 100, 0);
 
--- The four groups of the demo, shown and acknowledged at any watch (3), and
--- group 9, which the server does not know: the groups editor offers to
--- remove it.
+-- The four groups of the demo's server, shown and acknowledged at any
+-- watch (3).
 CREATE TABLE IF NOT EXISTS "CL_Groups" (
   "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
   "Number" INTEGER NOT NULL DEFAULT 0, "GroupNumber" INTEGER NOT NULL DEFAULT 0,
@@ -49,8 +48,7 @@ INSERT INTO "CL_Groups" VALUES
   (101, 1, 1, 1, 3, 1, 0, 3, 0),
   (101, 1, 2, 2, 3, 1, 0, 3, 0),
   (101, 1, 3, 3, 3, 1, 0, 3, 0),
-  (101, 1, 4, 4, 3, 1, 0, 3, 0),
-  (101, 1, 5, 9, 3, 0, 0, 3, 0);
+  (101, 1, 4, 4, 3, 1, 0, 3, 0);
 
 -- The first two buttons of the status bar open process pages; while one is
 -- the current button, Page Up and Page Down step through its pages (ten at

@@ -10,4 +10,6 @@ public:
     virtual bool DisplayPage(int32_t pageNumber, bool startFlag) = 0;
     virtual void ShowAlarmPage() = 0;
     virtual void ShowStartPage() = 0;
+    // A page that refused to show itself gives way to the default page.
+    virtual void GiveWayToDefaultPage() { DisplayPage(0, false); }
 };

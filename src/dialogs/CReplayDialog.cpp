@@ -369,9 +369,17 @@ void CReplayDialog::ReplayFolder(std::u16string& serverText, std::filesystem::pa
 
 bool CReplayDialog::ChooseLogFile(const std::filesystem::path& folder, std::filesystem::path& file)
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select Replay Log File (QOR)"),
-                                                        QString::fromStdString(folder.string()),
-                                                        QStringLiteral("QOR's (GMT_*.QOR);;All Files (*.*)"));
+    QFileDialog dialog(this, QStringLiteral("Select Replay Log File (QOR)"), QString::fromStdString(folder.string()),
+                       QStringLiteral("QOR's (GMT_*.QOR);;All Files (*.*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // The player sits on the alarm line's edge: centred over it the dialog
+    // would cover the alarm line and the bottom bar, which the operator needs
+    // while it is open. A desktop's own dialog would place itself.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ScreenPlacement::KeepLike(dialog, *this);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString chosen = dialog.selectedFiles().front();
     if (chosen.isEmpty())
         return false;
     // The name in the file system's own bytes, which need not be UTF-8.

@@ -11,10 +11,13 @@
 #include "dialogs/ElidedLabel.h"
 #include "dialogs/ReplayFakes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,38 @@ TEST_F(ReplayDialogTest, WithoutAFileNothingReacts)
     EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 0);
     EXPECT_EQ(CallsOf(1, IoPosition::SetReplayTime), 0);
     EXPECT_FALSE(player->IsPlaying());
+}
+
+// Open's file dialog stays off the bars the player keeps clear of: centred
+// over the player, which sits right above them, it would cover them.
+TEST_F(ReplayDialogTest, TheFileDialogStaysAboveTheBarsThePlayerKeepsClearOf)
+{
+    const QRect available = ScreenPlacement::AvailableGeometry(nullptr);
+    ASSERT_TRUE(available.isValid());
+    QWidget bars;
+    bars.setGeometry(available.left(), available.bottom() - 89, available.width(), 90);
+    bars.show();
+    CReplayDialog shown(nullptr, *server, station);
+    shown.adjustSize();
+    ScreenPlacement::Keep(shown, nullptr, ScreenPlacement::Anchor::BottomCenter, {&bars});
+    shown.show();
+    QCoreApplication::processEvents();
+    QRect fileDialog;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        fileDialog = dialog->frameGeometry();
+        dialog->reject();
+    });
+    watch.start(10);
+    QTest::mouseClick(shown.Button(CReplayDialog::kOpen), Qt::LeftButton);
+    watch.stop();
+    ASSERT_TRUE(fileDialog.isValid()) << "the file dialog opened";
+    EXPECT_LT(fileDialog.bottom(), bars.geometry().top())
+        << fileDialog.x() << "," << fileDialog.y() << " " << fileDialog.width() << "x" << fileDialog.height();
+    EXPECT_TRUE(available.contains(fileDialog));
 }
 
 TEST_F(ReplayDialogTest, LoadingSendsTheServersPathAndReadsTheFilesTimes)

@@ -144,8 +144,10 @@ TEST_F(MainFramePageCycleTest, TheBarsArrowsStepOnFromTheDefaultPage)
 // then lists.
 TEST_F(MainFramePageCycleTest, PageDownOnAGroupPageListsTheNextGroup)
 {
+    // Two groups the server lists.
     groups[0].number = 2;
     groups[1].number = 4;
+    groups[0].present = groups[1].present = 1;
     frame->GetPageDisplay()->SetWantedGroup(2);
     frame->GetPageDisplay()->ShowGroupPage();
     ASSERT_EQ(frame->GetPageDisplay()->GetCurrentPageKind(), PageCycle::kGroupPageKind);
@@ -154,6 +156,37 @@ TEST_F(MainFramePageCycleTest, PageDownOnAGroupPageListsTheNextGroup)
     frame->OnBarCommand(CBottomBarDlg::kPageDownId);
     EXPECT_EQ(shown, std::vector<std::string>{"P-7.vemx"});
     EXPECT_EQ(frame->GetCurrentGroupNumber(), 4);
+}
+
+// A page that refuses itself gives way to the default page; the next step
+// in either direction goes on past it, so that every page of the cycle is
+// reached by page up as by page down.
+TEST_F(MainFramePageCycleTest, StepsGoOnPastAPageThatGaveWay)
+{
+    const struct {
+        const char* name;
+        int32_t from;
+        int32_t barId;
+        const char* refused;
+        const char* next;
+    } cases[] = {
+        {"page up", 25, CBottomBarDlg::kPageUpId, "P24.vemx", "P23.vemx"},
+        {"page down", 23, CBottomBarDlg::kPageDownId, "P24.vemx", "P25.vemx"},
+    };
+    for (int32_t page = 21; page <= 25; ++page)
+        pages[static_cast<std::size_t>(page - 1)].number = page;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        frame->DisplayPage(test.from, false);
+        shown.clear();
+        frame->OnBarCommand(test.barId);
+        ASSERT_EQ(shown, std::vector<std::string>{test.refused});
+        frame->GetPageDisplay()->GiveWayToDefaultPage();
+        ASSERT_EQ(shown.back(), "P-8.vemx");
+        shown.clear();
+        frame->OnBarCommand(test.barId);
+        EXPECT_EQ(shown, std::vector<std::string>{test.next});
+    }
 }
 
 TEST_F(MainFramePageCycleTest, TimerOneObeysTheActivatePageChannel)

@@ -85,6 +85,10 @@ std::optional<std::pair<QString, int>> g_messageAnswer;
 bool g_messageAnswered = false;
 std::function<void(QWidget&)> g_inspect;
 QPointer<QWidget> g_inspected;
+std::function<void(QMenu&)> g_inspectMenu;
+QPointer<QMenu> g_inspectedMenu;
+// Set while a step holds the watcher back.
+bool g_watcherPaused = false;
 
 bool AnswerWithFunction(QWidget& dialog)
 {
@@ -176,6 +180,10 @@ QAction* FindCommand(QMenu& menu, int32_t commandId, bool& inSubmenu)
 
 void HandleMenu(QMenu& menu)
 {
+    if (g_inspectMenu && g_inspectedMenu != &menu) {
+        g_inspectedMenu = &menu;
+        g_inspectMenu(menu);
+    }
     if (g_wantedCommand != 0) {
         bool inSubmenu = false;
         if (QAction* action = FindCommand(menu, g_wantedCommand, inSubmenu)) {
@@ -228,6 +236,8 @@ void NoteStartupDialog()
 void WatchOnce()
 {
     NoteStartupDialog();
+    if (g_watcherPaused)
+        return;
     if (QWidget* popup = QApplication::activePopupWidget()) {
         if (auto* menu = qobject_cast<QMenu*>(popup))
             HandleMenu(*menu);
@@ -649,6 +659,10 @@ void AnswerMessage(const QString& part, int standardButton)
 bool MessageAnswered() { return g_messageAnswered; }
 
 void InspectDialogs(std::function<void(QWidget& dialog)> inspect) { g_inspect = std::move(inspect); }
+
+void InspectMenus(std::function<void(QMenu& menu)> inspect) { g_inspectMenu = std::move(inspect); }
+
+void PauseWatcher(bool paused) { g_watcherPaused = paused; }
 
 void CollectElements(Drawing::Element* element, std::vector<Drawing::Element*>& elements)
 {

@@ -19,6 +19,7 @@ class CZEVButton;
 class CMimicView;
 class CMimicViewNew;
 class QImage;
+class QMenu;
 class QWidget;
 
 namespace Drawing {
@@ -125,6 +126,12 @@ bool FileNameAnswered();
 // Every modal dialog and message box the watcher meets is handed to inspect
 // once, before it is answered or closed; an empty function stops it.
 void InspectDialogs(std::function<void(QWidget& dialog)> inspect);
+// Every pop-up menu the watcher meets, a sub-menu as it opens, is handed to
+// inspect once before the watcher acts on it; an empty function stops it.
+void InspectMenus(std::function<void(QMenu& menu)> inspect);
+// While paused the watcher leaves every window alone: an inspection that
+// waits for the program keeps the window it reads open.
+void PauseWatcher(bool paused);
 // The main window made the active one, as an operator's click on it does
 // under a window manager: without one, a closed window leaves none active
 // and typed keys reach no page. True once it is active.

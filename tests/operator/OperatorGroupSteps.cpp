@@ -236,4 +236,47 @@ TEST(OperatorSuite, AGroupChosenInAnOverviewShowsItsChannels)
     ExpectNoMessage(TakeMet());
 }
 
+// Page Down and Page Up step through the station's group table: each page
+// they reach names its group and lists its channels, a group the server does
+// not list is stepped over, and Page Up reaches every group Page Down does.
+TEST(OperatorSuite, PageDownAndUpStepThroughEveryGroupPageTheServerLists)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
+    TakeMet();
+    ASSERT_TRUE(ShowOverview()) << ActivePageFile();
+    ASSERT_TRUE(ClickGroup(u"Safety"));
+    ASSERT_TRUE(ShowsGroupPage(kSafety)) << GroupPageProblem(kSafety);
+    // Once round from Safety, the group after it first, then back.
+    const struct {
+        const char* name;
+        int key;
+        std::vector<int32_t> groups;
+    } rounds[] = {
+        {"Page Down", Qt::Key_PageDown, {1, kTanks, kElectrical, kSafety, 1}},
+        {"Page Up", Qt::Key_PageUp, {kSafety, kElectrical, kTanks, 1, kSafety}},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.name);
+        std::vector<int32_t> reached;
+        for (std::size_t step = 0; step < round.groups.size(); ++step) {
+            const int32_t before = ShownGroup();
+            TypeKey(round.key);
+            // Every page reached shows a group of the server, whole.
+            EXPECT_TRUE(WaitFor(
+                [before] {
+                    return ActivePageFile() == "Group.vemx" && ShownGroup() != before && GroupPagesProblem().empty();
+                },
+                kPageWaitMs))
+                << "after group " << before << ": " << GroupPagesProblem();
+            reached.push_back(ShownGroup());
+        }
+        Screenshot(std::string("group-pages-stepped-") + (round.key == Qt::Key_PageDown ? "down" : "up"));
+        EXPECT_EQ(reached, round.groups);
+    }
+    TypeKey(Qt::Key_F5);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    ExpectNoMessage(TakeMet());
+}
+
 } // namespace GroupSteps

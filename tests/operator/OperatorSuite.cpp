@@ -1515,7 +1515,7 @@ bool BarsShown(bool top, bool bottom)
 // Ctrl+K, the password of action 8, F6 given the show-mimic function with
 // mimic 3: both copies of the configuration database hold it, and F6 shows
 // page 3. The groups editor then offers group 9, which the server lacks,
-// and drops it from the server's copy after Yes.
+// put there by the step, and drops it from the server's copy after Yes.
 TEST(OperatorSuite, FunctionKeysAreAssignedIntoBothDatabaseCopiesAndGroupsTheServerLacksGo)
 {
     OperatorStation& station = OperatorRun::Station();
@@ -1556,7 +1556,16 @@ TEST(OperatorSuite, FunctionKeysAreAssignedIntoBothDatabaseCopiesAndGroupsTheSer
     TypeKey(Qt::Key_F6);
     EXPECT_TRUE(WaitForPage({"Lubrication.vemx"})) << "shown: " << ActivePageFile();
 
+    // A group the server lacks, as an installation whose server lost it has.
     const std::string group9 = "SELECT GroupNumber FROM CL_Groups WHERE ClientID = 101 AND Number = 5";
+    for (const fs::path& database : {local, server}) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(db, "INSERT INTO CL_Groups VALUES (101, 1, 5, 9, 3, 0, 0, 3, 0)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
     ASSERT_EQ(DatabaseNumber(server, group9), 9);
     TakeMet();
     AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));

@@ -23,6 +23,7 @@
 #include "operator/OperatorDriver.h"
 #include "platform/Utf.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QString>
@@ -133,7 +134,7 @@ constexpr int32_t kChannelPageNumber = -9;
 bool ShowByKey(int key, const std::set<std::string>& files)
 {
     int polls = 0;
-    return WaitFor(
+    const bool shown = WaitFor(
         [&] {
             if (files.count(ActivePageFile()) != 0)
                 return true;
@@ -144,6 +145,12 @@ bool ShowByKey(int key, const std::set<std::string>& files)
             return false;
         },
         kPageWaitMs);
+    // A key given a function of its own shows its page once the key's events
+    // are done: a press just before the wait ran out would show it over the
+    // page the caller shows next.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return shown && files.count(ActivePageFile()) != 0;
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include "frame/logfiles/CDialogSelectLogFile.h"
 #include "frame/logfiles/CLogFileView.h"
 #include "frame/logfiles/LogFileWindows.h"
+#include "frame/pages/PageCycle.h"
+#include "frame/pages/PageDisplay.h"
 #include "operator/OperatorDriver.h"
 #include "platform/Utf.h"
 
@@ -26,6 +28,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -78,29 +81,6 @@ CMimicView* NavigationFrontOlderView()
     return child != nullptr ? dynamic_cast<CMimicView*>(child->widget()) : nullptr;
 }
 
-// Page 24 (an older page of another format) gives way to page 0 once its
-// message is closed.
-bool NavigationRejectedBackToPageZero()
-{
-    TakeMet();
-    if (!NavigationShowPageByNumber(24))
-        return false;
-    std::vector<Met> met;
-    const bool told = WaitFor(
-        [&] {
-            const std::vector<Met> more = TakeMet();
-            met.insert(met.end(), more.begin(), more.end());
-            return std::any_of(met.begin(), met.end(), [](const Met& one) {
-                return one.kind == QStringLiteral("message")
-                    && one.text.contains(QStringLiteral("Incompatible mimic file format"));
-            });
-        },
-        kNavigationWaitMs);
-    return told && WaitFor([] { return QApplication::activeModalWidget() == nullptr; })
-        && WaitFor([] { return NavigationFrontOlderView() == nullptr && ActivePageFile() == "Overview.vemx"; },
-                   kNavigationWaitMs);
-}
-
 void NavigationClickBarArrow(int32_t controlId)
 {
     QToolButton* arrow = MainFrame()->GetBottomBar()->IconButton(controlId);
@@ -139,26 +119,143 @@ bool NavigationClickPageButton(const std::string& caption)
 
 } // namespace
 
-// Page 24 gives way to page 0; from there the bar's arrows and the keys go
-// on through the cycle: up to its last entry (page 25) and down to the next.
-TEST(OperatorSuite, TheCycleGoesOnFromThePageAnIncompatibleOlderPageGaveWayTo)
+// Page 24 (entry 24 of the cycle) gives way to page 0; from there the bar's
+// arrows and the keys go on through the cycle in the direction they came:
+// Page Up from entry 25 reaches entry 24 and then entry 23 (page 22), Page
+// Down from entry 23 entry 24 and then entry 25. While the page's message is open it takes every key: F3, F5 and
+// the page keys reach no page behind it.
+TEST(OperatorSuite, TheCycleGoesOnPastAnIncompatibleOlderPageInItsDirection)
 {
     ASSERT_NE(MainFrame(), nullptr);
     TakeMet();
-    ASSERT_TRUE(NavigationRejectedBackToPageZero()) << "shown: " << ActivePageFile();
-    NavigationClickBarArrow(CBottomBarDlg::kPageUpId);
-    EXPECT_TRUE(WaitFor([] { return NavigationShownFile() == "Guarded.lxp"; }, kNavigationWaitMs))
-        << "the bar's up arrow showed " << NavigationShownFile();
+    struct Step {
+        const char* name;
+        int from;
+        const char* fromFile;
+        int key;
+        int32_t arrow;
+        const char* next;
+    };
+    const Step steps[] = {
+        {"Page Up", 25, "Guarded.lxp", Qt::Key_PageUp, 0, "Misc.lxp"},
+        {"Page Down", 22, "Misc.lxp", Qt::Key_PageDown, 0, "Guarded.lxp"},
+        {"the bar's up arrow", 25, "Guarded.lxp", 0, CBottomBarDlg::kPageUpId, "Misc.lxp"},
+        {"the bar's down arrow", 22, "Misc.lxp", 0, CBottomBarDlg::kPageDownId, "Guarded.lxp"},
+    };
+    const auto step = [](const Step& one) {
+        if (one.key != 0)
+            TypeKey(one.key);
+        else
+            NavigationClickBarArrow(one.arrow);
+    };
+    for (const Step& one : steps) {
+        SCOPED_TRACE(one.name);
+        ASSERT_TRUE(NavigationShowPageByNumber(one.from));
+        ASSERT_TRUE(WaitFor([&] { return NavigationShownFile() == one.fromFile; }, kNavigationWaitMs))
+            << NavigationShownFile();
+        ASSERT_TRUE(ActivateMainWindow());
+        // The keys the message meets: each must leave it open, and the page
+        // behind it the one it gives way to.
+        std::vector<std::string> leaked;
+        InspectDialogs([&leaked](QWidget& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            if (box == nullptr || !box->text().contains(QStringLiteral("Incompatible mimic file format")))
+                return;
+            PauseWatcher(true);
+            if (!WaitFor([box] { return QApplication::activeWindow() == box; }, 10000))
+                leaked.push_back("the message does not hold the keyboard: " + InputState());
+            PauseWatcher(false);
+            // Where the cycle stands and what it shows stay as they are.
+            const int32_t index = MainFrame()->GetPageDisplay()->GetPageIndex();
+            const std::string shown = NavigationShownFile();
+            for (const int key : {Qt::Key_F3, Qt::Key_F5, Qt::Key_PageUp, Qt::Key_PageDown}) {
+                TypeKeyWhereFocused(key);
+                if (QApplication::activeModalWidget() != box || !box->isVisible())
+                    leaked.push_back("key " + std::to_string(key) + " closed the message");
+                if (MainFrame()->GetPageDisplay()->GetPageIndex() != index || NavigationShownFile() != shown)
+                    leaked.push_back("key " + std::to_string(key)
+                                     + " reached the page behind: " + NavigationShownFile());
+            }
+        });
+        TakeMet();
+        step(one);
+        std::vector<Met> met;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const std::vector<Met> more = TakeMet();
+                met.insert(met.end(), more.begin(), more.end());
+                return std::any_of(met.begin(), met.end(), [](const Met& seen) {
+                    return seen.text.contains(QStringLiteral("Incompatible mimic file format"));
+                });
+            },
+            kNavigationWaitMs))
+            << "page 24 was not reached: " << NavigationShownFile() << "\n"
+            << MetTexts(met);
+        InspectDialogs({});
+        EXPECT_TRUE(leaked.empty()) << leaked.front();
+        ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+        ASSERT_TRUE(WaitFor([] { return NavigationFrontOlderView() == nullptr && ActivePageFile() == "Overview.vemx"; },
+                            kNavigationWaitMs))
+            << NavigationShownFile();
+        Screenshot(std::string("navigation-gave-way-") + (one.key != 0 ? "key" : "arrow"));
+        ASSERT_TRUE(ActivateMainWindow());
+        step(one);
+        EXPECT_TRUE(WaitFor([&] { return NavigationShownFile() == one.next; }, kNavigationWaitMs))
+            << "then showed " << NavigationShownFile();
+    }
+    ShowPageThroughStatusBar("Overview.vemx");
+    TakeMet();
+}
 
-    ASSERT_TRUE(NavigationRejectedBackToPageZero()) << "shown: " << ActivePageFile();
-    TypeKey(Qt::Key_PageDown);
-    EXPECT_TRUE(WaitFor([] { return NavigationShownFile() != "Overview.vemx"; }, kNavigationWaitMs))
-        << "Page Down stayed on " << NavigationShownFile();
-    ASSERT_TRUE(NavigationRejectedBackToPageZero()) << "shown: " << ActivePageFile();
-    TypeKey(Qt::Key_PageUp);
-    EXPECT_TRUE(WaitFor([] { return NavigationShownFile() == "Guarded.lxp"; }, kNavigationWaitMs))
-        << "Page Up showed " << NavigationShownFile();
-    Screenshot("navigation-cycle-after-incompatible");
+// Page Down from the cycle's first entry and then Page Up each go once round
+// the station's page cycle: every entry reached shows the page the server
+// names for it (page 24 its message, then the default page), and Page Up
+// reaches every entry Page Down reaches.
+TEST(OperatorSuite, PageDownAndUpReachEveryEntryOfThePageCycle)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_TRUE(frame != nullptr && frame->GetPageCycle() != nullptr && frame->GetPageDisplay() != nullptr);
+    const PageCycle& cycle = *frame->GetPageCycle();
+    const auto index = [frame] { return frame->GetPageDisplay()->GetPageIndex(); };
+    ASSERT_GT(cycle.PageAt(0), 0);
+    ASSERT_TRUE(NavigationShowPageByNumber(cycle.PageAt(0)));
+    ASSERT_TRUE(WaitFor([&] { return index() == 0 && NavigationShownFile() == PageOfNumber(cycle.PageAt(0)).file; },
+                        kNavigationWaitMs))
+        << NavigationShownFile();
+    TakeMet();
+    std::map<int, std::set<int32_t>> reached;
+    for (const int key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+        SCOPED_TRACE(key == Qt::Key_PageDown ? "Page Down" : "Page Up");
+        for (int step = 0; step < PageCycle::kPagePositions; ++step) {
+            const int32_t before = index();
+            ASSERT_TRUE(ActivateMainWindow());
+            TypeKey(key);
+            ASSERT_TRUE(WaitFor([&] { return index() != before; }, kNavigationWaitMs)) << "stayed at " << before;
+            const int32_t entry = index();
+            const NumberedPage page = PageOfNumber(cycle.PageAt(entry));
+            // A page of another format is told and gives way to the default page.
+            const bool refused = page.file == "Incompatible.lxp";
+            std::vector<Met> met;
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const std::vector<Met> more = TakeMet();
+                    met.insert(met.end(), more.begin(), more.end());
+                    const bool told = std::any_of(met.begin(), met.end(), [](const Met& one) {
+                        return one.text.contains(QStringLiteral("Incompatible mimic file format"));
+                    });
+                    return QApplication::activeModalWidget() == nullptr && told == refused
+                        && NavigationShownFile() == (refused ? std::string("Overview.vemx") : page.file);
+                },
+                kNavigationWaitMs))
+                << "entry " << entry + 1 << " (page " << cycle.PageAt(entry) << ") shows " << NavigationShownFile()
+                << "\n"
+                << MetTexts(met);
+            reached[key].insert(entry);
+            if (entry == 0)
+                break;
+        }
+    }
+    EXPECT_EQ(reached[Qt::Key_PageUp], reached[Qt::Key_PageDown]);
     ShowPageThroughStatusBar("Overview.vemx");
     TakeMet();
 }

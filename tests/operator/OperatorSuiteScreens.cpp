@@ -14,11 +14,14 @@
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
+#include "dialogs/CReplayDialog.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
+#include "frame/logfiles/CDialogSelectLogFile.h"
+#include "frame/logfiles/LogFileWindows.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/textpages/CAlarmXXXListDlg.h"
 #include "frame/textpages/CLastAlarmXXXView.h"
@@ -28,6 +31,7 @@
 #include "platform/Utf.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -162,6 +166,25 @@ public:
         CheckWindows(windows);
         Keep(screen, dialog);
         ++_dialogsChecked;
+    }
+
+    // A pop-up menu as the watcher meets it, a sub-menu as it opens: clear
+    // of the alarm line and the bottom bar's buttons.
+    void CheckMenu(QMenu& menu)
+    {
+        QString first;
+        for (const QAction* action : menu.actions()) {
+            if (!action->text().isEmpty()) {
+                first = action->text().remove(QLatin1Char('&'));
+                break;
+            }
+        }
+        const QString screen = QStringLiteral("menu %1-%2").arg(first, QString::fromLatin1(_scheme));
+        for (const Finding& finding : ScreenChecks::CheckWindowPlace(screen, menu, KeepClear())) {
+            if (_seen.insert((finding.screen + finding.owner + finding.text + finding.rule).toStdString()).second)
+                _findings.push_back(finding);
+        }
+        Keep(screen, menu);
     }
 
     int DialogsChecked() const { return _dialogsChecked; }
@@ -479,6 +502,20 @@ void WalkDialogs(ScreenWalk& walk)
             Settle(500);
             walk.Check(std::string("dialog-") + one.name);
         }
+        // The player's Open shows the file dialog, which the watcher reads
+        // and closes.
+        if (std::string(one.name) == "replay") {
+            const int before = walk.DialogsChecked();
+            CReplayDialog* player = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* shown = dynamic_cast<CReplayDialog*>(window); shown != nullptr && shown->isVisible())
+                    player = shown;
+            }
+            if (player != nullptr && player->Button(CReplayDialog::kOpen) != nullptr)
+                Click(player->Button(CReplayDialog::kOpen), player->Button(CReplayDialog::kOpen)->rect().center());
+            if (!WaitFor([&] { return walk.DialogsChecked() > before; }, 5000))
+                walk.NotShown("dialog-replay-file");
+        }
         // A modeless window stays until it is closed.
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != MainFrame() && window->isVisible() && window->isWindow()
@@ -488,6 +525,27 @@ void WalkDialogs(ScreenWalk& walk)
         Settle(300);
         TakeMet();
     }
+}
+
+// The dialogs the General menu opens beside its pages: the log file chooser,
+// a window of its own beside the main one.
+void WalkGeneralMenuDialogs(ScreenWalk& walk)
+{
+    CMainFrame* frame = MainFrame();
+    const auto chooser = [frame]() -> QWidget* {
+        CDialogSelectLogFile* shown = frame->LogFiles().Chooser();
+        return shown != nullptr && shown->isVisible() ? shown : nullptr;
+    };
+    if (!ChooseGeneralMenuCommand(FrameCommands::kLogFileChooser)
+        || !WaitFor([&] { return chooser() != nullptr; }, 5000)) {
+        walk.NotShown("dialog-log-file-chooser");
+    } else {
+        Settle(500);
+        walk.Check("dialog-log-file-chooser");
+        chooser()->close();
+    }
+    Settle(300);
+    TakeMet();
 }
 
 void WriteReport(const std::vector<Finding>& findings)
@@ -527,6 +585,7 @@ TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
         SCOPED_TRACE(scheme.name);
         ScreenWalk walk(scheme.name);
         InspectDialogs([&walk](QWidget& dialog) { walk.CheckDialog(dialog); });
+        InspectMenus([&walk](QMenu& menu) { walk.CheckMenu(menu); });
         ChooseScheme(scheme);
         walk.Check("bars");
         WalkProcessPages(walk);
@@ -534,7 +593,9 @@ TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
         WalkBuiltInPages(walk);
         WalkOlderPages(walk);
         WalkDialogs(walk);
+        WalkGeneralMenuDialogs(walk);
         InspectDialogs({});
+        InspectMenus({});
         findings.insert(findings.end(), walk.Findings().begin(), walk.Findings().end());
     }
     ChooseScheme(kColourSchemes[0]);

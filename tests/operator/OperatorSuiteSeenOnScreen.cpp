@@ -136,6 +136,53 @@ TEST(OperatorSuite, TheLastAlarmsFilterPanelGoesWithItsPage)
     TakeMet();
 }
 
+// Escape in the Last Alarms filter panel closes it, and the page does not
+// show it again while the page stays. Page Down and Page Up page the page's
+// list, with no status-bar button current: the page and its panel stay.
+TEST(OperatorSuite, EscapeClosesTheLastAlarmsFilterPanelAndThePageKeysPageItsList)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    TakeMet();
+    // F5 leaves no status-bar button current, whose pages the page keys
+    // would step through instead.
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
+    ASSERT_TRUE(WaitFor([] { return ShownFilterPanel() != nullptr; }, kPageWaitMs));
+    const auto lastAlarms = [frame]() -> CLastAlarmXXXView* {
+        for (CLastAlarmXXXView* view : ChildrenOfType<CLastAlarmXXXView>(*frame)) {
+            if (view->isVisible())
+                return view;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(lastAlarms(), nullptr);
+    for (const int key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+        ASSERT_TRUE(ActivateMainWindow());
+        TypeKey(key);
+        Settle(1000);
+        EXPECT_NE(lastAlarms(), nullptr) << "the page stays";
+        EXPECT_NE(ShownFilterPanel(), nullptr) << "its panel stays";
+    }
+    // The panel, a tool window, never holds the keyboard: Escape reaches
+    // the page, as the keyboard gives it.
+    QPointer<QWidget> panel = ShownFilterPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(ActivateMainWindow());
+    ASSERT_TRUE(TypeKeyWhereFocused(Qt::Key_Escape)) << InputState();
+    EXPECT_TRUE(WaitFor([&] { return panel.isNull() || !panel->isVisible(); }, 5000)) << InputState();
+    // Drawn anew and ticking on, the page leaves it closed.
+    if (CLastAlarmXXXView* view = lastAlarms())
+        view->repaint();
+    Settle(3000);
+    EXPECT_EQ(ShownFilterPanel(), nullptr) << "the panel came back";
+    Screenshot("seen-last-alarms-panel-closed");
+    TypeKey(Qt::Key_F5);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    TakeMet();
+}
+
 // The modeless System Information window takes the keyboard when it opens,
 // and Escape closes it, as the dialog's cancel does.
 TEST(OperatorSuite, SystemInformationClosesOnEscape)

@@ -619,6 +619,10 @@ std::vector<ShownIcon> WidgetIcons(QWidget& window)
         // own display may rest where an earlier click left it.
         if (button->underMouse())
             continue;
+        // An inactive button's glyph is greyed, as its text would be: it
+        // is exempt as the text is.
+        if (!button->isEnabled())
+            continue;
         // An icon-only button centres its glyph on its face.
         const QSize size = button->icon().actualSize(button->iconSize());
         if (size.isEmpty())

@@ -20,7 +20,9 @@ QRect ScreenPlacement::Place(const QSize& size, const QRect& reference, const QR
 {
     const QRect over = reference.isValid() ? reference : available;
     QRect placed(QPoint(), size);
-    if (anchor == Anchor::BottomCenter) {
+    if (anchor == Anchor::InPlace) {
+        placed.moveTopLeft(reference.topLeft());
+    } else if (anchor == Anchor::BottomCenter) {
         placed.moveLeft(available.left() + (available.width() - size.width()) / 2);
         placed.moveBottom(available.bottom());
     } else {
@@ -56,6 +58,23 @@ void ScreenPlacement::Keep(QWidget& window, const QWidget* reference, Anchor anc
             continue;
         placement->_keepClear.emplace_back(widget);
         widget->installEventFilter(placement);
+    }
+    placement->Apply();
+}
+
+void ScreenPlacement::KeepLike(QWidget& window, const QWidget& owner)
+{
+    auto* placement = new ScreenPlacement(window, &owner, Anchor::Center);
+    for (QObject* child : owner.children()) {
+        const auto* ownerPlacement = dynamic_cast<const ScreenPlacement*>(child);
+        if (ownerPlacement == nullptr)
+            continue;
+        for (const QPointer<QWidget>& widget : ownerPlacement->_keepClear) {
+            if (widget == nullptr)
+                continue;
+            placement->_keepClear.push_back(widget);
+            widget->installEventFilter(placement);
+        }
     }
     placement->Apply();
 }
@@ -102,7 +121,9 @@ void ScreenPlacement::Apply()
         const QRect inner = _window.geometry();
         const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                                frame.bottom() - inner.bottom());
-        const QRect over = reference != nullptr ? reference->frameGeometry() : QRect();
+        const QRect over = _anchor == Anchor::InPlace ? frame
+            : reference != nullptr                    ? reference->frameGeometry()
+                                                      : QRect();
         const QRect placed = Place(frame.size(), over, available, _anchor);
         const QRect target = placed.marginsRemoved(margins);
         if (target != inner)

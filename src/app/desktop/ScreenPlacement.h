@@ -18,13 +18,16 @@ public:
         Center,
         // Centred along the bottom edge of the screen.
         BottomCenter,
+        // Where the window put itself (a pop-up menu), only moved into the area.
+        InPlace,
     };
 
     // window moved, and cut to available's size when larger, so that it lies
     // inside available.
     static QRect Clamp(const QRect& window, const QRect& available);
     // Where a window of size goes: by the anchor over reference (the
-    // available area when reference is empty), then clamped.
+    // available area when reference is empty; in place: at reference's
+    // corner), then clamped.
     static QRect Place(const QSize& size, const QRect& reference, const QRect& available, Anchor anchor);
     // The available area of the screen showing widget (the primary screen's
     // without one).
@@ -37,6 +40,10 @@ public:
     // them is shown, hidden, moved or resized.
     static void Keep(QWidget& window, const QWidget* reference, Anchor anchor,
                      std::initializer_list<QWidget*> keepClear = {});
+    // Keeps window centred over owner, clear of what owner's own placement
+    // keeps it clear of (nothing when owner has none): a dialog opened from
+    // a placed window stays off the same bars.
+    static void KeepLike(QWidget& window, const QWidget& owner);
     // The available area with its bottom above the top of every shown one
     // of keepClear that reaches into it.
     static QRect AreaAbove(const QRect& available, const std::vector<QRect>& keepClear);

@@ -1,5 +1,7 @@
 #include "frame/commands/FrameCommands.h"
 
+#include "app/desktop/ScreenPlacement.h"
+
 #include "platform/Utf.h"
 
 #include "MimicServer/CMimicView.h"
@@ -8,6 +10,7 @@
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "app/desktop/IPasswordPrompt.h"
+#include "app/desktop/ScreenPlacement.h"
 #include "app/station/ButtonFunctions.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/StationSettings.h"
@@ -860,6 +863,14 @@ void FrameCommands::OnGeneralPageMenu()
     state.text = [this](int32_t textId) { return _services.texts.Text(textId); };
     const std::unique_ptr<QMenu> menu
         = GeneralPageMenu::CreateMenu(GeneralPageMenu::BuildItems(state), &_frame.Window());
+    // Opened on the bar, the menu and its sub-menus would cover the alarm
+    // line, which the operator reads while choosing: they rise above it.
+    QList<QMenu*> menus = menu->findChildren<QMenu*>();
+    menus.push_back(menu.get());
+    for (QMenu* shown : menus) {
+        ScreenPlacement::Keep(*shown, nullptr, ScreenPlacement::Anchor::InPlace,
+                              {_frame.GetBottomAlarmLine(), _frame.GetBottomBar()});
+    }
     const QAction* chosen = menu->exec(rect.topLeft());
     if (chosen != nullptr && chosen->data().isValid())
         OnCommand(chosen->data().toInt());

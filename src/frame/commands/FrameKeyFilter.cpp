@@ -5,6 +5,7 @@
 #include "frame/commands/FrameCommands.h"
 #include "frame/commands/IFrameCommandTarget.h"
 #include "frame/commands/IOperatorButtons.h"
+#include "frame/services/ITextPageView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -127,6 +128,10 @@ bool FrameKeyFilter::HandleKey(bool press, int qtKey, Qt::KeyboardModifiers modi
     }
     if (const int32_t command = AcceleratorCommand(qtKey, modifiers)) {
         if (_commands.OnCommand(command))
+            return true;
+    }
+    if (qtKey == Qt::Key_Escape && !shift && !ctrl && !alt) {
+        if (ITextPageView* page = _frame.ActiveTextPage(); page != nullptr && page->CloseFilterPanel())
             return true;
     }
     if (ctrl && !shift && !alt && qtKey == Qt::Key_Q && _frame.ActiveView() == nullptr) {

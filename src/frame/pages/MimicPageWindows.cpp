@@ -46,6 +46,11 @@ public:
                                     _parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
+        // The box holds the keyboard while it is open: without a window
+        // manager to hand it over, the keys would still reach the main
+        // window and its pages behind the box.
+        box->raise();
+        box->activateWindow();
     }
     // The rejected page gives way to the requested page 0 once the events
     // that opened it are done.
@@ -156,7 +161,13 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
                 _navigation->DisplayPage(page, false);
         });
     };
-    _olderHost->_mimicCommand = [show] { show(0); };
+    _olderHost->_mimicCommand = [this] {
+        QObject* context = _area != nullptr ? static_cast<QObject*>(_area) : QCoreApplication::instance();
+        QTimer::singleShot(0, context, [this] {
+            if (_navigation != nullptr)
+                _navigation->GiveWayToDefaultPage();
+        });
+    };
     _olderHost->_input = _inputHost.get();
     SetChildStack(nullptr);
 }

@@ -129,10 +129,12 @@ void PageCycle::StepPage(bool pageDown)
             base = shownPosition;
         for (int32_t step = 1; step <= kGroupPositions + 1; ++step) {
             const int32_t position = Wrap(int64_t{base} + int64_t{step} * direction, kGroupPositions);
-            const int32_t group = _groups[static_cast<std::size_t>(position)].number;
-            if (group > 0) {
+            const GroupOverviewRecord& record = _groups[static_cast<std::size_t>(position)];
+            // A group the server does not list has neither name nor
+            // channels: it is stepped over, as the overview never opens it.
+            if (record.number > 0 && record.present != 0) {
                 _groupPosition = position;
-                _services.pages.ShowGroupPage(group);
+                _services.pages.ShowGroupPage(record.number);
                 return;
             }
         }

@@ -32,8 +32,11 @@ public:
     static constexpr int32_t kFirstBuiltInKind = -14;
     static constexpr int32_t kLastBuiltInKind = -3;
     static constexpr int32_t kGroupPageKind = -7;
-    // The page shown when none is asked for (page 0) is the installation's
-    // own: the cycle steps on from it as from a process page.
+    // The page shown when none is asked for (page 0), also where a page of
+    // the cycle that refuses to show itself gives way to: were it left
+    // alone as the other built-in pages are, page down and page up would
+    // stop dead at the first such page. The cycle steps on from it as from
+    // a process page.
     static constexpr int32_t kDefaultPageKind = -8;
 
     using PageTable = std::array<PageCycleEntry, kPagePositions>;

@@ -141,6 +141,17 @@ bool PageDisplay::DisplayPage(int32_t pageNumber, bool startFlag)
     return true;
 }
 
+void PageDisplay::GiveWayToDefaultPage()
+{
+    // The default page holds no position of its own, so its search would
+    // take the cycle back to its start: page down and page up would then
+    // come back to the refused page instead of going on past it.
+    const int32_t index = _pageIndex;
+    _pageNumber = 0;
+    OnDisplayMimic(false);
+    _pageIndex = index;
+}
+
 void PageDisplay::ShowAlarmPage()
 {
     PrepareForPageChange();

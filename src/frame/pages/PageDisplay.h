@@ -72,6 +72,9 @@ public:
     // the alarm page ("ALARMPAGE") or the group page of group ITEM
     // ("GROUPPAGE").
     void ShowStartPage() override;
+    // The default page instead of a page that refused itself; the position
+    // in the cycle stays the refused page's.
+    void GiveWayToDefaultPage() override;
     bool OnDisplayMimic(bool startFlag);
     // The page commands of the host (0 alarm page, 1 group overview, 3
     // default page, 4 channel page, 5 page -10, 6 skip, 7 inhibit, 8 active

@@ -17,4 +17,7 @@ public:
     // The flash phase flipped (1 on, 0 off); the log file page has nothing
     // that flashes.
     virtual void SetFlashState(int32_t /*state*/) {}
+    // Escape: closes the page's floating filter panel; false when none is
+    // shown (the log file page has none).
+    virtual bool CloseFilterPanel() { return false; }
 };

@@ -74,6 +74,16 @@ CLastAlarmXXXView::~CLastAlarmXXXView() = default;
 
 CAlarmXXXListDlg* CLastAlarmXXXView::FilterPanel() const { return _panel.data(); }
 
+bool CLastAlarmXXXView::CloseFilterPanel()
+{
+    // The panel is a tool window and never holds the keyboard itself: the
+    // operator's Escape reaches the page.
+    if (_panel == nullptr || !_panel->isVisible())
+        return false;
+    _panel->reject();
+    return true;
+}
+
 int CLastAlarmXXXView::RefreshIntervalMs() const
 {
     const StationSettings* settings = _services.settings.Settings();
@@ -160,8 +170,10 @@ void CLastAlarmXXXView::SetFlashState(int32_t)
 
 void CLastAlarmXXXView::ShowFilterPanel()
 {
-    if (_panel == nullptr)
+    if (_panel == nullptr) {
         _panel = new CAlarmXXXListDlg(_services, this);
+        connect(_panel, &QDialog::rejected, this, [this] { _panelClosed = true; });
+    }
     _panel->SetFilters(_filter);
     _panel->SetCount(_count);
     _panel->adjustSize();
@@ -175,10 +187,11 @@ void CLastAlarmXXXView::ShowFilterPanel()
 void CLastAlarmXXXView::OnRefreshTick()
 {
     TimerActivity activity("alarmxxxview timer");
-    if (_showPanelRequest) {
+    // Every drawing asks for the panel again, also the one its own closing
+    // uncovers: a panel the operator closed would be back at once.
+    if (_showPanelRequest && !_panelClosed)
         ShowFilterPanel();
-        _showPanelRequest = false;
-    }
+    _showPanelRequest = false;
     bool queryNow = false;
     if (_panel != nullptr) {
         _panel->SetReport(!DateAndTime());

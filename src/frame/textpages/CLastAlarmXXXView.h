@@ -77,6 +77,7 @@ public:
     void SetFilter(const TextPageFilter& filter) { _filter = filter; }
     bool DateAndTime() const { return _dateAndTime != 0; }
     CAlarmXXXListDlg* FilterPanel() const;
+    bool CloseFilterPanel() override;
     bool IsReloadPending() const { return _reload; }
     const std::vector<std::u16string>& HeaderTexts() const { return _headerTexts; }
     std::optional<int32_t> LastPrintedTotal() const { return _lastPrintedTotal; }
@@ -98,6 +99,8 @@ private:
 
     std::array<AlarmListEntry, kLinesPerPage> _entries{};
     bool _showPanelRequest = false;
+    // The operator closed the panel (Escape): it stays closed while the page stays.
+    bool _panelClosed = false;
     int _lastStart = -1;
     int _tickCounter = kTicksPerQuery;
     TextPageFilter _filter;

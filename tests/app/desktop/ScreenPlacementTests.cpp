@@ -46,6 +46,19 @@ TEST(ScreenPlacementTest, PlacesByAnchorThenClamps)
         QRect(680, 424, 600, 600));
 }
 
+// A pop-up menu opened on the bottom bar keeps its corner's column and rises
+// above the bars; one clear of them stays where it is.
+TEST(ScreenPlacementTest, AWindowInPlaceOnlyRisesAboveTheBars)
+{
+    const QRect area = ScreenPlacement::AreaAbove(QRect(0, 0, 1280, 1024), {QRect(0, 960, 1280, 64)});
+    EXPECT_EQ(
+        ScreenPlacement::Place(QSize(220, 300), QRect(500, 700, 220, 300), area, ScreenPlacement::Anchor::InPlace),
+        QRect(500, 660, 220, 300));
+    EXPECT_EQ(
+        ScreenPlacement::Place(QSize(220, 300), QRect(500, 100, 220, 300), area, ScreenPlacement::Anchor::InPlace),
+        QRect(500, 100, 220, 300));
+}
+
 TEST(ScreenPlacementTest, TheAreaEndsAboveTheBarsToKeepClear)
 {
     const QRect screen(1280, 0, 1920, 1080);

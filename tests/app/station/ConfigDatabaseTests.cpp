@@ -8,6 +8,8 @@
 #include <array>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -264,6 +266,35 @@ TEST_F(ConfigDatabaseTest, TheDemoDatabaseHoldsEveryTableWithItsColumns)
         EXPECT_EQ(QueryNumber(File(), "SELECT count(*) FROM pragma_table_info('" + std::string(table.name) + "')"),
                   static_cast<long long>(table.columns.size()));
     }
+}
+
+// The demo station's group positions name the groups of the demo's server
+// and no other: a group the server lacks would be a position without name
+// or channels.
+TEST_F(ConfigDatabaseTest, TheDemoStationsGroupsAreTheDemoServersGroups)
+{
+    MakeEmptyDatabase(File());
+    std::ifstream script(std::filesystem::path(ZV_DEMO_DIR) / "SETUP" / "Config.sql");
+    std::stringstream text;
+    text << script.rdbuf();
+    ExecuteSql(File(), text.str());
+    std::set<long long> serverGroups;
+    std::ifstream configuration(std::filesystem::path(ZV_DEMO_DIR) / "configuration.txt");
+    const std::regex section(R"(^\[group (\d+)\]\s*$)");
+    for (std::string line; std::getline(configuration, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, section))
+            serverGroups.insert(std::stoll(match[1].str()));
+    }
+    ASSERT_FALSE(serverGroups.empty());
+    std::set<long long> stationGroups;
+    for (long long position = 1; position <= 256; ++position) {
+        const long long group = QueryNumber(
+            File(), "SELECT GroupNumber FROM CL_Groups WHERE ClientID = 101 AND Number = " + std::to_string(position));
+        if (group > 0)
+            stationGroups.insert(group);
+    }
+    EXPECT_EQ(stationGroups, serverGroups);
 }
 
 TEST_F(ConfigDatabaseTest, KeyRowsAreReplacedWholeOrNotAtAll)

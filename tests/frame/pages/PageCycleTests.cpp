@@ -139,10 +139,13 @@ protected:
         for (std::size_t i = 0; i < numbers.size(); ++i)
             pages[i].number = numbers[i];
     }
+    // Positions with these groups, each of them listed by the server.
     void SetGroups(const std::vector<int32_t>& numbers)
     {
-        for (std::size_t i = 0; i < numbers.size(); ++i)
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
             groups[i].number = numbers[i];
+            groups[i].present = numbers[i] > 0 ? 1 : 0;
+        }
     }
     // The page the next carousel period shows, 0 for none.
     int32_t NextPeriod()
@@ -335,6 +338,22 @@ TEST_F(PageCycleTest, GroupPageStepsThroughTheGroupPositions)
     shownGroups.clear();
     cycle->OnPageUp();
     EXPECT_EQ(shownGroups, (std::vector<int32_t>{12}));
+}
+
+// A group the server does not list would show a page without name or
+// channels: both directions step over it, as over a free position.
+TEST_F(PageCycleTest, GroupPageStepsOverGroupsTheServerDoesNotList)
+{
+    SetGroups({1, 2, 3, 4, 9});
+    groups[4].present = 0;
+    kind = PageCycle::kGroupPageKind;
+    groupShown = 4;
+    cycle->OnPageDown();
+    EXPECT_EQ(shownGroups, (std::vector<int32_t>{1}));
+    groupShown = 1;
+    shownGroups.clear();
+    cycle->OnPageUp();
+    EXPECT_EQ(shownGroups, (std::vector<int32_t>{4}));
 }
 
 TEST_F(PageCycleTest, TextPagesTurnTheirOwnPages)

@@ -22,6 +22,8 @@
 #include "main/wiring/AppTextPageServices.h"
 #include "platform/IClock.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -317,6 +319,33 @@ TEST_F(TextPagesTest, EachPageListsTheEntriesOfItsOwnListType)
         EXPECT_EQ(view.GetPainter().GetPaintedCell(0, CChanLines::kDate).text,
                   c.dateAndTime ? DateText(static_cast<uint64_t>(Server(1).ClockMs())) : u"");
         delete &view;
+    }
+}
+
+// Escape closes the filter panel, typed in the panel or on the page (the
+// main frame hands it on); the page's drawings and ticks that follow do not
+// bring it back while the page stays.
+TEST_F(TextPagesTest, AFilterPanelClosedWithEscapeStaysClosed)
+{
+    LoadChannels({{1001, 90}});
+    const struct {
+        const char* name;
+        std::function<void(CLastAlarmXXXView&, CAlarmXXXListDlg&)> escape;
+    } ways[] = {
+        {"in the panel", [](CLastAlarmXXXView&, CAlarmXXXListDlg& panel) { QTest::keyClick(&panel, Qt::Key_Escape); }},
+        {"on the page", [](CLastAlarmXXXView& view, CAlarmXXXListDlg&) { EXPECT_TRUE(view.CloseFilterPanel()); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        CLastAlarmXXXView& view = Open<CLastAlarmView>();
+        CAlarmXXXListDlg& panel = Panel(view);
+        ASSERT_TRUE(panel.isVisible());
+        way.escape(view, panel);
+        ASSERT_FALSE(panel.isVisible());
+        for (int tick = 0; tick < 3; ++tick)
+            view.OnRefreshTick();
+        EXPECT_FALSE(panel.isVisible());
+        EXPECT_FALSE(view.CloseFilterPanel()) << "nothing left to close";
     }
 }
 
