@@ -297,9 +297,9 @@ private:
     void ShowError(const std::string& text, unsigned icon = platform::kMbIconError);
     std::unique_ptr<Drawing::Windows::ChannelCollector> CreateChannelCollector();
     void StartMimicSync();
-    // The server's group list, then the group tables; a failed read ends
-    // start-up and false.
-    bool LoadGroupsAtStart();
+    // The server's group list, then the group tables; a failed read that is
+    // required ends start-up and gives false.
+    bool LoadGroupsAtStart(bool required);
     void LoadKeysAndButtons();
 
     IShellApplication& _app;
