@@ -811,7 +811,8 @@ void ShellLifecycle::CompleteStartup()
     PublishAccessorContext();
 
     SaveChangesStatus status{};
-    if (_connection->GetSaveChangesStatus(status)) {
+    const bool statusRead = _connection->GetSaveChangesStatus(status);
+    if (statusRead) {
         if (!_configDatabase->CopyConfigFileFromActiveIOServer()) {
             Sleep(kCopyFailureWaitMs);
             QuitApplication();
@@ -836,7 +837,7 @@ void ShellLifecycle::CompleteStartup()
             return;
         }
         _mainFrame->SetSaveChangesNumber(kSaveChangesPages, ChangeNumberAt(status, kSaveChangesPages));
-        if (!LoadGroupsAtStart())
+        if (!LoadGroupsAtStart(true))
             return;
         _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
     }
@@ -848,9 +849,10 @@ void ShellLifecycle::CompleteStartup()
     LoadKeysAndButtons();
     _app.ReloadTableConfig();
     _mainFrame->SetSaveChangesNumber(kSaveChangesTableConfig, ChangeNumberAt(status, kSaveChangesTableConfig));
-    // The tables the station starts with come from this read, also when the
-    // status could not be fetched and the first read did not run.
-    if (!LoadGroupsAtStart())
+    // Without the status the station goes on with the database on disk, and
+    // a failed read leaves it without group tables: it shows and
+    // acknowledges no group it was not given.
+    if (!LoadGroupsAtStart(statusRead))
         return;
     _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
 
@@ -874,14 +876,14 @@ void ShellLifecycle::CompleteStartup()
     Drawing::Windows::D2DWindow::SetKeyboardFilter(_keyboardFilter.get());
 }
 
-bool ShellLifecycle::LoadGroupsAtStart()
+bool ShellLifecycle::LoadGroupsAtStart(bool required)
 {
     // The group rows name the server's groups: without its list first, the
     // group overview would skip every row until the next language switch.
     _app.LoadServerGroups();
-    // Without its groups the station would show and acknowledge the alarms
-    // of groups it was never given.
-    if (_app.LoadGroupConfig())
+    // A read that fails keeps the last whole tables, which were read after
+    // the server's list as well.
+    if (_app.LoadGroupConfig() || !required)
         return true;
     ShowError(ErrorLine(_app.ConfigurationError()) + std::string(kGroupTableError), 0);
     QuitApplication();

@@ -300,9 +300,9 @@ private:
     void PublishApplicationName() const;
     std::unique_ptr<Drawing::Windows::ChannelCollector> CreateChannelCollector();
     void StartMimicSync();
-    // The server's group list, then the group tables; a failed read ends
-    // start-up and false.
-    bool LoadGroupsAtStart();
+    // The server's group list, then the group tables; a failed read that is
+    // required ends start-up and gives false.
+    bool LoadGroupsAtStart(bool required);
     void LoadKeysAndButtons();
 
     IShellApplication& _app;

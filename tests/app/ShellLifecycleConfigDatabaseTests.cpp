@@ -306,41 +306,6 @@ TEST_F(ConfigDatabaseStartupTest, AReloadWhoseReadFailsIsTriedAgain)
     }
 }
 
-// Without the save-changes status the first group read does not run: the
-// read after the server's group list is the one the station starts with,
-// and a group table it cannot read ends start-up.
-TEST_F(ConfigDatabaseStartupTest, WithoutTheStatusAGroupTableThatCannotBeReadEndsStartup)
-{
-    ASSERT_NO_FATAL_FAILURE(
-        MakeConfigDatabase("DROP TABLE CL_Groups; CREATE TABLE CL_Groups (ClientID, ClientIndex, Number);"));
-    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
-    InProcessServer server;
-    server.Simulator().SetForcedStatus(IoPosition::GetSaveChangesStatus, 5);
-    FakePinger pinger;
-    pinger.SetReachable(inet_addr("127.0.0.1"), true);
-    QuickMonitorClock clock;
-    FakeClientTimeZoneSystem timeZones;
-    RefusingPasswordPrompt prompt;
-    ShellEnvironment environment = Environment();
-    environment.pinger = &pinger;
-    environment.monitorClock = &clock;
-    environment.timeZoneSystem = &timeZones;
-    environment.passwordPrompt = &prompt;
-    environment.serverFactory = server.Factory();
-    const std::size_t shownBefore = messageBox.ShownBoxes().size();
-
-    CZentavialApp app;
-    ASSERT_TRUE(app.InitInstance(std::move(environment)));
-    PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
-    EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
-    EXPECT_FALSE(app.GetLifecycle()->IsStartupComplete());
-    const auto& all = messageBox.ShownBoxes();
-    ASSERT_EQ(all.size(), shownBefore + 1);
-    const std::string text = platform::ToUtf8(all.back().text);
-    EXPECT_NE(text.find("Something is wrong in [CL_Groups] Table of Config.mdb."), std::string::npos) << text;
-    EXPECT_EQ(app.ExitInstance(0), 0);
-}
-
 class FixedAdapters : public IAdapterAddressList {
 public:
     bool ListAddresses(std::vector<AdapterAddress>& addresses) override

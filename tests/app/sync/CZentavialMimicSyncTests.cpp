@@ -192,6 +192,32 @@ TEST_F(MimicSyncTest, ServerPcKeepsLocalExtrasAndRepeatsRemovals)
     EXPECT_NE(Log().find("*DELETE*: Remove: " + (Share(kMain) / "page2.xml").string()), std::string::npos);
 }
 
+// The worker's first watch may come at once: on a server's PC what it is
+// given before its thread starts already keeps the pages only this PC has.
+TEST_F(MimicSyncTest, AServerPcsFirstWatchFromTheThreadRemovesNothing)
+{
+    WriteText(Share(kMain) / "page1.xml", "one");
+    WriteText(_local / "extra.xml", "mine");
+    _pinger.SetReachable(Address(kMain), true);
+    CZentavialMimicSync::Services services{.pinger = _pinger,
+                                           .station = _station,
+                                           .mimicsFolder = _local,
+                                           .logFolder = _logs,
+                                           .shareRoot = _share,
+                                           .configuredMain = kMain,
+                                           .configuredBackup = kBackup,
+                                           .stationAddress = kStation,
+                                           .serverPc = true};
+    auto sync = std::make_unique<CZentavialMimicSync>(true, std::move(services), CZentavialMimicSync::Options{});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Pages are copied under a temporary name and renamed into place.
+    while (!fs::exists(_local / "page1.xml") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(sync->StopThread());
+    EXPECT_EQ(ReadText(_local / "page1.xml"), "one");
+    EXPECT_EQ(ReadText(_local / "extra.xml"), "mine");
+}
+
 // The server answers but its share cannot be read: the first copy is tried
 // a bounded number of times with a pause between, then given up until the
 // server has been away and back.
