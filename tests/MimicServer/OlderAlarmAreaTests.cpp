@@ -346,7 +346,8 @@ TEST_F(OlderLiveTest, ADragWritesOneValueEqualToTheBarsValue)
         _CHANUPDATERECORD read{};
         ASSERT_TRUE(CMOClientEditorInterface().UpdateChannelData(3001, read));
         EXPECT_DOUBLE_EQ(read.value, slider->DragValue());
-        EXPECT_DOUBLE_EQ(read.value, 20 + c.upPixels);
+        // The bar's top follows the pointer: pixels through the zoom.
+        EXPECT_NEAR(read.value, 20 + c.upPixels / c.zoom, 1e-9);
     }
 }
 

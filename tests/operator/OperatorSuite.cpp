@@ -1262,20 +1262,24 @@ TEST(OperatorSuite, TheOlderControlsPageShowsItsAlarmAreaAndSliders)
     const QPoint up = OlderPagePoint(*view, 60, 380);
     QTest::mousePress(view, Qt::LeftButton, {}, press);
     ASSERT_TRUE(slider->IsDragging()) << "the press on the slider started no drag";
-    // Moves right after the press are dropped: move until one counts.
+    const double atPress = slider->DragValue();
+    // Moves right after the press are dropped, and a move to where the
+    // pointer already is never comes: the pointer goes a pixel past and back
+    // until a move counts.
     EXPECT_TRUE(WaitFor([&] {
+        QTest::mouseMove(view, up + QPoint(0, 1));
         QTest::mouseMove(view, up);
-        return slider->DragValue() > 40;
+        return slider->DragValue() > atPress + 10;
     })) << "the drag moved nothing";
-    QTest::mouseRelease(view, Qt::LeftButton, {}, up);
-    EXPECT_FALSE(slider->IsDragging());
-    const double dragged = slider->DragValue();
     // The bar's top followed the pointer 30 page units up, on a zoomed page
     // too: a fifth of the 150-unit bar's 0..100 added (a pixel's rounding
     // aside).
-    EXPECT_NEAR(dragged, 40 + 30.0 * 100 / 150, 1.0)
+    EXPECT_NEAR(slider->DragValue(), atPress + 30.0 * 100 / 150, 1.0)
         << "zoom " << view->Document()->GetGraph()->zoom() << ": the bar ran away from the pointer";
     Screenshot("page-older-slider-dragged");
+    QTest::mouseRelease(view, Qt::LeftButton, {}, up);
+    EXPECT_FALSE(slider->IsDragging());
+    const double dragged = slider->DragValue();
     EXPECT_TRUE(WaitFor([dragged] { return ChannelValue(4003) == dragged; }))
         << "the slider wrote " << ChannelValue(4003) << ", the bar showed " << dragged;
     ASSERT_TRUE(control.SetChannelValue(4003, 40));

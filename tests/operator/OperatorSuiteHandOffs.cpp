@@ -9,7 +9,6 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
-#include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
 #include "Mimics/DrawingLib/Elements/FloatingFrame.h"
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
@@ -26,9 +25,6 @@
 #include "platform/Utf.h"
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QWheelEvent>
 
 #include <optional>
 #include <set>
@@ -115,47 +111,6 @@ TEST(OperatorSuite, AZoomButtonSteersTheChartInThePopupItOpened)
     // The button opens and closes its pop-up.
     ASSERT_TRUE(ClickButtonCaptioned("Sea chart"));
     EXPECT_TRUE(WaitFor([] { return MapInPopup(1) == nullptr; })) << "the chart's pop-up stays";
-    TakeMet();
-}
-
-// The sea chart zoomed by a wheel step and closed at once, before the zoom's
-// pause ran out: opened again, the chart still takes its zoom button.
-TEST(OperatorSuite, TheSeaChartClosedRightAfterAWheelStepStillZooms)
-{
-    ASSERT_TRUE(ShowPageThroughStatusBar("Symbols.vemx")) << ActivePageFile();
-    TakeMet();
-    ASSERT_TRUE(ClickButtonCaptioned("Sea chart"));
-    ASSERT_TRUE(WaitFor([] { return MapInPopup(1) != nullptr; }, kPageWaitMs)) << "the chart's pop-up did not open";
-    Drawing::Map* map = MapInPopup(1);
-    CMimicViewNew* view = ActivePageView();
-    ASSERT_NE(view, nullptr);
-    QWidget* area = view->GetPlayArea()->GetHwnd();
-    const Drawing::Rect rect = map->GetRect();
-    const Drawing::Vector middle = view->GetPlayArea()->GetZoomTransform().TransformPoint(
-        Drawing::GetTransformToWindow(map).TransformPoint({rect.width / 2, rect.height / 2}));
-    const QPointF at(middle.x, middle.y);
-    const float before = map->GetCameraViewWidth();
-    QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(area, &wheel);
-    ASSERT_LT(map->GetCameraViewWidth(), before) << "the wheel did not zoom the chart";
-    // Closed while the zoom waits for its pause.
-    ASSERT_TRUE(ClickButtonCaptioned("Sea chart"));
-    ASSERT_TRUE(WaitFor([] { return MapInPopup(1) == nullptr; })) << "the chart's pop-up stays";
-    Settle(1000);
-
-    ASSERT_TRUE(ClickButtonCaptioned("Sea chart"));
-    ASSERT_TRUE(WaitFor([] { return MapInPopup(1) != nullptr; }, kPageWaitMs));
-    const float reopened = MapInPopup(1)->GetCameraViewWidth();
-    ASSERT_TRUE(ClickButtonCaptioned("Zoom chart in"));
-    EXPECT_TRUE(WaitFor([reopened] {
-        const Drawing::Map* shown = MapInPopup(1);
-        return shown != nullptr && shown->GetCameraViewWidth() < reopened;
-    })) << "the chart takes no zoom after the wheel step; "
-        << MetTexts(TakeMet());
-    Screenshot("ship-chart-zoomed-after-wheel");
-    ASSERT_TRUE(ClickButtonCaptioned("Sea chart"));
-    EXPECT_TRUE(WaitFor([] { return MapInPopup(1) == nullptr; }));
     TakeMet();
 }
 

@@ -586,9 +586,15 @@ _CHANUPDATERECORD IoServerSimulator::UpdateRecordOf(int32_t channelNumber)
 
 _CHANTEXTRECORD IoServerSimulator::ConfigurationOf(int32_t channelNumber)
 {
-    if (SimulatedChannel* channel = FindChannel(channelNumber))
-        return channel->Config().configuration;
-    return _CHANTEXTRECORD{};
+    SimulatedChannel* channel = FindChannel(channelNumber);
+    if (channel == nullptr)
+        return _CHANTEXTRECORD{};
+    _CHANTEXTRECORD record = channel->Config().configuration;
+    // A dynamic text set from a page is the channel's description from then
+    // on, which the pages' dynamic texts show.
+    if (const auto dynamic = _dynamicTexts.find(channelNumber); dynamic != _dynamicTexts.end())
+        SimulatorText::CopyToBlock(dynamic->second, record.description);
+    return record;
 }
 
 int32_t IoServerSimulator::AnswerCount(int64_t wanted) const
