@@ -201,11 +201,6 @@ bool IsRimOf(const std::vector<std::pair<double, double>>& centres, const LxElem
 
 } // namespace
 
-bool MimicTextLegibility::IsGaugeRim(const LxGraph& graph, const LxElement& element)
-{
-    return IsRimOf(GaugeCentres(graph), element);
-}
-
 int MimicTextLegibility::KeepStateFramesVisible(LxGraph& graph)
 {
     int changed = 0;

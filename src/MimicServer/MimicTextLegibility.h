@@ -39,6 +39,4 @@ public:
     // server) and the rim of a gauge's dial (an arc round the point a gauge's
     // needle turns about); answers how many colours changed.
     static int KeepStateFramesVisible(LxGraph& graph);
-    // Whether element is the rim of a gauge's dial on graph.
-    static bool IsGaugeRim(const LxGraph& graph, const LxElement& element);
 };

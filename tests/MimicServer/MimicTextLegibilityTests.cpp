@@ -120,14 +120,13 @@ TEST(MimicTextLegibility, StateFramesStandOutFromWhatTheyLieOn)
     struct Expected {
         const char* what;
         const LxElement* element;
-        bool rim;
         bool mended;
     };
     const Expected expected[] = {
-        {"the dial round the needle", rim, true, true},
-        {"an arc elsewhere", otherArc, false, false},
-        {"the system border", border->element(), false, true},
-        {"a frame of no state", plain->element(), false, false},
+        {"the dial round the needle", rim, true},
+        {"an arc elsewhere", otherArc, false},
+        {"the system border", border->element(), true},
+        {"a frame of no state", plain->element(), false},
     };
     std::vector<uint32_t> before;
     for (const Expected& e : expected)
@@ -136,7 +135,6 @@ TEST(MimicTextLegibility, StateFramesStandOutFromWhatTheyLieOn)
     for (std::size_t k = 0; k < std::size(expected); ++k) {
         const Expected& e = expected[k];
         SCOPED_TRACE(e.what);
-        EXPECT_EQ(MimicTextLegibility::IsGaugeRim(graph, *e.element), e.rim);
         if (e.mended) {
             EXPECT_GE(MimicTextLegibility::Ratio(e.element->foreground(), Night(0x202020)), 3.0);
             // Its hue kept: the border stays green.
