@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -107,6 +108,36 @@ TEST_F(GroupLogTest, BackFillsTheDaysAndAppendsAsTheClockMoves)
         for (std::size_t k = 11; k < day.size(); ++k)
             EXPECT_EQ(day[k].size(), day[11].size()) << day[k];
     }
+}
+
+// A signal of a minute's period logged a minute apart for a day: as an
+// installation logs, each row lies close to the one before, the day shows
+// the curve's course, and the last row meets the live value.
+TEST_F(GroupLogTest, BackFilledDaysHoldCurvesThatMeetTheLiveValues)
+{
+    TestSupport::TimeZoneGuard zone("UTC");
+    IoServerSimulator logger;
+    std::string error;
+    ASSERT_TRUE(logger.LoadChannelText("[channel 2001]\ntag = TT2001\nformat = %4.1f\nprofile = sine 62 6 60000\n"
+                                       "[group 1]\nchannels = 2001\n",
+                                       error))
+        << error;
+    logger.SetClockMs(1704067200000 + 17 * 1000); // 2024-01-01 00:00:17 UTC
+    ASSERT_TRUE(logger.StartGroupLog({folder / "log", 1, 60}, error)) << error;
+    const std::vector<std::string> lines = LinesOf(folder / "log" / "001_20231231_001.csv");
+    ASSERT_GT(lines.size(), 11u);
+    std::vector<double> values;
+    for (std::size_t k = 11; k < lines.size(); ++k)
+        values.push_back(std::stod(lines[k].substr(lines[k].find(',') + 1)));
+    double largestStep = 0;
+    for (std::size_t k = 1; k < values.size(); ++k)
+        largestStep = std::max(largestStep, std::abs(values[k] - values[k - 1]));
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    EXPECT_LT(largestStep, 0.1);
+    EXPECT_GT(*high - *low, 3.0);
+    const std::vector<std::string> today = LinesOf(folder / "log" / "001_20240101_001.csv");
+    ASSERT_GT(today.size(), 11u);
+    EXPECT_NEAR(std::stod(today.back().substr(today.back().find(',') + 1)), logger.ChannelRecord(2001)->value, 0.05);
 }
 
 TEST_F(GroupLogTest, PathZeroNamesTheFolder)

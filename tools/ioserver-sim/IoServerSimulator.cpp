@@ -2875,8 +2875,12 @@ bool IoServerSimulator::StartGroupLog(const GroupLogSettings& settings, std::str
         _groupLogNextMs = (_clockMs + intervalMs - 1) / intervalMs * intervalMs;
         return true;
     }
-    // The days before the clock, with each channel's values as its profile
-    // gave them then.
+    // The days before the clock. The profiles move over seconds, an
+    // installation's values over hours: logged an interval apart for days,
+    // they would fill the chart from edge to edge. So the profiles' time runs
+    // an hour for each of their seconds there, counted back from the clock,
+    // where the log meets the live values.
+    const auto profileTime = [this](int64_t t) { return _clockMs - (_clockMs - t) / kBackFillSlowdown; };
     for (const auto& [group, members] : _setup.groups) {
         const std::vector<int32_t> channels(members.begin(),
                                             members.begin() + std::min<std::size_t>(members.size(), kGroupLogColumns));
@@ -2884,13 +2888,13 @@ bool IoServerSimulator::StartGroupLog(const GroupLogSettings& settings, std::str
         for (const int32_t number : channels) {
             const auto found = _setup.channels.find(number);
             SimulatedChannelConfig config = found != _setup.channels.end() ? found->second : SimulatedChannelConfig{};
-            replay.emplace_back(config, startMs);
+            replay.emplace_back(config, profileTime(startMs));
         }
         std::vector<std::pair<int64_t, std::vector<double>>> rows;
         for (int64_t t = startMs; t <= _clockMs; t += intervalMs) {
             std::vector<double> values;
             for (SimulatedChannel& channel : replay) {
-                channel.Advance(t);
+                channel.Advance(profileTime(t));
                 values.push_back(channel.UpdateRecord().value);
             }
             rows.emplace_back(t, std::move(values));

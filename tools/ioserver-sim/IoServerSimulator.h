@@ -153,8 +153,11 @@ public:
     // The trend logger: a CSV file per group and UTC day in the folder, a
     // row each interval of the group's first 12 channels, stamped in UTC,
     // every field ending in a comma and the rows of constant width; the days
-    // before the clock are filled in at once. The folder is also the answer
+    // before the clock are filled in at once, the profiles slowed down there
+    // as an installation's values move. The folder is also the answer
     // to path 0.
+    // How much slower than live the profiles run in the days filled in.
+    static constexpr int64_t kBackFillSlowdown = 3600;
     struct GroupLogSettings {
         std::filesystem::path folder;
         int32_t days = 0;
