@@ -73,6 +73,22 @@ TEST_F(IoServerSimulatorTest, ChannelFileFillsTheConfiguration)
     EXPECT_EQ(texts[1].text[0], 0);
 }
 
+TEST_F(IoServerSimulatorTest, ADynamicTextIsTheChannelsDescriptionFromThenOn)
+{
+    DynamicTextRecord text{};
+    text.channelNumber = 1001;
+    std::u16string(u"Cooling water out").copy(text.text, 40);
+    ASSERT_EQ(proxy.SetDynamicText(&text), kIoStatusOk);
+    _CHANTEXTRECORD record{};
+    ASSERT_EQ(proxy.GetChannelData(0, 1001, &record), kIoStatusOk);
+    EXPECT_EQ(std::u16string(record.description), u"Cooling water out");
+    EXPECT_EQ(std::u16string(record.tagName), u"TT1001");
+    const int32_t channel = 1001;
+    _CHANNELRDTEXT rd{};
+    ASSERT_EQ(proxy.GetChannelTextValue(1, &channel, &rd), kIoStatusOk);
+    EXPECT_EQ(std::u16string(rd.text), u"Cooling water out");
+}
+
 TEST_F(IoServerSimulatorTest, UnknownChannelsAreNotAvailable)
 {
     EXPECT_EQ(Poll(4242).status, kChannelStatusNotAvailable);
