@@ -619,13 +619,14 @@ void CMimicView::Blink(int32_t phase)
 
 void CMimicView::KeepTextsLegible()
 {
-    // A dimmed scheme darkens a text or a gauge's needle and what lies behind
-    // it alike, until neither reads; the objects set their colours again on
+    // A dimmed scheme darkens a text, a gauge's needle or a frame that shows
+    // a state and what lies behind it alike, until neither reads; the objects set their colours again on
     // every pass.
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
     if (graph != nullptr && _host->IsDimmingSchemeBeyondDefault()) {
         MimicTextLegibility::KeepTextsLegible(*graph);
         MimicTextLegibility::KeepGaugesVisible(*graph);
+        MimicTextLegibility::KeepStateFramesVisible(*graph);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,18 @@ Box BoxOf(const LxElement& element)
 bool IsText(const LxElement& element)
 {
     return element.graphicClass() == LxElement::kText || element.graphicClass() == LxElement::kParagraph;
+}
+
+bool NamedAs(const LxPrimitive& primitive, std::string_view prefix)
+{
+    const LxElement* first = primitive.firstElement();
+    return first != nullptr && std::string_view(first->name()).substr(0, prefix.size()) == prefix;
+}
+
+uint32_t VisibleOn(uint32_t color, uint32_t behind)
+{
+    return ColorRefOf(Drawing::TextContrast::ReadableArgb(ArgbOf(color & 0xFFFFFFu), ArgbOf(behind),
+                                                          Drawing::TextContrast::kMinGraphicRatio));
 }
 
 } // namespace
@@ -129,14 +143,10 @@ int MimicTextLegibility::KeepTextsLegible(LxGraph& graph)
 int MimicTextLegibility::KeepGaugesVisible(LxGraph& graph)
 {
     int changed = 0;
-    const auto visible = [](uint32_t color, uint32_t behind) {
-        return ColorRefOf(Drawing::TextContrast::ReadableArgb(ArgbOf(color & 0xFFFFFFu), ArgbOf(behind),
-                                                              Drawing::TextContrast::kMinGraphicRatio));
-    };
+    const auto visible = VisibleOn;
     for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
          primitive = graph.nextPrimitive(primitive)) {
-        const LxElement* first = primitive->firstElement();
-        if (first == nullptr || std::string_view(first->name()).substr(0, 6) != "MO:RS:")
+        if (!NamedAs(*primitive, "MO:RS:"))
             continue;
         for (LxElement* element = primitive->firstElement(); element != nullptr;
              element = primitive->nextElement(element)) {
@@ -153,6 +163,61 @@ int MimicTextLegibility::KeepGaugesVisible(LxGraph& graph)
             const uint32_t background = element->background() & 0xFFFFFFu;
             if (const uint32_t shown = visible(background, behind); shown != background) {
                 element->background(shown);
+                ++changed;
+            }
+        }
+    }
+    return changed;
+}
+
+namespace {
+
+// Where the gauges' needles turn: the middle of each gauge's bounds.
+std::vector<std::pair<double, double>> GaugeCentres(const LxGraph& graph)
+{
+    std::vector<std::pair<double, double>> centres;
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        if (!NamedAs(*primitive, "MO:RS:"))
+            continue;
+        const LxBox gauge = primitive->bounds();
+        centres.emplace_back(gauge.x + gauge.width / 2, gauge.y + gauge.height / 2);
+    }
+    return centres;
+}
+
+bool IsRimOf(const std::vector<std::pair<double, double>>& centres, const LxElement& element)
+{
+    const LxPrimitive* own = element.primitive();
+    if (element.graphicClass() != LxElement::kArc || own == nullptr || NamedAs(*own, "MO:RS:"))
+        return false;
+    const Box box = BoxOf(element);
+    const double slack = std::max(2.0, std::min(box.width, box.height) / 2 * 0.05);
+    return std::any_of(centres.begin(), centres.end(), [&](const std::pair<double, double>& centre) {
+        return std::abs(box.left + box.width / 2 - centre.first) <= slack
+            && std::abs(box.top + box.height / 2 - centre.second) <= slack;
+    });
+}
+
+} // namespace
+
+int MimicTextLegibility::KeepStateFramesVisible(LxGraph& graph)
+{
+    int changed = 0;
+    const std::vector<std::pair<double, double>> centres = GaugeCentres(graph);
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        const bool border = NamedAs(*primitive, "MO:SB:");
+        for (LxElement* element = primitive->firstElement(); element != nullptr;
+             element = primitive->nextElement(element)) {
+            if (element->show() == 0 || IsText(*element))
+                continue;
+            if (!(border && element->graphicClass() == LxElement::kRect) && !IsRimOf(centres, *element))
+                continue;
+            const uint32_t foreground = element->foreground() & 0xFFFFFFu;
+            if (const uint32_t shown = VisibleOn(foreground, BehindGraphicColor(graph, *element));
+                shown != foreground) {
+                element->foreground(shown);
                 ++changed;
             }
         }

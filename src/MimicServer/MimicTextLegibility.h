@@ -34,4 +34,9 @@ public:
     // made to stand out 3:1 from what lies behind it, its hue and saturation
     // kept; answers how many colours changed.
     static int KeepGaugesVisible(LxGraph& graph);
+    // The frames that carry a state made to stand out 3:1 from what lies
+    // behind them, hue and saturation kept: a system border's (the active
+    // server) and the rim of a gauge's dial (an arc round the point a gauge's
+    // needle turns about); answers how many colours changed.
+    static int KeepStateFramesVisible(LxGraph& graph);
 };

@@ -88,4 +88,64 @@ TEST(MimicTextLegibility, TextsAreMendedOnWhatIsDrawnBehindThem)
     EXPECT_EQ(MimicTextLegibility::KeepTextsLegible(graph), 0);
 }
 
+// The Misc page's night: the system borders' green frame and the gauge's
+// grey dial rim darkened with the page until they hardly show.
+TEST(MimicTextLegibility, StateFramesStandOutFromWhatTheyLieOn)
+{
+    TestSupport::EnsureQtApplication();
+    LxGraph graph(nullptr, 1);
+    graph.canvasBackground(Night(0x202020));
+    LxPrimitive* dial = new LxPrimitive(&graph);
+    dial->x(40);
+    dial->y(50);
+    LxElement* rim = dial->addElement(LxElement::kArc);
+    rim->name("DIAL");
+    rim->rwidth(200);
+    rim->rheight(200);
+    rim->foreground(Night(0xA0A0A0));
+    LxLine* needle = LxLine::create(&graph, "MO:RS:0001", 70, 150, 210, 150);
+    needle->element()->foreground(Rgb(255, 255, 0));
+    LxPrimitive* far = new LxPrimitive(&graph);
+    far->x(400);
+    far->y(50);
+    LxElement* otherArc = far->addElement(LxElement::kArc);
+    otherArc->rwidth(100);
+    otherArc->rheight(100);
+    otherArc->foreground(Night(0xA0A0A0));
+    LxRect* border = LxRect::create(&graph, "MO:SB:0001", 300, 50, 220, 30);
+    border->element()->foreground(Night(Rgb(0, 255, 0)));
+    LxRect* plain = LxRect::create(&graph, "FRAME", 300, 100, 220, 30);
+    plain->element()->foreground(Night(Rgb(0, 255, 0)));
+
+    struct Expected {
+        const char* what;
+        const LxElement* element;
+        bool mended;
+    };
+    const Expected expected[] = {
+        {"the dial round the needle", rim, true},
+        {"an arc elsewhere", otherArc, false},
+        {"the system border", border->element(), true},
+        {"a frame of no state", plain->element(), false},
+    };
+    std::vector<uint32_t> before;
+    for (const Expected& e : expected)
+        before.push_back(e.element->foreground());
+    EXPECT_GT(MimicTextLegibility::KeepStateFramesVisible(graph), 0);
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        const Expected& e = expected[k];
+        SCOPED_TRACE(e.what);
+        if (e.mended) {
+            EXPECT_GE(MimicTextLegibility::Ratio(e.element->foreground(), Night(0x202020)), 3.0);
+            // Its hue kept: the border stays green.
+            if (e.element == border->element()) {
+                EXPECT_GT((e.element->foreground() >> 8) & 0xFF, e.element->foreground() & 0xFF);
+            }
+        } else {
+            EXPECT_EQ(e.element->foreground(), before[k]);
+        }
+    }
+    EXPECT_EQ(MimicTextLegibility::KeepStateFramesVisible(graph), 0);
+}
+
 } // namespace
