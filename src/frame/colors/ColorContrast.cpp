@@ -108,6 +108,12 @@ uint32_t ColorContrast::LegibleOn(uint32_t text, uint32_t background, double min
     return mended;
 }
 
+uint32_t ColorContrast::MendedOn(uint32_t text, uint32_t background)
+{
+    text &= 0xFFFFFFu;
+    return Ratio(text, background) >= kMinTextRatio ? text : LegibleOn(text, background, kMendedTextRatio);
+}
+
 std::span<const ColorContrast::TextPair> ColorContrast::SchemeTextPairs() { return kPairs; }
 
 int ColorContrast::MendScheme(CColorScheme& scheme)
@@ -118,7 +124,7 @@ int ColorContrast::MendScheme(CColorScheme& scheme)
         const CColorItem* background = scheme.FindItem(pair.background);
         if (text == nullptr || background == nullptr)
             continue;
-        const uint32_t mended = LegibleOn(text->GetColor(), background->GetColor());
+        const uint32_t mended = MendedOn(text->GetColor(), background->GetColor());
         if (mended != text->GetColor()) {
             text->SetColor(mended);
             ++changed;

@@ -13,6 +13,10 @@ class CColorScheme;
 class ColorContrast {
 public:
     static constexpr double kMinTextRatio = 4.5;
+    // What a scheme's text that has to be mended is given: its glyphs' blended
+    // edges read below their colour, so a text mended to the least ratio
+    // (grey on a darkened face) still hardly reads.
+    static constexpr double kMendedTextRatio = 7.0;
 
     // A text item and the item it is drawn on, by name.
     struct TextPair {
@@ -29,10 +33,14 @@ public:
     // direction it already differs when that direction can reach it.
     static uint32_t LegibleOn(uint32_t text, uint32_t background, double minRatio = kMinTextRatio);
 
+    // text itself when it reaches kMinTextRatio on background; otherwise
+    // mended to kMendedTextRatio.
+    static uint32_t MendedOn(uint32_t text, uint32_t background);
+
     // Every text and background pair of the schemes the frame, its bars,
     // pages and dialogs draw.
     static std::span<const TextPair> SchemeTextPairs();
-    // Each pair's text colour made legible on its background; a pair the
+    // Each pair's text colour made legible on its background (MendedOn); a pair the
     // scheme lacks an item of is left. Answers how many colours changed.
     static int MendScheme(CColorScheme& scheme);
 };

@@ -119,6 +119,33 @@ TEST_F(SchemeContrastTest, EveryBuiltInSchemeKeepsItsTextsLegible)
     ExpectEveryPairLegible();
 }
 
+// Night darkens the top bar's faces, the alarm face to a deep red; their
+// captions, mended only to the least ratio, were a grey that hardly read.
+TEST_F(SchemeContrastTest, TheBarsCaptionsReadInTheNightSchemesWithRoomToSpare)
+{
+    for (const bool tinted : {true, false}) {
+        SCOPED_TRACE(tinted ? "tinted" : "built in");
+        if (tinted)
+            LoadTintedColorSchemes(ReadDefault);
+        else
+            LoadBuiltInColorSchemes(ReadDefault);
+        bool night = false;
+        for (const CColorScheme& scheme : GetColorSchemes().Schemes()) {
+            if (Narrow(scheme.GetName(false)).find("Night") == std::string::npos)
+                continue;
+            night = true;
+            for (const auto& [text, face] : {std::pair{u"Button.normal.textcolor", u"Button.normal.facecolor"},
+                                             std::pair{u"Button.alarm.textcolor", u"Button.alarm.facecolor"}}) {
+                EXPECT_GE(ColorContrast::Ratio(scheme.FindItem(text)->GetColor(), scheme.FindItem(face)->GetColor()),
+                          ColorContrast::kMendedTextRatio - 0.01)
+                    << Narrow(scheme.GetName(false)) << ": " << Narrow(text);
+            }
+        }
+        EXPECT_TRUE(night);
+        DestroyColorSchemes();
+    }
+}
+
 TEST_F(SchemeContrastTest, TheDefaultSchemeItselfKeepsTheSystemColours)
 {
     const CColorScheme& scheme = GetDefaultColorScheme();

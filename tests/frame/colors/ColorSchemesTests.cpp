@@ -174,9 +174,9 @@ TEST_F(ColorSchemesTest, TintedLoaderBuildsSevenSchemesFromTheStationKeys)
     // A tinted text that is no longer legible on its tinted background is
     // made lighter until it is.
     EXPECT_EQ(schemes[2].Items()[jobText].GetColor(),
-              ColorContrast::LegibleOn(TintColor(white, 0x353535), TintColor(0x804000, 0x353535)));
+              ColorContrast::MendedOn(TintColor(white, 0x353535), TintColor(0x804000, 0x353535)));
     EXPECT_EQ(schemes[4].Items()[jobText].GetColor(),
-              ColorContrast::LegibleOn(TintColor(white, 0x0F0F1B), TintColor(0x804000, 0x0F0F1B)));
+              ColorContrast::MendedOn(TintColor(white, 0x0F0F1B), TintColor(0x804000, 0x0F0F1B)));
     EXPECT_NE(schemes[4].Items()[jobText].GetColor(), TintColor(white, 0x0F0F1B));
 }
 
@@ -304,7 +304,7 @@ TEST_F(ColorSchemesTest, BuiltInSchemesCarryTheirFixedColours)
             for (const char16_t* item : row.items) {
                 uint32_t expected = row.colors[static_cast<std::size_t>(scheme)];
                 if (const char16_t* background = backgroundOf(item))
-                    expected = ColorContrast::LegibleOn(expected, ColorOf(background));
+                    expected = ColorContrast::MendedOn(expected, ColorOf(background));
                 EXPECT_EQ(ColorOf(item), expected) << "scheme " << scheme << " item " << Narrow(item);
             }
         }
