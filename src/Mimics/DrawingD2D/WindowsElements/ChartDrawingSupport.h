@@ -26,6 +26,9 @@ inline constexpr uint32_t kCentreGridAlpha = 0x80;
 inline constexpr float kGridLineWidth = 0.5f;
 // The least room between two time labels.
 inline constexpr float kTimeLabelGap = 2.0f;
+// A time label keeps clear of the border line (a pixel wide) round the area
+// it is drawn in.
+inline constexpr float kLabelBorderClearance = 2.0f;
 inline constexpr float kSwatchStart = 5.0f;
 inline constexpr float kSwatchEnd = 35.0f;
 inline constexpr float kLegendCorner = 5.0f;

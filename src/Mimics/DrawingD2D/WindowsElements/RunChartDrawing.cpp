@@ -389,10 +389,11 @@ void RunChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int
     const uint32_t fill = LookUpArgb(context, _fillColor, context.dimmed);
     const uint32_t labelArgb = TextContrast::ReadableArgb(foreground, fill, TextContrast::kMinTextRatio);
     const int64_t step = interval * kHundredNanosecondsPerSecond;
-    // A label stays whole inside the signal area: at the edges it is moved
-    // in, and one that would then run into its right neighbour is left out.
-    const float areaLeft = GetStartSignalArea();
-    const float areaRight = GetEndSignalArea();
+    // A label stays whole inside the signal area, clear of its border: at the
+    // edges it is moved in, and one that would then run into its right
+    // neighbour is left out.
+    const float areaLeft = GetStartSignalArea() + kLabelBorderClearance;
+    const float areaRight = GetEndSignalArea() - kLabelBorderClearance;
     float labelsRight = areaRight + 1.0f;
     for (int64_t t = firstLine; t >= wallStart; t -= step) {
         const float x = TimeToX(start + (t - wallStart) * kNanosecondsPerHundred, start, end);
@@ -403,7 +404,7 @@ void RunChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int
             if (layout) {
                 const float w = layout->GetWidth();
                 const float left = std::clamp(x - w * 0.5f, areaLeft, std::max(areaLeft, areaRight - w));
-                if (left + w <= labelsRight && left + w <= areaRight + 0.5f) {
+                if (left + w <= labelsRight && left + w <= areaRight) {
                     DrawNotedText(renderer, *layout, left, lineBottom, labelArgb, fill,
                                   Rect(areaLeft, lineBottom, areaRight - areaLeft, layout->GetHeight()));
                     labelsRight = left - kTimeLabelGap;

@@ -382,14 +382,14 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
     }
     const float labelHeight = widest->GetHeight();
     const int64_t step = interval * kTicksPerSecond;
-    // A label stays whole inside the plot: at the edges it is moved in, and
-    // one that would then run into its right neighbour is left out.
-    const float plotLeft = GetPlotLeft();
-    const float plotRight = GetPlotRight();
+    // A label stays whole inside the plot's border: at the edges it is moved
+    // in, and one that would then run into its right neighbour is left out.
+    const float plotLeft = GetPlotLeft() + kLabelBorderClearance;
+    const float plotRight = GetPlotRight() - kLabelBorderClearance;
     float labelsRight = plotRight + 1.0f;
     for (int64_t t = firstLine; t >= start; t -= step) {
         const float x = TimeToX(t, start, end);
-        float y = GetPlotBottom();
+        float y = GetPlotBottom() - kLabelBorderClearance;
         const std::tm label = ShownCalendar(t);
         float nextLabelsRight = labelsRight;
         auto drawLabel = [&](const StringBuffer& text) {
@@ -399,7 +399,7 @@ void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, i
                 return;
             const float w = layout->GetWidth();
             const float left = std::clamp(x - w * 0.5f, plotLeft, std::max(plotLeft, plotRight - w));
-            if (left + w > labelsRight || left + w > plotRight + 0.5f)
+            if (left + w > labelsRight || left + w > plotRight)
                 return;
             DrawNotedText(renderer, *layout, left, y, labelArgb, background,
                           Rect(plotLeft, y, plotRight - plotLeft, labelHeight));

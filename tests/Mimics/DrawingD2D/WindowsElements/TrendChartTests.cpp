@@ -436,8 +436,14 @@ TEST_F(TrendChartTest, TheTimeGridFollowsTheZoneOfTheLabels)
         EXPECT_EQ(lines[1].width, 0.5f);
         EXPECT_EQ(lines[0].argb >> 24, 0x40u);
         EXPECT_EQ(lines[1].argb >> 24, 0x80u);
-        // Time and date labels both: the lines end two label heights up.
-        EXPECT_EQ(lines[1].points[1].y, 300.0f - 32.0f);
+        // Time and date labels both: the lines end two label heights up,
+        // above the labels' clearance from the plot's border.
+        EXPECT_EQ(lines[1].points[1].y, 300.0f - 2.0f - 32.0f);
+        // The newest label, moved in from the right edge, stays clear of the
+        // border line there.
+        for (const TestSupport::RendererCall& call : renderer.CallsNamed("DrawTextLayout"))
+            EXPECT_LE(call.points.at(0).x + static_cast<float>(call.string.size()) * 6.25f, 600.0f - 1.0f)
+                << TrendNarrow(call.string);
     }
 }
 
@@ -459,8 +465,9 @@ TEST_F(TrendChartTest, APaintWhileTheWorkerHoldsTheLockLeavesTheChart)
     EXPECT_FALSE(renderer.calls.empty());
 }
 
-// Curves are clipped to the plot, time labels lie whole inside it, and the
-// legend keeps to the plot and leaves the curves the room below it.
+// Curves are clipped to the plot, time labels lie whole inside it, clear of
+// its border, and the legend keeps to the plot and leaves the curves the
+// room below it.
 TEST_F(TrendChartTest, CurvesLabelsAndTheLegendKeepToThePlot)
 {
     page.app.textLayoutFactory = [](const StringBuffer& text, const Font& font, float maxWidth, bool) {
@@ -502,6 +509,12 @@ TEST_F(TrendChartTest, CurvesLabelsAndTheLegendKeepToThePlot)
         const float width = static_cast<float>(call.string.size()) * 6.25f;
         EXPECT_GE(x, plot.x - 0.01f) << TrendNarrow(call.string);
         EXPECT_LE(x + width, plot.GetRight() + 0.01f) << TrendNarrow(call.string);
+        // A time or date label keeps clear of the plot's border line.
+        if (call.points.at(0).y > plot.y + plot.height / 2) {
+            EXPECT_GE(x, plot.x + 1.0f) << TrendNarrow(call.string);
+            EXPECT_LE(x + width, plot.GetRight() - 1.0f) << TrendNarrow(call.string);
+            EXPECT_LE(call.points.at(0).y + 16.0f, plot.GetBottom() - 1.0f) << TrendNarrow(call.string);
+        }
     }
     // The legend's row was shortened to the plot.
     EXPECT_EQ(Texts("A title much longer than the plot of this small chart is wide").size(), 0u);
