@@ -360,6 +360,7 @@ TEST(ScreenChecks, AChartsDrawnLegendIsReadInTheColoursItWasDrawnIn)
         QWidget area(&window);
         area.setGeometry(10, 10, 280, 180);
         DrawnPage page;
+        page.chart->SetBounds(Drawing::Rect(30, 10, 230, 40), false);
         page.chart->Record().AddText(Drawing::StringBuffer(u" ME-TEMP    01001 - Cooling water"),
                                      Drawing::Rect(40, 20, 200, 16), Drawing::Rect(40, 20, 180, 16), one.textArgb,
                                      0xFFFFFFFFu);
@@ -371,6 +372,41 @@ TEST(ScreenChecks, AChartsDrawnLegendIsReadInTheColoursItWasDrawnIn)
         EXPECT_EQ(texts[0].box, QRect(50, 30, 200, 16));
         const std::vector<Finding> findings = CheckTexts(QStringLiteral("fixture"), texts, window.grab().toImage());
         EXPECT_EQ(AnyRule(findings, QStringLiteral("contrast")), one.finding) << Describe(findings).toStdString();
+    }
+}
+
+// The Trends page's three-day chart: its right-most time label pushed to the
+// plot's edge, where the chart's border line runs through its last glyph.
+TEST(ScreenChecks, AChartsAxisLabelReachingItsBorderIsCut)
+{
+    struct Case {
+        const char* name;
+        float labelLeft;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a label against the chart's right border", 200, true},
+        {"a label clear of it", 190, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(300, 200);
+        QWidget area(&window);
+        area.setGeometry(10, 10, 280, 180);
+        DrawnPage page;
+        page.chart->SetBounds(Drawing::Rect(20, 20, 240, 140), false);
+        // The room the chart gave its label: the plot, border and all.
+        page.chart->Record().AddText(Drawing::StringBuffer(u"20:00:00"), Drawing::Rect(20, 124, 240, 16),
+                                     Drawing::Rect(one.labelLeft, 124, 60, 16), 0xFF000000u, 0xFFFFFFFFu);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownText> texts
+            = ScreenChecks::PageTexts(page.root.Get(), Drawing::Matrix(), area, window);
+        ASSERT_EQ(texts.size(), 1u);
+        const std::vector<Finding> findings = CheckTexts(QStringLiteral("fixture"), texts, window.grab().toImage());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("cut by its box")), one.finding) << Describe(findings).toStdString();
     }
 }
 
@@ -718,6 +754,64 @@ TEST(ScreenChecks, AnOlderGaugesNeedleIsReadAgainstWhatItTurnsOver)
         const std::vector<Finding> findings = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, picture);
         EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
             << Describe(findings).toStdString();
+    }
+}
+
+// The Misc page's night: a system border's frame and the rim of a gauge's
+// dial carry a state as a needle does.
+TEST(ScreenChecks, AnOlderPagesStateFramesAreReadAgainstWhatTheyLieOn)
+{
+    struct Case {
+        const char* name;
+        uint32_t frame; // 0x00BBGGRR
+        bool finding;
+    };
+    const Case cases[] = {
+        {"dark frames on a near-black page", 0x00101A10, true},
+        {"light frames on a near-black page", 0x0000E000, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(600, 300);
+        OlderView view(&window);
+        view.setGeometry(0, 0, 600, 300);
+        view.graph.canvasBackground(0x00040406);
+        auto* dial = new LxPrimitive(&view.graph);
+        dial->x(40);
+        dial->y(50);
+        LxElement* rim = dial->addElement(LxElement::kArc);
+        rim->name("DIAL");
+        rim->rwidth(200);
+        rim->rheight(200);
+        rim->lineWidth(2);
+        rim->foreground(one.frame);
+        LxLine* needle = LxLine::create(&view.graph, "MO:RS:0001", 70, 150, 210, 150);
+        needle->element()->foreground(0x0000FFFF);
+        needle->element()->lineWidth(3);
+        LxRect* border = LxRect::create(&view.graph, "MO:SB:0001", 300, 50, 220, 30);
+        border->element()->lineWidth(3);
+        border->element()->foreground(one.frame);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownGraphic> graphics
+            = ScreenChecks::OlderPageGraphics(view.graph, view, window);
+        QImage picture(window.size(), QImage::Format_RGB32);
+        picture.fill(QColor(6, 4, 4));
+        {
+            QPainter painter(&picture);
+            view.graph.render(painter);
+        }
+        const std::vector<Finding> findings = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, picture);
+        for (const QString& owner :
+             {QStringLiteral("LxGauge DIAL rim"), QStringLiteral("LxSystemBorder MO:SB:0001 frame")}) {
+            SCOPED_TRACE(owner.toStdString());
+            const bool found = std::any_of(findings.begin(), findings.end(), [&owner](const Finding& finding) {
+                return finding.owner == owner && finding.rule.startsWith(QStringLiteral("graphic contrast"));
+            });
+            EXPECT_EQ(found, one.finding) << Describe(findings).toStdString();
+        }
     }
 }
 

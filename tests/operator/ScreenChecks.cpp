@@ -49,6 +49,8 @@ namespace {
 
 // A text may overhang its box by a pixel of rounding.
 constexpr int kFitSlackPx = 1;
+// A chart's border line and the pixel beside it, which its texts keep clear of.
+constexpr int kChartBorderPx = 2;
 // Two texts may touch; more than this is one drawn over the other.
 constexpr int kOverlapSlackPx = 2;
 constexpr double kMinimumContrast = 4.5;
@@ -376,13 +378,20 @@ void CollectPage(Drawing::Element* element, const Drawing::Matrix& zoom, const Q
     }
     if (auto* source = dynamic_cast<Drawing::IDrawnTextSource*>(element)) {
         const Drawing::Matrix toWidget = Drawing::GetTransformToWindow(element) * zoom;
+        // A chart's texts lie inside its border: one that reaches the
+        // border's line (an axis label at the chart's edge) is cut by it.
+        QRect inside;
+        if (auto* rectangular = dynamic_cast<Drawing::RectangularElement*>(element))
+            inside = ToWindow(toWidget, rectangular->GetRect(), origin)
+                         .adjusted(kChartBorderPx, kChartBorderPx, -kChartBorderPx, -kChartBorderPx);
         for (const Drawing::DrawnTextRecord::Text& drawn : source->GetDrawnTextRecord().GetTexts()) {
             const QString drawnText = platform::ToQString(drawn.text.View());
             if (drawnText.trimmed().isEmpty())
                 continue;
+            const QRect room = ToWindow(toWidget, drawn.box, origin);
             texts.push_back({ElementName(*element) + QStringLiteral(" drawn"),
                              drawnText,
-                             ToWindow(toWidget, drawn.box, origin),
+                             inside.isValid() ? room.intersected(inside) : room,
                              ToWindow(toWidget, drawn.drawn, origin),
                              true,
                              QColor::fromRgb(drawn.textArgb | 0xFF000000u),
@@ -732,6 +741,24 @@ std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view,
     return texts;
 }
 
+namespace {
+
+// An arc round the point a gauge's needle turns about: the gauge's dial,
+// whose rim marks its scale.
+bool IsGaugeRim(const std::vector<QPointF>& gaugeCentres, double x, double y, double width, double height,
+                const LxElement& element)
+{
+    if (element.graphicClass() != LxElement::kArc)
+        return false;
+    const QPointF middle(x + width / 2, y + height / 2);
+    const double slack = std::max(2.0, std::min(width, height) / 40);
+    return std::any_of(gaugeCentres.begin(), gaugeCentres.end(), [&](const QPointF& centre) {
+        return std::abs(centre.x() - middle.x()) <= slack && std::abs(centre.y() - middle.y()) <= slack;
+    });
+}
+
+} // namespace
+
 std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget& view, const QWidget& window)
 {
     std::vector<ShownGraphic> graphics;
@@ -746,10 +773,21 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
         return QColor(static_cast<int>(colorRef & 0xFFu), static_cast<int>((colorRef >> 8) & 0xFFu),
                       static_cast<int>((colorRef >> 16) & 0xFFu));
     };
+    // Where the gauges' needles turn: the middle of each gauge.
+    std::vector<QPointF> gaugeCentres;
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        const LxElement* first = primitive->firstElement();
+        if (first != nullptr && std::string_view(first->name()).starts_with("MO:RS:")) {
+            const LxBox bounds = primitive->bounds();
+            gaugeCentres.emplace_back(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2);
+        }
+    }
     for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
          primitive = graph.nextPrimitive(primitive)) {
         const LxElement* first = primitive->firstElement();
         const bool gauge = first != nullptr && std::string_view(first->name()).starts_with("MO:RS:");
+        const bool border = first != nullptr && std::string_view(first->name()).starts_with("MO:SB:");
         for (LxElement* element = primitive->firstElement(); element != nullptr;
              element = primitive->nextElement(element)) {
             if (element->show() == 0)
@@ -773,6 +811,16 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
                      std::hypot(x - pivotX, y + height - pivotY), std::hypot(x + width - pivotX, y - pivotY)});
                 graphics.push_back({QStringLiteral("LxGauge %1 needle").arg(name),
                                     toWindow(QRectF(pivotX - reach, pivotY - reach, 2 * reach, 2 * reach)),
+                                    colourOf(element->foreground()),
+                                    {}});
+            } else if ((border && element->graphicClass() == LxElement::kRect)
+                       || (!gauge && IsGaugeRim(gaugeCentres, x, y, width, height, *element))) {
+                // A frame that carries a state is read against what lies
+                // round it, its line all inside the box.
+                const double half = element->lineWidth() / 2.0 + 1.0;
+                graphics.push_back({border ? QStringLiteral("LxSystemBorder %1 frame").arg(name)
+                                           : QStringLiteral("LxGauge %1 rim").arg(name),
+                                    toWindow(QRectF(x - half, y - half, width + 2 * half, height + 2 * half)),
                                     colourOf(element->foreground()),
                                     {}});
             } else if (element->graphicClass() == LxElement::kPixmap && width > 0 && height > 0) {
