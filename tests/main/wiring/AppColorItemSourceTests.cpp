@@ -36,8 +36,9 @@ TEST_F(AppColorItemSourceTest, ItemsAreTheStoresLiveItemsAndFollowTheScheme)
     EXPECT_EQ(store.GetUseCount(live), 2);
     EXPECT_EQ(source.GetColorItemValue(item), 0xFFFFFFu);
     ASSERT_TRUE(SelectColorScheme(2));
-    // The tinted grey, lightened until it reads 4.5:1 on the bar.
-    EXPECT_EQ(source.GetColorItemValue(item), 0x828282u);
+    // The tinted grey, too dark to read on the bar, lightened until it reads
+    // 7:1 there.
+    EXPECT_EQ(source.GetColorItemValue(item), 0xA5A5A5u);
 
     source.ReleaseColorItem(item);
     source.ReleaseColorItem(nullptr);
