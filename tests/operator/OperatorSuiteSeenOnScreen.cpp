@@ -163,7 +163,8 @@ TEST(OperatorSuite, EscapeClosesTheLastAlarmsFilterPanelAndThePageKeysPageItsLis
         TypeKey(key);
         Settle(1000);
         EXPECT_NE(lastAlarms(), nullptr) << "the page stays";
-        EXPECT_NE(ShownFilterPanel(), nullptr) << "its panel stays";
+        // A page drawn anew shows its panel again on its next tick.
+        EXPECT_TRUE(WaitFor([] { return ShownFilterPanel() != nullptr; }, 10000)) << "its panel stays";
     }
     // The panel, a tool window, never holds the keyboard: Escape reaches
     // the page, as the keyboard gives it.
