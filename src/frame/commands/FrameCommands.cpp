@@ -1,7 +1,5 @@
 #include "frame/commands/FrameCommands.h"
 
-#include "app/desktop/ScreenPlacement.h"
-
 #include "platform/Utf.h"
 
 #include "MimicServer/CMimicView.h"
