@@ -8,10 +8,8 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
 #include "MimicServer/MimicDataSource.h"
-#include "platform/ProgramClock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -20,12 +18,6 @@ namespace {
 
 constexpr uint32_t kRed = 0x0000FF;
 constexpr std::size_t kMaxZoneText = 15;
-
-uint64_t NowTick()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(platform::SteadyNow().time_since_epoch()).count());
-}
 
 // Equal range ends give 0, never NaN.
 double Share(double length, double value, double low, double span)
@@ -47,7 +39,7 @@ CMOXYPlot::CMOXYPlot()
 CMOXYPlot::CMOXYPlot(CMimic* page, LxPrimitive* primitive, MimicRefreshContext* context)
     : CMimicObject(u"XY", page, primitive)
 {
-    _lastSampleTick = context != nullptr ? context->tickCount : NowTick();
+    _lastSampleTick = context != nullptr ? context->tickCount : MimicRefreshContext::TickNow();
     ReadDataSource(context);
     const double zoom = page != nullptr ? page->GetZoom() : 1;
     if (_connectPoints == 0)
@@ -327,12 +319,12 @@ bool CMOXYPlot::Refresh(MimicRefreshContext* context, bool force)
     _resetValue = 0;
     _triggerValue = 0;
     if (!force) {
-        std::minstd_rand random(static_cast<uint32_t>(NowTick()));
+        std::minstd_rand random(static_cast<uint32_t>(MimicRefreshContext::TickNow()));
         const auto spanX = static_cast<uint32_t>(std::max(1.0, std::trunc(_x.range.span)));
         const auto spanY = static_cast<uint32_t>(std::max(1.0, std::trunc(_y.range.span)));
         _currentX = _x.range.low + random() % spanX;
         _currentY = _y.range.low + random() % spanY;
-        AddPoint(NowTick());
+        AddPoint(MimicRefreshContext::TickNow());
     } else {
         _currentX = _x.range.second;
         _currentY = _y.range.second;

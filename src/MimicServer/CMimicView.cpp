@@ -21,7 +21,6 @@
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
-#include "platform/ProgramClock.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -31,20 +30,10 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <set>
 
 namespace {
-
-// The objects' tick count: milliseconds of the steady clock, so that their
-// periods (the XY plot's sampling, the alarm area's re-read) go on when the
-// PC's clock is stepped.
-uint64_t TickCountMs()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(platform::SteadyNow().time_since_epoch()).count());
-}
 
 // The view's host as the image variants ask it.
 class ViewImageColors : public IImageVariantColors {
@@ -574,7 +563,7 @@ void CMimicView::RefreshPass()
     if (!_updating) {
         if (_hasIdleChannels) {
             ReadChannelValues();
-            _context.tickCount = TickCountMs();
+            _context.tickCount = MimicRefreshContext::TickNow();
             mimic.IdleRefreshAll(&_context, force);
         }
         return;
@@ -588,7 +577,7 @@ void CMimicView::RefreshPass()
     PollMimicLock();
     const bool dimmed = _host->IsDimmingSchemeBeyondDefault();
     if (!(_firstRefresh && dimmed)) {
-        _context.tickCount = TickCountMs();
+        _context.tickCount = MimicRefreshContext::TickNow();
         mimic.RefreshAll(&_context, force);
     }
     ApplyAltLanguageTexts();
@@ -597,7 +586,7 @@ void CMimicView::RefreshPass()
     if (_firstRefresh) {
         if (dimmed) {
             RecolorForScheme();
-            _context.tickCount = TickCountMs();
+            _context.tickCount = MimicRefreshContext::TickNow();
             mimic.RefreshAll(&_context, force);
             ReplaceShadows();
         }

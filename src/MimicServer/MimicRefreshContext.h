@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/ProgramClock.h"
+
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,6 +16,15 @@ class CMimicChannel;
 // reads when it builds its channel lists.
 struct MimicRefreshContext {
     using ChannelMap = std::map<std::u16string, std::u16string>;
+
+    // What tickCount counts: milliseconds of the steady clock, so that the
+    // objects' periods (the XY plot's sampling, the alarm area's re-read) go
+    // on when the PC's clock is stepped.
+    static uint64_t TickNow()
+    {
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(platform::SteadyNow().time_since_epoch()).count());
+    }
 
     uint64_t tickCount = 0;
     // Sorted ascending by channel number; null: the view has none.
