@@ -143,7 +143,6 @@ int MimicTextLegibility::KeepTextsLegible(LxGraph& graph)
 int MimicTextLegibility::KeepGaugesVisible(LxGraph& graph)
 {
     int changed = 0;
-    const auto visible = VisibleOn;
     for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
          primitive = graph.nextPrimitive(primitive)) {
         if (!NamedAs(*primitive, "MO:RS:"))
@@ -154,14 +153,14 @@ int MimicTextLegibility::KeepGaugesVisible(LxGraph& graph)
                 continue;
             const uint32_t behind = BehindGraphicColor(graph, *element);
             const uint32_t foreground = element->foreground() & 0xFFFFFFu;
-            if (const uint32_t shown = visible(foreground, behind); shown != foreground) {
+            if (const uint32_t shown = VisibleOn(foreground, behind); shown != foreground) {
                 element->foreground(shown);
                 ++changed;
             }
             if (!Fills(*element))
                 continue;
             const uint32_t background = element->background() & 0xFFFFFFu;
-            if (const uint32_t shown = visible(background, behind); shown != background) {
+            if (const uint32_t shown = VisibleOn(background, behind); shown != background) {
                 element->background(shown);
                 ++changed;
             }
