@@ -196,12 +196,13 @@ bool ColorDimming::IsDimmingSchemeBeyondDefault() const
 
 uint32_t ColorDimming::GetSchemeColor(uint32_t color) const
 {
-    if (IsDimmingSchemeBeyondDefault() && _settings.useMimicColorTableDimming != 0) {
-        const int32_t row = FindColorRow(color & kRgbMask);
+    if (_services.schemes != nullptr && _settings.useMimicColorTableDimming != 0) {
+        // Read once: the test and the column take the same scheme.
+        const int32_t index = _services.schemes->GetCurrentColorSchemeIndex();
+        const bool tinted = _services.schemes->TintedSchemes();
+        const int32_t row = SchemeIndex::IsBeyondDefault(index, tinted) ? FindColorRow(color & kRgbMask) : -1;
         if (row >= 0) {
-            const int32_t column = std::min(SchemeIndex::NumberOf(_services.schemes->GetCurrentColorSchemeIndex(),
-                                                                  _services.schemes->TintedSchemes()),
-                                            kColorTableColumns - 1);
+            const int32_t column = std::min(SchemeIndex::NumberOf(index, tinted), kColorTableColumns - 1);
             return _colorTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
         }
     }
