@@ -716,12 +716,7 @@ constexpr const char* kXYPlotPage = R"(<primitive x="100" y="50">
 // taking a sample a second.
 TEST_F(CMimicViewCycleTest, TheXYTrailGoesOnWhenThePcClockIsStepped)
 {
-    struct Case {
-        const char* name;
-        std::chrono::milliseconds step;
-    };
-    for (const Case& c : {Case{"back 60 s", -std::chrono::seconds(60)}, Case{"back 10 min", -std::chrono::minutes(10)},
-                          Case{"forward 10 min", std::chrono::minutes(10)}}) {
+    for (const TestSupport::WallClockStep& c : TestSupport::kWallClockSteps) {
         SCOPED_TRACE(c.name);
         TestSupport::SteppedClock clock;
         Build(kXYPlotPage);

@@ -440,12 +440,7 @@ TEST(TrendAreaFile, AnEndInNoFileIsToldAndGivesNoData)
 // next look, and the curve goes on into it.
 TEST(TrendAreaFile, ANewFileIsFoundWhenThePcClockWasStepped)
 {
-    struct Case {
-        const char* name;
-        std::chrono::milliseconds step;
-    };
-    for (const Case& c : {Case{"back 60 s", -std::chrono::seconds(60)}, Case{"back 10 min", -std::chrono::minutes(10)},
-                          Case{"forward 10 min", std::chrono::minutes(10)}}) {
+    for (const TestSupport::WallClockStep& c : TestSupport::kWallClockSteps) {
         SCOPED_TRACE(c.name);
         TestSupport::SteppedClock clock;
         ScratchFolder folder;

@@ -55,4 +55,16 @@ private:
     platform::ScopedProgramClock _scope;
 };
 
+// The steps a time synchronisation makes of the PC's clock that a test
+// walks through: a small one and a large one back, a large one forward.
+struct WallClockStep {
+    const char* name;
+    std::chrono::milliseconds step;
+};
+inline constexpr WallClockStep kWallClockSteps[] = {
+    {"back 60 s", -std::chrono::seconds(60)},
+    {"back 10 min", -std::chrono::minutes(10)},
+    {"forward 10 min", std::chrono::minutes(10)},
+};
+
 } // namespace TestSupport

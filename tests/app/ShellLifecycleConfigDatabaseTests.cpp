@@ -60,6 +60,27 @@ public:
     std::vector<Shown> shown;
 };
 
+// A server in process on this PC, reachable, and the station's other
+// services answering at once.
+struct LocalServices {
+    LocalServices() { pinger.SetReachable(inet_addr("127.0.0.1"), true); }
+    ShellEnvironment Into(ShellEnvironment environment)
+    {
+        environment.pinger = &pinger;
+        environment.monitorClock = &clock;
+        environment.timeZoneSystem = &timeZones;
+        environment.passwordPrompt = &prompt;
+        environment.serverFactory = server.Factory();
+        return environment;
+    }
+
+    InProcessServer server;
+    FakePinger pinger;
+    QuickMonitorClock clock;
+    FakeClientTimeZoneSystem timeZones;
+    RefusingPasswordPrompt prompt;
+};
+
 class ConfigDatabaseStartupTest : public ShellTestRoot {};
 
 // A Config.db that no wait will cure (random bytes, a damaged header, a
@@ -97,20 +118,10 @@ TEST_F(ConfigDatabaseStartupTest, UnusableDatabaseEndsStartupWithItsReason)
         c.make(ConfigDatabase());
         PresetStationIni("TESTPC_ZENTAVIAL.INI",
                          "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
-        InProcessServer server;
-        FakePinger pinger;
-        pinger.SetReachable(inet_addr("127.0.0.1"), true);
-        QuickMonitorClock clock;
-        FakeClientTimeZoneSystem timeZones;
-        RefusingPasswordPrompt prompt;
+        LocalServices services;
         std::vector<std::chrono::milliseconds> sleeps;
 
-        ShellEnvironment environment = Environment();
-        environment.pinger = &pinger;
-        environment.monitorClock = &clock;
-        environment.timeZoneSystem = &timeZones;
-        environment.passwordPrompt = &prompt;
-        environment.serverFactory = server.Factory();
+        ShellEnvironment environment = services.Into(Environment());
         environment.sleep = [&sleeps](std::chrono::milliseconds duration) { sleeps.push_back(duration); };
         const std::size_t shownBefore = ShownTexts().size();
 
@@ -152,21 +163,11 @@ TEST_F(ConfigDatabaseStartupTest, EveryErrorIsLoggedBeforeItsBoxIsShown)
                                        ConfigDatabase());
         PresetStationIni("TESTPC_ZENTAVIAL.INI",
                          "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
-        InProcessServer server;
-        FakePinger pinger;
-        pinger.SetReachable(inet_addr("127.0.0.1"), true);
-        QuickMonitorClock clock;
-        FakeClientTimeZoneSystem timeZones;
-        RefusingPasswordPrompt prompt;
+        LocalServices services;
         LogCheckingMessageBox boxes;
 
-        ShellEnvironment environment = Environment();
+        ShellEnvironment environment = services.Into(Environment());
         environment.messageBox = &boxes;
-        environment.pinger = &pinger;
-        environment.monitorClock = &clock;
-        environment.timeZoneSystem = &timeZones;
-        environment.passwordPrompt = &prompt;
-        environment.serverFactory = server.Factory();
 
         CZentavialApp app;
         ASSERT_TRUE(app.InitInstance(std::move(environment)));
@@ -218,20 +219,10 @@ TEST_F(ConfigDatabaseStartupTest, ATableThatCannotBeReadEndsStartupWithWhatIsWro
                          "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
                          "[Settings]\n"
                              + std::string(c.settings));
-        InProcessServer server;
-        FakePinger pinger;
-        pinger.SetReachable(inet_addr("127.0.0.1"), true);
-        QuickMonitorClock clock;
-        FakeClientTimeZoneSystem timeZones;
-        RefusingPasswordPrompt prompt;
+        LocalServices services;
         std::vector<std::chrono::milliseconds> sleeps;
 
-        ShellEnvironment environment = Environment();
-        environment.pinger = &pinger;
-        environment.monitorClock = &clock;
-        environment.timeZoneSystem = &timeZones;
-        environment.passwordPrompt = &prompt;
-        environment.serverFactory = server.Factory();
+        ShellEnvironment environment = services.Into(Environment());
         environment.sleep = [&sleeps](std::chrono::milliseconds duration) { sleeps.push_back(duration); };
         const std::size_t shownBefore = messageBox.ShownBoxes().size();
 
@@ -271,18 +262,8 @@ TEST_F(ConfigDatabaseStartupTest, AReloadWhoseReadFailsIsTriedAgain)
         PresetStationIni("TESTPC_ZENTAVIAL.INI",
                          "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
                          "[Settings]\nUSEMIMICCOLORTABLEDIMMING=1\n");
-        InProcessServer server;
-        FakePinger pinger;
-        pinger.SetReachable(inet_addr("127.0.0.1"), true);
-        QuickMonitorClock clock;
-        FakeClientTimeZoneSystem timeZones;
-        RefusingPasswordPrompt prompt;
-        ShellEnvironment environment = Environment();
-        environment.pinger = &pinger;
-        environment.monitorClock = &clock;
-        environment.timeZoneSystem = &timeZones;
-        environment.passwordPrompt = &prompt;
-        environment.serverFactory = server.Factory();
+        LocalServices services;
+        ShellEnvironment environment = services.Into(Environment());
 
         CZentavialApp app;
         ASSERT_TRUE(app.InitInstance(std::move(environment)));
@@ -324,19 +305,9 @@ TEST_F(ConfigDatabaseStartupTest, ThePanelPollerNamesThePanelByTheStationsLastAd
     PresetStationIni("TESTPC_ZENTAVIAL.INI",
                      "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
                      "[Settings]\nUSEMPCEASPANEL=1\nREFRESHTIME=100\n");
-    InProcessServer server;
-    FakePinger pinger;
-    pinger.SetReachable(inet_addr("127.0.0.1"), true);
-    QuickMonitorClock clock;
-    FakeClientTimeZoneSystem timeZones;
-    RefusingPasswordPrompt prompt;
+    LocalServices services;
     FixedAdapters adapters;
-    ShellEnvironment environment = Environment();
-    environment.pinger = &pinger;
-    environment.monitorClock = &clock;
-    environment.timeZoneSystem = &timeZones;
-    environment.passwordPrompt = &prompt;
-    environment.serverFactory = server.Factory();
+    ShellEnvironment environment = services.Into(Environment());
     environment.adapters = &adapters;
 
     CZentavialApp app;
@@ -348,7 +319,7 @@ TEST_F(ConfigDatabaseStartupTest, ThePanelPollerNamesThePanelByTheStationsLastAd
     std::vector<int32_t> panels;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (panels.empty() && std::chrono::steady_clock::now() < deadline) {
-        for (const IoServerSimulator::LoggedCall& call : server.Simulator().CallLog()) {
+        for (const IoServerSimulator::LoggedCall& call : services.server.Simulator().CallLog()) {
             int32_t panel = 0;
             if (call.position == IoPosition::GetPanelEASChannelConfig && call.request.size() >= sizeof(panel)) {
                 std::memcpy(&panel, call.request.data(), sizeof(panel));

@@ -35,6 +35,7 @@
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/pages/PageDisplay.h"
+#include "frame/textpages/CLastAlarmView.h"
 #include "operator/OperatorStation.h"
 #include "operator/OperatorSuite.h"
 #include "platform/Utf.h"
@@ -892,6 +893,18 @@ int32_t ShownGroup()
 {
     CMainFrame* frame = MainFrame();
     return frame != nullptr && frame->GetPageDisplay() != nullptr ? frame->GetPageDisplay()->GetGroupPageGroup() : 0;
+}
+
+CLastAlarmView* ShownLastAlarms()
+{
+    CMainFrame* frame = MainFrame();
+    if (frame == nullptr)
+        return nullptr;
+    for (CLastAlarmView* view : ChildrenOfType<CLastAlarmView>(*frame)) {
+        if (view->isVisible())
+            return view;
+    }
+    return nullptr;
 }
 
 namespace {

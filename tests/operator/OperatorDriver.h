@@ -14,6 +14,7 @@
 #include <vector>
 
 class CDebug;
+class CLastAlarmView;
 class CMainFrame;
 class CZEVButton;
 class CMimicView;
@@ -237,6 +238,8 @@ std::vector<CZEVButton*> ZevButtonsIn(const QWidget* parent);
 std::u16string ActivePageTitle();
 // The group whose page the frame shows (0: none, the overview).
 int32_t ShownGroup();
+// The visible Last Alarms page, or null.
+CLastAlarmView* ShownLastAlarms();
 // Empty when the page shown is the group page of group (1 Engine, 2 Tanks,
 // 3 Electrical, 4 Safety) as the operator reads it: its list lists channels,
 // each of that group (the demo's channel numbers begin with their group's

@@ -96,19 +96,6 @@ std::string Shape(const QString& text)
     return shape;
 }
 
-// The visible Last Alarms page, or null.
-CLastAlarmView* ShownLastAlarms()
-{
-    CMainFrame* frame = MainFrame();
-    if (frame == nullptr)
-        return nullptr;
-    for (CLastAlarmView* view : ChildrenOfType<CLastAlarmView>(*frame)) {
-        if (view->isVisible())
-            return view;
-    }
-    return nullptr;
-}
-
 // The older page by number through the debug console, as the operator's
 // engineer shows one.
 bool ShowOlderPageFromConsole(int number)

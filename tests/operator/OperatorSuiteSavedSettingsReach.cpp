@@ -85,17 +85,22 @@ void ClickTagMode(QWidget& page, int controlId)
         radio->click();
 }
 
-// The visible Last Alarms page, or null.
-CLastAlarmView* ShownLastAlarms()
+// An alarm raised, the Values page shown, then the Last Alarms page over it.
+void OpenLastAlarmsOverAnAlarm(SimulatorControlClient& control)
 {
-    CMainFrame* frame = MainFrame();
-    if (frame == nullptr)
-        return nullptr;
-    for (CLastAlarmView* view : ChildrenOfType<CLastAlarmView>(*frame)) {
-        if (view->isVisible())
-            return view;
-    }
-    return nullptr;
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
+    ASSERT_TRUE(WaitFor([] { return ShownLastAlarms() != nullptr; }, kWaitMs));
+}
+
+// The alarm gone and F5 back to the Values page, as the next step expects.
+void QuietTheAlarmAndGoBack(SimulatorControlClient& control)
+{
+    EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
+    TypeKey(Qt::Key_F5);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Values.vemx"; }, kWaitMs)) << ActivePageFile();
+    TakeMet();
 }
 
 bool AlternativeLanguageOffered()
@@ -157,10 +162,7 @@ TEST(OperatorSuite, TheShowPagesTagAndNumberChoiceReachesTheOpenAlarmPage)
 {
     ASSERT_NE(MainFrame(), nullptr);
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
-    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
-    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
-    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
-    ASSERT_TRUE(WaitFor([] { return ShownLastAlarms() != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(OpenLastAlarmsOverAnAlarm(control));
     ASSERT_TRUE(WaitFor([] { return ShownLastAlarms()->LineEntry(0).channelNumber != 0; }, kWaitMs));
     const int32_t before = AlarmLine().tagNumberMode;
 
@@ -181,10 +183,7 @@ TEST(OperatorSuite, TheShowPagesTagAndNumberChoiceReachesTheOpenAlarmPage)
     }
     EXPECT_EQ(before, 0);
 
-    EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
-    TypeKey(Qt::Key_F5);
-    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Values.vemx"; }, kWaitMs)) << ActivePageFile();
-    TakeMet();
+    QuietTheAlarmAndGoBack(control);
 }
 
 // A language switch with the Last Alarms page open: its status words follow
@@ -193,10 +192,7 @@ TEST(OperatorSuite, ALanguageSwitchReachesTheOpenAlarmPagesStatusWords)
 {
     ASSERT_NE(MainFrame(), nullptr);
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
-    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
-    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
-    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
-    ASSERT_TRUE(WaitFor([] { return ShownLastAlarms() != nullptr; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(OpenLastAlarmsOverAnAlarm(control));
     const std::u16string first = ShownLastAlarms()->GetPainter().GetSettings().status.inhibitText;
     // The server's job message offers the language, on the slow timer.
     ASSERT_TRUE(WaitFor(AlternativeLanguageOffered, kLanguageWaitMs));
@@ -228,10 +224,7 @@ TEST(OperatorSuite, ALanguageSwitchReachesTheOpenAlarmPagesStatusWords)
         Screenshot(std::string("language-switch-last-alarms-") + name);
     }
 
-    EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
-    TypeKey(Qt::Key_F5);
-    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Values.vemx"; }, kWaitMs)) << ActivePageFile();
-    TakeMet();
+    QuietTheAlarmAndGoBack(control);
 }
 
 } // namespace SavedSettingsReach

@@ -277,6 +277,32 @@ protected:
     }
 };
 
+// An older view filling a fixture window on a near-black canvas, as the
+// night pages draw theirs.
+struct OlderNightWindow {
+    OlderNightWindow(int width, int height)
+    {
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(width, height);
+        view.setGeometry(0, 0, width, height);
+        view.graph.canvasBackground(0x00040406);
+    }
+    // The page drawn on its canvas, as the older view draws it.
+    QImage Picture()
+    {
+        QImage picture(window.size(), QImage::Format_RGB32);
+        picture.fill(QColor(6, 4, 4));
+        {
+            QPainter painter(&picture);
+            view.graph.render(painter);
+        }
+        return picture;
+    }
+
+    QWidget window;
+    OlderView view{&window};
+};
+
 TEST(ScreenChecks, AnOlderPagesTextIsReadAsItsPageDrawsIt)
 {
     struct Case {
@@ -730,12 +756,9 @@ TEST(ScreenChecks, AnOlderGaugesNeedleIsReadAgainstWhatItTurnsOver)
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.name);
-        QWidget window;
-        window.setWindowTitle(QStringLiteral("Fixture"));
-        window.resize(300, 300);
-        OlderView view(&window);
-        view.setGeometry(0, 0, 300, 300);
-        view.graph.canvasBackground(0x00040406);
+        OlderNightWindow fixture(300, 300);
+        QWidget& window = fixture.window;
+        OlderView& view = fixture.view;
         LxLine* needle = LxLine::create(&view.graph, "MO:RS:0001", 80, 150, 220, 150);
         needle->element()->foreground(one.needle);
         needle->element()->lineWidth(3);
@@ -744,14 +767,8 @@ TEST(ScreenChecks, AnOlderGaugesNeedleIsReadAgainstWhatItTurnsOver)
         const std::vector<ScreenChecks::ShownGraphic> graphics
             = ScreenChecks::OlderPageGraphics(view.graph, view, window);
         ASSERT_EQ(graphics.size(), 1u);
-        // The page drawn on its canvas, as the older view draws it.
-        QImage picture(window.size(), QImage::Format_RGB32);
-        picture.fill(QColor(6, 4, 4));
-        {
-            QPainter painter(&picture);
-            view.graph.render(painter);
-        }
-        const std::vector<Finding> findings = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, picture);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, fixture.Picture());
         EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
             << Describe(findings).toStdString();
     }
@@ -772,12 +789,9 @@ TEST(ScreenChecks, AnOlderPagesStateFramesAreReadAgainstWhatTheyLieOn)
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.name);
-        QWidget window;
-        window.setWindowTitle(QStringLiteral("Fixture"));
-        window.resize(600, 300);
-        OlderView view(&window);
-        view.setGeometry(0, 0, 600, 300);
-        view.graph.canvasBackground(0x00040406);
+        OlderNightWindow fixture(600, 300);
+        QWidget& window = fixture.window;
+        OlderView& view = fixture.view;
         auto* dial = new LxPrimitive(&view.graph);
         dial->x(40);
         dial->y(50);
@@ -797,13 +811,8 @@ TEST(ScreenChecks, AnOlderPagesStateFramesAreReadAgainstWhatTheyLieOn)
         QApplication::processEvents();
         const std::vector<ScreenChecks::ShownGraphic> graphics
             = ScreenChecks::OlderPageGraphics(view.graph, view, window);
-        QImage picture(window.size(), QImage::Format_RGB32);
-        picture.fill(QColor(6, 4, 4));
-        {
-            QPainter painter(&picture);
-            view.graph.render(painter);
-        }
-        const std::vector<Finding> findings = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, picture);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, fixture.Picture());
         for (const QString& owner :
              {QStringLiteral("LxGauge DIAL rim"), QStringLiteral("LxSystemBorder MO:SB:0001 frame")}) {
             SCOPED_TRACE(owner.toStdString());

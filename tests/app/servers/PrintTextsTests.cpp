@@ -228,16 +228,28 @@ protected:
     FakeMainFrame mainFrame;
     servercalls_test::UnwatchedServices unwatched;
     StationPermissions permissions{settings, nullptr};
+
+    // The texts over the started connection, with its replay state.
+    struct TextsOverTheConnection {
+        explicit TextsOverTheConnection(PrintTextsReplayTest& test)
+            : serverCalls(test.settings,
+                          ServerCallWrappers::Services{*test.connection, test.mainFrame, test.unwatched.easPanel,
+                                                       test.unwatched.panelPc, test.permissions})
+            , texts(test.settings,
+                    PrintTexts::Services{test.language, test.mainFrame, test.unwatched.fonts, serverCalls, &clock})
+        {}
+
+        ServerCallWrappers serverCalls;
+        const servercalls_test::FixedClock clock{kNowMs};
+        PrintTexts texts;
+    };
 };
 
 TEST_F(PrintTextsReplayTest, ReplayTimeWithItsPrefix)
 {
     Start({1});
-    ServerCallWrappers serverCalls(
-        settings,
-        ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
-    const servercalls_test::FixedClock clock{kNowMs};
-    PrintTexts texts(settings, PrintTexts::Services{language, mainFrame, unwatched.fonts, serverCalls, &clock});
+    TextsOverTheConnection replay(*this);
+    PrintTexts& texts = replay.texts;
     EXPECT_EQ(texts.FormatDateTime(0, 0), u"07:08:09");
     EXPECT_EQ(texts.FormatDateTime(1, 9), u"");
 
@@ -282,11 +294,8 @@ bias = -120
                                                 error))
         << error;
     Start({1});
-    ServerCallWrappers serverCalls(
-        settings,
-        ServerCallWrappers::Services{*connection, mainFrame, unwatched.easPanel, unwatched.panelPc, permissions});
-    const servercalls_test::FixedClock clock{kNowMs};
-    PrintTexts texts(settings, PrintTexts::Services{language, mainFrame, unwatched.fonts, serverCalls, &clock});
+    TextsOverTheConnection replay(*this);
+    PrintTexts& texts = replay.texts;
     texts.SetLocalTime(true);
     ASSERT_TRUE(connection->ForceCommand(30, 1, 0));
     ASSERT_TRUE(connection->SetReplayTime(1, 1704067200000));

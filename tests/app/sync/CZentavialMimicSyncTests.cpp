@@ -90,17 +90,24 @@ protected:
         fs::create_directories(_logs);
     }
 
+    // The synchroniser's services over this test's folders and servers.
+    CZentavialMimicSync::Services ServicesOver(IPinger& pinger, const IMimicSyncStation& station,
+                                               const std::string& stationAddress = kStation, bool serverPc = false)
+    {
+        return {.pinger = pinger,
+                .station = station,
+                .mimicsFolder = _local,
+                .logFolder = _logs,
+                .shareRoot = _share,
+                .configuredMain = kMain,
+                .configuredBackup = kBackup,
+                .stationAddress = stationAddress,
+                .serverPc = serverPc};
+    }
+
     std::unique_ptr<CZentavialMimicSync> MakeSync(const std::string& station = kStation, bool serverPc = false)
     {
-        CZentavialMimicSync::Services services{.pinger = _pinger,
-                                               .station = _station,
-                                               .mimicsFolder = _local,
-                                               .logFolder = _logs,
-                                               .shareRoot = _share,
-                                               .configuredMain = kMain,
-                                               .configuredBackup = kBackup,
-                                               .stationAddress = station,
-                                               .serverPc = serverPc};
+        CZentavialMimicSync::Services services = ServicesOver(_pinger, _station, station, serverPc);
         CZentavialMimicSync::Options options;
         options.startThread = false;
         options.copyAttempts = 3;
@@ -199,15 +206,7 @@ TEST_F(MimicSyncTest, AServerPcsFirstWatchFromTheThreadRemovesNothing)
     WriteText(Share(kMain) / "page1.xml", "one");
     WriteText(_local / "extra.xml", "mine");
     _pinger.SetReachable(Address(kMain), true);
-    CZentavialMimicSync::Services services{.pinger = _pinger,
-                                           .station = _station,
-                                           .mimicsFolder = _local,
-                                           .logFolder = _logs,
-                                           .shareRoot = _share,
-                                           .configuredMain = kMain,
-                                           .configuredBackup = kBackup,
-                                           .stationAddress = kStation,
-                                           .serverPc = true};
+    CZentavialMimicSync::Services services = ServicesOver(_pinger, _station, kStation, true);
     auto sync = std::make_unique<CZentavialMimicSync>(true, std::move(services), CZentavialMimicSync::Options{});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     // Pages are copied under a temporary name and renamed into place.
@@ -414,14 +413,7 @@ private:
 TEST_F(MimicSyncTest, StopIsBoundedWhenTheWorkerHangs)
 {
     HangingPinger pinger;
-    CZentavialMimicSync::Services services{.pinger = pinger,
-                                           .station = _station,
-                                           .mimicsFolder = _local,
-                                           .logFolder = _logs,
-                                           .shareRoot = _share,
-                                           .configuredMain = kMain,
-                                           .configuredBackup = kBackup,
-                                           .stationAddress = kStation};
+    CZentavialMimicSync::Services services = ServicesOver(pinger, _station);
     CZentavialMimicSync::Options options;
     options.stopWaitMs = 50;
     auto sync = std::make_unique<CZentavialMimicSync>(true, std::move(services), options);
@@ -440,14 +432,7 @@ TEST_F(MimicSyncTest, StopIsBoundedWhenTheWorkerHangs)
 
 TEST_F(MimicSyncTest, StopJoinsAWorkerThatEnds)
 {
-    CZentavialMimicSync::Services services{.pinger = _pinger,
-                                           .station = _station,
-                                           .mimicsFolder = _local,
-                                           .logFolder = _logs,
-                                           .shareRoot = _share,
-                                           .configuredMain = kMain,
-                                           .configuredBackup = kBackup,
-                                           .stationAddress = kStation};
+    CZentavialMimicSync::Services services = ServicesOver(_pinger, _station);
     auto sync = std::make_unique<CZentavialMimicSync>(true, std::move(services), CZentavialMimicSync::Options{});
     EXPECT_TRUE(sync->StopThread());
     EXPECT_TRUE(sync->HasWorkerEnded());
@@ -496,14 +481,7 @@ private:
 TEST_F(MimicSyncTest, StopWaitsForACallToTheStationInFlight)
 {
     HoldingStation station;
-    CZentavialMimicSync::Services services{.pinger = _pinger,
-                                           .station = station,
-                                           .mimicsFolder = _local,
-                                           .logFolder = _logs,
-                                           .shareRoot = _share,
-                                           .configuredMain = kMain,
-                                           .configuredBackup = kBackup,
-                                           .stationAddress = kStation};
+    CZentavialMimicSync::Services services = ServicesOver(_pinger, station);
     CZentavialMimicSync::Options options;
     options.cyclePauseMs = 0;
     options.stopMeetsStationCall = [&station] { station.Release(); };
