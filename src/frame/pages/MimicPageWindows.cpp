@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,11 +47,19 @@ public:
                                     _parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
-        // The box holds the keyboard while it is open: without a window
-        // manager to hand it over, the keys would still reach the main
-        // window and its pages behind the box.
-        box->raise();
-        box->activateWindow();
+        _message = box;
+        TakeKeyboard();
+    }
+    // The box holds the keyboard while it is open: without a window manager
+    // to hand it over, the keys would still reach the main window and its
+    // pages behind the box. Asked again once the page behind has given way,
+    // as showing that page may take the keyboard back to the main window.
+    void TakeKeyboard()
+    {
+        if (_message.isNull() || !_message->isVisible())
+            return;
+        _message->raise();
+        _message->activateWindow();
     }
     // The rejected page gives way to the requested page 0 once the events
     // that opened it are done.
@@ -106,6 +115,7 @@ public:
     std::function<MimicFitSpace()> _space;
     std::function<PageOpenSettings(int32_t page)> _pageSettings;
     std::function<void()> _mimicCommand;
+    QPointer<QMessageBox> _message;
     IMimicInputHost* _input = nullptr;
     // The page being shown is the EAS mimic.
     bool _easMimic = false;
@@ -166,6 +176,7 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
         QTimer::singleShot(0, context, [this] {
             if (_navigation != nullptr)
                 _navigation->GiveWayToDefaultPage();
+            _olderHost->TakeKeyboard();
         });
     };
     _olderHost->_input = _inputHost.get();
