@@ -1,7 +1,9 @@
 #include "operator/OperatorStation.h"
 
 #include "SystemUtilities/ComputerName.h"
+#include "TestSupport/ShiftedClock.h"
 #include "app/system/StandInTimedated.h"
+#include "platform/ProgramClock.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -9,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -108,6 +111,9 @@ QString WaitForLine(QProcess& process, const fs::path& output, const QRegularExp
     return {};
 }
 
+// The changing station's run keeps its pictures apart from the others'.
+bool changingRun = false;
+
 } // namespace
 
 OperatorStation::OtherZone OperatorStation::ZoneOtherThanThePcs()
@@ -126,6 +132,7 @@ OperatorStation::~OperatorStation()
 {
     StopIoServer();
     _timeService.reset();
+    _clockInPlace.reset();
     if (_systemBus != nullptr) {
         _systemBus->kill();
         _systemBus->waitForFinished(kStartWaitMs);
@@ -149,18 +156,22 @@ OperatorStation::~OperatorStation()
 fs::path OperatorStation::ArtefactFolder()
 {
     // One folder a run: offscreen, or the X display's screen size.
-    QString run = QStringLiteral("offscreen");
+    QString run = changingRun ? QStringLiteral("changing") : QStringLiteral("offscreen");
     if (QGuiApplication::platformName() == QStringLiteral("xcb") && QGuiApplication::primaryScreen() != nullptr) {
         const QSize size = QGuiApplication::primaryScreen()->size();
         run = QStringLiteral("x-%1x%2").arg(size.width()).arg(size.height());
     }
+    if (changingRun && run != QStringLiteral("changing"))
+        run = QStringLiteral("changing-") + run;
     return fs::path(ZV_OPERATOR_ARTEFACTS) / run.toStdString();
 }
 
-bool OperatorStation::Prepare(std::string& error, bool withoutServers, bool withTools)
+bool OperatorStation::Prepare(std::string& error, Kind kind)
 {
-    _withoutServers = withoutServers;
-    _withTools = withTools;
+    _withoutServers = kind == Kind::kWithoutServers;
+    _withTools = kind == Kind::kWithTools;
+    _changing = kind == Kind::kChanging;
+    changingRun = _changing;
     std::string pattern = (fs::temp_directory_path() / "zentavial-operator.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         error = "no scratch folder";
@@ -175,8 +186,20 @@ bool OperatorStation::Prepare(std::string& error, bool withoutServers, bool with
     fs::create_directories(_work / "run", code);
     fs::permissions(_work / "run", fs::perms::owner_all, code);
     StartSystemBus();
-    if (!StartIoServer(error) || (withoutServers && !StartBackupServer(error)) || !StartChatServer(error)
-        || !CopyStation(error) || !WriteConfigDatabase(error))
+    if (_changing) {
+        // The station's clock moves as its time service is told to set it.
+        _clock = std::make_unique<TestSupport::ShiftedClock>();
+        _clockInPlace = std::make_unique<platform::ScopedProgramClock>(*_clock);
+        if (StandInTimedated* timedated = TimeService()) {
+            timedated->SetClockFollower([clock = _clock.get()](const StandInTimedated::TimeCall& call) {
+                const auto to = std::chrono::microseconds(call.utcMicroseconds);
+                clock->StepWall(std::chrono::duration_cast<std::chrono::milliseconds>(
+                    call.relative ? to : to - clock->WallNow().time_since_epoch()));
+            });
+        }
+    }
+    if (!StartIoServer(error) || ((_withoutServers || _changing) && !StartBackupServer(error))
+        || !StartChatServer(error) || !CopyStation(error) || !WriteConfigDatabase(error))
         return false;
     std::string registry = "[Software\\Halvex]\nTALVO_ES-PathRoot=" + _root.string() + "\n";
     // The station with the tools has its keyboard filter switched off for
@@ -257,6 +280,10 @@ bool OperatorStation::CopyStation(std::string& error)
     }
     ReplaceAll(ini, "MAINSERVER_NAME=DEMO", "MAINSERVER_NAME=" + computer);
     ReplaceAll(ini, "MAINSERVER_IP=127.0.0.1", "MAINSERVER_IP=127.0.0.1:" + std::to_string(_ioPort));
+    if (_changing)
+        ReplaceAll(ini, "MAINSERVER_NAME=" + computer + "\n",
+                   "MAINSERVER_NAME=" + computer + "\nBACKUPSERVER_IP=127.0.0.1:" + std::to_string(_backupPort)
+                       + "\nBACKUPSERVER_NAME=BACKUP\n");
     // The page names a local file by the station root, wherever it lies.
     const fs::path mimics = _root / "SETUP" / "MIMICS";
     std::string manual = ReadFile(mimics / "Manual.vemx");

@@ -9,6 +9,12 @@
 
 class StandInTimeService;
 class StandInTimedated;
+namespace platform {
+class ScopedProgramClock;
+}
+namespace TestSupport {
+class ShiftedClock;
+}
 
 // The demo station the operator suite runs the program on: a scratch copy
 // of demo/ set up as scripts/run-demo.sh sets it up, the simulated IO server
@@ -46,16 +52,29 @@ public:
     OperatorStation(const OperatorStation&) = delete;
     OperatorStation& operator=(const OperatorStation&) = delete;
 
-    // Copies the station, starts both servers and sets the environment;
-    // false with the reason in error. withoutServers: the station names no
-    // IO server (start-up asks for them) and a back-up server runs beside
-    // the main one. withTools: the station allows the configuration tool and
-    // the editors, which are installed with their version records, runs in
-    // independent-servers mode with its one server as SERVER1, has its
-    // keyboard filter switched off and its user's decimal separator is the
-    // comma; it does not allow machine changes, and its TIMEZONE.ini names
-    // ZoneOtherThanThePcs() for the start-up to apply.
-    bool Prepare(std::string& error, bool withoutServers = false, bool withTools = false);
+    // The stations the runs are made on.
+    enum class Kind {
+        // The demo station.
+        kDemo,
+        // It names no IO server (start-up asks for them) and a back-up
+        // server runs beside the main one.
+        kWithoutServers,
+        // It allows the configuration tool and the editors, which are
+        // installed with their version records, runs in independent-servers
+        // mode with its one server as SERVER1, has its keyboard filter
+        // switched off and its user's decimal separator is the comma; it does
+        // not allow machine changes, and its TIMEZONE.ini names
+        // ZoneOtherThanThePcs() for the start-up to apply.
+        kWithTools,
+        // The demo station with its back-up server named beside the main one,
+        // that lives through changes: the time it is given by its servers'
+        // time synchronisation moves the program's clock (ChangingClock()).
+        kChanging,
+    };
+
+    // Copies the station, starts its servers and sets the environment;
+    // false with the reason in error.
+    bool Prepare(std::string& error, Kind kind = Kind::kDemo);
 
     bool StartIoServer(std::string& error);
     void StopIoServer();
@@ -80,7 +99,10 @@ public:
     // The stand-in for the time and date service on that bus for the whole
     // run, which sets neither zone nor clock; null without the bus.
     StandInTimedated* TimeService();
-    // Where the screenshots go: kept after the run.
+    // The changing station's clock, which the program reads and its time
+    // synchronisation sets through the stand-in above; null on the others.
+    TestSupport::ShiftedClock* ChangingClock() { return _clock.get(); }
+    // Where the screenshots go: kept after the run; one folder a run.
     static std::filesystem::path ArtefactFolder();
 
 private:
@@ -101,6 +123,7 @@ private:
     uint16_t _backupPort = 0;
     bool _withoutServers = false;
     bool _withTools = false;
+    bool _changing = false;
     std::string _chatAddress;
     std::unique_ptr<QProcess> _ioServer;
     std::unique_ptr<QProcess> _chatServer;
@@ -108,4 +131,6 @@ private:
     std::unique_ptr<QProcess> _systemBus;
     QString _systemBusAddress;
     std::unique_ptr<StandInTimeService> _timeService;
+    std::unique_ptr<TestSupport::ShiftedClock> _clock;
+    std::unique_ptr<platform::ScopedProgramClock> _clockInPlace;
 };

@@ -5,6 +5,7 @@
 // tag the row's colour, and a comma station's limits read with the comma.
 
 #include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingD2D/PlayArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
@@ -16,6 +17,7 @@
 #include "Mimics/DrawingLib/Elements/Map.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/TabPanel.h"
+#include "app/station/StationSettings.h"
 #include "frame/CMainFrame.h"
 #include "frame/commands/FrameCommands.h"
 #include "ioserver-sim/SimulatorControlClient.h"

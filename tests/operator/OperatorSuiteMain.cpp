@@ -59,6 +59,8 @@ int main(int argc, char** argv)
     // --connect-station: a station that names no server, its own run.
     // --station-start: a station with the tools allowed and independent
     // servers, its own run.
+    // --changing-station: the demo station with a back-up server, living
+    // through changes, its own run.
     // --x-screen N: on screen N of the virtual X display that the test
     // script started (ZV_TEST_XDISPLAY), instead of offscreen.
     // --x-display-of NAME: the display named by ZV_TEST_XDISPLAY_<NAME>
@@ -66,11 +68,13 @@ int main(int argc, char** argv)
     // own, since windows of one server share its pointer and keyboard focus.
     bool connectStation = false;
     bool stationStart = false;
+    bool changingStation = false;
     const char* xScreen = nullptr;
     std::string displayVariable = "ZV_TEST_XDISPLAY";
     for (int i = 1; i < argc; ++i) {
         connectStation = connectStation || std::strcmp(argv[i], "--connect-station") == 0;
         stationStart = stationStart || std::strcmp(argv[i], "--station-start") == 0;
+        changingStation = changingStation || std::strcmp(argv[i], "--changing-station") == 0;
         if (std::strcmp(argv[i], "--x-screen") == 0 && i + 1 < argc)
             xScreen = argv[i + 1];
         if (std::strcmp(argv[i], "--x-display-of") == 0 && i + 1 < argc) {
@@ -82,9 +86,10 @@ int main(int argc, char** argv)
     }
     if (GTEST_FLAG_GET(filter) == "*")
         GTEST_FLAG_SET(filter,
-                       connectStation     ? "ConnectStation.*"
-                           : stationStart ? "StationStart.*:CommaStation.*"
-                                          : "OperatorSuite.*:OperatorSuiteEnd.*");
+                       connectStation        ? "ConnectStation.*"
+                           : stationStart    ? "StationStart.*:CommaStation.*"
+                           : changingStation ? "ChangingStation.*:OperatorSuiteEnd.*"
+                                             : "OperatorSuite.*:OperatorSuiteEnd.*");
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     if (xScreen != nullptr) {
@@ -113,7 +118,11 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     OperatorStation station;
     std::string error;
-    if (!station.Prepare(error, connectStation, stationStart)) {
+    const OperatorStation::Kind kind = connectStation ? OperatorStation::Kind::kWithoutServers
+        : stationStart                                ? OperatorStation::Kind::kWithTools
+        : changingStation                             ? OperatorStation::Kind::kChanging
+                                                      : OperatorStation::Kind::kDemo;
+    if (!station.Prepare(error, kind)) {
         std::fprintf(stderr, "operator suite: %s\n", error.c_str());
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingD2D/PlayArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
@@ -20,6 +21,7 @@
 #include "dialogs/CSystemInformationDlg.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/textpages/CAlarmXXXListDlg.h"
@@ -29,6 +31,7 @@
 #include "operator/OperatorSuite.h"
 #include "operator/ScreenChecks.h"
 #include "platform/QtPlatform/QtStrings.h"
+#include "platform/Utf.h"
 
 #include <QApplication>
 #include <QColor>

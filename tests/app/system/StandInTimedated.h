@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
                 return connection.send(
                     message.createErrorReply(QLatin1String(ITimeDate::kNetworkTimeOnError),
                                              QStringLiteral("Automatic time synchronization is enabled")));
+            if (_setClock)
+                _setClock(_times.back());
             return connection.send(message.createReply());
         }
         return false;
@@ -59,6 +62,13 @@ public:
     {
         std::lock_guard lock(_mutex);
         _networkTime = on;
+    }
+    // Each time set from here on also goes to setClock (on the service's
+    // thread): the PC's clock that a real service would set.
+    void SetClockFollower(std::function<void(const TimeCall&)> setClock)
+    {
+        std::lock_guard lock(_mutex);
+        _setClock = std::move(setClock);
     }
     std::vector<ZoneCall> Zones() const
     {
@@ -75,6 +85,7 @@ public:
 private:
     mutable std::mutex _mutex;
     bool _networkTime = false;
+    std::function<void(const TimeCall&)> _setClock;
     std::vector<ZoneCall> _zones;
     std::vector<TimeCall> _times;
 };
