@@ -10,10 +10,15 @@
 // thread.
 namespace ChangingStation {
 
-// Reads what the operator reads after a change (pages, the alarm line,
-// charts, the log) and runs the screen checks on them; each finding and
-// each page that does not show what it should fails the running step,
-// traced with after, which also names its screenshots.
+// Reads what the operator reads after a change and runs the screen checks
+// on each screen read: the overview with the status bar's clock and the
+// alarm line in the program clock's local time, a group page, the alarm
+// page's history, the trend charts up to the program clock's now and an
+// older page whose values and XY plot move. Each finding the known list
+// does not name and each page that does not show what it should fails the
+// running step, traced with after, which also names the screenshots
+// ("changing-<after>-<screen>"). It ends on the overview and takes what
+// the dialog watcher met (TakeMet).
 void ReadTheStation(const std::string& after);
 
 } // namespace ChangingStation

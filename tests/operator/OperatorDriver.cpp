@@ -964,4 +964,49 @@ std::string GroupPagesProblem()
     return {};
 }
 
+namespace {
+
+// The shown row of the overview whose description (its last column) reads
+// name; -1 for none.
+int OverviewRowOf(const Drawing::Windows::GroupOverviewList& list, const std::u16string& name)
+{
+    return RowWith(list, list.GetColumns().size() - 1, name);
+}
+
+} // namespace
+
+bool ClickGroup(const std::u16string& name, bool twice)
+{
+    const auto* list = FindChildOfPage<Drawing::Windows::GroupOverviewList>();
+    if (list == nullptr || !WaitFor([&] { return OverviewRowOf(*list, name) >= 0; }, 30000))
+        return false;
+    QWidget* widget = nullptr;
+    QPoint point;
+    if (!RowTarget(*list, OverviewRowOf(*list, name), widget, point, 12.0f))
+        return false;
+    Click(widget, point);
+    if (twice) {
+        // The second press of a double click comes as Qt gives it, then its
+        // release, before the first click's page request ran.
+        QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, point);
+    }
+    return true;
+}
+
+bool ShowGroupOverview()
+{
+    for (int press = 0; press < 2 && ActivePageFile() != "GroupOverview.vemx"; ++press) {
+        const bool onGroupPage = ActivePageFile() == "Group.vemx";
+        TypeKey(Qt::Key_F4);
+        WaitFor(
+            [onGroupPage] {
+                const std::string shown = ActivePageFile();
+                return shown == "GroupOverview.vemx" || (!onGroupPage && shown == "Group.vemx");
+            },
+            10000);
+    }
+    return ActivePageFile() == "GroupOverview.vemx";
+}
+
 } // namespace OperatorDriver

@@ -248,5 +248,12 @@ std::string GroupPageProblem(int32_t group);
 // The same for the group page or the group overview, whichever is shown: the
 // overview lists the demo's four groups.
 std::string GroupPagesProblem();
+// F4 until the group overview shows: away from a group page F4 shows the
+// group page of the group chosen last, if any. True once it shows.
+bool ShowGroupOverview();
+// A click, or a double click, on the row of the group of that name in the
+// page's group overview list: on its first column, away from the Log cell,
+// whose click also switches logging. False without such a row.
+bool ClickGroup(const std::u16string& name, bool twice = false);
 
 } // namespace OperatorDriver

@@ -49,34 +49,6 @@ std::set<QString> ShownGroupTexts()
     return texts;
 }
 
-// The shown row of the overview whose description (its last column) reads
-// name; -1 for none.
-int OverviewRowOf(const Drawing::Windows::GroupOverviewList& list, const std::u16string& name)
-{
-    return RowWith(list, list.GetColumns().size() - 1, name);
-}
-
-// A click, or a double click, on the overview's row of the group: on its
-// first column, away from the Log cell, whose click also switches logging.
-bool ClickGroup(const std::u16string& name, bool twice = false)
-{
-    const auto* list = FindChildOfPage<Drawing::Windows::GroupOverviewList>();
-    if (list == nullptr || !WaitFor([&] { return OverviewRowOf(*list, name) >= 0; }, kPageWaitMs))
-        return false;
-    QWidget* widget = nullptr;
-    QPoint point;
-    if (!RowTarget(*list, OverviewRowOf(*list, name), widget, point, 12.0f))
-        return false;
-    Click(widget, point);
-    if (twice) {
-        // The second press of a double click comes as Qt gives it, then its
-        // release, before the first click's page request ran.
-        QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, point);
-        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, point);
-    }
-    return true;
-}
-
 bool ShowsGroupPage(int32_t group)
 {
     return WaitFor([group] { return GroupPageProblem(group).empty(); }, kPageWaitMs);
@@ -101,23 +73,6 @@ int32_t ShowGroupsButtonPage()
     return ActivePageFile() == "Group.vemx" ? ShownGroup() : 0;
 }
 
-// F4 until the group overview shows: away from a group page F4 shows the
-// group page of the group chosen last, if any.
-bool ShowOverview()
-{
-    for (int press = 0; press < 2 && ActivePageFile() != "GroupOverview.vemx"; ++press) {
-        const bool onGroupPage = ActivePageFile() == "Group.vemx";
-        TypeKey(Qt::Key_F4);
-        WaitFor(
-            [onGroupPage] {
-                const std::string shown = ActivePageFile();
-                return shown == "GroupOverview.vemx" || (!onGroupPage && shown == "Group.vemx");
-            },
-            10000);
-    }
-    return ActivePageFile() == "GroupOverview.vemx";
-}
-
 // No message on the way: no page or group was missing.
 void ExpectNoMessage(const std::vector<Met>& met)
 {
@@ -129,7 +84,7 @@ TEST(OperatorSuite, TheGroupOverviewListsTheServersGroupsFromStartUp)
 {
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, 30000));
     // F4 shows the group page of a group an earlier step chose, then the overview.
-    ASSERT_TRUE(ShowOverview()) << ActivePageFile();
+    ASSERT_TRUE(ShowGroupOverview()) << ActivePageFile();
     ASSERT_TRUE(WaitFor([] { return FindChildOfPage<Drawing::Windows::GroupOverviewList>() != nullptr; }, 30000))
         << ActivePageFile();
     const auto allShown = [] {
@@ -210,14 +165,14 @@ TEST(OperatorSuite, AGroupChosenInAnOverviewShowsItsChannels)
     ASSERT_NE(MainFrame(), nullptr);
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
     TakeMet();
-    ASSERT_TRUE(ShowOverview()) << ActivePageFile();
+    ASSERT_TRUE(ShowGroupOverview()) << ActivePageFile();
     ASSERT_TRUE(ClickGroup(u"Electrical"));
     EXPECT_TRUE(ShowsGroupPage(kElectrical)) << "click: " << GroupPageProblem(kElectrical);
     Screenshot("group-page-electrical");
     TypeKey(Qt::Key_PageUp);
     EXPECT_TRUE(ShowsGroupPage(kTanks)) << "Page Up: " << GroupPageProblem(kTanks);
 
-    ASSERT_TRUE(ShowOverview()) << ActivePageFile();
+    ASSERT_TRUE(ShowGroupOverview()) << ActivePageFile();
     ASSERT_TRUE(ClickGroup(u"Safety", true));
     EXPECT_TRUE(ShowsGroupPage(kSafety)) << "double click: " << GroupPageProblem(kSafety);
 
@@ -244,7 +199,7 @@ TEST(OperatorSuite, PageDownAndUpStepThroughEveryGroupPageTheServerLists)
     ASSERT_NE(MainFrame(), nullptr);
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kPageWaitMs));
     TakeMet();
-    ASSERT_TRUE(ShowOverview()) << ActivePageFile();
+    ASSERT_TRUE(ShowGroupOverview()) << ActivePageFile();
     ASSERT_TRUE(ClickGroup(u"Safety"));
     ASSERT_TRUE(ShowsGroupPage(kSafety)) << GroupPageProblem(kSafety);
     // Once round from Safety, the group after it first, then back.

@@ -6,9 +6,6 @@
 #include "MimicServer/CMimicDocNew.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
-#include "MimicServer/CMimicViewNewArea.h"
-#include "MimicServer/Project.h"
-#include "Mimics/DrawingD2D/PlayArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -28,25 +25,19 @@
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
 #include "operator/ScreenChecks.h"
+#include "operator/ScreenWalk.h"
 #include "platform/Utf.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
-#include <QPixmap>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QTest>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -56,250 +47,8 @@ namespace {
 
 using namespace OperatorDriver;
 using ScreenChecks::Finding;
-using ScreenChecks::ShownCover;
-using ScreenChecks::ShownGraphic;
-using ScreenChecks::ShownText;
-namespace fs = std::filesystem;
 
 constexpr int kScreenPageWaitMs = 30000;
-// Half a flash period and a little: the second picture shows the other
-// phase of whatever flashes.
-constexpr int kOtherFlashPhaseMs = CMainFrame::kFlashIntervalMs + 100;
-
-class ScreenWalk {
-public:
-    explicit ScreenWalk(const char* scheme)
-        : _scheme(scheme)
-    {}
-
-    // The main window and every other window shown, with the page in view;
-    // the caller has let the screen settle.
-    void Check(const std::string& name)
-    {
-        const QString screen = QString::fromStdString(name + "-" + _scheme);
-        CMainFrame* frame = MainFrame();
-        if (frame == nullptr) {
-            _findings.push_back({screen, QStringLiteral("program"), {}, QStringLiteral("the main window is gone")});
-            return;
-        }
-        if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
-            Drawing::IProjectOrFrame* project = view->GetPlayArea()->GetProject();
-            if (project != nullptr && project->AsProject() != nullptr
-                && !project->AsProject()->GetUnresolvedNames().empty())
-                _findings.push_back({screen,
-                                     QString::fromStdString(ActivePageFile()),
-                                     {},
-                                     QStringLiteral("the page shows the unresolved-bindings overlay")});
-        }
-        // The main window's texts, its page's among them, as shown now.
-        const auto frameTexts = [frame] {
-            std::vector<ShownText> texts = ScreenChecks::WidgetTexts(*frame);
-            if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
-                Drawing::Windows::PlayArea& area = *view->GetPlayArea();
-                if (QWidget* widget = area.GetHwnd()) {
-                    const std::vector<ShownText> page
-                        = ScreenChecks::PageTexts(ActivePageRoot(), area.GetZoomTransform(), *widget, *frame);
-                    texts.insert(texts.end(), page.begin(), page.end());
-                }
-            }
-            if (CMimicView* older = ActiveOlderPageView(); older != nullptr && older->isVisible()
-                && older->Document() != nullptr && older->Document()->GetGraph() != nullptr) {
-                const std::vector<ShownText> page
-                    = ScreenChecks::OlderPageTexts(*older->Document()->GetGraph(), *older, *frame);
-                texts.insert(texts.end(), page.begin(), page.end());
-            }
-            return texts;
-        };
-        // The graphics the page's elements and older objects drew.
-        const auto frameGraphics = [frame] {
-            std::vector<ShownGraphic> graphics;
-            if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
-                Drawing::Windows::PlayArea& area = *view->GetPlayArea();
-                if (QWidget* widget = area.GetHwnd())
-                    graphics = ScreenChecks::PageGraphics(ActivePageRoot(), area.GetZoomTransform(), *widget, *frame);
-            }
-            if (CMimicView* older = ActiveOlderPageView(); older != nullptr && older->isVisible()
-                && older->Document() != nullptr && older->Document()->GetGraph() != nullptr) {
-                const std::vector<ShownGraphic> page
-                    = ScreenChecks::OlderPageGraphics(*older->Document()->GetGraph(), *older, *frame);
-                graphics.insert(graphics.end(), page.begin(), page.end());
-            }
-            return graphics;
-        };
-        // What the page's elements laid over their content.
-        const auto frameCovers = [frame] {
-            std::vector<ShownCover> covers;
-            if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
-                Drawing::Windows::PlayArea& area = *view->GetPlayArea();
-                if (QWidget* widget = area.GetHwnd())
-                    covers = ScreenChecks::PageCovers(ActivePageRoot(), area.GetZoomTransform(), *widget, *frame);
-            }
-            return covers;
-        };
-        std::vector<Shown> windows{{screen, frame, frameTexts, frameCovers, frameGraphics}};
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            // A tool window (a page's floating panel) is read as any other;
-            // its type shares the popup's bits.
-            if (window == frame || !window->isVisible() || window->isMinimized() || window->windowType() == Qt::Popup
-                || window->windowType() == Qt::ToolTip)
-                continue;
-            const QString title = window->windowTitle().isEmpty()
-                ? QString::fromLatin1(window->metaObject()->className())
-                : window->windowTitle();
-            windows.push_back({screen + QStringLiteral(" / ") + title, window,
-                               [window] { return ScreenChecks::WidgetTexts(*window); },
-                               [] { return std::vector<ShownCover>(); }, [] { return std::vector<ShownGraphic>(); }});
-        }
-        CheckWindows(windows);
-        Keep(screen, *frame);
-    }
-
-    // A modal dialog or message box as the watcher meets it.
-    void CheckDialog(QWidget& dialog)
-    {
-        const QString title = dialog.windowTitle().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
-                                                             : dialog.windowTitle();
-        const QString screen = QStringLiteral("dialog %1-%2").arg(title, QString::fromLatin1(_scheme));
-        std::vector<Shown> windows{{screen, &dialog, [&dialog] { return ScreenChecks::WidgetTexts(dialog); },
-                                    [] { return std::vector<ShownCover>(); },
-                                    [] { return std::vector<ShownGraphic>(); }}};
-        CheckWindows(windows);
-        Keep(screen, dialog);
-        ++_dialogsChecked;
-    }
-
-    // A pop-up menu as the watcher meets it, a sub-menu as it opens: clear
-    // of the alarm line and the bottom bar's buttons.
-    void CheckMenu(QMenu& menu)
-    {
-        QString first;
-        for (const QAction* action : menu.actions()) {
-            if (!action->text().isEmpty()) {
-                first = action->text().remove(QLatin1Char('&'));
-                break;
-            }
-        }
-        const QString screen = QStringLiteral("menu %1-%2").arg(first, QString::fromLatin1(_scheme));
-        for (const Finding& finding : ScreenChecks::CheckWindowPlace(screen, menu, KeepClear())) {
-            if (_seen.insert((finding.screen + finding.owner + finding.text + finding.rule).toStdString()).second)
-                _findings.push_back(finding);
-        }
-        Keep(screen, menu);
-    }
-
-    int DialogsChecked() const { return _dialogsChecked; }
-
-    // A window the walk asked for and never saw is a screen left unread.
-    void NotShown(const std::string& name)
-    {
-        _findings.push_back({QString::fromStdString(name + "-" + _scheme),
-                             QStringLiteral("walk"),
-                             {},
-                             QStringLiteral("the window did not open")});
-    }
-
-    const std::vector<Finding>& Findings() const { return _findings; }
-
-private:
-    struct Shown {
-        QString screen;
-        QPointer<QWidget> window;
-        // What the window shows at the time of asking: live rows come and go.
-        std::function<std::vector<ShownText>()> texts;
-        std::function<std::vector<ShownCover>()> covers;
-        std::function<std::vector<ShownGraphic>()> graphics;
-    };
-
-    // Where no other window may lie: the alarm line and the bottom bar's
-    // buttons, where the operator reads and answers alarms.
-    static std::vector<QRect> KeepClear()
-    {
-        std::vector<QRect> rects;
-        CMainFrame* frame = MainFrame();
-        if (frame == nullptr)
-            return rects;
-        const auto add = [&rects](const QWidget* widget) {
-            if (widget != nullptr && widget->isVisible())
-                rects.emplace_back(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-        };
-        add(frame->BottomAlarmLine());
-        if (frame->GetBottomBar() != nullptr) {
-            for (const QAbstractButton* button : frame->GetBottomBar()->findChildren<QAbstractButton*>())
-                add(button);
-        }
-        return rects;
-    }
-
-    // Each window is read in both flash phases: a text readable in one
-    // phase only is not readable.
-    void CheckWindows(const std::vector<Shown>& windows)
-    {
-        // The pointer left where the walk last clicked (a page arrow, say)
-        // would read that button in its hovered face.
-        if (CMainFrame* frame = MainFrame()) {
-            QTest::mouseMove(frame, frame->rect().center());
-            QApplication::processEvents();
-        }
-        std::vector<Finding> found;
-        const std::vector<QRect> keepClear = KeepClear();
-        for (const Shown& shown : windows) {
-            const std::vector<Finding> placed = ScreenChecks::CheckWindow(shown.screen, *shown.window);
-            found.insert(found.end(), placed.begin(), placed.end());
-            if (shown.window != MainFrame()) {
-                const std::vector<Finding> beside
-                    = ScreenChecks::CheckWindowPlace(shown.screen, *shown.window, keepClear);
-                found.insert(found.end(), beside.begin(), beside.end());
-            }
-            const QImage picture = shown.window->grab().toImage();
-            const std::vector<Finding> first = ScreenChecks::CheckTexts(shown.screen, shown.texts(), picture);
-            found.insert(found.end(), first.begin(), first.end());
-            const std::vector<Finding> covered = ScreenChecks::CheckCovers(shown.screen, shown.covers());
-            found.insert(found.end(), covered.begin(), covered.end());
-            const std::vector<Finding> icons
-                = ScreenChecks::CheckIcons(shown.screen, ScreenChecks::WidgetIcons(*shown.window), picture);
-            found.insert(found.end(), icons.begin(), icons.end());
-            const std::vector<Finding> graphics = ScreenChecks::CheckGraphics(shown.screen, shown.graphics(), picture);
-            found.insert(found.end(), graphics.begin(), graphics.end());
-        }
-        Settle(kOtherFlashPhaseMs);
-        for (const Shown& shown : windows) {
-            if (shown.window.isNull() || !shown.window->isVisible())
-                continue;
-            for (Finding& finding :
-                 ScreenChecks::CheckTexts(shown.screen, shown.texts(), shown.window->grab().toImage())) {
-                if (finding.rule.startsWith(QStringLiteral("contrast"))) {
-                    finding.rule += QStringLiteral(" (other flash phase)");
-                    found.push_back(finding);
-                }
-            }
-        }
-        for (const Finding& finding : found) {
-            if (_seen.insert((finding.screen + finding.owner + finding.text + finding.rule).toStdString()).second)
-                _findings.push_back(finding);
-        }
-    }
-
-    // What the display shows: on an X display the screen itself, where
-    // windows overlap as they do for the operator.
-    void Keep(const QString& screen, QWidget& window)
-    {
-        QString file = screen;
-        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
-        QImage picture;
-        QScreen* shownOn = window.screen();
-        if (QGuiApplication::platformName() == QStringLiteral("xcb") && shownOn != nullptr)
-            picture = shownOn->grabWindow(0).toImage();
-        else
-            picture = window.grab().toImage();
-        picture.save(
-            QString::fromStdString((OperatorStation::ArtefactFolder() / (file.toStdString() + ".png")).string()));
-    }
-
-    const char* _scheme;
-    int _dialogsChecked = 0;
-    std::vector<Finding> _findings;
-    std::set<std::string> _seen;
-};
 
 bool WaitForShownPage(const std::set<std::string>& files)
 {
@@ -548,33 +297,6 @@ void WalkGeneralMenuDialogs(ScreenWalk& walk)
     TakeMet();
 }
 
-void WriteReport(const std::vector<Finding>& findings)
-{
-    std::ofstream out(OperatorStation::ArtefactFolder() / "screen-findings.txt");
-    out << ScreenChecks::Describe(findings).toStdString();
-    std::set<QString> keys;
-    for (const Finding& finding : findings)
-        keys.insert(ScreenChecks::StableKey(finding));
-    std::ofstream keyed(OperatorStation::ArtefactFolder() / "screen-findings-keys.txt");
-    for (const QString& key : keys)
-        keyed << key.toStdString() << '\n';
-}
-
-// What the screens are still known to show amiss on this run, one stable key
-// a line after the run's name ("offscreen: ..."): a finding listed there is
-// reported, any other fails.
-std::set<QString> KnownFindings()
-{
-    const std::string run = OperatorStation::ArtefactFolder().filename().string() + ": ";
-    std::set<QString> known;
-    std::ifstream in(ZV_KNOWN_SCREEN_FINDINGS);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(run, 0) == 0)
-            known.insert(QString::fromStdString(line.substr(run.size())));
-    }
-    return known;
-}
-
 } // namespace
 
 TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
@@ -602,14 +324,9 @@ TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
     TypeKey(Qt::Key_F5);
     WaitForShownPage({"Overview.vemx"});
     TakeMet();
-    WriteReport(findings);
+    ScreenWalk::WriteReport(findings);
     // Every finding fails the suite unless the known list names it.
-    const std::set<QString> known = KnownFindings();
-    std::vector<Finding> unknown;
-    for (const Finding& finding : findings) {
-        if (known.count(ScreenChecks::StableKey(finding)) == 0)
-            unknown.push_back(finding);
-    }
+    const std::vector<Finding> unknown = ScreenWalk::Unknown(findings);
     std::printf("screen checks: %zu findings, %zu not known, all in %s\n", findings.size(), unknown.size(),
                 (OperatorStation::ArtefactFolder() / "screen-findings.txt").c_str());
     const std::size_t shown = std::min<std::size_t>(unknown.size(), 80);
