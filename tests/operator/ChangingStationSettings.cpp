@@ -17,10 +17,16 @@
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CZEVButton.h"
+#include "frame/commands/FrameCommands.h"
+#include "frame/logfiles/CDialogSelectLogFile.h"
+#include "frame/logfiles/CLogFileView.h"
+#include "frame/logfiles/LogFileWindows.h"
 #include "operator/OperatorStation.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QStringList>
 #include <QToolButton>
@@ -61,6 +67,13 @@ void SetChecked(QWidget& page, int id, bool on)
         box->click();
 }
 
+// A radio button or a check box clicked as the operator does.
+void ClickOn(QWidget& page, int id)
+{
+    if (auto* button = ControlOf<QAbstractButton>(page, id))
+        button->click();
+}
+
 bool IsChecked(QWidget& page, int id)
 {
     const auto* box = ControlOf<QCheckBox>(page, id);
@@ -85,6 +98,32 @@ std::string IniValue(const char* section, const char* key)
 }
 
 const StationSettings& Settings() { return MainFrame()->GetSettings(); }
+
+// The log file page on the chooser's first file (F7), left open behind the
+// sheet; null when none opened.
+CLogFileView* OpenLogPage()
+{
+    LogFileWindows& logs = MainFrame()->LogFiles();
+    if (!ChooseMenuCommand(FrameCommands::kLogFileChooser, [] { TypeKey(Qt::Key_F7); }))
+        return nullptr;
+    if (!WaitFor(
+            [&logs] {
+                CDialogSelectLogFile* chooser = logs.Chooser();
+                return chooser != nullptr && chooser->isVisible() && chooser->ListBox()->count() > 0;
+            },
+            kWaitMs))
+        return nullptr;
+    logs.Chooser()->ListBox()->setCurrentRow(0);
+    logs.Chooser()->OnOK();
+    WaitFor([&logs] { return logs.LogView() != nullptr && logs.LogView()->IsReady(); }, kWaitMs);
+    return logs.LogView();
+}
+
+const CChanLines::Settings* LogPageLines()
+{
+    CLogFileView* view = MainFrame()->LogFiles().LogView();
+    return view != nullptr ? &view->Lines().GetSettings() : nullptr;
+}
 
 bool IconButtonShown(int32_t id)
 {
@@ -145,13 +184,22 @@ TEST(ChangingStation, PermissionsSaved)
     EXPECT_EQ(IniValue("Permissions", "ALLOWSKIPCHANNEL"), "1");
 }
 
-// Two last alarm lines: the bottom line grows to two at once.
+// Two last alarm lines: the bottom line grows to two at once; "Display
+// ChannelNr" reaches the log file page open behind the sheet.
 TEST(ChangingStation, ShowPageSaved)
 {
     ASSERT_NE(MainFrame(), nullptr);
     ASSERT_EQ(MainFrame()->AlarmLineCount(), 1);
     const int oneLine = MainFrame()->GetBottomAlarmLine()->height();
-    ASSERT_TRUE(RunClientProperties(kShowTab, [](QWidget& page) { SetText(page, 1339, QStringLiteral("2")); }));
+    ASSERT_NE(OpenLogPage(), nullptr) << MetTexts(TakeMet());
+    ASSERT_EQ(LogPageLines()->tagNumberMode, 0);
+    ASSERT_TRUE(RunClientProperties(kShowTab, [](QWidget& page) {
+        SetText(page, 1339, QStringLiteral("2"));
+        ClickOn(page, 1181);
+    }));
+    ASSERT_NE(LogPageLines(), nullptr);
+    EXPECT_EQ(LogPageLines()->tagNumberMode, 1);
+    Screenshot("changing-show-saved-log-page");
     EXPECT_EQ(Settings().maxLinesLastAlarm, 2);
     EXPECT_EQ(IniValue("Settings", "MAXLINESLASTALARM"), "2");
     EXPECT_TRUE(WaitFor([] { return MainFrame()->AlarmLineCount() == 2; }, kWaitMs));
@@ -159,24 +207,43 @@ TEST(ChangingStation, ShowPageSaved)
         << MainFrame()->GetBottomAlarmLine()->height();
     ChangingStation::ReadTheStation("after-show-saved");
 
-    ASSERT_TRUE(RunClientProperties(kShowTab, [](QWidget& page) { SetText(page, 1339, QStringLiteral("1")); }));
+    ASSERT_TRUE(RunClientProperties(kShowTab, [](QWidget& page) {
+        SetText(page, 1339, QStringLiteral("1"));
+        ClickOn(page, 1180);
+    }));
+    EXPECT_EQ(Settings().displayTagNameChannelNrMode, 0);
+    EXPECT_EQ(IniValue("Settings", "DISPLAYTAGNAMECHANNELNRMODE"), "0");
     EXPECT_TRUE(WaitFor([oneLine] { return MainFrame()->GetBottomAlarmLine()->height() == oneLine; }, kWaitMs));
     EXPECT_EQ(MainFrame()->AlarmLineCount(), 1);
     EXPECT_EQ(IniValue("Settings", "MAXLINESLASTALARM"), "1");
 }
 
-// "Use printing on this client" shows the bottom bar's print button.
+// "Use printing on this client" shows the bottom bar's print button; the
+// log file page open behind the sheet prints new alarms bold from then on.
 TEST(ChangingStation, PrintingPageSaved)
 {
     ASSERT_NE(MainFrame(), nullptr);
     ASSERT_FALSE(IconButtonShown(CBottomBarDlg::kPrintId));
-    ASSERT_TRUE(RunClientProperties(kPrintingTab, [](QWidget& page) { SetChecked(page, 1119, true); }));
+    ASSERT_NE(OpenLogPage(), nullptr) << MetTexts(TakeMet());
+    ASSERT_FALSE(LogPageLines()->printNewAlarmBold);
+    ASSERT_TRUE(RunClientProperties(kPrintingTab, [](QWidget& page) {
+        SetChecked(page, 1119, true);
+        SetChecked(page, 1127, true);
+    }));
     EXPECT_EQ(IniValue("Permissions", "ALLOWPRINT"), "1");
+    EXPECT_EQ(IniValue("Settings", "PRINTNEWALARMBOLD"), "1");
+    ASSERT_NE(LogPageLines(), nullptr);
+    EXPECT_TRUE(LogPageLines()->printNewAlarmBold);
     EXPECT_TRUE(WaitFor([] { return IconButtonShown(CBottomBarDlg::kPrintId); }, kWaitMs));
     ChangingStation::ReadTheStation("after-printing-saved");
 
-    ASSERT_TRUE(RunClientProperties(kPrintingTab, [](QWidget& page) { SetChecked(page, 1119, false); }));
+    // The bold choice first, while the printing that enables it is on.
+    ASSERT_TRUE(RunClientProperties(kPrintingTab, [](QWidget& page) {
+        SetChecked(page, 1127, false);
+        SetChecked(page, 1119, false);
+    }));
     EXPECT_EQ(IniValue("Permissions", "ALLOWPRINT"), "0");
+    EXPECT_EQ(IniValue("Settings", "PRINTNEWALARMBOLD"), "0");
     EXPECT_TRUE(WaitFor([] { return !IconButtonShown(CBottomBarDlg::kPrintId); }, kWaitMs));
 }
 
