@@ -303,6 +303,17 @@ void CMainFrame::RestartKeyboardTimer()
         _timers[6]->start(kKeyboardIntervalMs);
 }
 
+void CMainFrame::ApplyJoystickSetting()
+{
+    // Before the timers run, starting them starts this one too.
+    if (!_timers[0]->isActive())
+        return;
+    if (Settings().useJoystick == 0)
+        _timers[5]->stop();
+    else if (!_timers[5]->isActive())
+        _timers[5]->start(kJoystickIntervalMs);
+}
+
 int CMainFrame::TimerIntervalMs(int timerId) const
 {
     const QTimer* timer = _timers.at(static_cast<std::size_t>(timerId));
@@ -1269,6 +1280,9 @@ void CMainFrame::ApplyLineSettings()
     lines.status.averageText = BarText(10711, u"Average!");
     _alarmLine->RedrawAll();
     AlarmTextPageWindows::TakeLineSettings(_mdiArea, lines);
+    // The log file page made its lines from the settings, not the line's.
+    if (CLogFileView* log = _logFileWindows != nullptr ? _logFileWindows->LogView() : nullptr)
+        log->TakeStationSettings();
 }
 
 void CMainFrame::UpdateBars(int timerId)

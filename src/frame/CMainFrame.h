@@ -213,6 +213,7 @@ public:
     void StartTimers();
     void StartOperation() override;
     void RestartKeyboardTimer() override;
+    void ApplyJoystickSetting() override;
     // One tick of timer id: what the Qt timers call.
     void OnTimer(int timerId);
     // The period of a running timer; 0 when it is not running.

@@ -274,6 +274,24 @@ TEST_F(MainFrameTest, TimersRunAtMultiplesOfTheRefreshTime)
     }
 }
 
+// The joystick switched on or off in the Client Properties after start-up:
+// its timer follows at once, as it would have started with the program.
+TEST_F(MainFrameTest, TheJoystickTimerFollowsTheSavedSetting)
+{
+    _settings.useJoystick = 1;
+    auto frame = MakeFrame();
+    frame->ApplyJoystickSetting();
+    EXPECT_EQ(frame->TimerIntervalMs(5), 0) << "not before the timers start";
+    _settings.useJoystick = 0;
+    frame->StartTimers();
+    ASSERT_EQ(frame->TimerIntervalMs(5), 0);
+    for (const int32_t use : {1, 1, 0}) {
+        _settings.useJoystick = use;
+        frame->ApplyJoystickSetting();
+        EXPECT_EQ(frame->TimerIntervalMs(5), use != 0 ? CMainFrame::kJoystickIntervalMs : 0) << use;
+    }
+}
+
 TEST_F(MainFrameTest, TicksWaitForStartUpAndTheFirstOneRunsTheStartLogicOnce)
 {
     _startupComplete = false;

@@ -43,6 +43,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
@@ -53,6 +54,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -625,6 +627,26 @@ bool ChooseGeneralMenuCommand(int32_t commandId)
         if (CZEVButton* general = BottomBarButton("General"))
             Click(general, general->rect().center());
     });
+}
+
+bool RunClientProperties(int tab, const std::function<void(QWidget& page)>& work, bool save)
+{
+    constexpr int kSheetWaitMs = 30000;
+    TakeMet();
+    AnswerDialog(QStringLiteral("clientProperties"), [tab, work, save](QWidget& dialog) {
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        if (tabs == nullptr)
+            return;
+        tabs->setCurrentIndex(tab);
+        if (QWidget* page = tabs->widget(tab))
+            work(*page);
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            buttons->button(save ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
+    TypeKey(Qt::Key_A, Qt::ControlModifier);
+    return WaitFor(CredentialsAnswered, kSheetWaitMs)
+        && WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); }, kSheetWaitMs);
 }
 
 void AnswerCredentials(const QString& userName, const QString& password)

@@ -107,6 +107,10 @@ std::string MetTexts(const std::vector<Met>& met);
 bool ChooseMenuCommand(int32_t commandId, const std::function<void()>& open);
 // The same through the bottom bar's General button.
 bool ChooseGeneralMenuCommand(int32_t commandId);
+// The Client Properties sheet behind Ctrl+A, opened with the Chief's
+// password: work runs on the page of tab, then OK (save) or Cancel closes
+// the sheet. False when the sheet did not open and close.
+bool RunClientProperties(int tab, const std::function<void(QWidget& page)>& work, bool save = true);
 // A visible button of the bottom bar by its caption; null for none.
 CZEVButton* BottomBarButton(const std::string& caption);
 // The next dialog that asks for a user name and a password gets these typed

@@ -50,27 +50,6 @@ constexpr int32_t kAlarmChannel = 1001;
 constexpr double kAlarmValue = 90.0;
 constexpr double kQuietValue = 62.0;
 
-// The Client Properties sheet behind Ctrl+A: change works on the tab's page,
-// then OK. False when the sheet did not open and close.
-bool ChangeClientProperties(int tab, const std::function<void(QWidget& page)>& change)
-{
-    TakeMet();
-    AnswerDialog(QStringLiteral("clientProperties"), [tab, change](QWidget& dialog) {
-        auto* tabs = dialog.findChild<QTabWidget*>();
-        if (tabs == nullptr)
-            return;
-        tabs->setCurrentIndex(tab);
-        if (QWidget* page = tabs->widget(tab))
-            change(*page);
-        if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
-            buttons->button(QDialogButtonBox::Ok)->click();
-    });
-    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
-    TypeKey(Qt::Key_A, Qt::ControlModifier);
-    return WaitFor(CredentialsAnswered, kWaitMs)
-        && WaitFor([] { return DialogAnswered(QStringLiteral("clientProperties")); }, kWaitMs);
-}
-
 void SetAlternateScheme(QWidget& page, bool on)
 {
     // A click, as the page takes the choice from the click.
@@ -129,7 +108,7 @@ TEST(OperatorSuite, AnAlternateSchemeSavedKeepsTheSchemeMenuUntilTheRestart)
     ASSERT_TRUE(WaitFor([] { return !ActivePageFile().empty(); }, kWaitMs));
     ASSERT_TRUE(GetColorSchemes().TintedSchemes());
     AnswerMessage(QStringLiteral("needs to be restarted"), QMessageBox::Ok);
-    ASSERT_TRUE(ChangeClientProperties(kDimmingTab, [](QWidget& page) { SetAlternateScheme(page, true); }))
+    ASSERT_TRUE(RunClientProperties(kDimmingTab, [](QWidget& page) { SetAlternateScheme(page, true); }))
         << MetTexts(TakeMet());
     EXPECT_TRUE(WaitFor(MessageAnswered, kWaitMs)) << "no restart notice: " << MetTexts(TakeMet());
 
@@ -151,7 +130,7 @@ TEST(OperatorSuite, AnAlternateSchemeSavedKeepsTheSchemeMenuUntilTheRestart)
 
     // The station's choice back as it was, again with the notice.
     AnswerMessage(QStringLiteral("needs to be restarted"), QMessageBox::Ok);
-    ASSERT_TRUE(ChangeClientProperties(kDimmingTab, [](QWidget& page) { SetAlternateScheme(page, false); }));
+    ASSERT_TRUE(RunClientProperties(kDimmingTab, [](QWidget& page) { SetAlternateScheme(page, false); }));
     EXPECT_TRUE(WaitFor(MessageAnswered, kWaitMs)) << MetTexts(TakeMet());
     TakeMet();
 }
@@ -173,7 +152,7 @@ TEST(OperatorSuite, TheShowPagesTagAndNumberChoiceReachesTheOpenAlarmPage)
     } choices[] = {{1181, 1, "channel-numbers"}, {1182, 2, "tags-and-numbers"}, {1180, 0, "tags"}};
     for (const auto& choice : choices) {
         SCOPED_TRACE(choice.name);
-        ASSERT_TRUE(ChangeClientProperties(kShowTab, [&](QWidget& page) { ClickTagMode(page, choice.controlId); }))
+        ASSERT_TRUE(RunClientProperties(kShowTab, [&](QWidget& page) { ClickTagMode(page, choice.controlId); }))
             << MetTexts(TakeMet());
         ASSERT_NE(ShownLastAlarms(), nullptr);
         EXPECT_EQ(AlarmLine().tagNumberMode, choice.mode);

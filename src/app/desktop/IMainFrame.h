@@ -22,6 +22,9 @@ public:
     virtual void ApplyMenuFont() {}
     // The desk keyboard's timer again, after the plug-in was loaded.
     virtual void RestartKeyboardTimer() {}
+    // The joystick's timer runs while USEJOYSTICK is set, also when it was
+    // switched on or off after start-up (after the settings were saved).
+    virtual void ApplyJoystickSetting() {}
     // Lays the bars and the page out again (after the bar flags changed).
     virtual void RecalcLayout() = 0;
     // Passes the use-alternative-language value to the page on show.
@@ -29,8 +32,9 @@ public:
     // Re-reads the caption texts from the application's text table; non-zero
     // when the table was usable.
     virtual int32_t LoadTexts() = 0;
-    // The alarm line and every alarm text page take DISPLAYTAGNAMECHANNELNRMODE
-    // and the captions anew (after the settings were saved).
+    // The alarm line, every alarm text page and the log file page take
+    // DISPLAYTAGNAMECHANNELNRMODE and the captions anew (after the settings
+    // were saved); the log file page also how new alarms print.
     virtual void ApplyLineSettings() = 0;
     // The caption slot loaded from the text ID (empty for an ID without one).
     virtual std::u16string GetCaption(int32_t textId) const = 0;

@@ -107,13 +107,8 @@ CLogFileView::CLogFileView(CZentavialDoc& document, const LogFileServices& servi
     setFocusPolicy(Qt::StrongFocus);
     _rows.assign(kVisibleRows, {});
 
+    TakeStationSettings();
     CChanLines::Settings& lines = _lines.GetSettings();
-    if (const StationSettings* settings = _services.settings.Settings()) {
-        lines.tagNumberMode = settings->displayTagNameChannelNrMode;
-        lines.printNewAlarmBold = settings->printNewAlarmBold != 0;
-        lines.printNewAlarmColored = settings->printNewAlarmColor != 0;
-        lines.printNewAlarmColor = static_cast<uint32_t>(settings->printAlarmColor);
-    }
     if (_services.language.UseAltLanguage() != 0) {
         const std::u16string face = _services.language.AltFontFace();
         if (!face.empty())
@@ -185,6 +180,19 @@ CLogFileView::CLogFileView(CZentavialDoc& document, const LogFileServices& servi
 }
 
 CLogFileView::~CLogFileView() = default;
+
+void CLogFileView::TakeStationSettings()
+{
+    const StationSettings* settings = _services.settings.Settings();
+    if (settings == nullptr)
+        return;
+    CChanLines::Settings& lines = _lines.GetSettings();
+    lines.tagNumberMode = settings->displayTagNameChannelNrMode;
+    lines.printNewAlarmBold = settings->printNewAlarmBold != 0;
+    lines.printNewAlarmColored = settings->printNewAlarmColor != 0;
+    lines.printNewAlarmColor = static_cast<uint32_t>(settings->printAlarmColor);
+    update();
+}
 
 void CLogFileView::LogError(const std::string& text) const { _services.warnings.LogError(text); }
 

@@ -68,6 +68,9 @@ public:
 
     // Reads the file, shows the view and sets the scroll ranges.
     void OnInitialUpdate();
+    // The tag and number choice and how new alarms print, from the station
+    // settings: when the view opens and again after they were saved.
+    void TakeStationSettings();
     // Reads the whole file once; a last line without its line end is still
     // being written and is left out. False when the file could not be
     // opened (the page stays empty).

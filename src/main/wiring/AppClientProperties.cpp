@@ -111,10 +111,12 @@ void AppClientProperties::Run(int32_t userLevel)
     if (!saved)
         return;
     writer.Finish();
-    // The alarm line and the open alarm text pages follow the saved tag and
-    // number mode at once.
-    if (IMainFrame* frame = lifecycle->MainFrame())
+    // The alarm line and the open alarm text and log pages follow the saved
+    // tag and number mode at once; a joystick switched on is read at once.
+    if (IMainFrame* frame = lifecycle->MainFrame()) {
         frame->ApplyLineSettings();
+        frame->ApplyJoystickSetting();
+    }
     if (ConfigDatabaseAccess* database = lifecycle->ConfigDatabaseAccessor())
         database->MarkStationIniUpload();
     // The restart notices tell of settings the file now holds.

@@ -366,6 +366,39 @@ TEST_F(LogFilePageTest, ALogPageOverAnOlderPageStopsItAndKeepsItHidden)
     EXPECT_TRUE(view->IsUpdating());
 }
 
+// A log page open behind the Client Properties takes the saved tag and
+// number choice and how new alarms print, as the alarm line does.
+TEST_F(LogFilePageTest, AnOpenLogPageTakesTheSavedLineSettings)
+{
+    settings.displayTagNameChannelNrMode = 0;
+    settings.printNewAlarmBold = 1;
+    settings.printNewAlarmColor = 0;
+    settings.printAlarmColor = 0x0000FF;
+    CLogFileView& page = Open("Group 1.csv", DataLog(3));
+    const CChanLines::Settings& lines = page.Lines().GetSettings();
+    ASSERT_EQ(lines.tagNumberMode, 0);
+    ASSERT_TRUE(lines.printNewAlarmBold);
+
+    const struct {
+        int32_t mode;
+        int32_t bold;
+        int32_t colored;
+        int32_t color;
+    } saved[] = {{2, 0, 1, 0x00FF00}, {1, 1, 0, 0x0000FF}, {0, 1, 1, 0xFF0000}};
+    for (const auto& c : saved) {
+        SCOPED_TRACE(c.mode);
+        settings.displayTagNameChannelNrMode = c.mode;
+        settings.printNewAlarmBold = c.bold;
+        settings.printNewAlarmColor = c.colored;
+        settings.printAlarmColor = c.color;
+        frame->ApplyLineSettings();
+        EXPECT_EQ(lines.tagNumberMode, c.mode);
+        EXPECT_EQ(lines.printNewAlarmBold, c.bold != 0);
+        EXPECT_EQ(lines.printNewAlarmColored, c.colored != 0);
+        EXPECT_EQ(lines.printNewAlarmColor, static_cast<uint32_t>(c.color));
+    }
+}
+
 // The chooser works from the keyboard: the first arrow chooses the first
 // entry, the next ones move on, and Enter opens the entry chosen; Enter with
 // nothing chosen closes it as OK does, and on the second button it cancels.

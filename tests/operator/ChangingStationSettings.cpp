@@ -1,0 +1,374 @@
+// Settings saved while the station runs: each Client Properties page is
+// changed and saved, what the operator sees follows at once (or the restart
+// notice names the change), the station is read again, and a second save
+// puts the setting back.
+
+#include "operator/ChangingStation.h"
+#include "operator/OperatorDriver.h"
+#include "operator/OperatorSuite.h"
+
+#include "MimicServer/CMOClientEditorInterface.h"
+#include "SystemUtilities/IniFile.h"
+#include "app/CZentavialApp.h"
+#include "app/host/CZentavialAppServices.h"
+#include "app/station/StationPermissions.h"
+#include "app/station/StationSettings.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CBottomAlarmLine.h"
+#include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CZEVButton.h"
+#include "frame/commands/FrameCommands.h"
+#include "frame/logfiles/CDialogSelectLogFile.h"
+#include "frame/logfiles/CLogFileView.h"
+#include "frame/logfiles/LogFileWindows.h"
+#include "operator/OperatorStation.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QStringList>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace OperatorDriver;
+
+constexpr int kWaitMs = 30000;
+
+enum Tab : int {
+    kPermissionsTab = 0,
+    kShowTab = 1,
+    kPrintingTab = 2,
+    kClusteringTab = 3,
+    kDimmingTab = 4,
+    kMiscellaneousTab = 5,
+    kJoystickTab = 6,
+    kGeneralTab = 7,
+    kDpKeyboardTab = 8,
+};
+
+template <class Control>
+Control* ControlOf(QWidget& page, int id)
+{
+    return page.findChild<Control*>(QStringLiteral("c%1").arg(id));
+}
+
+// A click, as the pages take a check box's state from it.
+void SetChecked(QWidget& page, int id, bool on)
+{
+    if (auto* box = ControlOf<QCheckBox>(page, id); box != nullptr && box->isChecked() != on)
+        box->click();
+}
+
+// A radio button or a check box clicked as the operator does.
+void ClickOn(QWidget& page, int id)
+{
+    if (auto* button = ControlOf<QAbstractButton>(page, id))
+        button->click();
+}
+
+bool IsChecked(QWidget& page, int id)
+{
+    const auto* box = ControlOf<QCheckBox>(page, id);
+    return box != nullptr && box->isChecked();
+}
+
+QString TextOf(QWidget& page, int id)
+{
+    const auto* edit = ControlOf<QLineEdit>(page, id);
+    return edit != nullptr ? edit->text() : QStringLiteral("<no control>");
+}
+
+void SetText(QWidget& page, int id, const QString& text)
+{
+    if (auto* edit = ControlOf<QLineEdit>(page, id))
+        edit->setText(text);
+}
+
+std::string IniValue(const char* section, const char* key)
+{
+    return IniFile(OperatorRun::Station().StationIniPath()).GetString(section, key, "<none>");
+}
+
+const StationSettings& Settings() { return MainFrame()->GetSettings(); }
+
+// The log file page on the chooser's first file (F7), left open behind the
+// sheet; null when none opened.
+CLogFileView* OpenLogPage()
+{
+    LogFileWindows& logs = MainFrame()->LogFiles();
+    if (!ChooseMenuCommand(FrameCommands::kLogFileChooser, [] { TypeKey(Qt::Key_F7); }))
+        return nullptr;
+    if (!WaitFor(
+            [&logs] {
+                CDialogSelectLogFile* chooser = logs.Chooser();
+                return chooser != nullptr && chooser->isVisible() && chooser->ListBox()->count() > 0;
+            },
+            kWaitMs))
+        return nullptr;
+    logs.Chooser()->ListBox()->setCurrentRow(0);
+    logs.Chooser()->OnOK();
+    WaitFor([&logs] { return logs.LogView() != nullptr && logs.LogView()->IsReady(); }, kWaitMs);
+    return logs.LogView();
+}
+
+const CChanLines::Settings* LogPageLines()
+{
+    CLogFileView* view = MainFrame()->LogFiles().LogView();
+    return view != nullptr ? &view->Lines().GetSettings() : nullptr;
+}
+
+bool IconButtonShown(int32_t id)
+{
+    const QToolButton* button = MainFrame()->GetBottomBar()->IconButton(id);
+    return button != nullptr && button->isVisible();
+}
+
+// The General button's menu as the watcher met it: its entries' captions.
+QString GeneralMenuEntries()
+{
+    TakeMet();
+    if (CZEVButton* general = BottomBarButton("General"))
+        Click(general, general->rect().center());
+    QString entries;
+    WaitFor(
+        [&entries] {
+            for (const Met& met : TakeMet()) {
+                if (met.kind == QStringLiteral("menu"))
+                    entries = met.text;
+            }
+            return !entries.isEmpty();
+        },
+        kWaitMs);
+    return entries;
+}
+
+bool OffersDisplayTime(const QString& entries) { return (QStringLiteral("|") + entries).contains(u"|&6 "); }
+
+// A save whose restart notice must name what changed: the notice is
+// answered, or the step fails.
+void SaveExpectingNotice(int tab, const QString& named, const std::function<void(QWidget& page)>& change)
+{
+    AnswerMessage(named, QMessageBox::Ok);
+    ASSERT_TRUE(RunClientProperties(tab, change)) << MetTexts(TakeMet());
+    EXPECT_TRUE(WaitFor(MessageAnswered, kWaitMs))
+        << "no notice naming " << named.toStdString() << ": " << MetTexts(TakeMet());
+}
+
+} // namespace
+
+// "Skip Channel" switched off takes the right from the station at once.
+TEST(ChangingStation, PermissionsSaved)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const CZentavialApp* app = CMOClientEditorInterface::Application();
+    const CZentavialAppServices* started = app != nullptr ? app->Started() : nullptr;
+    ASSERT_NE(started, nullptr);
+    // What the Last Alarms page's menu and the console ask.
+    const StationPermissions& rights = started->permissions;
+    ASSERT_TRUE(rights.IsSkipChannelAllowed());
+    ASSERT_TRUE(RunClientProperties(kPermissionsTab, [](QWidget& page) { SetChecked(page, 1113, false); }));
+    EXPECT_FALSE(rights.IsSkipChannelAllowed());
+    EXPECT_EQ(IniValue("Permissions", "ALLOWSKIPCHANNEL"), "0");
+    ChangingStation::ReadTheStation("after-permissions-saved");
+
+    ASSERT_TRUE(RunClientProperties(kPermissionsTab, [](QWidget& page) { SetChecked(page, 1113, true); }));
+    EXPECT_TRUE(rights.IsSkipChannelAllowed());
+    EXPECT_EQ(IniValue("Permissions", "ALLOWSKIPCHANNEL"), "1");
+}
+
+// Two last alarm lines: the bottom line grows to two at once; "Display
+// ChannelNr" reaches the log file page open behind the sheet.
+TEST(ChangingStation, ShowPageSaved)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_EQ(MainFrame()->AlarmLineCount(), 1);
+    const int oneLine = MainFrame()->GetBottomAlarmLine()->height();
+    ASSERT_NE(OpenLogPage(), nullptr) << MetTexts(TakeMet());
+    ASSERT_EQ(LogPageLines()->tagNumberMode, 0);
+    ASSERT_TRUE(RunClientProperties(kShowTab, [](QWidget& page) {
+        SetText(page, 1339, QStringLiteral("2"));
+        ClickOn(page, 1181);
+    }));
+    ASSERT_NE(LogPageLines(), nullptr);
+    EXPECT_EQ(LogPageLines()->tagNumberMode, 1);
+    Screenshot("changing-show-saved-log-page");
+    EXPECT_EQ(Settings().maxLinesLastAlarm, 2);
+    EXPECT_EQ(IniValue("Settings", "MAXLINESLASTALARM"), "2");
+    EXPECT_TRUE(WaitFor([] { return MainFrame()->AlarmLineCount() == 2; }, kWaitMs));
+    EXPECT_TRUE(WaitFor([oneLine] { return MainFrame()->GetBottomAlarmLine()->height() > oneLine; }, kWaitMs))
+        << MainFrame()->GetBottomAlarmLine()->height();
+    ChangingStation::ReadTheStation("after-show-saved");
+
+    ASSERT_TRUE(RunClientProperties(kShowTab, [](QWidget& page) {
+        SetText(page, 1339, QStringLiteral("1"));
+        ClickOn(page, 1180);
+    }));
+    EXPECT_EQ(Settings().displayTagNameChannelNrMode, 0);
+    EXPECT_EQ(IniValue("Settings", "DISPLAYTAGNAMECHANNELNRMODE"), "0");
+    EXPECT_TRUE(WaitFor([oneLine] { return MainFrame()->GetBottomAlarmLine()->height() == oneLine; }, kWaitMs));
+    EXPECT_EQ(MainFrame()->AlarmLineCount(), 1);
+    EXPECT_EQ(IniValue("Settings", "MAXLINESLASTALARM"), "1");
+}
+
+// "Use printing on this client" shows the bottom bar's print button; the
+// log file page open behind the sheet prints new alarms bold from then on.
+TEST(ChangingStation, PrintingPageSaved)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_FALSE(IconButtonShown(CBottomBarDlg::kPrintId));
+    ASSERT_NE(OpenLogPage(), nullptr) << MetTexts(TakeMet());
+    ASSERT_FALSE(LogPageLines()->printNewAlarmBold);
+    ASSERT_TRUE(RunClientProperties(kPrintingTab, [](QWidget& page) {
+        SetChecked(page, 1119, true);
+        SetChecked(page, 1127, true);
+    }));
+    EXPECT_EQ(IniValue("Permissions", "ALLOWPRINT"), "1");
+    EXPECT_EQ(IniValue("Settings", "PRINTNEWALARMBOLD"), "1");
+    ASSERT_NE(LogPageLines(), nullptr);
+    EXPECT_TRUE(LogPageLines()->printNewAlarmBold);
+    EXPECT_TRUE(WaitFor([] { return IconButtonShown(CBottomBarDlg::kPrintId); }, kWaitMs));
+    ChangingStation::ReadTheStation("after-printing-saved");
+
+    // The bold choice first, while the printing that enables it is on.
+    ASSERT_TRUE(RunClientProperties(kPrintingTab, [](QWidget& page) {
+        SetChecked(page, 1127, false);
+        SetChecked(page, 1119, false);
+    }));
+    EXPECT_EQ(IniValue("Permissions", "ALLOWPRINT"), "0");
+    EXPECT_EQ(IniValue("Settings", "PRINTNEWALARMBOLD"), "0");
+    EXPECT_TRUE(WaitFor([] { return !IconButtonShown(CBottomBarDlg::kPrintId); }, kWaitMs));
+}
+
+// The cluster name shows nowhere: the file holds it, the station belongs to
+// the cluster, and the next sheet shows it.
+TEST(ChangingStation, ClusteringPageSaved)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(Settings().clusterName.empty());
+    ASSERT_TRUE(RunClientProperties(kClusteringTab, [](QWidget& page) { SetText(page, 1279, QStringLiteral("Aft")); }));
+    EXPECT_EQ(IniValue("Settings", "CLUSTERNAME"), "Aft");
+    EXPECT_EQ(Settings().clusterFlag, 1);
+    ChangingStation::ReadTheStation("after-clustering-saved");
+
+    QString shown;
+    ASSERT_TRUE(RunClientProperties(kClusteringTab, [&shown](QWidget& page) {
+        shown = TextOf(page, 1279);
+        SetText(page, 1279, QString());
+    }));
+    EXPECT_EQ(shown, QStringLiteral("Aft"));
+    EXPECT_EQ(IniValue("Settings", "CLUSTERNAME"), "");
+    EXPECT_EQ(Settings().clusterFlag, 0);
+}
+
+// A colour offset takes effect at the restart, which the notice names.
+TEST(ChangingStation, DimmingPageSaved)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const std::string before = IniValue("Settings", "DAYRGB");
+    QString green;
+    const QString dimming = QStringLiteral("change(s) done in the Dimming");
+    ASSERT_NO_FATAL_FAILURE(SaveExpectingNotice(kDimmingTab, dimming, [&green](QWidget& page) {
+        green = TextOf(page, 1063);
+        SetText(page, 1063, QStringLiteral("-10"));
+    }));
+    // Red, green, blue and the backlight flag: only the green changed.
+    QStringList fields = QString::fromStdString(before).split(QLatin1Char(','));
+    ASSERT_EQ(fields.size(), 4) << before;
+    fields[1] = QStringLiteral("-10");
+    EXPECT_EQ(IniValue("Settings", "DAYRGB"), fields.join(QLatin1Char(',')).toStdString());
+    ChangingStation::ReadTheStation("after-dimming-saved");
+
+    ASSERT_NO_FATAL_FAILURE(
+        SaveExpectingNotice(kDimmingTab, dimming, [&green](QWidget& page) { SetText(page, 1063, green); }));
+    EXPECT_EQ(IniValue("Settings", "DAYRGB"), before);
+}
+
+// The free icon button shows at once; a new application title waits for
+// the restart, which the notice names.
+TEST(ChangingStation, MiscellaneousPageSaved)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_FALSE(IconButtonShown(CBottomBarDlg::kExtraProgramId));
+    const std::string title = Settings().applicationTitle;
+    const QString titleNamed = QStringLiteral("change done in the Zentavial Application Title");
+    ASSERT_NO_FATAL_FAILURE(SaveExpectingNotice(kMiscellaneousTab, titleNamed, [](QWidget& page) {
+        SetChecked(page, 1130, true);
+        SetText(page, 1141, QStringLiteral("Engine Room"));
+    }));
+    EXPECT_TRUE(WaitFor([] { return IconButtonShown(CBottomBarDlg::kExtraProgramId); }, kWaitMs));
+    EXPECT_EQ(IniValue("Startup", "APPLICATIONTITLE"), "Engine Room");
+    ChangingStation::ReadTheStation("after-miscellaneous-saved");
+
+    ASSERT_NO_FATAL_FAILURE(SaveExpectingNotice(kMiscellaneousTab, titleNamed, [&title](QWidget& page) {
+        SetChecked(page, 1130, false);
+        SetText(page, 1141, QString::fromStdString(title));
+    }));
+    EXPECT_TRUE(WaitFor([] { return !IconButtonShown(CBottomBarDlg::kExtraProgramId); }, kWaitMs));
+    EXPECT_EQ(IniValue("Startup", "APPLICATIONTITLE"), title);
+}
+
+// "Use Joystick" switched on: the station reads the joystick from then on,
+// not only after a restart.
+TEST(ChangingStation, JoystickPageSaved)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_EQ(MainFrame()->TimerIntervalMs(5), 0);
+    ASSERT_TRUE(RunClientProperties(kJoystickTab, [](QWidget& page) { SetChecked(page, 1340, true); }));
+    EXPECT_EQ(IniValue("Joystick", "USEJOYSTICK"), "1");
+    EXPECT_EQ(MainFrame()->TimerIntervalMs(5), CMainFrame::kJoystickIntervalMs);
+    ChangingStation::ReadTheStation("after-joystick-saved");
+
+    bool shownOn = false;
+    ASSERT_TRUE(RunClientProperties(kJoystickTab, [&shownOn](QWidget& page) {
+        shownOn = IsChecked(page, 1340);
+        SetChecked(page, 1340, false);
+    }));
+    EXPECT_TRUE(shownOn);
+    EXPECT_EQ(IniValue("Joystick", "USEJOYSTICK"), "0");
+    EXPECT_EQ(MainFrame()->TimerIntervalMs(5), 0);
+}
+
+// "6. Display Local/GMT Time" unchecked: the General menu offers it no more.
+TEST(ChangingStation, GeneralPagePermissionsSaved)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_TRUE(OffersDisplayTime(GeneralMenuEntries()));
+    ASSERT_TRUE(RunClientProperties(kGeneralTab, [](QWidget& page) { SetChecked(page, 1008, false); }));
+    EXPECT_EQ(IniValue("GeneralPage", "GENPAGEMENUDISPLAYTIME"), "0");
+    const QString without = GeneralMenuEntries();
+    EXPECT_FALSE(without.isEmpty());
+    EXPECT_FALSE(OffersDisplayTime(without)) << without.toStdString();
+    ChangingStation::ReadTheStation("after-general-page-saved");
+
+    ASSERT_TRUE(RunClientProperties(kGeneralTab, [](QWidget& page) { SetChecked(page, 1008, true); }));
+    EXPECT_EQ(IniValue("GeneralPage", "GENPAGEMENUDISPLAYTIME"), "1");
+    EXPECT_TRUE(OffersDisplayTime(GeneralMenuEntries()));
+}
+
+// The desk keyboard is not in use here: its diagnostic channel is kept in
+// the file and shown by the next sheet.
+TEST(ChangingStation, DpKeyboardPageSaved)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const std::string before = IniValue("DPKeyboard", "DIAGNOSTIC_CHANNEL");
+    ASSERT_NE(before, "<none>");
+    ASSERT_TRUE(RunClientProperties(kDpKeyboardTab, [](QWidget& page) { SetText(page, 1372, QStringLiteral("77")); }));
+    EXPECT_EQ(IniValue("DPKeyboard", "DIAGNOSTIC_CHANNEL"), "77");
+    ChangingStation::ReadTheStation("after-dp-keyboard-saved");
+
+    QString shown;
+    ASSERT_TRUE(RunClientProperties(kDpKeyboardTab, [&shown, &before](QWidget& page) {
+        shown = TextOf(page, 1372);
+        SetText(page, 1372, QString::fromStdString(before));
+    }));
+    EXPECT_EQ(shown, QStringLiteral("77"));
+    EXPECT_EQ(IniValue("DPKeyboard", "DIAGNOSTIC_CHANNEL"), before);
+}
