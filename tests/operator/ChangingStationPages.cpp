@@ -202,6 +202,11 @@ TEST(ChangingStation, TheLanguageAndTheSchemesReachTheOpenPages)
             << platform::ToUtf8(page.status.inhibitText);
         EXPECT_TRUE(WaitFor([&] { return BottomBarButton(language.otherGeneral) != nullptr; }, kPageWaitMs))
             << "the bottom bar kept its captions";
+        // The list is asked for again in the new language; its alarms return.
+        EXPECT_TRUE(
+            WaitFor([] { return ShownLastAlarms() != nullptr && ShownLastAlarms()->LineEntry(0).channelNumber != 0; },
+                    kPageWaitMs))
+            << "the page lists no alarm after the switch";
         Screenshot(std::string("changing-language-last-alarms-") + language.name);
         // The older page behind, shown again, in the language now chosen.
         TypeKey(Qt::Key_F5);
