@@ -83,6 +83,8 @@ public:
     void OnMotion(QWidget* window, double x, double y, int, int keys);
     // The interactor that took the press until its release; null for none.
     LxSimpleInteractor* grabbed() const { return _grabbed; }
+    // The press's interactor forgotten: its page was left before the release.
+    void dropGrab() { _grabbed = nullptr; }
 
     // Draws the page at the zoom, the painter in client pixels.
     void render(QPainter& painter);

@@ -302,7 +302,9 @@ void CMOSlider::Draw(double value)
 bool CMOSlider::OnButtonDown(int32_t x, int32_t y)
 {
     _dragging = false;
-    if (_writable == 0 || Page() == nullptr)
+    // Before the range is read the bar cannot follow the pointer, and the
+    // release would write a value it never showed.
+    if (_writable == 0 || !_setUp || Page() == nullptr)
         return false;
     LxPrimitive* hit = Page()->FindPrimitiveAt(GetName(), x, y);
     if (hit != _primitive || !_facade.CheckMimicControlAccess(1))
@@ -341,6 +343,12 @@ bool CMOSlider::OnButtonUp(int32_t, int32_t)
     _dragging = false;
     _last = 0;
     return true;
+}
+
+void CMOSlider::EndDragUnwritten()
+{
+    _dragging = false;
+    _last = 0;
 }
 
 bool CMOSlider::ApplyColorScheme()

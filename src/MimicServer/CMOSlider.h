@@ -24,6 +24,9 @@ public:
     // (x, y) in client pixels.
     bool OnButtonDown(int32_t x, int32_t y) override;
     bool OnButtonUp(int32_t x, int32_t y) override;
+    // A drag its page left before the release ends unwritten; the bar
+    // follows its channel again.
+    void EndDragUnwritten();
     // The pointer's coordinate along the axis, client pixels.
     void Drag(int32_t at);
     void Draw(double value);

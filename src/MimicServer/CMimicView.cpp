@@ -438,6 +438,7 @@ void CMimicView::StopUpdates(bool keepIdleChannels)
     CMOClientEditorInterface::ClearActiveMimicView(this);
     SetFocusFrame(nullptr, false);
     ReleasePushButtons();
+    EndSliderDrags();
     ReleaseMimicLock();
     _passwordProtected = false;
     _passwordAccepted = false;

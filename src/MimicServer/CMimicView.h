@@ -298,6 +298,8 @@ public:
     // Every push button still pressed is released elsewhere: a page that
     // stops keeps no output on for the operator.
     void ReleasePushButtons();
+    // Every slider drag ends unwritten: its page was left before the release.
+    void EndSliderDrags();
     CMOPushButton* HeldPushButton() const { return _heldPushButton; }
     void ForgetPickActionDialog(const std::u16string& name);
     void CloseAllPickActionDialogs();

@@ -7,6 +7,7 @@
 #include "MimicServer/AppMimicInputHost.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOPushButton.h"
+#include "MimicServer/CMOSlider.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
 #include "MimicServer/CMimicDoc.h"
@@ -489,6 +490,21 @@ void CMimicView::ReleasePushButtons()
     }
     for (CMOPushButton* button : buttons)
         button->ReleaseHeld();
+}
+
+void CMimicView::EndSliderDrags()
+{
+    if (_document == nullptr)
+        return;
+    // The release would reach a page shown again later and write a value
+    // the operator left with the page.
+    if (LxGraph* graph = _document->GetGraph())
+        graph->dropGrab();
+    CMimic& mimic = _document->Mimic();
+    for (CMimicObject* object = mimic.GetFirstObject(); object != nullptr; object = mimic.GetNextObject()) {
+        if (auto* slider = dynamic_cast<CMOSlider*>(object))
+            slider->EndDragUnwritten();
+    }
 }
 
 void CMimicView::ForgetPickActionDialog(const std::u16string& name)

@@ -12,6 +12,7 @@
 #include "frame/start/ConnectionStateHandler.h"
 #include "frame/start/StartCommands.h"
 #include "frame/textpages/AlarmTextPageWindows.h"
+#include "frame/textpages/CPageView.h"
 #include "frame/windows/CChildD2DFrame.h"
 #include "frame/windows/CSplashView.h"
 #include "frame/windows/CZentavialDoc.h"
@@ -1307,7 +1308,9 @@ void CMainFrame::RepaintActiveView()
 {
     if (QMdiSubWindow* child = _mdiArea->activeSubWindow()) {
         child->update();
-        if (QWidget* view = child->widget())
+        if (auto* textPage = dynamic_cast<CPageView*>(child->widget()))
+            textPage->InvalidateScreen();
+        else if (QWidget* view = child->widget())
             view->update();
     }
 }

@@ -226,6 +226,50 @@ TEST_F(OlderViewWiringTest, ASliderDragShowsAtOnce)
     view->OnLButtonUp(Pixel(120, 160));
 }
 
+// The page left in the middle of a drag (another page shown before the
+// release): the drag ends there, unwritten. Shown again, the bar follows its
+// channel, and a move or release that strays onto it drags and writes
+// nothing.
+TEST_F(OlderViewWiringTest, APageLeftMidDragEndsTheDragUnwritten)
+{
+    Start(100);
+    ASSERT_NE(Slider(), nullptr);
+    view->OnLButtonDown(Pixel(120, 180));
+    ASSERT_TRUE(Slider()->IsDragging());
+    input.now += 1000;
+    view->OnMouseMove(Pixel(120, 160));
+    ASSERT_GT(BarLength(), 50);
+
+    view->StopUpdates(true);
+    EXPECT_FALSE(Slider()->IsDragging());
+    EXPECT_EQ(document->GetGraph()->grabbed(), nullptr);
+
+    reader.values[500] = 30;
+    view->RestartUpdates();
+    view->OnTimer();
+    EXPECT_NEAR(BarLength(), 30, 1e-6);
+    input.now += 1000;
+    view->OnMouseMove(Pixel(120, 140));
+    view->OnLButtonUp(Pixel(120, 140));
+    EXPECT_NEAR(BarLength(), 30, 1e-6);
+    EXPECT_FALSE(Slider()->IsDragging());
+}
+
+// A press before the slider has read its channel's range drags nothing:
+// its release would write a value the bar never showed.
+TEST_F(OlderViewWiringTest, ASliderPressedBeforeItsFirstRefreshDragsNothing)
+{
+    view->SetPageSettings(MimicPageSettings{19, true, 100, 0});
+    view->RestartUpdates();
+    ASSERT_NE(Slider(), nullptr);
+    ASSERT_FALSE(Slider()->IsSetUp());
+    view->OnLButtonDown(Pixel(120, 180));
+    EXPECT_FALSE(Slider()->IsDragging());
+    view->OnLButtonUp(Pixel(120, 160));
+    view->OnTimer();
+    EXPECT_NEAR(BarLength(), 50, 1e-6);
+}
+
 TEST_F(OlderViewWiringTest, TheGraphsBlinkShowsAtOnce)
 {
     Start(100);

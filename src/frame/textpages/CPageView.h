@@ -81,6 +81,9 @@ public:
     QRect LineTooltipRect(int line, int kind) const;
     // The line under a point (1-based), 0 for none.
     int LineAt(const QPoint& point) const { return _painter.HitTest(point); }
+    // The screen is painted again on the next paint event: the page keeps
+    // what it painted until then, in the colours it painted with.
+    void InvalidateScreen();
 
 protected:
     // The first shown entry moved: the derived page fetches the new part.
@@ -90,8 +93,6 @@ protected:
     // Starts painting into the back buffer (made for the current size).
     bool BeginPaint(QPainter& painter);
     void EndPaint(QPainter& painter);
-    // The screen is painted again on the next paint event.
-    void InvalidateScreen();
     bool SetFirstEntry(int first);
     bool ShowsTooltips() const;
     // The line colours of the current scheme into the painter.

@@ -8,6 +8,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/FakeFrameServices.h"
 #include "frame/bars/CBottomAlarmLine.h"
+#include "frame/colors/CColorItem.h"
 #include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/services/ITextPageView.h"
 #include "frame/textpages/CAlarmXXXListDlg.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1017,6 +1019,48 @@ TEST_F(TextPagesTest, AnOpenPageFollowsTheAlarmLinesModeAndLanguage)
                  {&line.status.averageText, &shown.status.averageText}};
     for (const auto& text : texts)
         EXPECT_EQ(*text.page, *text.line);
+    frame.reset();
+}
+
+// A scheme chosen with the page open: the page is painted again in the
+// scheme's line colours at once, not when its list next changes.
+TEST_F(TextPagesTest, AnOpenPageTakesAChosenSchemesLineColours)
+{
+    LoadAlarms(4);
+    FrameFakes::Services fakes(&settings);
+    auto frame = std::make_unique<CMainFrame>(fakes.Frame());
+    frame->SetTextPageServices(*services);
+    frame->resize(1280, 1024);
+    frame->show();
+    frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
+    QCoreApplication::processEvents();
+    auto* page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
+    ASSERT_NE(page, nullptr);
+    page->OnRefreshTick();
+    QCoreApplication::processEvents();
+    const QImage before = page->grab().toImage();
+
+    // The scheme's colours as a scheme change leaves the live items.
+    CZentavialColorSchemes& schemes = GetColorSchemes();
+    CColorItem* line = schemes.GetColorItem(u"Page.InfoLine.background");
+    CColorItem* shaded = schemes.GetColorItem(u"Page.InfoLineShaded.background");
+    ASSERT_TRUE(line != nullptr && shaded != nullptr);
+    line->SetColor(0x0000FF);
+    shaded->SetColor(0x00FF00);
+    frame->OnSelectColorScheme(CMainFrame::kColorSchemeCommandBase + 2);
+    QCoreApplication::processEvents();
+    const QImage after = page->grab().toImage();
+    schemes.ReleaseColorItem(line);
+    schemes.ReleaseColorItem(shaded);
+
+    ASSERT_EQ(before.size(), after.size());
+    int lineColoured = 0;
+    for (int y = 0; y < after.height(); y += 4) {
+        const QRgb pixel = after.pixel(after.width() / 2, y) & 0xFFFFFFu;
+        if (pixel == 0xFF0000u || pixel == 0x00FF00u)
+            ++lineColoured;
+    }
+    EXPECT_GT(lineColoured, after.height() / 8) << "the page kept the colours of the scheme before";
     frame.reset();
 }
 
