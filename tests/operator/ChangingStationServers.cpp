@@ -8,7 +8,9 @@
 #include "operator/OperatorStation.h"
 #include "operator/OperatorSuite.h"
 
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "connection/CServerConnection.h"
 #include "connection/ConfigurationRecords.h"
 #include "connection/IoMethodTable.h"
 #include "connection/PageCycleEntry.h"
@@ -22,6 +24,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,8 @@ std::string Described(const Held& held)
     return "groups " + std::to_string(held.groups) + ", pages " + std::to_string(held.pages) + ", caption '"
         + std::string(held.caption.begin(), held.caption.end()) + "'";
 }
+
+void PrintTo(const Held& held, std::ostream* out) { *out << Described(held); }
 
 int32_t SnapshotWord(int index)
 {
@@ -180,6 +185,16 @@ TEST(ChangingStation, AReloadTheServerRefusesKeepsTheLastGoodDataAndIsTriedAgain
     EXPECT_EQ(HeldNow(), before) << Described(HeldNow());
 }
 
+// The server the station holds active, as its bar names it: its slot, or 0
+// while it holds none.
+int32_t ActiveSlot()
+{
+    int32_t slot = 0;
+    std::u16string name;
+    int32_t inverse = 0;
+    return CMOClientEditorInterface().GetActiveServerName(slot, name, inverse) != 0 ? slot : 0;
+}
+
 bool OverviewShows(const std::u16string& text)
 {
     if (ActivePageFile() != "Overview.vemx")
@@ -218,6 +233,7 @@ TEST(ChangingStation, TheMainServerFailsOverToItsBackUpAndComesBack)
     SimulatorControlClient main("127.0.0.1", station.IoServerPort());
     SimulatorControlClient backup("127.0.0.1", station.BackupServerPort());
     const MainInCharge mainInCharge(main, backup);
+    ASSERT_EQ(ActiveSlot(), CServerConnection::kMainSlot);
     ASSERT_TRUE(backup.SetChannelValue(kOverviewChannel, kBackupValue));
 
     ASSERT_TRUE(main.SetRefuseConnections(true));
@@ -227,18 +243,24 @@ TEST(ChangingStation, TheMainServerFailsOverToItsBackUpAndComesBack)
     TypeKey(Qt::Key_F5);
     EXPECT_TRUE(WaitFor([] { return OverviewShows(kBackupValueText); }, kFailOverWaitMs))
         << "the overview does not show the back-up's value of " << kOverviewChannel;
+    EXPECT_TRUE(WaitFor([] { return ActiveSlot() == CServerConnection::kBackupSlot; }, kFailOverWaitMs))
+        << "the station holds server " << ActiveSlot() << " active";
     ChangingStation::ReadTheStation("after-fail-over");
 
     ASSERT_TRUE(main.SetRefuseConnections(false));
     ASSERT_TRUE(backup.SetServerState(PeerWatch::kStandbyState));
     ASSERT_TRUE(main.ClearCallLog());
+    // The main server's own value, read through the station's connection.
     EXPECT_TRUE(WaitFor(
         [&] {
             const auto calls = main.CallLog();
-            return calls && !calls->empty() && ActivePageFile() == "Overview.vemx" && !OverviewShows(kBackupValueText);
+            const double value = ChannelValue(kOverviewChannel);
+            return calls && !calls->empty() && value >= 0 && value != kBackupValue
+                && ActiveSlot() == CServerConnection::kMainSlot;
         },
         kFailOverWaitMs))
-        << "the station did not return to the main server";
+        << "the station did not return to the main server: " << kOverviewChannel << " reads "
+        << ChannelValue(kOverviewChannel) << ", the station holds server " << ActiveSlot() << " active";
     ChangingStation::ReadTheStation("after-main-back");
 }
 
