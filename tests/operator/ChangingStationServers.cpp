@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -98,6 +99,34 @@ std::vector<uint8_t> StatusReply(const std::array<int32_t, 6>& words)
     return reply;
 }
 
+// The server's group list as it answers it: entries, then their count.
+std::optional<std::vector<uint8_t>> ServerGroupList(const std::u16string& firstName)
+{
+    Drawing::IEditorZentavialApplication* host = Host();
+    std::vector<GroupListEntry> groups(kGroupListCapacity);
+    int32_t count = 0;
+    if (host == nullptr || !host->EnumGroups(0, count, groups.data()) || count <= 0)
+        return std::nullopt;
+    GroupListEntry& first = groups.front();
+    std::fill(std::begin(first.name), std::end(first.name), u'\0');
+    std::copy_n(firstName.begin(), std::min(firstName.size(), std::size(first.name) - 1), first.name);
+    std::vector<uint8_t> reply(groups.size() * sizeof(GroupListEntry) + sizeof count);
+    std::memcpy(reply.data(), groups.data(), groups.size() * sizeof(GroupListEntry));
+    std::memcpy(reply.data() + groups.size() * sizeof(GroupListEntry), &count, sizeof count);
+    return reply;
+}
+
+// The name the station holds for the first group of the server's list.
+std::u16string FirstGroupName()
+{
+    Drawing::IEditorZentavialApplication* host = Host();
+    std::vector<GroupListEntry> groups(kGroupListCapacity);
+    int32_t count = 0;
+    if (host == nullptr || !host->EnumGroups(1, count, groups.data()) || count <= 0)
+        return {};
+    return std::u16string(groups.front().name);
+}
+
 // A save-changes word and the server call its reload makes first; the page
 // cycle reads only the station's copy of the configuration.
 struct Word {
@@ -105,6 +134,8 @@ struct Word {
     int index;
     std::optional<int32_t> refused;
 };
+constexpr int kGroupsWord = 4;
+constexpr char16_t kRenamedGroup[] = u"Main engine";
 const Word kWords[] = {{"language-texts", 0, IoPosition::GetLangTextStruct},
                        {"texts", 1, IoPosition::GetLangTextStruct},
                        {"configuration", 2, IoPosition::LockConfig},
@@ -125,6 +156,7 @@ public:
                 _main.ClearForcedStatus(*word.refused);
         }
         _main.ClearScriptedReply(IoPosition::GetSaveChangesStatus);
+        _main.ClearScriptedReply(IoPosition::EnumGroups);
     }
     MainAnswersAgain(const MainAnswersAgain&) = delete;
     MainAnswersAgain& operator=(const MainAnswersAgain&) = delete;
@@ -149,6 +181,10 @@ TEST(ChangingStation, AReloadTheServerRefusesKeepsTheLastGoodDataAndIsTriedAgain
     ASSERT_EQ(before.groups, 4) << Described(before);
     ASSERT_GT(before.pages, 0u);
     ASSERT_EQ(before.caption, u"Last Alarms Page");
+    const std::u16string firstGroup = FirstGroupName();
+    ASSERT_FALSE(firstGroup.empty());
+    const std::optional<std::vector<uint8_t>> renamed = ServerGroupList(kRenamedGroup);
+    ASSERT_TRUE(renamed.has_value());
 
     for (const Word& word : kWords) {
         SCOPED_TRACE(word.name);
@@ -161,12 +197,26 @@ TEST(ChangingStation, AReloadTheServerRefusesKeepsTheLastGoodDataAndIsTriedAgain
             EXPECT_TRUE(WaitFor([&] { return SnapshotWord(word.index) == ~raised; }, kFrameCheckWaitMs))
                 << "the frame holds " << SnapshotWord(word.index) << " after a refused reload";
             EXPECT_EQ(HeldNow(), before) << Described(HeldNow());
+            // The group list is one the simulator can change cheaply: the
+            // retried reload takes the new name.
+            if (word.index == kGroupsWord) {
+                ASSERT_TRUE(main.SetScriptedReply(IoPosition::EnumGroups, *renamed));
+            }
             ASSERT_TRUE(main.ClearForcedStatus(*word.refused));
         } else {
             ASSERT_TRUE(main.SetScriptedReply(IoPosition::GetSaveChangesStatus, StatusReply(words)));
         }
         EXPECT_TRUE(WaitFor([&] { return SnapshotWord(word.index) == raised; }, kFrameCheckWaitMs))
             << "the reload was not tried again: the frame holds " << SnapshotWord(word.index);
+        if (word.index == kGroupsWord) {
+            EXPECT_EQ(FirstGroupName(), kRenamedGroup);
+            // The server's own list again, announced as the next change.
+            ASSERT_TRUE(main.ClearScriptedReply(IoPosition::EnumGroups));
+            words[kGroupsWord] = raised + 1;
+            ASSERT_TRUE(main.SetScriptedReply(IoPosition::GetSaveChangesStatus, StatusReply(words)));
+            EXPECT_TRUE(WaitFor([&] { return SnapshotWord(kGroupsWord) == raised + 1; }, kFrameCheckWaitMs));
+            EXPECT_EQ(FirstGroupName(), firstGroup);
+        }
         EXPECT_EQ(HeldNow(), before) << Described(HeldNow());
         ChangingStation::ReadTheStation(std::string("after-refused-reload-") + word.name);
     }
