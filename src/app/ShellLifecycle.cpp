@@ -945,7 +945,10 @@ bool ShellLifecycle::ReloadServerConfiguration()
                             CQORLog::kReportError, kReloadSource);
             reloaded = false;
         }
-        _app.LoadServerGroups();
+        // A refused server read keeps the last whole list or table; the next
+        // check tries again.
+        if (!_app.LoadServerGroups())
+            reloaded = false;
         if (!_app.LoadGroupConfig()) {
             CQORLog::AddLog(ErrorLine(_app.ConfigurationError()) + std::string(kGroupTableError), CQORLog::kReportError,
                             kReloadSource);
@@ -957,7 +960,8 @@ bool ShellLifecycle::ReloadServerConfiguration()
                             CQORLog::kReportError, kReloadSource);
             reloaded = false;
         }
-        _app.ReloadTableConfig();
+        if (!_app.ReloadTableConfig())
+            reloaded = false;
         LoadKeysAndButtons();
     }
     if (!_configDatabase->UnlockServerConfig())

@@ -951,8 +951,11 @@ void CMainFrame::HandleTimerPart4()
     if (reloads.GetSaveChangesStatus(status)) {
         std::array<int32_t, 6> words = Words(status);
         const std::array<int32_t, 6> seen = _saveChangesSnapshot;
+        // A reload that failed keeps what the station had; its word is left
+        // differing, so the next check tries again.
         if (words[1] != seen[1]) {
-            reloads.RebuildTextTables();
+            if (!reloads.RebuildTextTables())
+                words[1] = ~words[1];
             RestartActiveOlderPage();
         }
         if (words[0] != seen[0]) {
@@ -962,14 +965,12 @@ void CMainFrame::HandleTimerPart4()
                 words[0] = ~words[0]; // the next check tries again
         }
         if (words[2] == seen[2]) {
-            if (words[3] != seen[3])
-                reloads.ReloadTableConfiguration();
-            // Stale group tables would show and acknowledge the wrong
-            // groups' alarms: a failed reload is tried again.
+            if (words[3] != seen[3] && !reloads.ReloadTableConfiguration())
+                words[3] = ~words[3];
             if (words[4] != seen[4] && !reloads.ReloadGroups())
                 words[4] = ~words[4];
-            if (words[5] != seen[5])
-                reloads.ReloadPageCycle();
+            if (words[5] != seen[5] && !reloads.ReloadPageCycle())
+                words[5] = ~words[5];
         } else if (reloads.ReloadServerConfiguration()) {
             RefreshBarsAndView();
             RestartActiveOlderPage();

@@ -287,6 +287,30 @@ TEST_F(ConfigDatabaseStartupTest, AReloadWhoseReadFailsIsTriedAgain)
     }
 }
 
+// A reload whose server read (the group list, the table configuration) the
+// server refuses answers false as well: the frame's next check tries it again.
+TEST_F(ConfigDatabaseStartupTest, AReloadWhoseServerReadIsRefusedIsTriedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeConfigDatabase(""));
+    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
+    LocalServices services;
+    ShellEnvironment environment = services.Into(Environment());
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
+    ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
+    ASSERT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
+    for (const int32_t refused : {IoPosition::EnumGroups, IoPosition::GetTableConfigData}) {
+        SCOPED_TRACE(refused);
+        services.server.Simulator().SetForcedStatus(refused, 5);
+        EXPECT_FALSE(app.GetLifecycle()->ReloadServerConfiguration());
+        services.server.Simulator().ClearForcedStatus(refused);
+        EXPECT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
+    }
+    app.GetLifecycle()->QuitApplication();
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
 class FixedAdapters : public IAdapterAddressList {
 public:
     bool ListAddresses(std::vector<AdapterAddress>& addresses) override

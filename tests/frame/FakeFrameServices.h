@@ -33,6 +33,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -158,14 +159,14 @@ public:
         return getSaveChangesStatus && getSaveChangesStatus(status);
     }
     int32_t LoadTextTablesFromServer() override { return loadTextTablesFromServer ? loadTextTablesFromServer() : 1; }
-    void RebuildTextTables() override { Note("rebuild"); }
-    void ReloadTableConfiguration() override { Note("table"); }
+    bool RebuildTextTables() override { return Note("rebuild"); }
+    bool ReloadTableConfiguration() override { return Note("table"); }
     bool ReloadGroups() override
     {
         Note("groups");
         return groupsLoad;
     }
-    void ReloadPageCycle() override { Note("pages"); }
+    bool ReloadPageCycle() override { return Note("pages"); }
     bool ReloadServerConfiguration() override
     {
         Note("configuration");
@@ -179,15 +180,19 @@ public:
     std::function<int32_t()> loadTextTablesFromServer;
     bool configurationLoads = false;
     bool groupsLoad = true;
+    // The reloads, by their names in done, that fail.
+    std::set<std::string> failing;
     std::vector<std::string>* done = nullptr;
     // The start and EAS checks asked for, in order.
     std::vector<std::string> asked;
 
 private:
-    void Note(const char* what)
+    // Whether the reload named succeeds.
+    bool Note(const char* what)
     {
         if (done != nullptr)
             done->push_back(what);
+        return failing.count(what) == 0;
     }
 };
 

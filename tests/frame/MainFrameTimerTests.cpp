@@ -390,6 +390,47 @@ TEST_F(MainFrameTimerTest, SaveChangesWordsReloadWhatChangedAndRetryFailures)
     EXPECT_EQ(frame->SaveChangesSnapshotWord(5), 2);
 }
 
+// Whichever word's reload fails, the station keeps what it had and the
+// next check tries again, until a reload succeeds.
+TEST_F(MainFrameTimerTest, EachWordsFailedReloadIsTriedAgainUntilItLoads)
+{
+    struct Word {
+        const char* reload;
+        int32_t SaveChangesStatus::*number;
+    };
+    const Word words[] = {{"rebuild", &SaveChangesStatus::texts},
+                          {"table", &SaveChangesStatus::tableConfiguration},
+                          {"groups", &SaveChangesStatus::groupsAndButtons},
+                          {"pages", &SaveChangesStatus::pages}};
+    SaveChangesStatus status{};
+    fakes.server.usableConnection = true;
+    std::vector<std::string> done;
+    fakes.reloads.done = &done;
+    fakes.reloads.getSaveChangesStatus = [&](SaveChangesStatus& answer) {
+        answer = status;
+        return true;
+    };
+    auto frame = MakeFrame();
+    frame->HandleTimerPart4();
+    for (const Word& word : words) {
+        SCOPED_TRACE(word.reload);
+        fakes.reloads.failing = {word.reload};
+        fakes.reloads.groupsLoad = std::string(word.reload) != "groups";
+        status.*word.number += 1;
+        done.clear();
+        frame->HandleTimerPart4();
+        frame->HandleTimerPart4();
+        EXPECT_EQ(done, (std::vector<std::string>{word.reload, word.reload}));
+
+        fakes.reloads.failing.clear();
+        fakes.reloads.groupsLoad = true;
+        done.clear();
+        frame->HandleTimerPart4();
+        frame->HandleTimerPart4();
+        EXPECT_EQ(done, std::vector<std::string>{word.reload});
+    }
+}
+
 // The change numbers start-up loaded with are the ones timer 4 compares
 // with: its first tick reloads only what changed since.
 TEST_F(MainFrameTimerTest, StartupChangeNumbersAreTheFirstTicksSnapshot)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -79,11 +80,14 @@ bool HostConfiguration::LoadServerGroups(const Services& services)
 {
     if (services.connection == nullptr || services.localGroups == nullptr)
         return false;
-    LocalGroupTable& table = *services.localGroups;
+    // Read aside: a refused enumeration keeps the list the group rows and
+    // pages go by.
+    LocalGroupTable read{};
     int32_t count = 0;
-    if (!services.connection->EnumGroups(kLocalCopySelector, services.useAltLanguage, table.data(), count))
+    if (!services.connection->EnumGroups(kLocalCopySelector, services.useAltLanguage, read.data(), count))
         return false;
-    std::fill(table.begin() + std::clamp(count, 0, kGroupListCapacity), table.end(), GroupListEntry{});
+    std::fill(read.begin() + std::clamp(count, 0, kGroupListCapacity), read.end(), GroupListEntry{});
+    *services.localGroups = read;
     return true;
 }
 
@@ -180,9 +184,10 @@ bool HostConfiguration::LoadPageConfig(const Services& services)
 
 bool HostConfiguration::ReloadTableConfig(const Services& services)
 {
-    _tableConfig = TableConfigMap(kTableConfigBuckets);
     if (services.connection == nullptr)
         return false;
+    // Built aside: a reload that fails keeps the last whole table.
+    TableConfigMap table(kTableConfigBuckets);
     const int32_t clientId = services.configDatabase != nullptr ? services.configDatabase->ClientID() : 0;
     std::vector<TableConfigEntry> buffer(CServerConnection::kTableConfigEntriesPerCall);
     uint32_t read = 0;
@@ -203,10 +208,11 @@ bool HostConfiguration::ReloadTableConfig(const Services& services)
         if (count <= 0)
             break;
         for (int32_t i = 0; i < count; ++i)
-            _tableConfig.emplace(EntryName(buffer[static_cast<std::size_t>(i)]),
-                                 buffer[static_cast<std::size_t>(i)].value);
+            table.emplace(EntryName(buffer[static_cast<std::size_t>(i)]), buffer[static_cast<std::size_t>(i)].value);
         read += static_cast<uint32_t>(count);
     }
+    if (answer)
+        _tableConfig = std::move(table);
     return answer;
 }
 

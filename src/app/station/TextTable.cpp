@@ -73,7 +73,9 @@ int32_t TextTable::LoadTextTablesFromServer()
     int32_t count = 0;
     if (!connection->GetLangTextStruct(0, 0, total, nullptr, count))
         return 0;
-    ClearTextTables();
+    // Read aside: a read that breaks off keeps the last whole table, whose
+    // texts the captions and messages go on showing.
+    TextTable read(_services);
     std::vector<LanguageTextRecord> block(kTextsPerBlock);
     int32_t index = 0;
     while (index < total) {
@@ -84,11 +86,14 @@ int32_t TextTable::LoadTextTablesFromServer()
             break;
         for (int32_t i = 0; i < count; ++i) {
             const LanguageTextRecord& record = block[static_cast<std::size_t>(i)];
-            AddTextItem(record.textId, std::u16string(platform::TextOfField(record.mainText)),
-                        std::u16string(platform::TextOfField(record.alternativeText)));
+            read.AddTextItem(record.textId, std::u16string(platform::TextOfField(record.mainText)),
+                             std::u16string(platform::TextOfField(record.alternativeText)));
         }
         index += count;
     }
+    _ids = std::move(read._ids);
+    _texts = std::move(read._texts);
+    _altTexts = std::move(read._altTexts);
     // Without a main frame there are no captions to re-read.
     return _services.mainFrame != nullptr ? _services.mainFrame->LoadTexts() : 1;
 }

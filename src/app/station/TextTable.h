@@ -45,7 +45,7 @@ public:
     void ClearTextTables();
     // Replaces the table with the active server's texts, then lets the main
     // frame re-read its captions. 0 when no server answers or a call fails
-    // (the texts received until then stay).
+    // (the table stays as it was).
     int32_t LoadTextTablesFromServer();
     // Text 10803 in a box with only an OK button.
     void ShowTextItemMessage();

@@ -17,12 +17,13 @@ public:
     virtual bool GetSaveChangesStatus(SaveChangesStatus& status) = 0;
     // The text tables from the server: 0 when they could not be loaded.
     virtual int32_t LoadTextTablesFromServer() = 0;
-    virtual void RebuildTextTables() = 0;
-    virtual void ReloadTableConfiguration() = 0;
+    // Each reload answers false when it failed and kept what it had.
+    virtual bool RebuildTextTables() = 0;
+    virtual bool ReloadTableConfiguration() = 0;
     // The groups enumerated again and the group tables reloaded; false when
     // either read failed.
     virtual bool ReloadGroups() = 0;
-    virtual void ReloadPageCycle() = 0;
+    virtual bool ReloadPageCycle() = 0;
     // Locks the server configuration, copies it and reloads everything from
     // it; false when the lock or the copy failed.
     virtual bool ReloadServerConfiguration() = 0;

@@ -150,9 +150,9 @@ int32_t AppFrameTimerServices::LoadTextTablesFromServer()
     return texts != nullptr ? texts->LoadTextTablesFromServer() : 0;
 }
 
-void AppFrameTimerServices::RebuildTextTables() { LoadTextTablesFromServer(); }
+bool AppFrameTimerServices::RebuildTextTables() { return LoadTextTablesFromServer() != 0; }
 
-void AppFrameTimerServices::ReloadTableConfiguration() { _app.ReloadTableConfig(); }
+bool AppFrameTimerServices::ReloadTableConfiguration() { return _app.ReloadTableConfig(); }
 
 bool AppFrameTimerServices::ReloadGroups()
 {
@@ -160,7 +160,7 @@ bool AppFrameTimerServices::ReloadGroups()
     return _app.LoadGroupConfig() && enumerated;
 }
 
-void AppFrameTimerServices::ReloadPageCycle() { _app.LoadPageConfig(); }
+bool AppFrameTimerServices::ReloadPageCycle() { return _app.LoadPageConfig(); }
 
 bool AppFrameTimerServices::ReloadServerConfiguration()
 {

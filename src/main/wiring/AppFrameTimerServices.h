@@ -43,10 +43,10 @@ public:
     void CheckLanguageAtStart() override;
     bool GetSaveChangesStatus(SaveChangesStatus& status) override;
     int32_t LoadTextTablesFromServer() override;
-    void RebuildTextTables() override;
-    void ReloadTableConfiguration() override;
+    bool RebuildTextTables() override;
+    bool ReloadTableConfiguration() override;
     bool ReloadGroups() override;
-    void ReloadPageCycle() override;
+    bool ReloadPageCycle() override;
     bool ReloadServerConfiguration() override;
     void FollowEasPanelSetting() override;
     void RunStationIniUpload() override;

@@ -202,7 +202,7 @@ TEST_F(HostConfigurationTest, TableConfigReloadEndsOnAnAnswerWithoutEntries)
     EXPECT_TRUE(configuration.GetTableConfig().empty());
 }
 
-TEST_F(HostConfigurationTest, TableConfigReloadGivesUpAfterFiveFailedReads)
+TEST_F(HostConfigurationTest, TableConfigReloadGivesUpAfterFiveFailedReadsAndKeepsTheLastWholeTable)
 {
     LoadConfiguration(TableSection(300));
     FailOnEveryServer(IoPosition::GetTableConfigData);
@@ -210,19 +210,28 @@ TEST_F(HostConfigurationTest, TableConfigReloadGivesUpAfterFiveFailedReads)
     EXPECT_EQ(CallsOf(1, IoPosition::GetTableConfigData), 5);
     EXPECT_TRUE(configuration.GetTableConfig().empty());
 
-    // Failures after a good read keep what that read brought.
+    for (int32_t slot = 1; slot <= 3; ++slot)
+        Server(slot).ClearForcedStatus(IoPosition::GetTableConfigData);
+    ASSERT_TRUE(configuration.ReloadTableConfig(Services()));
+    ASSERT_EQ(configuration.GetTableConfig().size(), 300u);
+
+    // Failures after a good read, or everywhere: the last whole table stays.
+    LoadConfiguration(TableSection(301));
     for (int32_t slot = 1; slot <= 3; ++slot)
         Server(slot).SetForcedStatusAfter(IoPosition::GetTableConfigData, kFailedStatus, 1);
     ClearCallLogs();
     EXPECT_FALSE(configuration.ReloadTableConfig(Services()));
     EXPECT_EQ(CallsOf(1, IoPosition::GetTableConfigData), 6);
-    EXPECT_EQ(configuration.GetTableConfig().size(),
-              static_cast<std::size_t>(CServerConnection::kTableConfigEntriesPerCall));
+    EXPECT_EQ(configuration.GetTableConfig().size(), 300u);
+    FailOnEveryServer(IoPosition::GetTableConfigData);
+    EXPECT_FALSE(configuration.ReloadTableConfig(Services()));
+    EXPECT_EQ(configuration.GetTableConfig().size(), 300u);
 
     HostConfiguration::Services withoutClient = Services();
     withoutClient.connection = nullptr;
     EXPECT_FALSE(configuration.ReloadTableConfig(withoutClient));
-    EXPECT_TRUE(configuration.GetTableConfig().empty());
+    EXPECT_EQ(configuration.GetTableConfig().size(), 300u);
+    EXPECT_EQ(configuration.GetTableConfig().at(u"Entry299"), 2990);
 }
 
 // --- local group list ---
@@ -254,14 +263,15 @@ TEST_F(HostConfigurationTest, ServerGroupsFillTheLocalListThatLocalEnumGroupsRea
     ASSERT_EQ(count, 1);
     EXPECT_EQ(entries[0].groupNumber, 4);
 
-    // A failed read clears only the first record.
+    // A failed read keeps the whole list.
     LoadGroups("[group 4]\nchannels = 1001\n[group 5]\nchannels = 1002\n");
     ASSERT_TRUE(app.LoadServerGroups());
     FailOnEveryServer(IoPosition::EnumGroups);
     EXPECT_FALSE(app.LoadServerGroups());
     ASSERT_TRUE(app.EnumGroups(1, count, entries.data()));
-    ASSERT_EQ(count, 1);
-    EXPECT_EQ(entries[0].groupNumber, 5);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(entries[0].groupNumber, 4);
+    EXPECT_EQ(entries[1].groupNumber, 5);
 }
 
 // --- group and page positions ---

@@ -203,7 +203,7 @@ TEST_F(TextTableLoadTest, FiveHundredTextsComeInBlocksOf241)
     EXPECT_EQ(table.Count(), 500u);
 }
 
-TEST_F(TextTableLoadTest, AFailedBlockKeepsTheTextsBeforeIt)
+TEST_F(TextTableLoadTest, AReadThatBreaksOffKeepsTheLastWholeTable)
 {
     std::vector<int32_t> ids(500);
     std::iota(ids.begin(), ids.end(), 1);
@@ -214,10 +214,9 @@ TEST_F(TextTableLoadTest, AFailedBlockKeepsTheTextsBeforeIt)
     // The total and the first block pass.
     Server(1).SetForcedStatusAfter(IoPosition::GetLangTextStruct, 5, 2);
     EXPECT_EQ(table.LoadTextTablesFromServer(), 0);
-    EXPECT_EQ(table.Count(), 241u);
-    EXPECT_EQ(table.GetTextItem(241), u"main 241");
-    EXPECT_EQ(table.GetTextItem(242, true), u"");
-    EXPECT_EQ(table.GetTextItem(9999, true), u"");
+    EXPECT_EQ(table.Count(), 1u);
+    EXPECT_EQ(table.GetTextItem(9999), u"old");
+    EXPECT_EQ(table.GetTextItem(241, true), u"");
     EXPECT_TRUE(mainFrame.calls.empty());
 }
 
