@@ -1,7 +1,8 @@
 // The servers' clocks stepped while the station runs, as their own time
 // synchronisation steps them, and carried through the daylight-saving
-// changes: each time the station's time synchronisation takes the station's
-// clock along, and what the operator reads follows it.
+// changes. The main server runs on the station's own PC, so the station's
+// clock steps with it (its time synchronisation asks only servers on other
+// PCs); each time what the operator reads follows the new time.
 #include "MimicServer/CMOXYPlot.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
@@ -43,13 +44,13 @@ namespace ChangingStationClock {
 
 using namespace OperatorDriver;
 
-// Three cycles of the server monitor make a time synchronisation; wide for
-// a loaded machine.
+// Wide: a time synchronisation may come between and must not move the
+// station's clock away from its servers'.
 constexpr int kSyncWaitMs = 45000;
 constexpr int kWaitMs = 30000;
 // A chart's history and grid come once the servers answer.
 constexpr int kChartWaitMs = 90000;
-// The program's clock follows the server's this close once synchronised.
+// The station's clock reads the servers' time this close.
 constexpr int64_t kFollowsWithinMs = 2000;
 // Over the first limit of the cooling water inlet temperature (80, high).
 constexpr int32_t kAlarmChannel = 1001;
@@ -57,9 +58,9 @@ constexpr double kAlarmValue = 90.0;
 constexpr double kQuietValue = 62.0;
 constexpr int64_t kMinuteMs = 60 * 1000;
 constexpr int64_t kDayMs = 24 * 60 * kMinuteMs;
-// The server's clock is set this far before a daylight-saving change: time
-// for a synchronisation to take the station's clock along before it.
-constexpr int64_t kBeforeChangeMs = 30 * 1000;
+// The servers' clock is set this far before a daylight-saving change, for
+// the station to run through it.
+constexpr int64_t kBeforeChangeMs = 12 * 1000;
 
 int64_t TrueMs()
 {
@@ -341,7 +342,7 @@ TEST(ChangingStation, DaylightSavingChanges)
         ASSERT_TRUE(servers.SetOffsetMs(change.changeMs - kBeforeChangeMs - TrueMs()));
         ASSERT_TRUE(ProgramFollows(servers))
             << "the station's clock stays " << ProgramMs() - servers.NowMs() << " ms from the server's";
-        EXPECT_LT(ProgramMs(), change.changeMs) << "synchronised only after the change";
+        EXPECT_LT(ProgramMs(), change.changeMs) << "the station's clock is past the change already";
         ASSERT_TRUE(WaitFor([&] { return ProgramMs() > change.changeMs + 2000; }, kWaitMs + kBeforeChangeMs));
         char first[8];
         std::snprintf(first, sizeof first, "%02d:0", change.hourAfter);
