@@ -120,8 +120,13 @@ LinuxTimeZoneSystem::LinuxTimeZoneSystem(ISystemZoneDatabase& zones, IMachineTim
 
 int32_t LinuxTimeZoneSystem::GetTimeZoneInformation(TimeZoneRecord& zone)
 {
+    return ZoneAt(platform::WallNowSeconds(), zone);
+}
+
+int32_t LinuxTimeZoneSystem::ZoneAt(int64_t utcSeconds, TimeZoneRecord& zone)
+{
     tzset();
-    return ZoneOfYear(static_cast<time_t>(platform::WallNowSeconds()), zone);
+    return ZoneOfYear(utcSeconds, zone);
 }
 
 uint64_t LinuxTimeZoneSystem::TickCountMs()

@@ -2,6 +2,8 @@
 
 #include "SystemUtilities/ITimeZoneSystem.h"
 
+#include <cstdint>
+
 class IMachineTime;
 class ISystemZoneDatabase;
 
@@ -21,6 +23,11 @@ public:
     bool SetSystemTimeUtcMs(int64_t utcMs) override;
     void BroadcastTimeChange() override;
     std::string ComputerName() override;
+
+    // The process's zone as the C library reads it at that moment, with the
+    // yearly rules of its changes in the local year of the moment; the state
+    // GetTimeZoneInformation answers.
+    static int32_t ZoneAt(int64_t utcSeconds, TimeZoneRecord& zone);
 
 private:
     ISystemZoneDatabase& _zones;

@@ -1,6 +1,7 @@
 #include "connection/ServerConnectionFixture.h"
 
 #include "SystemUtilities/CivilCalendar.h"
+#include "TestSupport/TimeZoneGuard.h"
 #include "connection/TimeRecords.h"
 
 #include <cstring>
@@ -81,6 +82,8 @@ TEST_F(TimeSyncTest, ClockFollowsTheServerOnlyBeyondFiveSeconds)
 
 TEST_F(TimeSyncTest, ZoneFollowsTheServerWhenItsBiasesDiffer)
 {
+    // The server's PC runs in UTC, whatever the zone of this run.
+    const TestSupport::TimeZoneGuard serverZone("UTC");
     {
         std::lock_guard lock(timeZoneSystem.mutex);
         timeZoneSystem.zone.bias = -60;
@@ -103,6 +106,8 @@ TEST_F(TimeSyncTest, ZoneFollowsTheServerWhenItsBiasesDiffer)
 // The PC does not take the zone: asked for once, not at every synchronisation.
 TEST_F(TimeSyncTest, AZoneThePcDoesNotTakeIsAskedForOnce)
 {
+    // The server's PC runs in UTC, whatever the zone of this run.
+    const TestSupport::TimeZoneGuard serverZone("UTC");
     {
         std::lock_guard lock(timeZoneSystem.mutex);
         timeZoneSystem.zone.bias = -60;
@@ -124,6 +129,8 @@ TEST_F(TimeSyncTest, AZoneThePcDoesNotTakeIsAskedForOnce)
 // TIMEZONE.ini keeps only a zone the PC has, for its next start.
 TEST_F(TimeSyncTest, AZoneThePcLacksIsNeitherAppliedNorKept)
 {
+    // The server's PC runs in UTC, whatever the zone of this run.
+    const TestSupport::TimeZoneGuard serverZone("UTC");
     {
         std::lock_guard lock(timeZoneSystem.mutex);
         timeZoneSystem.zone.bias = -60;

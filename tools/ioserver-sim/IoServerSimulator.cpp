@@ -1,6 +1,8 @@
 #include "ioserver-sim/IoServerSimulator.h"
 
 #include "SystemUtilities/CivilCalendar.h"
+#include "SystemUtilities/LinuxTimeZoneSystem.h"
+#include "SystemUtilities/TimeZoneRecord.h"
 #include "connection/ChannelLineRules.h"
 #include "connection/ChannelState.h"
 #include "connection/IoStatus.h"
@@ -320,17 +322,38 @@ int64_t IoServerSimulator::ClockMs() const
 void IoServerSimulator::SetClockMs(int64_t nowMs)
 {
     std::lock_guard lock(_mutex);
-    _clockMs = nowMs;
-    for (auto& [number, channel] : _channels)
-        channel.Advance(_clockMs);
-    RecordTrends();
-    RecordGroupLog();
+    MoveClockTo(nowMs);
 }
 
 void IoServerSimulator::AdvanceClockMs(int64_t deltaMs)
 {
     std::lock_guard lock(_mutex);
-    _clockMs += deltaMs;
+    MoveClockTo(_clockMs + deltaMs);
+}
+
+void IoServerSimulator::FollowPcClockMs(int64_t pcMs)
+{
+    std::lock_guard lock(_mutex);
+    MoveClockTo(pcMs + _clockOffsetMs);
+}
+
+void IoServerSimulator::SetClockOffsetMs(int64_t offsetMs)
+{
+    std::lock_guard lock(_mutex);
+    const int64_t stepMs = offsetMs - _clockOffsetMs;
+    _clockOffsetMs = offsetMs;
+    MoveClockTo(_clockMs + stepMs);
+}
+
+int64_t IoServerSimulator::ClockOffsetMs() const
+{
+    std::lock_guard lock(_mutex);
+    return _clockOffsetMs;
+}
+
+void IoServerSimulator::MoveClockTo(int64_t nowMs)
+{
+    _clockMs = nowMs;
     for (auto& [number, channel] : _channels)
         channel.Advance(_clockMs);
     RecordTrends();
@@ -1107,9 +1130,20 @@ int32_t IoServerSimulator::Authenticate(const IoCallArgs& args)
 
 int32_t IoServerSimulator::TimeSyncOf(const IoCallArgs& args)
 {
+    // The server PC's own zone, as its clock reads the year.
+    TimeZoneRecord record;
+    LinuxTimeZoneSystem::ZoneAt(FloorSecondsOfMs(_clockMs), record);
+    const auto ioTime = [](const SystemTime& t) {
+        return IoSystemTime{t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds};
+    };
     IoTimeZoneInformation zone{};
-    SimulatorText::CopyToBlock(u"UTC", zone.standardName);
-    SimulatorText::CopyToBlock(u"UTC", zone.daylightName);
+    zone.bias = record.bias;
+    SimulatorText::CopyToBlock(SimulatorText::FromUtf8(record.standardName), zone.standardName);
+    zone.standardDate = ioTime(record.standardDate);
+    zone.standardBias = record.standardBias;
+    SimulatorText::CopyToBlock(SimulatorText::FromUtf8(record.daylightName), zone.daylightName);
+    zone.daylightDate = ioTime(record.daylightDate);
+    zone.daylightBias = record.daylightBias;
     Store(args, 0, zone);
     Store(args, 1, SystemTimeOf(_clockMs));
     return kIoStatusOk;
@@ -1813,7 +1847,9 @@ int32_t IoServerSimulator::Groups(const IoCallArgs& args)
 
 void IoServerSimulator::RecordTrends()
 {
-    if (!_trends.empty() && _clockMs - _lastTrendMs < kTrendStepMs)
+    // A clock stepped back records from its new time on at once.
+    const int64_t sinceLastMs = _clockMs - _lastTrendMs;
+    if (!_trends.empty() && sinceLastMs >= 0 && sinceLastMs < kTrendStepMs)
         return;
     _lastTrendMs = _clockMs;
     for (const auto& [group, channels] : _setup.groups) {
@@ -2914,8 +2950,9 @@ void IoServerSimulator::RecordGroupLog()
     if (!_groupLog)
         return;
     const int64_t intervalMs = _groupLog->intervalSeconds * int64_t{1000};
-    // A clock set far ahead leaves the gap out.
-    if (_clockMs - _groupLogNextMs > kMsPerDay)
+    // A clock set far ahead leaves the gap out; one stepped back logs from
+    // its new time on.
+    if (_clockMs - _groupLogNextMs > kMsPerDay || _groupLogNextMs - _clockMs > intervalMs)
         _groupLogNextMs = _clockMs / intervalMs * intervalMs;
     std::vector<int64_t> times;
     for (; _groupLogNextMs <= _clockMs; _groupLogNextMs += intervalMs)

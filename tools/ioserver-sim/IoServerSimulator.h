@@ -73,6 +73,12 @@ public:
     int64_t ClockMs() const;
     void SetClockMs(int64_t nowMs);
     void AdvanceClockMs(int64_t deltaMs);
+    // The clock of a running server follows the PC's clock, offsetMs apart:
+    // a test steps the server PC's clock by the offset, which takes effect at
+    // once.
+    void FollowPcClockMs(int64_t pcMs);
+    void SetClockOffsetMs(int64_t offsetMs);
+    int64_t ClockOffsetMs() const;
 
     void SetServerState(int32_t state);
     int32_t ServerState() const;
@@ -206,6 +212,7 @@ private:
     int32_t Passwords(const IoCallArgs& args);
     int32_t Authenticate(const IoCallArgs& args);
     int32_t TimeSyncOf(const IoCallArgs& args);
+    void MoveClockTo(int64_t nowMs);
 
     // One alarm event of the lists: a channel and its newest alarm.
     struct AlarmItem {
@@ -298,6 +305,7 @@ private:
 
     mutable std::mutex _mutex;
     int64_t _clockMs = kDefaultClockMs;
+    int64_t _clockOffsetMs = 0;
     struct Download {
         int32_t processors = 0;
         int64_t startMs = 0;

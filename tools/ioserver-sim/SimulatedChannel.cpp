@@ -63,7 +63,8 @@ double SimulatedChannel::ProfileValue(int64_t nowMs)
             const double delta = (NextRandom(_walkState) & 1) != 0 ? profile.step : -profile.step;
             _walkValue = std::clamp(_walkValue + delta, profile.low, profile.high);
         }
-        _walkStep = std::max(_walkStep, step);
+        // A clock stepped back walks on from its new step.
+        _walkStep = step;
         return _walkValue;
     }
     }

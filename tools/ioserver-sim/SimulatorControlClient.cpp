@@ -116,6 +116,13 @@ bool SimulatorControlClient::SetClockMs(int64_t nowMs)
     return _stub->Invoke(&rpc::SimulatorControl::Stub::SetClock, request);
 }
 
+bool SimulatorControlClient::SetClockOffsetMs(int64_t offsetMs)
+{
+    rpc::Clock request;
+    request.set_ms(offsetMs);
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetClockOffset, request);
+}
+
 std::optional<std::vector<IoServerSimulator::LoggedCall>> SimulatorControlClient::CallLog()
 {
     rpc::CallLog reply;

@@ -27,6 +27,8 @@ public:
     bool SetRefuseConnections(bool refuse);
     bool DropConnections();
     bool SetClockMs(int64_t nowMs);
+    // The server's clock runs offsetMs from the real one (0: true time).
+    bool SetClockOffsetMs(int64_t offsetMs);
     std::optional<std::vector<IoServerSimulator::LoggedCall>> CallLog();
     bool ClearCallLog();
     bool SetServerState(int32_t state);

@@ -70,6 +70,12 @@ grpc::Status SimulatorControlService::SetClock(grpc::ServerContext*, const rpc::
     return grpc::Status::OK;
 }
 
+grpc::Status SimulatorControlService::SetClockOffset(grpc::ServerContext*, const rpc::Clock* request, Empty*)
+{
+    _simulator.SetClockOffsetMs(request->ms());
+    return grpc::Status::OK;
+}
+
 grpc::Status SimulatorControlService::GetCallLog(grpc::ServerContext*, const Empty*, rpc::CallLog* reply)
 {
     for (const IoServerSimulator::LoggedCall& logged : _simulator.CallLog()) {

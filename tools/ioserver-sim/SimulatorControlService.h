@@ -26,6 +26,7 @@ public:
     grpc::Status SetRefuseConnections(grpc::ServerContext*, const zentavial::ioserver::Flag* request, Empty*) override;
     grpc::Status DropConnections(grpc::ServerContext*, const Empty*, Empty*) override;
     grpc::Status SetClock(grpc::ServerContext*, const zentavial::ioserver::Clock* request, Empty*) override;
+    grpc::Status SetClockOffset(grpc::ServerContext*, const zentavial::ioserver::Clock* request, Empty*) override;
     grpc::Status GetCallLog(grpc::ServerContext*, const Empty*, zentavial::ioserver::CallLog* reply) override;
     grpc::Status ClearCallLog(grpc::ServerContext*, const Empty*, Empty*) override;
     grpc::Status SetServerState(grpc::ServerContext*, const zentavial::ioserver::ServerState* request, Empty*) override;

@@ -189,7 +189,7 @@ private:
         while (!_stop) {
             const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::system_clock::now().time_since_epoch());
-            simulator.SetClockMs(now.count());
+            simulator.FollowPcClockMs(now.count());
             _wake.wait_for(lock, kClockStep, [this] { return _stop; });
         }
     }

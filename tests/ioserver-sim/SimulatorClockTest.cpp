@@ -1,0 +1,173 @@
+#include "TestSupport/TimeZoneGuard.h"
+#include "connection/InProcessIoTransport.h"
+#include "connection/IoServerDispatcher.h"
+#include "connection/IoServerProxy.h"
+#include "connection/IoStatus.h"
+#include "connection/TimeRecords.h"
+#include "ioserver-sim/IoServerSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// The server PC's clock stepped while the server runs, as a time
+// synchronisation or a person at its keyboard steps it.
+namespace {
+
+constexpr int64_t kMinuteMs = 60 * 1000;
+constexpr int64_t kDayMs = 24 * 60 * kMinuteMs;
+
+class SimulatorClockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(simulator.LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/channels.txt", error)) << error;
+        ASSERT_TRUE(transport.Connect());
+    }
+
+    TestSupport::TimeZoneGuard zone{"UTC"};
+    IoServerSimulator simulator;
+    IoServerDispatcher dispatcher{simulator};
+    InProcessIoTransport transport{dispatcher, &simulator};
+    IoServerProxy proxy{transport};
+};
+
+std::string LastLineOf(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::string last;
+    for (std::string line; std::getline(file, line);)
+        last = line;
+    return last;
+}
+
+} // namespace
+
+TEST_F(SimulatorClockTest, AnOffsetStepsTheClockAtOnceAndTheClockFollowsThePcWithIt)
+{
+    const int64_t pcMs = IoServerSimulator::kDefaultClockMs;
+    simulator.FollowPcClockMs(pcMs);
+    simulator.SetClockOffsetMs(-10 * kMinuteMs);
+    EXPECT_EQ(simulator.ClockMs(), pcMs - 10 * kMinuteMs);
+    simulator.FollowPcClockMs(pcMs + 250);
+    EXPECT_EQ(simulator.ClockMs(), pcMs + 250 - 10 * kMinuteMs);
+    simulator.SetClockOffsetMs(60 * kMinuteMs);
+    EXPECT_EQ(simulator.ClockMs(), pcMs + 250 + 60 * kMinuteMs);
+    simulator.SetClockOffsetMs(0);
+    simulator.FollowPcClockMs(pcMs + 500);
+    EXPECT_EQ(simulator.ClockMs(), pcMs + 500);
+}
+
+// Every record the server keeps goes on from the stepped clock: the trend
+// memory's newest row, the group log's newest row and a random walk that
+// moves.
+TEST_F(SimulatorClockTest, RecordsGoOnFromAClockSteppedEitherWay)
+{
+    struct Case {
+        const char* name;
+        int64_t stepMs;
+        const char* logFile;
+        const char* lastLogStamp;
+        uint16_t day;
+        uint16_t hour;
+        uint16_t minute;
+    };
+    // The clock starts at 2024-01-01 00:00 UTC, runs a minute, is stepped
+    // and runs 30 s on.
+    const Case cases[] = {
+        {"back 10 minutes", -10 * kMinuteMs, "001_20231231_001.csv", "2023-12-31 23:51:30.000,", 31, 23, 51},
+        {"forward 4 months", 120 * kDayMs, "001_20240430_001.csv", "2024-04-30 00:01:30.000,", 30, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static std::atomic<int> counter{0};
+        const std::filesystem::path folder = std::filesystem::temp_directory_path()
+            / ("zv-sim-clock-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        IoServerSimulator server;
+        std::string error;
+        ASSERT_TRUE(server.LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/channels.txt", error)) << error;
+        ASSERT_TRUE(server.StartGroupLog({folder, 0, 10}, error)) << error;
+        IoServerDispatcher serverDispatcher{server};
+        InProcessIoTransport serverTransport{serverDispatcher, &server};
+        IoServerProxy serverProxy{serverTransport};
+        ASSERT_TRUE(serverTransport.Connect());
+
+        for (int second = 0; second < 60; ++second)
+            server.AdvanceClockMs(1000);
+        server.AdvanceClockMs(c.stepMs);
+        std::vector<double> walk;
+        for (int second = 0; second < 30; ++second) {
+            server.AdvanceClockMs(1000);
+            walk.push_back(server.ChannelRecord(1005)->value);
+        }
+
+        std::vector<TrendRowRecord> rows(IoServerSimulator::kTrendRows);
+        int32_t valid = 0;
+        int32_t count = 0;
+        ASSERT_EQ(serverProxy.GetTrendMemoryData(1, IoSystemTime{}, static_cast<int32_t>(rows.size()), &valid,
+                                                 rows.data(), &count),
+                  kIoStatusOk);
+        ASSERT_GT(count, 0);
+        const IoSystemTime& newest = rows[static_cast<std::size_t>(count - 1)].time;
+        EXPECT_EQ(newest.day, c.day);
+        EXPECT_EQ(newest.hour, c.hour);
+        EXPECT_EQ(newest.minute, c.minute);
+        EXPECT_EQ(newest.second, 30);
+
+        EXPECT_EQ(LastLineOf(folder / c.logFile).substr(0, 24), c.lastLogStamp);
+        // No rows for the days the clock jumped over.
+        EXPECT_FALSE(std::filesystem::exists(folder / "001_20240215_001.csv"));
+
+        EXPECT_NE(std::count(walk.begin(), walk.end(), walk.front()), static_cast<std::ptrdiff_t>(walk.size()))
+            << "the random walk stood still";
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+// The time synchronisation answer carries the server's own zone, the one
+// its clock is read in, with its yearly changes.
+TEST_F(SimulatorClockTest, TheTimeSyncAnswerCarriesTheServersOwnZone)
+{
+    struct Case {
+        const char* zone;
+        int32_t bias;
+        int32_t daylightBias;
+        uint16_t daylightMonth;
+        uint16_t standardMonth;
+        const char16_t* standardName;
+    };
+    const Case cases[] = {
+        {"UTC", 0, 0, 0, 0, u"UTC"},
+        {"Europe/Berlin", -60, -60, 3, 10, u"CET"},
+        {"Asia/Kathmandu", -345, 0, 0, 0, u"+0545"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        TestSupport::TimeZoneGuard guard(c.zone);
+        // 2024-06-01 12:00 UTC.
+        simulator.SetClockMs(1717243200000);
+        IoTimeZoneInformation answer{};
+        IoSystemTime time{};
+        ASSERT_EQ(proxy.TimeSync(&answer, &time), kIoStatusOk);
+        EXPECT_EQ(answer.bias, c.bias);
+        EXPECT_EQ(answer.daylightBias, c.daylightBias);
+        EXPECT_EQ(answer.daylightDate.month, c.daylightMonth);
+        EXPECT_EQ(answer.standardDate.month, c.standardMonth);
+        EXPECT_EQ(std::u16string(answer.standardName), c.standardName);
+        // The time itself is UTC.
+        EXPECT_EQ(time.year, 2024);
+        EXPECT_EQ(time.month, 6);
+        EXPECT_EQ(time.hour, 12);
+    }
+}

@@ -1,0 +1,359 @@
+// The servers' clocks stepped while the station runs, as their own time
+// synchronisation steps them, and carried through the daylight-saving
+// changes. The main server runs on the station's own PC, so the station's
+// clock steps with it (its time synchronisation asks only servers on other
+// PCs); each time what the operator reads follows the new time.
+#include "MimicServer/CMOXYPlot.h"
+#include "MimicServer/CMimic.h"
+#include "MimicServer/CMimicDoc.h"
+#include "MimicServer/CMimicView.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
+#include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "TestSupport/ShiftedClock.h"
+#include "app/system/StandInTimedated.h"
+#include "frame/CMainFrame.h"
+#include "frame/bars/CRebarCtrl.h"
+#include "frame/commands/FrameCommands.h"
+#include "frame/textpages/CLastAlarmView.h"
+#include "ioserver-sim/SimulatorControlClient.h"
+#include "operator/ChangingStation.h"
+#include "operator/OperatorDriver.h"
+#include "operator/OperatorStation.h"
+#include "operator/OperatorSuite.h"
+#include "platform/QtPlatform/QtStrings.h"
+#include "platform/Utf.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// A namespace of its own: the suite's sources may be compiled as one.
+namespace ChangingStationClock {
+
+using namespace OperatorDriver;
+
+// Wide: a time synchronisation may come between and must not move the
+// station's clock away from its servers'.
+constexpr int kSyncWaitMs = 45000;
+constexpr int kWaitMs = 30000;
+// A chart's history and grid come once the servers answer.
+constexpr int kChartWaitMs = 90000;
+// The station's clock reads the servers' time this close.
+constexpr int64_t kFollowsWithinMs = 2000;
+// Over the first limit of the cooling water inlet temperature (80, high).
+constexpr int32_t kAlarmChannel = 1001;
+constexpr double kAlarmValue = 90.0;
+constexpr double kQuietValue = 62.0;
+constexpr int64_t kMinuteMs = 60 * 1000;
+constexpr int64_t kDayMs = 24 * 60 * kMinuteMs;
+// The servers' clock is set this far before a daylight-saving change, for
+// the station to run through it.
+constexpr int64_t kBeforeChangeMs = 12 * 1000;
+
+int64_t TrueMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t ProgramMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               OperatorRun::Station().ChangingClock()->WallNow().time_since_epoch())
+        .count();
+}
+
+// "HH:MM" of the moment in the station's zone.
+std::u16string LocalHourMinute(int64_t ms)
+{
+    const auto seconds = static_cast<time_t>(ms / 1000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
+    return platform::ToUtf16(text);
+}
+
+long OffsetSecondsAt(int64_t ms)
+{
+    const auto seconds = static_cast<time_t>(ms / 1000);
+    tm local{};
+    localtime_r(&seconds, &local);
+    return local.tm_gmtoff;
+}
+
+// 01:00 UTC of the last Sunday of the month: when Central Europe changes.
+int64_t LastSundayOneUtcMs(int year, int month)
+{
+    tm day{};
+    day.tm_year = year - 1900;
+    day.tm_mon = month; // the first of the next month, then back to a Sunday
+    day.tm_mday = 1;
+    day.tm_hour = 1;
+    int64_t ms = static_cast<int64_t>(timegm(&day)) * 1000 - kDayMs;
+    tm last{};
+    const auto seconds = static_cast<time_t>(ms / 1000);
+    gmtime_r(&seconds, &last);
+    return ms - last.tm_wday * kDayMs;
+}
+
+// The next change in that month that still lies ahead.
+int64_t NextChangeMs(int month)
+{
+    const auto now = static_cast<time_t>(TrueMs() / 1000);
+    tm today{};
+    gmtime_r(&now, &today);
+    const int year = today.tm_year + 1900;
+    const int64_t thisYear = LastSundayOneUtcMs(year, month);
+    return thisYear > TrueMs() + kMinuteMs ? thisYear : LastSundayOneUtcMs(year + 1, month);
+}
+
+class Servers {
+public:
+    Servers()
+        : _main("127.0.0.1", OperatorRun::Station().IoServerPort())
+        , _backup("127.0.0.1", OperatorRun::Station().BackupServerPort())
+    {}
+
+    // Both servers' PCs keep one time, as their own synchronisation keeps
+    // it. The main server runs on the station's own PC, whose clock the
+    // station's time synchronisation leaves alone: the step is that PC's.
+    bool SetOffsetMs(int64_t offsetMs)
+    {
+        OperatorRun::Station().ChangingClock()->StepWall(std::chrono::milliseconds(offsetMs - _offsetMs));
+        _offsetMs = offsetMs;
+        return _main.SetClockOffsetMs(offsetMs) && _backup.SetClockOffsetMs(offsetMs);
+    }
+    int64_t NowMs() const { return TrueMs() + _offsetMs; }
+    SimulatorControlClient& Main() { return _main; }
+
+private:
+    SimulatorControlClient _main;
+    SimulatorControlClient _backup;
+    int64_t _offsetMs = 0;
+};
+
+bool ProgramFollows(const Servers& servers)
+{
+    const bool follows
+        = WaitFor([&] { return std::llabs(ProgramMs() - servers.NowMs()) < kFollowsWithinMs; }, kSyncWaitMs);
+    return follows;
+}
+
+std::u16string ClockText()
+{
+    CMainFrame* frame = MainFrame();
+    return frame != nullptr ? frame->GetStatusBar()->DateTimeText() : std::u16string();
+}
+
+// The status bar's clock shows the program's local time (read twice: a
+// minute may turn between).
+bool ClockShowsProgramTime()
+{
+    return WaitFor(
+        [] {
+            const std::u16string text = ClockText();
+            return text.find(LocalHourMinute(ProgramMs())) != std::u16string::npos;
+        },
+        kWaitMs);
+}
+
+// The Last Alarms page's lines as the operator reads them.
+std::string LastAlarmLines()
+{
+    CLastAlarmView* view = ShownLastAlarms();
+    const std::optional<std::vector<std::u16string>> lines = view != nullptr ? view->PrintedLines(false) : std::nullopt;
+    std::string texts;
+    for (const std::u16string& line : lines ? *lines : std::vector<std::u16string>{})
+        texts += platform::ToUtf8(line) + "\n";
+    return texts;
+}
+
+// An alarm raised now shows on the Last Alarms page at the server's time,
+// in the station's zone; the channel is quiet again after.
+void AlarmShowsServerTime(Servers& servers, const std::string& after)
+{
+    const int64_t raisedMs = servers.NowMs();
+    ASSERT_TRUE(servers.Main().SetChannelValue(kAlarmChannel, kAlarmValue));
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
+    ASSERT_TRUE(WaitFor([] { return ShownLastAlarms() != nullptr; }, kWaitMs));
+    // The minute may turn between the raise and the server's answer.
+    const std::string at = platform::ToUtf8(LocalHourMinute(raisedMs));
+    const std::string next = platform::ToUtf8(LocalHourMinute(raisedMs + 5000));
+    const auto shown = [&] {
+        std::istringstream lines(LastAlarmLines());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("TT1001") != std::string::npos
+                && (line.find(at) != std::string::npos || line.find(next) != std::string::npos))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(shown, kWaitMs)) << "raised at " << at << ", the page reads:\n" << LastAlarmLines();
+    Screenshot("changing-" + after + "-last-alarms");
+    EXPECT_TRUE(servers.Main().SetChannelValue(kAlarmChannel, kQuietValue));
+    ASSERT_TRUE(ActivateMainWindow()) << InputState();
+    TypeKey(Qt::Key_F5);
+    EXPECT_TRUE(WaitFor([] { return ShownLastAlarms() == nullptr; }, kWaitMs)) << "the Last Alarms page stays";
+}
+
+// Page 20's XY plot takes two more samples, a second apart.
+void XyTrailGoesOn(const char* after)
+{
+    SCOPED_TRACE(after);
+    ASSERT_TRUE(ShowNumberedPage(20));
+    const auto plot = []() -> const CMOXYPlot* {
+        CMimicView* view = ActiveOlderPageView();
+        return view != nullptr
+            ? dynamic_cast<const CMOXYPlot*>(view->Document()->Mimic().FindObjectByName(u"MO:XY:0001"))
+            : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return plot() != nullptr && plot()->LastSampleTick() != 0; }, kWaitMs));
+    const uint64_t before = plot()->LastSampleTick();
+    EXPECT_TRUE(WaitFor([&] { return plot() != nullptr && plot()->LastSampleTick() >= before + 2000; }, kWaitMs))
+        << "the trail stopped at " << before;
+}
+
+std::vector<QString> ChartLabels()
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    std::vector<QString> labels;
+    for (Drawing::Element* element : elements) {
+        if (const auto* chart = dynamic_cast<Drawing::Windows::TrendChart*>(element)) {
+            for (const Drawing::DrawnTextRecord::Text& text : chart->GetDrawnTextRecord().GetTexts())
+                labels.push_back(platform::ToQString(text.text.View()));
+        }
+    }
+    return labels;
+}
+
+bool AnyLabelAtHour(const std::vector<QString>& labels, int hour)
+{
+    // "2:00:00" or "02:00:00".
+    const QRegularExpression atHour(QStringLiteral("(^|\\s)0?%1:\\d\\d(:\\d\\d)?($|\\s)").arg(hour));
+    for (const QString& label : labels) {
+        if (atHour.match(label).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+std::string Joined(const std::vector<QString>& labels)
+{
+    std::string text;
+    for (const QString& label : labels)
+        text += label.toStdString() + " | ";
+    return text;
+}
+
+// The Trends page's charts label their time grids in local time: none
+// names an hour the change left out or has not reached yet.
+void ChartGridReads(int hourNotShown, const std::string& after)
+{
+    ASSERT_TRUE(ShowPageThroughStatusBar("Trends.vemx")) << ActivePageFile();
+    const auto hasTimes = [] {
+        for (const QString& label : ChartLabels()) {
+            if (label.count(QLatin1Char(':')) == 2)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(hasTimes, kChartWaitMs)) << Joined(ChartLabels());
+    // A redraw after the change.
+    Settle(1500);
+    EXPECT_FALSE(AnyLabelAtHour(ChartLabels(), hourNotShown)) << Joined(ChartLabels());
+    Screenshot("changing-" + after + "-trends");
+}
+
+// Both servers back at true time and the station's clock with them.
+void BackToTrueTime(Servers& servers)
+{
+    ASSERT_TRUE(servers.SetOffsetMs(0));
+    EXPECT_TRUE(ProgramFollows(servers)) << "the station's clock stays " << ProgramMs() - TrueMs() << " ms off";
+    EXPECT_TRUE(servers.Main().SetChannelValue(kAlarmChannel, kQuietValue));
+}
+
+} // namespace ChangingStationClock
+
+// The servers' clocks stepped back ten minutes, forward an hour and back to
+// true time: the station's clock follows each step, and its clock, an older
+// page's trail and the alarm line go on with it.
+TEST(ChangingStation, ServerClockSteps)
+{
+    using namespace ChangingStationClock;
+    ASSERT_NE(MainFrame(), nullptr);
+    ASSERT_NE(OperatorRun::Station().ChangingClock(), nullptr);
+    Servers servers;
+    const struct {
+        int64_t offsetMs;
+        const char* after;
+    } steps[] = {{-10 * kMinuteMs, "clock-back-10min"}, {60 * kMinuteMs, "clock-forward-1h"}, {0, "clock-true-again"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after);
+        ASSERT_TRUE(servers.SetOffsetMs(step.offsetMs));
+        ASSERT_TRUE(ProgramFollows(servers))
+            << "the station's clock stays " << ProgramMs() - servers.NowMs() << " ms from the server's";
+        EXPECT_TRUE(ClockShowsProgramTime()) << platform::ToUtf8(ClockText());
+        XyTrailGoesOn(step.after);
+        AlarmShowsServerTime(servers, step.after);
+        ChangingStation::ReadTheStation(step.after);
+    }
+    BackToTrueTime(servers);
+}
+
+// The servers' clocks carried through the change to summer time and back
+// in Central Europe: the station passes each change on its own clock; its
+// clock, the alarm line and the log chart's time grid read the new hour.
+TEST(ChangingStation, DaylightSavingChanges)
+{
+    using namespace ChangingStationClock;
+    ASSERT_NE(MainFrame(), nullptr);
+    const int64_t spring = NextChangeMs(3);
+    const int64_t autumn = NextChangeMs(10);
+    if (OffsetSecondsAt(spring - 1000) == OffsetSecondsAt(spring + 1000)
+        || OffsetSecondsAt(autumn - 1000) == OffsetSecondsAt(autumn + 1000)) {
+        const char* zone = std::getenv("TZ");
+        GTEST_SKIP() << "the station's zone (TZ=" << (zone != nullptr ? zone : "")
+                     << ") does not change with Central Europe's daylight saving; the run sets TZ=Europe/Berlin";
+    }
+    Servers servers;
+    const struct {
+        int64_t changeMs;
+        // The first hour after the change, the hour the chart may not name.
+        int hourAfter;
+        int hourNotShown;
+        const char* after;
+    } changes[] = {{spring, 3, 2, "after-spring-change"}, {autumn, 2, 3, "after-autumn-change"}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.after);
+        ASSERT_TRUE(servers.SetOffsetMs(change.changeMs - kBeforeChangeMs - TrueMs()));
+        ASSERT_TRUE(ProgramFollows(servers))
+            << "the station's clock stays " << ProgramMs() - servers.NowMs() << " ms from the server's";
+        EXPECT_LT(ProgramMs(), change.changeMs) << "the station's clock is past the change already";
+        ASSERT_TRUE(WaitFor([&] { return ProgramMs() > change.changeMs + 2000; }, kWaitMs + kBeforeChangeMs));
+        char first[8];
+        std::snprintf(first, sizeof first, "%02d:0", change.hourAfter);
+        EXPECT_TRUE(
+            WaitFor([&] { return ClockText().find(platform::ToUtf16(first)) != std::u16string::npos; }, kWaitMs))
+            << platform::ToUtf8(ClockText());
+        AlarmShowsServerTime(servers, change.after);
+        ChartGridReads(change.hourNotShown, change.after);
+        ChangingStation::ReadTheStation(change.after);
+    }
+    BackToTrueTime(servers);
+    EXPECT_TRUE(ClockShowsProgramTime()) << platform::ToUtf8(ClockText());
+    ChangingStation::ReadTheStation("daylight-saving-true-time-again");
+}
