@@ -22,11 +22,23 @@ public:
     }
     std::chrono::steady_clock::time_point SteadyNow() const override { return _machine.SteadyNow(); }
 
-    void StepWall(std::chrono::milliseconds by) { _offsetMs += by.count(); }
+    void StepWall(std::chrono::milliseconds by)
+    {
+        const int64_t offset = _offsetMs += by.count();
+        for (int64_t highest = _highestOffsetMs.load(); offset > highest;)
+            _highestOffsetMs.compare_exchange_weak(highest, offset);
+    }
+    // The furthest this clock has read so far: after a step back, what was
+    // dated before the step lies that far ahead of it.
+    std::chrono::system_clock::time_point LatestWallNow() const
+    {
+        return _machine.WallNow() + std::chrono::milliseconds(_highestOffsetMs.load());
+    }
 
 private:
     platform::MachineClock _machine;
     std::atomic<int64_t> _offsetMs{0};
+    std::atomic<int64_t> _highestOffsetMs{0};
 };
 
 } // namespace TestSupport

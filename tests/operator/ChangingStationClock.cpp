@@ -16,6 +16,7 @@
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/textpages/CLastAlarmView.h"
+#include "ioserver-sim/PeerWatch.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/ChangingStation.h"
 #include "operator/OperatorDriver.h"
@@ -47,6 +48,8 @@ using namespace OperatorDriver;
 // Wide: a time synchronisation may come between and must not move the
 // station's clock away from its servers'.
 constexpr int kSyncWaitMs = 45000;
+// A synchronisation comes every third cycle of the active server's monitor.
+constexpr int kTimeSyncWaitMs = 90000;
 constexpr int kWaitMs = 30000;
 // A chart's history and grid come once the servers answer.
 constexpr int kChartWaitMs = 90000;
@@ -136,8 +139,16 @@ public:
         _offsetMs = offsetMs;
         return _main.SetClockOffsetMs(offsetMs) && _backup.SetClockOffsetMs(offsetMs);
     }
+    // The servers' clocks alone: the station's follows through its time
+    // synchronisation, where it takes the time from a server on another PC.
+    bool SetServersOffsetMs(int64_t offsetMs)
+    {
+        _offsetMs = offsetMs;
+        return _main.SetClockOffsetMs(offsetMs) && _backup.SetClockOffsetMs(offsetMs);
+    }
     int64_t NowMs() const { return TrueMs() + _offsetMs; }
     SimulatorControlClient& Main() { return _main; }
+    SimulatorControlClient& Backup() { return _backup; }
 
 private:
     SimulatorControlClient _main;
@@ -312,6 +323,50 @@ TEST(ChangingStation, ServerClockSteps)
         ChangingStation::ReadTheStation(step.after);
     }
     BackToTrueTime(servers);
+}
+
+// The back-up server, on another PC, active beside the main one: the
+// station's time synchronisation takes its time, and the time service it
+// asks moves the station's clock, back ten minutes and forward again.
+TEST(ChangingStation, TheTimeSynchronisationStepsTheStationsClockBackAndForward)
+{
+    using namespace ChangingStationClock;
+    ASSERT_NE(MainFrame(), nullptr);
+    StandInTimedated* timedated = OperatorRun::Station().TimeService();
+    if (timedated == nullptr)
+        GTEST_SKIP() << "no dbus-daemon here: the station allows no machine changes";
+    Servers servers;
+    ASSERT_TRUE(servers.Backup().SetServerState(PeerWatch::kActiveState));
+    // The back-up goes back to standby however the steps end.
+    struct Standby {
+        Servers& servers;
+        ~Standby()
+        {
+            servers.SetServersOffsetMs(0);
+            servers.Backup().SetServerState(PeerWatch::kStandbyState);
+        }
+    } standby{servers};
+    const struct {
+        int64_t offsetMs;
+        const char* after;
+    } steps[] = {{-10 * kMinuteMs, "synchronised-back-10min"}, {0, "synchronised-forward-again"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.after);
+        const std::size_t asked = timedated->Times().size();
+        ASSERT_TRUE(servers.SetServersOffsetMs(step.offsetMs));
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return timedated->Times().size() > asked
+                    && std::llabs(ProgramMs() - servers.NowMs()) < kFollowsWithinMs;
+            },
+            kTimeSyncWaitMs))
+            << "the station's clock stays " << ProgramMs() - servers.NowMs() << " ms from the server's after "
+            << timedated->Times().size() - asked << " times set";
+        EXPECT_TRUE(ClockShowsProgramTime()) << platform::ToUtf8(ClockText());
+        XyTrailGoesOn(step.after);
+        AlarmShowsServerTime(servers, step.after);
+        ChangingStation::ReadTheStation(step.after);
+    }
 }
 
 // The servers' clocks carried through the change to summer time and back
