@@ -67,6 +67,14 @@ function(zv_unity_local_names target)
   set_property(TARGET ${target} APPEND PROPERTY ZV_UNITY_LOCAL_NAMES ${ARGN})
 endfunction()
 
+# zv_unity_batch_size(<target> <size>)
+# Sources per batch for <target> where they cannot all share the test
+# drivers' large batches: a driver whose sources still give file-local
+# things the same names beyond what zv_unity_local_names renames.
+function(zv_unity_batch_size target size)
+  set_property(TARGET ${target} PROPERTY ZV_UNITY_BATCH_SIZE ${size})
+endfunction()
+
 # zv_unity_build(<target>)
 # Compiles the target's sources in batches of ZV_UNITY_BATCH_SIZE: the headers
 # they share are parsed once per batch instead of once per source. Names at
