@@ -68,9 +68,8 @@ function(zv_unity_local_names target)
 endfunction()
 
 # zv_unity_batch_size(<target> <size>)
-# Sources per batch for <target> where they cannot all share the test
-# drivers' large batches: a driver whose sources still give file-local
-# things the same names beyond what zv_unity_local_names renames.
+# Sources per batch for <target> instead of its kind's: smaller batches for a
+# driver whose sources come and go often, as each change reshuffles them.
 function(zv_unity_batch_size target size)
   set_property(TARGET ${target} PROPERTY ZV_UNITY_BATCH_SIZE ${size})
 endfunction()
