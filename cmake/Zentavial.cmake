@@ -68,8 +68,9 @@ function(zv_unity_local_names target)
 endfunction()
 
 # zv_unity_batch_size(<target> <size>)
-# Sources per batch for <target> instead of its kind's: smaller batches for a
-# driver whose sources come and go often, as each change reshuffles them.
+# Sources per batch for <target> instead of its kind's: larger for a library
+# whose sources share most of their headers, smaller for a driver whose
+# sources come and go often, as each change reshuffles its batches.
 function(zv_unity_batch_size target size)
   set_property(TARGET ${target} PROPERTY ZV_UNITY_BATCH_SIZE ${size})
 endfunction()
