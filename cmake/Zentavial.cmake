@@ -67,6 +67,14 @@ function(zv_unity_local_names target)
   set_property(TARGET ${target} APPEND PROPERTY ZV_UNITY_LOCAL_NAMES ${ARGN})
 endfunction()
 
+# zv_unity_batch_size(<target> <size>)
+# Sources per batch for <target> instead of its kind's: larger for a library
+# whose sources share most of their headers, smaller for a driver whose
+# sources come and go often, as each change reshuffles its batches.
+function(zv_unity_batch_size target size)
+  set_property(TARGET ${target} PROPERTY ZV_UNITY_BATCH_SIZE ${size})
+endfunction()
+
 # zv_unity_build(<target>)
 # Compiles the target's sources in batches of ZV_UNITY_BATCH_SIZE: the headers
 # they share are parsed once per batch instead of once per source. Names at

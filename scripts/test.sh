@@ -41,7 +41,10 @@ bash scripts/format.sh --check
 bash scripts/wallclock.sh
 phase format
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_BUILD_TESTS=ON -DZV_BUILD_BENCH=ON
+# No debug information: nothing here reads it, and it cost a fifth of the
+# optimised compiles' time and most of the objects' size.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_BUILD_TESTS=ON -DZV_BUILD_BENCH=ON \
+  -DZV_DEBUG_LEVEL=0
 phase configure
 
 cmake --build "$BUILD_DIR" -j "$JOBS"

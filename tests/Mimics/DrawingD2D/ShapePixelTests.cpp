@@ -131,7 +131,7 @@ TEST_F(ShapePixelTest, PolyLineAndBezierFillTheirArea)
 {
     const ObjectRef<PolyLine> polyLine = MakeObject<PolyLine>();
     for (const Vector& v : {Vector{10, 10}, Vector{100, 10}, Vector{10, 100}}) {
-        const ObjectRef<Point> point = MakeObject<Point>();
+        const ObjectRef<Drawing::Point> point = MakeObject<Drawing::Point>();
         point->SetCoord(v);
         polyLine->InsertPoint(polyLine->GetPointCount(), point.Get());
     }

@@ -18,7 +18,7 @@
 
 namespace {
 
-class FakeShellFonts : public IShellFonts {
+class LanguageShellFonts : public IShellFonts {
 public:
     bool canMake = true;
     std::vector<std::pair<int32_t, std::u16string>> pointFonts;
@@ -86,7 +86,7 @@ protected:
     }
 
     FakeMainFrame mainFrame;
-    FakeShellFonts fonts;
+    LanguageShellFonts fonts;
     Drawing::Dictionary dictionary;
     std::unique_ptr<StationIni> ini;
     std::unique_ptr<LanguageSettings> language;

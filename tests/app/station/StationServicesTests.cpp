@@ -47,7 +47,7 @@ public:
     bool userFound = false;
 };
 
-class FakeEasPanel : public IEasPanel {
+class StationEasPanel : public IEasPanel {
 public:
     bool IsRunning() const override { return running; }
     bool IsLinkedToPanelPc() const override { return false; }
@@ -143,7 +143,7 @@ protected:
     FakeTicks ticks;
     FakePasswordPrompt prompt;
     platform::HeadlessMessageBox messageBox;
-    FakeEasPanel easPanel;
+    StationEasPanel easPanel;
     ReplayLog replayLog;
     FakeReplayInputFactory replayInputs{replayLog};
     std::unique_ptr<StationIni> ini;

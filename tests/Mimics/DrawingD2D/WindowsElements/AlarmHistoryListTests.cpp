@@ -29,7 +29,7 @@ namespace {
 constexpr float kRowHeight = 16.0f;
 constexpr int64_t kDaySeconds = 86400;
 // 2024-03-10 12:00:00 UTC
-constexpr int64_t kNowSeconds = 1710072000;
+constexpr int64_t kHistoryNowSeconds = 1710072000;
 
 std::u16string DateText(int64_t seconds)
 {
@@ -73,7 +73,7 @@ protected:
     AlarmHistoryListTest()
     {
         application.scheduler = &scheduler;
-        application.currentTimeSeconds = kNowSeconds;
+        application.currentTimeSeconds = kHistoryNowSeconds;
         shape->SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + 10.0f * kRowHeight}, true);
         application.getSummaryList
             = [this](int32_t first, int32_t capacity, int32_t& total, std::vector<AlarmSummaryRecord>& records) {
@@ -361,7 +361,7 @@ TEST_F(AlarmHistoryListTest, LanguageChangeQueriesAgainAtTheNextCycle)
 
 TEST_F(AlarmHistoryListTest, PreviousDaySkipsEmptyDaysAndPassesTheFilters)
 {
-    const int64_t today = kNowSeconds / kDaySeconds;
+    const int64_t today = kHistoryNowSeconds / kDaySeconds;
     days[today - 3] = 25;
     List().SetGroupFilter(StringBuffer(u"4-5"));
     List().SetChannelFilter(StringBuffer(u"abc"));
@@ -405,7 +405,7 @@ TEST_F(AlarmHistoryListTest, PreviousDayWithoutHistoryStopsAfterOneYear)
 
 TEST_F(AlarmHistoryListTest, NextDayFromTheLastDayWithRowsStaysThere)
 {
-    const int64_t today = kNowSeconds / kDaySeconds;
+    const int64_t today = kHistoryNowSeconds / kDaySeconds;
     days[today - 1] = 4;
     List().StartPlaying();
     List().PreviousDay();

@@ -85,7 +85,7 @@ TEST_F(RectangularElementTest, SizeAndPositionChangesFollowTheEventOrder)
 
 TEST_F(RectangularElementTest, TrailSamplesEveryPeriodthPositionPair)
 {
-    ObjectRef<Panel> panel = Make<Panel>("P");
+    ObjectRef<ElementTestTree::Panel> panel = Make<ElementTestTree::Panel>("P");
     ObjectRef<RotatableBox> box = Make<RotatableBox>("R");
     panel->AppendChild(box.Get());
     box->SetTrailPeriod(2);
@@ -124,7 +124,7 @@ TEST_F(RectangularElementTest, OriginMovesTheElementAndRotationTurnsAboutIt)
 
 TEST_F(RectangularElementTest, RevertContainerRotationAndScaling)
 {
-    ObjectRef<Panel> panel = Make<Panel>("P");
+    ObjectRef<ElementTestTree::Panel> panel = Make<ElementTestTree::Panel>("P");
     ObjectRef<RotatableBox> box = Make<RotatableBox>("R");
     panel->useOverride = true;
     panel->childTransformOverride = Matrix::Rotation(90);
@@ -171,7 +171,7 @@ TEST_F(RectangularElementTest, OlderRotationNameAndTrailDescriptorsAreFound)
 
 TEST_F(RectangularElementTest, TrailResetClearsOnTheRisingEdgeOnly)
 {
-    ObjectRef<Panel> panel = Make<Panel>("P");
+    ObjectRef<ElementTestTree::Panel> panel = Make<ElementTestTree::Panel>("P");
     ObjectRef<RotatableBox> box = Make<RotatableBox>("R");
     panel->AppendChild(box.Get());
     box->GetHistory().push_back({});

@@ -65,7 +65,7 @@ TEST_F(TabOrderTest, NextIsTheSmallestGreaterIndexElseTheSmallestOverall)
 
 TEST_F(TabOrderTest, EqualIndexesGoToTheTopMostAndNestedElementsCount)
 {
-    ObjectRef<Panel> panel = Make<Panel>("P");
+    ObjectRef<ElementTestTree::Panel> panel = Make<ElementTestTree::Panel>("P");
     const auto lower = Add(root.Get(), "L", 5);
     root->AppendChild(panel.Get());
     const auto nested = Add(panel.Get(), "N", 5);
@@ -76,7 +76,7 @@ TEST_F(TabOrderTest, EqualIndexesGoToTheTopMostAndNestedElementsCount)
 TEST(TransformToWindowTest, CombinesEveryContainerUpToTheRoot)
 {
     ObjectRef<Root> root = Make<Root>("Root");
-    ObjectRef<Panel> panel = Make<Panel>("P");
+    ObjectRef<ElementTestTree::Panel> panel = Make<ElementTestTree::Panel>("P");
     ObjectRef<RotatableBox> box = Make<RotatableBox>("R");
     panel->SetBounds({100, 50, 200, 200}, false);
     box->SetBounds({0, 0, 20, 20}, false);

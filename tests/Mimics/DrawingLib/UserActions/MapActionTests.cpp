@@ -81,7 +81,7 @@ protected:
     TestSupport::FakePlayWindow window;
     TestSupport::FakeProjectOrFrame project;
     ObjectRef<ProjectRootElement> root = MakeObject<ProjectRootElement>();
-    ObjectRef<Panel> panel = MakeObject<Panel>();
+    ObjectRef<Drawing::Panel> panel = MakeObject<Drawing::Panel>();
     ObjectRef<Rectangle> button = MakeObject<Rectangle>();
     ObjectRef<Map> far = MakeObject<Map>();
     ObjectRef<Map> near = MakeObject<Map>();
@@ -141,7 +141,7 @@ TEST_F(MapActionTest, MapIsFoundByItsIdentifierAnywhereOnThePage)
 {
     far->SetIdentifier(4);
     root->RemoveChild(panel.Get());
-    const ObjectRef<Panel> other = MakeObject<Panel>();
+    const ObjectRef<Drawing::Panel> other = MakeObject<Drawing::Panel>();
     root->AppendChild(other.Get());
     panel->RemoveChild(far.Get());
     other->AppendChild(far.Get());
@@ -275,7 +275,7 @@ TEST_F(MapActionTest, ResetsPutTheCameraBack)
 
 TEST_F(MapActionTest, ClearTrailEmptiesEveryTrailOnTheMap)
 {
-    const ObjectRef<Panel> vessel = MakeObject<Panel>();
+    const ObjectRef<Drawing::Panel> vessel = MakeObject<Drawing::Panel>();
     near->AppendChild(vessel.Get());
     vessel->GetHistory().push_back({{1, 2}, 10});
     vessel->GetHistory().push_back({{3, 4}, 20});
