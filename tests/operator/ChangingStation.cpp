@@ -222,17 +222,19 @@ std::string TrendChartsProblem()
         Drawing::Windows::TrendChart& chart = *charts[i];
         const std::string which = "chart " + std::to_string(i);
         bool curve = false;
+        int64_t received = 0;
         {
             std::shared_lock lock(chart.GetLock());
+            received = chart.GetLastReceivedMs();
             for (uint32_t run = 0; run < chart.GetRunCount(); ++run)
                 curve = curve || chart.GetRun(run)->GetPoints().size() > 1;
         }
-        // A chart of the server's trend memory holds the rows it read last,
-        // dated before a step back of the clock: it draws nothing until the
-        // clock passes them again (known, not mended yet).
-        if (!curve && LatestMs() > now + kSyncSlackMs) {
-            std::printf("changing station: %s draws no curve while the clock is %lld ms behind its furthest\n",
-                        which.c_str(), static_cast<long long>(LatestMs() - now));
+        // A chart of the server's trend memory that last read rows dated
+        // before a step back of the clock draws nothing until the clock
+        // passes them again (known, not mended yet).
+        if (!curve && received > now + kSyncSlackMs) {
+            std::printf("changing station: %s draws no curve while its newest row lies %lld ms ahead of the clock\n",
+                        which.c_str(), static_cast<long long>(received - now));
             continue;
         }
         if (!curve)
