@@ -483,16 +483,7 @@ TEST(ChangingStation, AnIdleLogoutWithADialogOpenTakesThePagesRights)
     ASSERT_TRUE(control.SetChannelValue(kSliderChannel, kUntouched));
     ASSERT_TRUE(WaitFor([] { return ServerValue(kSliderChannel) == kUntouched; }));
     ASSERT_TRUE(ShowPageThroughStatusBar("Commands.vemx")) << ActivePageFile();
-    Drawing::Element* panel = nullptr;
-    std::vector<Drawing::Element*> elements;
-    CollectElements(ActivePageRoot(), elements);
-    for (Drawing::Element* element : elements) {
-        auto* container = dynamic_cast<Drawing::Panel*>(element);
-        if (container != nullptr
-            && container->GetContainerElement().GetPermissionLevelRequested()
-                == Drawing::PermissionLevelRequested::Level2)
-            panel = element;
-    }
+    Drawing::Element* panel = PanelAskingForLevel2();
     ASSERT_NE(panel, nullptr);
     QWidget* widget = nullptr;
     QPoint point;

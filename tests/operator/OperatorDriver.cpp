@@ -20,6 +20,8 @@
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
 #include "Mimics/DrawingLib/Elements/ListViewSubItem.h"
+#include "Mimics/DrawingLib/Elements/Panel.h"
+#include "Mimics/DrawingLib/Elements/PermissionLevelRequested.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
@@ -396,6 +398,21 @@ bool RowTarget(const Drawing::ListView& list, int row, QWidget*& widget, QPoint&
     widget = view->GetPlayArea()->GetHwnd();
     point = QPoint(static_cast<int>(at.x), static_cast<int>(at.y));
     return widget != nullptr && widget->rect().contains(point);
+}
+
+Drawing::Element* PanelAskingForLevel2()
+{
+    Drawing::Element* panel = nullptr;
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        auto* container = dynamic_cast<Drawing::Panel*>(element);
+        if (container != nullptr
+            && container->GetContainerElement().GetPermissionLevelRequested()
+                == Drawing::PermissionLevelRequested::Level2)
+            panel = element;
+    }
+    return panel;
 }
 
 std::vector<Drawing::Element*> PageChildren()

@@ -172,6 +172,9 @@ int RowWith(const Drawing::ListView& list, std::size_t position, const std::u16s
 // inset from the rows' left edge, halfway down the row. False when it is out
 // of sight.
 bool RowTarget(const Drawing::ListView& list, int row, QWidget*& widget, QPoint& point, float inset = 20.0f);
+// The panel of the page shown that asks for level 2 before its controls
+// act (the last such); null without one.
+Drawing::Element* PanelAskingForLevel2();
 // The elements right under the page shown's root.
 std::vector<Drawing::Element*> PageChildren();
 // The first of them of type T; null without one.

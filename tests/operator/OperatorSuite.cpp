@@ -616,16 +616,7 @@ TEST(OperatorSuite, AProtectedButtonAsksForItsLevelAndADemoUserPasses)
 {
     OperatorStation& station = OperatorRun::Station();
     ASSERT_TRUE(OpenProcessPage("Commands.vemx"));
-    Drawing::Element* panel = nullptr;
-    std::vector<Drawing::Element*> elements;
-    CollectElements(ActivePageRoot(), elements);
-    for (Drawing::Element* element : elements) {
-        auto* container = dynamic_cast<Drawing::Panel*>(element);
-        if (container != nullptr
-            && container->GetContainerElement().GetPermissionLevelRequested()
-                == Drawing::PermissionLevelRequested::Level2)
-            panel = element;
-    }
+    Drawing::Element* panel = PanelAskingForLevel2();
     ASSERT_NE(panel, nullptr) << "the Commands page has no panel that asks for level 2";
     QWidget* widget = nullptr;
     QPoint point;
