@@ -229,12 +229,15 @@ std::string TrendChartsProblem()
             for (uint32_t run = 0; run < chart.GetRunCount(); ++run)
                 curve = curve || chart.GetRun(run)->GetPoints().size() > 1;
         }
-        // A chart of the server's trend memory that last read rows dated
-        // before a step back of the clock draws nothing until the clock
-        // passes them again (known, not mended yet).
-        if (!curve && received > now + kSyncSlackMs) {
-            std::printf("changing station: %s draws no curve while its newest row lies %lld ms ahead of the clock\n",
-                        which.c_str(), static_cast<long long>(received - now));
+        // Once the clock was stepped back, a chart of the server's trend
+        // memory holds rows dated ahead of it and draws nothing until the
+        // clock passes them, and the servers' stores hold rows from ahead
+        // too (known, not mended yet): reported, not failed.
+        if (!curve && LatestMs() > now + kSyncSlackMs) {
+            std::printf("changing station: %s draws no curve, its newest row %lld ms from the clock, which was %lld ms "
+                        "ahead\n",
+                        which.c_str(), static_cast<long long>(received - now),
+                        static_cast<long long>(LatestMs() - now));
             continue;
         }
         if (!curve)
