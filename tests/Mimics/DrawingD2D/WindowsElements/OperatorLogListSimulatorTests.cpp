@@ -299,7 +299,9 @@ protected:
 TEST_P(OperatorLogListLocalDayTest, ShowsTheWholeLocalDayAndNoMore)
 {
     constexpr int64_t kHalfHourMs = 30 * 60 * 1000;
+    // The host and the texts read one setting in the program.
     printTexts->SetLocalTime(true);
+    application->localDisplay = true;
     WriteAt(LocalDayStartMs(0) - kHalfHourMs, u"yesterday");
     WriteAt(LocalDayStartMs(0), u"first second");
     WriteAt(LocalDayStartMs(0) + kHalfHourMs, u"early");
