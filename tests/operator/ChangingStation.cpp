@@ -42,6 +42,16 @@
 namespace ChangingStation {
 
 using namespace OperatorDriver;
+
+std::string LocalText(int64_t seconds, const std::string& pattern)
+{
+    const auto moment = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    localtime_r(&moment, &parts);
+    std::array<char, 96> text{};
+    const std::size_t length = std::strftime(text.data(), text.size(), pattern.c_str(), &parts);
+    return std::string(text.data(), length);
+}
 using ScreenChecks::Finding;
 
 namespace {
@@ -72,17 +82,6 @@ std::vector<Finding>& RunFindings()
 }
 
 std::string Narrow(const std::u16string& text) { return platform::ToUtf8(text); }
-
-// A moment in the program's local time, in a strftime pattern.
-std::string LocalText(int64_t seconds, const std::string& pattern)
-{
-    const auto moment = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    localtime_r(&moment, &parts);
-    std::array<char, 96> text{};
-    const std::size_t length = std::strftime(text.data(), text.size(), pattern.c_str(), &parts);
-    return std::string(text.data(), length);
-}
 
 // A date and a time of day ("HH:MM:SS", tenths after it left out) read in
 // the program's local time, as milliseconds since 1970; none for a text that

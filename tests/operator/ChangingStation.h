@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The changing station's run (--changing-station): the demo station with a
@@ -20,5 +21,8 @@ namespace ChangingStation {
 // ("changing-<after>-<screen>"). It ends on the overview and takes what
 // the dialog watcher met (TakeMet).
 void ReadTheStation(const std::string& after);
+// A moment (seconds since 1970) in the station's local time, in a strftime
+// pattern.
+std::string LocalText(int64_t seconds, const std::string& pattern);
 
 } // namespace ChangingStation

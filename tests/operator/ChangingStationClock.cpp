@@ -22,6 +22,7 @@
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
 #include "operator/OperatorSuite.h"
+#include "platform/ProgramClock.h"
 #include "platform/QtPlatform/QtStrings.h"
 #include "platform/Utf.h"
 
@@ -71,23 +72,11 @@ int64_t TrueMs()
         .count();
 }
 
-int64_t ProgramMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               OperatorRun::Station().ChangingClock()->WallNow().time_since_epoch())
-        .count();
-}
+// The station's clock: the changing station's clock is the program's.
+int64_t ProgramMs() { return platform::WallNowMs(); }
 
 // "HH:MM" of the moment in the station's zone.
-std::u16string LocalHourMinute(int64_t ms)
-{
-    const auto seconds = static_cast<time_t>(ms / 1000);
-    tm local{};
-    localtime_r(&seconds, &local);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
-    return platform::ToUtf16(text);
-}
+std::u16string LocalHourMinute(int64_t ms) { return platform::ToUtf16(ChangingStation::LocalText(ms / 1000, "%H:%M")); }
 
 long OffsetSecondsAt(int64_t ms)
 {

@@ -122,20 +122,13 @@ int64_t LocalReadingMs(int64_t ms)
     return reading.time_since_epoch().count() * 1000 + (ms - seconds * 1000);
 }
 
-IoSystemTime SystemTimeOf(int64_t ms)
+IoSystemTime IoSystemTimeOf(const SystemTime& civil)
 {
-    const SystemTime civil = CivilFromMs(ms);
-    IoSystemTime time{};
-    time.year = civil.year;
-    time.month = civil.month;
-    time.dayOfWeek = civil.dayOfWeek;
-    time.day = civil.day;
-    time.hour = civil.hour;
-    time.minute = civil.minute;
-    time.second = civil.second;
-    time.milliseconds = civil.milliseconds;
-    return time;
+    return IoSystemTime{civil.year, civil.month,  civil.dayOfWeek, civil.day,
+                        civil.hour, civil.minute, civil.second,    civil.milliseconds};
 }
+
+IoSystemTime SystemTimeOf(int64_t ms) { return IoSystemTimeOf(CivilFromMs(ms)); }
 
 // A SYSTEMTIME of the server's wall clock, and back to the moment (0 for a
 // time that is no date).
@@ -1133,16 +1126,13 @@ int32_t IoServerSimulator::TimeSyncOf(const IoCallArgs& args)
     // The server PC's own zone, as its clock reads the year.
     TimeZoneRecord record;
     LinuxTimeZoneSystem::ZoneAt(FloorSecondsOfMs(_clockMs), record);
-    const auto ioTime = [](const SystemTime& t) {
-        return IoSystemTime{t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds};
-    };
     IoTimeZoneInformation zone{};
     zone.bias = record.bias;
     SimulatorText::CopyToBlock(SimulatorText::FromUtf8(record.standardName), zone.standardName);
-    zone.standardDate = ioTime(record.standardDate);
+    zone.standardDate = IoSystemTimeOf(record.standardDate);
     zone.standardBias = record.standardBias;
     SimulatorText::CopyToBlock(SimulatorText::FromUtf8(record.daylightName), zone.daylightName);
-    zone.daylightDate = ioTime(record.daylightDate);
+    zone.daylightDate = IoSystemTimeOf(record.daylightDate);
     zone.daylightBias = record.daylightBias;
     Store(args, 0, zone);
     Store(args, 1, SystemTimeOf(_clockMs));
