@@ -15,6 +15,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/commands/FrameCommands.h"
+#include "frame/textpages/CAlarmXXXListDlg.h"
 #include "frame/textpages/CLastAlarmView.h"
 #include "ioserver-sim/PeerWatch.h"
 #include "ioserver-sim/SimulatorControlClient.h"
@@ -207,6 +208,10 @@ void AlarmShowsServerTime(Servers& servers, const std::string& after)
     ASSERT_TRUE(ActivateMainWindow()) << InputState();
     TypeKey(Qt::Key_F5);
     EXPECT_TRUE(WaitFor([] { return ShownLastAlarms() == nullptr; }, kWaitMs)) << "the Last Alarms page stays";
+    // Its filter panel leaves with it, not only once the page's window is gone.
+    ASSERT_NE(MainFrame(), nullptr);
+    for (const CAlarmXXXListDlg* panel : ChildrenOfType<CAlarmXXXListDlg>(*MainFrame()))
+        EXPECT_FALSE(panel->isVisible()) << "the Last Alarms page's filter panel stays over the page shown";
 }
 
 // Page 20's XY plot takes two more samples, a second apart.

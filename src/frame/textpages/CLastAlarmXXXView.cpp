@@ -21,8 +21,10 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QHideEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -184,12 +186,32 @@ void CLastAlarmXXXView::ShowFilterPanel()
     _panel->raise();
 }
 
+void CLastAlarmXXXView::showEvent(QShowEvent* event)
+{
+    CPageView::showEvent(event);
+    if (!event->spontaneous())
+        _pageLeft = false;
+}
+
+// The panel is a window of its own, which the page's hiding leaves on the
+// screen; a minimised main window is no page left.
+void CLastAlarmXXXView::hideEvent(QHideEvent* event)
+{
+    CPageView::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    _pageLeft = true;
+    if (_panel != nullptr)
+        _panel->hide();
+}
+
 void CLastAlarmXXXView::OnRefreshTick()
 {
     TimerActivity activity("alarmxxxview timer");
     // Every drawing asks for the panel again, also the one its own closing
-    // uncovers: a panel the operator closed would be back at once.
-    if (_showPanelRequest && !_panelClosed)
+    // uncovers: a panel the operator closed would be back at once. A page
+    // left still draws and ticks until it goes.
+    if (_showPanelRequest && !_panelClosed && !_pageLeft)
         ShowFilterPanel();
     _showPanelRequest = false;
     bool queryNow = false;

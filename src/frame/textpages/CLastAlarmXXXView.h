@@ -85,6 +85,8 @@ public:
 protected:
     void DrawScreen(QPainter& painter) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool LineHoldsEntry(int line) const;
@@ -101,6 +103,8 @@ private:
     bool _showPanelRequest = false;
     // The operator closed the panel (Escape): it stays closed while the page stays.
     bool _panelClosed = false;
+    // The page was hidden, as a page left is until it goes: no panel for it.
+    bool _pageLeft = false;
     int _lastStart = -1;
     int _tickCounter = kTicksPerQuery;
     TextPageFilter _filter;

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -348,6 +349,48 @@ TEST_F(TextPagesTest, AFilterPanelClosedWithEscapeStaysClosed)
             view.OnRefreshTick();
         EXPECT_FALSE(panel.isVisible());
         EXPECT_FALSE(view.CloseFilterPanel()) << "nothing left to close";
+    }
+}
+
+// A page left is hidden at once and goes only once the events in hand are
+// done: its filter panel goes from the screen with it, and the page's
+// drawings and ticks until then bring none back, whether the panel showed
+// already or had only been asked for.
+TEST_F(TextPagesTest, AFilterPanelLeavesWithItsPage)
+{
+    LoadAlarms(4);
+    const struct {
+        const char* name;
+        int ticksBeforeLeaving;
+    } cases[] = {{"the panel shown", 2}, {"the panel not shown yet", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameFakes::Services fakes(&settings);
+        auto frame = std::make_unique<CMainFrame>(fakes.Frame());
+        frame->SetTextPageServices(*services);
+        frame->resize(1280, 1024);
+        frame->show();
+        frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
+        QCoreApplication::processEvents();
+        QPointer<CLastAlarmView> page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
+        ASSERT_NE(page, nullptr);
+        for (int tick = 0; tick < c.ticksBeforeLeaving; ++tick)
+            page->OnRefreshTick();
+        if (c.ticksBeforeLeaving > 0) {
+            ASSERT_TRUE(page->FilterPanel() != nullptr && page->FilterPanel()->isVisible());
+        }
+
+        frame->OpenTextPage(CMainFrame::TextPage::ReportNoSensorFailures);
+        ASSERT_NE(page, nullptr) << "the page left goes after the events in hand";
+        const auto panelShown = [&page] { return page->FilterPanel() != nullptr && page->FilterPanel()->isVisible(); };
+        EXPECT_FALSE(panelShown()) << "on leaving";
+        // The hidden page drawn again, as a language switch does, and ticking.
+        const CChanLines::Settings lines = page->GetPainter().GetSettings();
+        page->TakeLineSettings(lines);
+        for (int tick = 0; tick < 3; ++tick)
+            page->OnRefreshTick();
+        EXPECT_FALSE(panelShown()) << "after the page's ticks";
+        frame.reset();
     }
 }
 
