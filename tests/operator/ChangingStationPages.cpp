@@ -15,6 +15,7 @@
 #include "MimicServer/CPickActionDlg.h"
 #include "Mimics/DrawingLib/Elements/ContainerElement.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Elements/Map.h"
 #include "Mimics/DrawingLib/Elements/Panel.h"
 #include "Mimics/DrawingLib/Elements/PermissionLevelRequested.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
@@ -53,6 +54,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,20 @@ constexpr int32_t kSliderChannel = 4003;
 constexpr double kSliderRest = 40.0;
 // Page 18's bilge pump, which its pick dialog starts.
 constexpr int32_t kPumpChannel = 3003;
+// Page 26's harbour chart: its camera follows these channels, and its map
+// processes in the background, so that the next load of the page shows the
+// same map again.
+constexpr int kChartPage = 26;
+constexpr int32_t kChartX = 4201;
+constexpr int32_t kChartY = 4202;
+constexpr int32_t kChartWidth = 4203;
+struct ChartCamera {
+    double x;
+    double y;
+    double width;
+};
+constexpr ChartCamera kChartRest{0, 0, 800};
+constexpr ChartCamera kChartMoved{120, -60, 500};
 // Set on the server once a page has gone: any write after that replaces it.
 constexpr double kUntouched = 77.0;
 
@@ -104,6 +120,33 @@ bool AlternativeLanguageOffered()
     const CZentavialApp* app = CMOClientEditorInterface::Application();
     const CZentavialAppServices* started = app != nullptr ? app->Started() : nullptr;
     return started != nullptr && started->language.GetJobMessage().alternativeLanguage != 0;
+}
+
+bool SetChartChannels(SimulatorControlClient& control, const ChartCamera& camera)
+{
+    return control.SetChannelValue(kChartX, camera.x) && control.SetChannelValue(kChartY, camera.y)
+        && control.SetChannelValue(kChartWidth, camera.width) && WaitFor([&camera] {
+               return ServerValue(kChartX) == camera.x && ServerValue(kChartY) == camera.y
+                   && ServerValue(kChartWidth) == camera.width;
+           });
+}
+
+Drawing::Map* ShownChart() { return ActivePageFile() == "HarbourChart.vemx" ? FindOnPage<Drawing::Map>() : nullptr; }
+
+bool ChartShows(const ChartCamera& camera)
+{
+    const Drawing::Map* map = ShownChart();
+    return map != nullptr && map->GetCameraX() == camera.x && map->GetCameraY() == camera.y
+        && map->GetCameraViewWidth() == camera.width;
+}
+
+std::string ChartCameraText()
+{
+    const Drawing::Map* map = ShownChart();
+    if (map == nullptr)
+        return "no chart shown (" + ActivePageFile() + ")";
+    return "centre " + std::to_string(map->GetCameraX()) + ", " + std::to_string(map->GetCameraY()) + ", width "
+        + std::to_string(map->GetCameraViewWidth());
 }
 
 const CChanLines::Settings& AlarmLine() { return MainFrame()->GetBottomAlarmLine()->GetPainter().GetSettings(); }
@@ -387,6 +430,56 @@ TEST(ChangingStation, ASliderDragLeftWithItsPageWritesNothingAfter)
     ASSERT_TRUE(control.SetChannelValue(kSliderChannel, kSliderRest));
     ASSERT_NO_FATAL_FAILURE(BackToTheOverview());
     ChangingStation::ReadTheStation("after-leaving-slider-drag");
+}
+
+// Page 26's chart zoomed with the wheel and left with F5 before the zoom's
+// pause ran out: nothing is written, and the chart shown again (the same
+// map, which processes in the background) follows its channels again.
+TEST(ChangingStation, AChartLeftMidWheelZoomFollowsItsChannelsAgain)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(SetChartChannels(control, kChartRest));
+    // The page must go within the pause after the last notch; on a machine
+    // too busy for that the zoom is written back, and the step tries again.
+    bool leftWithinThePause = false;
+    for (int attempt = 0; attempt < 3 && !leftWithinThePause; ++attempt) {
+        ASSERT_TRUE(ShowNumberedPage(kChartPage)) << MetTexts(TakeMet());
+        ASSERT_TRUE(WaitFor([] { return ChartShows(kChartRest); }, kPageWaitMs)) << ChartCameraText();
+        QWidget* widget = nullptr;
+        QPoint middle;
+        ASSERT_TRUE(ElementTarget(*ShownChart(), widget, middle));
+        ASSERT_TRUE(ActivateMainWindow()) << InputState();
+        const QPoint pointer = middle + QPoint(widget->width() / 8, widget->height() / 8);
+        Wheel(widget, pointer);
+        Wheel(widget, pointer);
+        ASSERT_LT(ShownChart()->GetCameraViewWidth(), kChartRest.width) << "the wheel zoomed nothing";
+        TypeKey(Qt::Key_F5);
+        ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
+        Settle(1500);
+        leftWithinThePause = ServerValue(kChartWidth) == kChartRest.width;
+        if (!leftWithinThePause) {
+            std::cerr << "the chart's zoom was written back before its page went; again\n";
+            ASSERT_TRUE(SetChartChannels(control, kChartRest));
+        }
+    }
+    ASSERT_TRUE(leftWithinThePause) << "the page never went within the zoom's pause";
+    EXPECT_EQ(ServerValue(kChartX), kChartRest.x) << "the chart wrote after its page had gone";
+    EXPECT_EQ(ServerValue(kChartY), kChartRest.y) << "the chart wrote after its page had gone";
+
+    ASSERT_TRUE(ShowNumberedPage(kChartPage)) << MetTexts(TakeMet());
+    EXPECT_TRUE(WaitFor([] { return ChartShows(kChartRest); }, kPageWaitMs))
+        << "the chart shown again kept the zoom it was left in: " << ChartCameraText();
+    ASSERT_TRUE(SetChartChannels(control, kChartMoved));
+    EXPECT_TRUE(WaitFor([] { return ChartShows(kChartMoved); }, kPageWaitMs))
+        << "the chart does not follow its channels: " << ChartCameraText();
+    Settle(700);
+    Screenshot("changing-chart-shown-again-after-wheel-zoom");
+
+    ASSERT_TRUE(SetChartChannels(control, kChartRest));
+    EXPECT_TRUE(WaitFor([] { return ChartShows(kChartRest); }, kPageWaitMs)) << ChartCameraText();
+    ASSERT_NO_FATAL_FAILURE(BackToTheOverview());
+    ChangingStation::ReadTheStation("after-leaving-wheel-zoom");
 }
 
 // Page 18's pick dialog open when another page takes the page's place: the

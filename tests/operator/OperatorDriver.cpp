@@ -59,6 +59,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <QPointer>
 
@@ -521,6 +522,16 @@ void Click(QWidget* widget, QPoint point, Qt::MouseButton button)
         return;
     QTest::mouseMove(widget, point);
     QTest::mouseClick(widget, button, {}, point);
+}
+
+void Wheel(QWidget* widget, QPoint point, int delta)
+{
+    if (widget == nullptr)
+        return;
+    QTest::mouseMove(widget, point);
+    QWheelEvent wheel(QPointF(point), QPointF(widget->mapToGlobal(point)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
 }
 
 bool ElementTarget(const Drawing::Element& element, QWidget*& widget, QPoint& point)

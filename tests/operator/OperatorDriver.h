@@ -67,6 +67,9 @@ void TypeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 bool TypeKeyWhereFocused(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A left (or right) click in widget at point.
 void Click(QWidget* widget, QPoint point, Qt::MouseButton button = Qt::LeftButton);
+// A wheel notch in widget at point, the pointer moved there first: delta
+// 120 away from the operator, -120 towards.
+void Wheel(QWidget* widget, QPoint point, int delta = 120);
 // The widget and point under the middle of a page element of the active page.
 bool ElementTarget(const Drawing::Element& element, QWidget*& widget, QPoint& point);
 // Clicks a point of an element, in the element's own coordinates, on the page
