@@ -112,7 +112,16 @@ inline int64_t PreviousGridLineTicks(int64_t lineTicks, int64_t intervalSeconds)
     const int64_t step = intervalSeconds * kChartTicksPerSecond;
     if (intervalSeconds < kSecondsPerHour)
         return lineTicks - step;
-    const int64_t previous = FirstGridLineTicks(lineTicks - kChartTicksPerSecond, intervalSeconds);
+    if (kSecondsPerDay % intervalSeconds == 0) {
+        const int64_t previous = FirstGridLineTicks(lineTicks - kChartTicksPerSecond, intervalSeconds);
+        return previous < lineTicks ? previous : lineTicks - step;
+    }
+    // An interval the day does not divide is counted back on the shown
+    // calendar: rounded down within the day, a line of days would fall on
+    // every midnight, the labels a day apart however long the window.
+    const std::chrono::local_seconds shown
+        = DisplayReading(DisplayHost(), ChartSecond(lineTicks)) - std::chrono::seconds{intervalSeconds};
+    const int64_t previous = DisplayMoment(DisplayHost(), shown).time_since_epoch().count() * kChartTicksPerSecond;
     return previous < lineTicks ? previous : lineTicks - step;
 }
 

@@ -58,6 +58,30 @@ TEST(ChartGridLines, HourLinesKeepToTheShownHoursAcrossAChange)
     }
 }
 
+// Intervals the day does not divide step back an interval on the shown
+// calendar: lines of days lie days apart, not on every midnight.
+TEST(ChartGridLines, LongLinesAreAnIntervalApart)
+{
+    for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Kathmandu"}) {
+        if (std::string(zone) != "UTC" && !std::filesystem::exists(std::filesystem::path("/usr/share/zoneinfo") / zone))
+            continue;
+        TestSupport::TimeZoneGuard guard(zone);
+        // Over the change of 29 March 2026 in Central Europe.
+        const int64_t end = (1774746000 + 40 * kHour + 1234) * kChartTicksPerSecond;
+        for (const int64_t interval : {5 * kHour, 20 * kHour, 50 * kHour, 200 * kHour}) {
+            int64_t line = FirstGridLineTicks(end, interval);
+            for (int shown = 0; shown < 6; ++shown) {
+                const int64_t previous = PreviousGridLineTicks(line, interval);
+                const int64_t apart = (line - previous) / kChartTicksPerSecond;
+                EXPECT_GE(apart, interval - kHour) << zone << " every " << interval << " s, line " << shown;
+                EXPECT_LE(apart, interval + kHour) << zone << " every " << interval << " s, line " << shown;
+                EXPECT_EQ(ShownCalendar(previous).tm_min, ShownCalendar(line).tm_min) << zone;
+                line = previous;
+            }
+        }
+    }
+}
+
 // Shorter intervals step back an interval at a time.
 TEST(ChartGridLines, MinuteLinesAreAnIntervalApart)
 {
