@@ -12,10 +12,12 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -164,6 +166,29 @@ fs::path OperatorStation::ArtefactFolder()
     if (changingRun && run != QStringLiteral("changing"))
         run = QStringLiteral("changing-") + run;
     return fs::path(ZV_OPERATOR_ARTEFACTS) / run.toStdString();
+}
+
+void OperatorStation::EndWithThisProcess(QProcess& process)
+{
+    const pid_t suite = ::getpid();
+    process.setChildProcessModifier([suite] {
+        // Told when the thread that started it ends: the suite starts its
+        // processes on its main thread, which lasts as long as the suite.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The suite may have gone before the line above.
+        if (::getppid() != suite)
+            ::_exit(1);
+    });
+}
+
+std::vector<qint64> OperatorStation::ServerProcessIds() const
+{
+    std::vector<qint64> ids;
+    for (const std::unique_ptr<QProcess>* server : {&_systemBus, &_ioServer, &_backupServer, &_chatServer}) {
+        if (*server != nullptr && (*server)->state() == QProcess::Running)
+            ids.push_back((*server)->processId());
+    }
+    return ids;
 }
 
 bool OperatorStation::Prepare(std::string& error, Kind kind)
@@ -345,6 +370,7 @@ fs::path OperatorStation::ServerDatabase() const { return _work / "share" / "SET
 bool OperatorStation::StartIoServer(std::string& error)
 {
     _ioServer = std::make_unique<QProcess>();
+    EndWithThisProcess(*_ioServer);
     const fs::path output = _work / "ioserver-sim.out";
     std::error_code made;
     fs::create_directories(ServerDatabase().parent_path(), made);
@@ -376,6 +402,7 @@ bool OperatorStation::StartIoServer(std::string& error)
 bool OperatorStation::StartBackupServer(std::string& error)
 {
     _backupServer = std::make_unique<QProcess>();
+    EndWithThisProcess(*_backupServer);
     const fs::path output = _work / "ioserver-sim-backup.out";
     _backupServer->setProcessChannelMode(QProcess::MergedChannels);
     _backupServer->setStandardOutputFile(QString::fromStdString(output.string()), QIODevice::Truncate);
@@ -418,6 +445,7 @@ fs::path OperatorStation::ConfigurationFile()
 void OperatorStation::StartSystemBus()
 {
     _systemBus = std::make_unique<QProcess>();
+    EndWithThisProcess(*_systemBus);
     const fs::path output = _work / "system-bus.out";
     _systemBus->setStandardOutputFile(QString::fromStdString(output.string()), QIODevice::Truncate);
     _systemBus->start(QStringLiteral("dbus-daemon"),
@@ -472,6 +500,7 @@ bool OperatorStation::StartChatServer(std::string& error)
     for (int attempt = 0; attempt < 20; ++attempt) {
         const std::string address = "127.0.0." + std::to_string(first + attempt);
         auto server = std::make_unique<QProcess>();
+        EndWithThisProcess(*server);
         const fs::path output = _work / "chat-sim.out";
         server->setProcessChannelMode(QProcess::MergedChannels);
         server->setStandardOutputFile(QString::fromStdString(output.string()), QIODevice::Truncate);

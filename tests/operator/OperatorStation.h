@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class StandInTimeService;
 class StandInTimedated;
@@ -104,6 +105,11 @@ public:
     TestSupport::ShiftedClock* ChangingClock() { return _clock.get(); }
     // Where the screenshots go: kept after the run; one folder a run.
     static std::filesystem::path ArtefactFolder();
+    // A process the suite starts ends with the suite's process, also where
+    // that dies of a fault and runs no destructor. Before start().
+    static void EndWithThisProcess(QProcess& process);
+    // The servers' processes running now.
+    std::vector<qint64> ServerProcessIds() const;
 
 private:
     bool CopyStation(std::string& error);

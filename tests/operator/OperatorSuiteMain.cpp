@@ -6,8 +6,10 @@
 #include "dialogs/CConnectConfigDlg.h"
 #include "main/Program.h"
 #include "main/ScreenshotRequest.h"
+#include "operator/FailingThreadTrace.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorSuite.h"
+#include "operator/SuiteProcesses.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -55,6 +57,9 @@ bool AnswerConnectDialog(const OperatorStation& station)
 
 int main(int argc, char** argv)
 {
+    // A run that dies of a fault (a check that aborts, a call on an object
+    // on its way out) names the failing thread's frames in its log.
+    FailingThreadTrace::Install();
     testing::InitGoogleTest(&argc, argv);
     // --connect-station: a station that names no server, its own run.
     // --station-start: a station with the tools allowed and independent
@@ -69,12 +74,14 @@ int main(int argc, char** argv)
     bool connectStation = false;
     bool stationStart = false;
     bool changingStation = false;
+    bool abortWithServers = false;
     const char* xScreen = nullptr;
     std::string displayVariable = "ZV_TEST_XDISPLAY";
     for (int i = 1; i < argc; ++i) {
         connectStation = connectStation || std::strcmp(argv[i], "--connect-station") == 0;
         stationStart = stationStart || std::strcmp(argv[i], "--station-start") == 0;
         changingStation = changingStation || std::strcmp(argv[i], "--changing-station") == 0;
+        abortWithServers = abortWithServers || std::strcmp(argv[i], "--abort-with-servers") == 0;
         if (std::strcmp(argv[i], "--x-screen") == 0 && i + 1 < argc)
             xScreen = argv[i + 1];
         if (std::strcmp(argv[i], "--x-display-of") == 0 && i + 1 < argc) {
@@ -102,10 +109,18 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // The screen checks' own fixtures need no program.
-    if (GTEST_FLAG_GET(filter).rfind("ScreenChecks.", 0) == 0) {
+    // The screen checks' own fixtures and the suite's processes need no
+    // program.
+    if (GTEST_FLAG_GET(filter).rfind("ScreenChecks.", 0) == 0
+        || GTEST_FLAG_GET(filter).rfind("SuiteProcesses.", 0) == 0) {
         QApplication fixtures(argc, argv);
         return RUN_ALL_TESTS();
+    }
+    // --abort-with-servers: a station that dies of a fault once its servers
+    // run, for SuiteProcesses.
+    if (abortWithServers) {
+        QApplication station(argc, argv);
+        return SuiteProcesses::AbortWithServersRunning();
     }
     // The browser engine runs as root on an offscreen display only so.
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);

@@ -279,6 +279,7 @@ std::string Joined(const std::vector<std::string>& texts)
 TEST(OperatorSuite, TheNavigationPagesChatListShowsItsTimesWhole)
 {
     QProcess second;
+    OperatorStation::EndWithThisProcess(second);
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(QStringLiteral(ZV_CHAT_SIM),
                  {QStringLiteral("--address"), QString::fromStdString(OperatorRun::Station().ChatAddress() + ":5001")});
