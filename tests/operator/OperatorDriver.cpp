@@ -254,7 +254,11 @@ void WatchOnce()
         return;
     if (g_inspect && g_inspected != modal) {
         g_inspected = modal;
+        // The inspection waits in the event loop, where the dialog may go.
+        const QPointer<QWidget> inspected(modal);
         g_inspect(*modal);
+        if (inspected.isNull())
+            return;
     }
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         g_met.push_back({QStringLiteral("message"), box->text()});

@@ -2,6 +2,9 @@
 // cannot fail proves nothing about the program's screens.
 #include "operator/ScreenChecks.h"
 
+#include "operator/OperatorStation.h"
+#include "operator/ScreenWalk.h"
+
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
@@ -25,6 +28,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygon>
 #include <QPushButton>
 #include <QScreen>
@@ -33,6 +37,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -947,6 +953,30 @@ TEST(ScreenChecks, AWindowLeftOverFromAPageOrOverTheAlarmLineIsAFinding)
         else
             EXPECT_TRUE(AnyRule(findings, QString::fromLatin1(one.rule))) << Describe(findings).toStdString();
     }
+}
+
+// The walk waits in the event loop while it reads a window, where a dialog
+// may close and go: it is read no further and no picture is kept of it.
+TEST(ScreenChecks, ADialogThatGoesWhileItIsReadIsReadNoFurther)
+{
+    const std::filesystem::path picture = OperatorStation::ArtefactFolder() / "dialog_Fixture_going-fixture.png";
+    std::error_code ignored;
+    std::filesystem::create_directories(picture.parent_path(), ignored);
+    std::filesystem::remove(picture, ignored);
+    auto* dialog = new QDialog;
+    dialog->setWindowTitle(QStringLiteral("Fixture going"));
+    auto* label = new QLabel(QStringLiteral("Going"), dialog);
+    label->move(10, 10);
+    dialog->resize(200, 60);
+    dialog->show();
+    QApplication::processEvents();
+    const QPointer<QDialog> watched(dialog);
+    dialog->deleteLater();
+    ScreenWalk walk("fixture");
+    walk.CheckDialog(*dialog);
+    EXPECT_TRUE(watched.isNull()) << "the dialog did not go while it was read";
+    EXPECT_EQ(walk.DialogsChecked(), 1);
+    EXPECT_FALSE(std::filesystem::exists(picture)) << "a picture was kept of a dialog that went";
 }
 
 } // namespace

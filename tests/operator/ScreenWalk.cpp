@@ -115,12 +115,16 @@ void ScreenWalk::Check(const std::string& name)
             continue;
         const QString title = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
                                                               : window->windowTitle();
-        windows.push_back({screen + QStringLiteral(" / ") + title, window,
-                           [window] { return ScreenChecks::WidgetTexts(*window); },
-                           [] { return std::vector<ShownCover>(); }, [] { return std::vector<ShownGraphic>(); }});
+        // Read only while it is there: the reading waits in the event loop.
+        const QPointer<QWidget> shown(window);
+        windows.push_back(
+            {screen + QStringLiteral(" / ") + title, window,
+             [shown] { return shown.isNull() ? std::vector<ShownText>() : ScreenChecks::WidgetTexts(*shown); },
+             [] { return std::vector<ShownCover>(); }, [] { return std::vector<ShownGraphic>(); }});
     }
     CheckWindows(windows);
-    Keep(screen, *frame);
+    if (MainFrame() == frame)
+        Keep(screen, *frame);
 }
 
 void ScreenWalk::CheckDialog(QWidget& dialog)
@@ -128,10 +132,15 @@ void ScreenWalk::CheckDialog(QWidget& dialog)
     const QString title
         = dialog.windowTitle().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className()) : dialog.windowTitle();
     const QString screen = QStringLiteral("dialog %1-%2").arg(title, QString::fromStdString(_scheme));
-    std::vector<Shown> windows{{screen, &dialog, [&dialog] { return ScreenChecks::WidgetTexts(dialog); },
-                                [] { return std::vector<ShownCover>(); }, [] { return std::vector<ShownGraphic>(); }}};
+    // The reading waits in the event loop, where a dialog may close and go.
+    const QPointer<QWidget> shown(&dialog);
+    std::vector<Shown> windows{
+        {screen, &dialog,
+         [shown] { return shown.isNull() ? std::vector<ShownText>() : ScreenChecks::WidgetTexts(*shown); },
+         [] { return std::vector<ShownCover>(); }, [] { return std::vector<ShownGraphic>(); }}};
     CheckWindows(windows);
-    Keep(screen, dialog);
+    if (!shown.isNull())
+        Keep(screen, *shown);
     ++_dialogsChecked;
 }
 
@@ -193,6 +202,8 @@ void ScreenWalk::CheckWindows(const std::vector<Shown>& windows)
     std::vector<Finding> found;
     const std::vector<QRect> keepClear = KeepClear();
     for (const Shown& shown : windows) {
+        if (shown.window.isNull())
+            continue;
         const std::vector<Finding> placed = ScreenChecks::CheckWindow(shown.screen, *shown.window);
         found.insert(found.end(), placed.begin(), placed.end());
         if (shown.window != MainFrame()) {
