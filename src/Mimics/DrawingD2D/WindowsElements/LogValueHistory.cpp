@@ -9,7 +9,7 @@ namespace Drawing::Windows {
 
 namespace {
 
-constexpr int64_t kTicksPerMs = 10'000;
+constexpr int64_t kSampleTicksPerMs = 10'000;
 
 } // namespace
 
@@ -54,7 +54,7 @@ void LogValueHistory::AppendSampleColumn(int32_t column, int64_t lastReceivedMs,
         const double value = record.values[column];
         if (std::isnan(value) || record.time <= lastReceivedMs)
             continue;
-        const LogValueSample sample{record.time * kTicksPerMs, static_cast<float>(value)};
+        const LogValueSample sample{record.time * kSampleTicksPerMs, static_cast<float>(value)};
         if (fillBase)
             _base.push_back(sample);
         _received.push_back(sample);
@@ -71,7 +71,7 @@ bool LogValueHistory::MergeNormal(bool fixedWindow)
         _received.clear();
         if (!fixedWindow) {
             // One sample older than the window stays, so a curve can start at the left edge.
-            const int64_t limit = (_durationMs + 2) * kTicksPerMs;
+            const int64_t limit = (_durationMs + 2) * kSampleTicksPerMs;
             while (_shown.size() >= 2 && newest - _shown[0].ticks >= limit && newest - _shown[1].ticks >= limit)
                 _shown.pop_front();
         }
