@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -132,6 +134,107 @@ TEST_F(SimulatorClockTest, RecordsGoOnFromAClockSteppedEitherWay)
             << "the random walk stood still";
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+namespace {
+
+// A SYSTEMTIME of the UTC zone the tests run in, as milliseconds since 1970,
+// and back.
+int64_t UtcMsOf(const IoSystemTime& time)
+{
+    using namespace std::chrono;
+    const sys_days day{year{time.year} / month{time.month} / std::chrono::day{time.day}};
+    const sys_time<milliseconds> moment
+        = day + hours{time.hour} + minutes{time.minute} + seconds{time.second} + milliseconds{time.milliseconds};
+    return moment.time_since_epoch().count();
+}
+
+IoSystemTime UtcSystemTimeOf(int64_t ms)
+{
+    using namespace std::chrono;
+    const sys_time<milliseconds> moment{milliseconds{ms}};
+    const sys_days day = floor<days>(moment);
+    const year_month_day date{day};
+    const hh_mm_ss<milliseconds> clock{moment - day};
+    IoSystemTime time{};
+    time.year = static_cast<uint16_t>(static_cast<int>(date.year()));
+    time.month = static_cast<uint16_t>(static_cast<unsigned>(date.month()));
+    time.day = static_cast<uint16_t>(static_cast<unsigned>(date.day()));
+    time.hour = static_cast<uint16_t>(clock.hours().count());
+    time.minute = static_cast<uint16_t>(clock.minutes().count());
+    time.second = static_cast<uint16_t>(clock.seconds().count());
+    time.milliseconds = static_cast<uint16_t>(clock.subseconds().count());
+    return time;
+}
+
+} // namespace
+
+// After the clock was stepped back, a read of the window that ends at the
+// new now finds the rows inside it, in time order: the rows recorded ahead
+// of the new clock before the step neither come first nor stand in for the
+// new ones.
+TEST_F(SimulatorClockTest, AReadUpToNowAfterAStepBackFindsTheRowsOfItsWindow)
+{
+    constexpr int64_t kWindowMs = 10 * kMinuteMs;
+    using Read = int32_t (*)(IoServerProxy&, int64_t fromMs, int64_t toMs, std::vector<TrendRowRecord> & rows,
+                             int32_t & count);
+    struct Case {
+        const char* name;
+        Read read;
+    };
+    const Case cases[] = {
+        {"trend memory",
+         [](IoServerProxy& server, int64_t fromMs, int64_t, std::vector<TrendRowRecord>& rows, int32_t& count) {
+             int32_t valid = 0;
+             return server.GetTrendMemoryData(1, UtcSystemTimeOf(fromMs), static_cast<int32_t>(rows.size()), &valid,
+                                              rows.data(), &count);
+         }},
+        {"log storage",
+         [](IoServerProxy& server, int64_t fromMs, int64_t toMs, std::vector<TrendRowRecord>& rows, int32_t& count) {
+             int32_t valid = 0;
+             std::array<int32_t, 12> channels{};
+             std::array<SymbolNameEntry, 12> symbols{};
+             return server.GetLogStorageData(1, 0, 12, 0, UtcSystemTimeOf(fromMs), UtcSystemTimeOf(toMs), &valid,
+                                             static_cast<int32_t>(rows.size()), rows.data(), &count, channels.data(),
+                                             symbols.data());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IoServerSimulator server;
+        std::string error;
+        ASSERT_TRUE(server.LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/channels.txt", error)) << error;
+        IoServerDispatcher serverDispatcher{server};
+        InProcessIoTransport serverTransport{serverDispatcher, &server};
+        IoServerProxy serverProxy{serverTransport};
+        ASSERT_TRUE(serverTransport.Connect());
+
+        // Twenty minutes of rows, the clock stepped back ten and run on 30 s.
+        for (int second = 0; second < 1200; ++second)
+            server.AdvanceClockMs(1000);
+        server.AdvanceClockMs(-kWindowMs);
+        for (int second = 0; second < 30; ++second)
+            server.AdvanceClockMs(1000);
+
+        const int64_t nowMs = server.ClockMs();
+        const int64_t fromMs = nowMs - kWindowMs;
+        std::vector<TrendRowRecord> rows(IoServerSimulator::kTrendRows);
+        int32_t count = 0;
+        ASSERT_EQ(c.read(serverProxy, fromMs, nowMs, rows, count), kIoStatusOk);
+        ASSERT_GT(count, 0);
+        // Checked row by row, each case to its end.
+        int64_t previousMs = fromMs - 1;
+        bool ordered = true;
+        for (int32_t k = 0; k < count && ordered; ++k) {
+            const int64_t atMs = UtcMsOf(rows[static_cast<std::size_t>(k)].time);
+            EXPECT_GT(atMs, previousMs) << "row " << k;
+            EXPECT_LE(atMs, nowMs) << "row " << k;
+            ordered = atMs > previousMs && atMs <= nowMs;
+            previousMs = atMs;
+        }
+        EXPECT_EQ(UtcMsOf(rows[static_cast<std::size_t>(count - 1)].time), nowMs);
+        EXPECT_LE(UtcMsOf(rows.front().time), fromMs + 1000);
     }
 }
 

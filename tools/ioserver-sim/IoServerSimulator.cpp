@@ -1843,12 +1843,16 @@ void IoServerSimulator::RecordTrends()
         return;
     _lastTrendMs = _clockMs;
     for (const auto& [group, channels] : _setup.groups) {
-        TrendRowRecord row{};
-        row.time = LocalSystemTimeOf(_clockMs);
-        for (size_t i = 0; i < channels.size() && i < std::size(row.values); ++i)
-            row.values[i] = UpdateRecordOf(channels[i]).value;
-        std::deque<TrendRowRecord>& rows = _trends[group];
-        rows.push_back(row);
+        TrendMemoryRow kept{_clockMs, {}};
+        kept.row.time = LocalSystemTimeOf(_clockMs);
+        for (size_t i = 0; i < channels.size() && i < std::size(kept.row.values); ++i)
+            kept.row.values[i] = UpdateRecordOf(channels[i]).value;
+        std::deque<TrendMemoryRow>& rows = _trends[group];
+        // Rows from ahead of a clock stepped back are written over: the
+        // memory stays in time order, and a read up to now finds its rows.
+        while (!rows.empty() && rows.back().recordedMs >= _clockMs)
+            rows.pop_back();
+        rows.push_back(kept);
         while (rows.size() > kTrendRows)
             rows.pop_front();
     }
@@ -1865,6 +1869,22 @@ void IoServerSimulator::RecordLogStorage()
         while (values.size() > steps)
             values.pop_front();
     };
+    // Steps from ahead of a clock stepped back are written over; the values
+    // stay aligned with the times from the back.
+    std::size_t over = 0;
+    while (!_logTimesMs.empty() && _logTimesMs.back() >= _clockMs) {
+        _logTimesMs.pop_back();
+        ++over;
+    }
+    if (over > 0) {
+        const auto dropNewest = [over](std::deque<double>& values) {
+            values.erase(values.end() - static_cast<std::ptrdiff_t>(std::min(over, values.size())), values.end());
+        };
+        for (auto& [number, values] : _channelLog)
+            dropNewest(values);
+        for (auto& [name, values] : _symbolLog)
+            dropNewest(values);
+    }
     _logTimesMs.push_back(_clockMs);
     while (_logTimesMs.size() > steps)
         _logTimesMs.pop_front();
@@ -1927,11 +1947,11 @@ int32_t IoServerSimulator::TrendMemory(const IoCallArgs& args)
     int32_t count = 0;
     if (found != _trends.end()) {
         Store(args, 3, int32_t{1});
-        for (const TrendRowRecord& row : found->second) {
+        for (const TrendMemoryRow& kept : found->second) {
             if (count >= capacity || rows == nullptr)
                 break;
-            if (MsOfLocal(row.time) > fromMs)
-                rows[count++] = row;
+            if (MsOfLocal(kept.row.time) > fromMs)
+                rows[count++] = kept.row;
         }
     }
     Store(args, 5, count);
@@ -1983,14 +2003,14 @@ int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
         return kIoStatusOk;
     }
     Store(args, 6, int32_t{1});
-    for (const TrendRowRecord& row : found->second) {
+    for (const TrendMemoryRow& kept : found->second) {
         if (count >= capacity || rows == nullptr)
             break;
-        if (!inWindow(MsOfLocal(row.time)))
+        if (!inWindow(MsOfLocal(kept.row.time)))
             continue;
         TrendRowRecord& target = rows[count++];
-        target.time = row.time;
-        std::copy_n(row.values + first, values, target.values);
+        target.time = kept.row.time;
+        std::copy_n(kept.row.values + first, values, target.values);
     }
     Store(args, 9, count);
     return kIoStatusOk;

@@ -362,7 +362,14 @@ private:
     std::map<int32_t, std::size_t> _variableNumbers;
     std::vector<SimulatedSymbol> _symbols;
     std::map<int32_t, std::vector<uint8_t>> _systemVariables;
-    std::map<int32_t, std::deque<TrendRowRecord>> _trends;
+    // The trend memory of each group, in the order of the moments the rows
+    // were recorded at (UTC): a clock stepped back writes over the rows
+    // from ahead of it, as the log storage does.
+    struct TrendMemoryRow {
+        int64_t recordedMs = 0;
+        TrendRowRecord row{};
+    };
+    std::map<int32_t, std::deque<TrendMemoryRow>> _trends;
     // The log storage: one value a trend step of every channel and symbol,
     // the newest at the back, aligned with the step times from the back.
     std::deque<int64_t> _logTimesMs;
