@@ -126,6 +126,7 @@ struct CCollectTrendData::State {
 
     std::atomic<bool> refresh{true};
     std::atomic<bool> memoryRefresh{false};
+    std::atomic<bool> startOver{false};
     std::atomic<bool> rebuildRuns{true};
     std::atomic<bool> abort{false};
     std::atomic<bool> endSet{false};
@@ -167,6 +168,8 @@ void CCollectTrendData::State::Run()
 
 void CCollectTrendData::State::HandleRefresh()
 {
+    if (startOver.exchange(false))
+        WithChart([](ITrendCollectionChart& target) { target.DropSamples(); });
     if (file != nullptr) {
         std::filesystem::path folder;
         if (GetTrendFolder(reader, folder))
@@ -398,6 +401,14 @@ bool CCollectTrendData::ForceTrendRefresh()
     _state->abort = true;
     _state->Signal();
     return true;
+}
+
+bool CCollectTrendData::StartOver()
+{
+    if (_state->memory == nullptr || !IsRunning())
+        return false;
+    _state->startOver = true;
+    return ForceTrendRefresh();
 }
 
 void CCollectTrendData::RequestMemoryRefresh()

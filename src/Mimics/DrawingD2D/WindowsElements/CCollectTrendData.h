@@ -54,6 +54,11 @@ public:
     bool ForceTrendRefresh();
     // The memory source reads its channel list again at the next wake-up.
     void RequestMemoryRefresh();
+    // With the memory source, at once: the chart drops what it took and the
+    // memory is read again from its beginning. Both on the worker's thread,
+    // so a chunk read before cannot follow the drop. False with another
+    // source or when not running.
+    bool StartOver();
     // Seconds since 1970.
     void SetStartTime(int64_t time);
     void SetEndTime(int64_t time);

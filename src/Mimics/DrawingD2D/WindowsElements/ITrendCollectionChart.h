@@ -36,6 +36,9 @@ public:
     // The chart keeps nothing of the chunk; it writes the newest accepted
     // sample time into lastSampleTime.
     virtual bool ReceiveTrendChunk(TrendSampleChunk& chunk) = 0;
+    // Drops every sample taken and the newest time taken: the source is
+    // read again from its beginning.
+    virtual void DropSamples() = 0;
 
 protected:
     ~ITrendCollectionChart() = default;

@@ -396,6 +396,18 @@ bool TrendChart::ReceiveTrendChunk(TrendSampleChunk& chunk)
     return _alternativeLanguage.load();
 }
 
+void TrendChart::DropSamples()
+{
+    {
+        std::unique_lock lock(_lock);
+        ClearHistories();
+    }
+    // The runs are the GUI thread's: it rebuilds their points at its next
+    // merge or tick.
+    _rebuildWanted = true;
+    _repaintRequested = true;
+}
+
 int32_t TrendChart::ChunkColumnOf(std::size_t index, const TrendSampleChunk& chunk) const
 {
     if (chunk.namedColumns < 0)
@@ -438,6 +450,8 @@ ObjectRef<IChannelValueLogHistory> TrendChart::GetChannelHistory(uint32_t channe
 
 void TrendChart::PublishGuiState()
 {
+    if (_rebuildWanted.exchange(false))
+        MarkRunsForRebuild();
     _dictionaryLanguage = Dictionary::Instance().GetCurrentLanguage() != 0;
     if (_memoryRefreshWanted.exchange(false) && _collector)
         _collector->RequestMemoryRefresh();
@@ -599,10 +613,15 @@ void TrendChart::RemovePlayModeRuns()
 
 void TrendChart::ResetHistories()
 {
+    ClearHistories();
+    MarkRunsForRebuild();
+}
+
+void TrendChart::ClearHistories()
+{
     for (Run* run : AllRuns()) {
         if (auto* history = dynamic_cast<LogValueHistory*>(run->GetHistory()))
             history->ClearSamples();
-        run->MarkForRebuild();
     }
     for (auto& [channel, history] : _histories)
         static_cast<LogValueHistory*>(history.Get())->ClearSamples();
@@ -923,6 +942,35 @@ void TrendChart::UpdateScrollBarRange(int64_t start, int64_t end, int64_t lower,
                                     page / kSmallStepsPerPage, page, false);
 }
 
+void TrendChart::StartOverAfterClockStepBack(int64_t now)
+{
+    if (UsesFixedWindow())
+        return;
+    const int64_t slack = kClockStepSlackMs * kTicksPerMs;
+    if (_lastTickNow != 0 && now < _lastTickNow - slack)
+        _clockWentBack = true;
+    _lastTickNow = now;
+    if (!_clockWentBack)
+        return;
+    int64_t newestMs = 0;
+    {
+        std::shared_lock lock(_lock);
+        newestMs = _lastReceivedMs;
+    }
+    // The step stays noted until rows from before it come (they may still
+    // be under way). Once per step: rows that come ahead of the clock
+    // anyway (a server running ahead, not followed) are not read again and
+    // again.
+    if (newestMs * kTicksPerMs <= now + slack)
+        return;
+    _clockWentBack = false;
+    if (!_collector || !_collector->StartOver())
+        return;
+    _firstDrawPending = true;
+    ResetAllScrollBars();
+    Invalidate();
+}
+
 void TrendChart::OnAnimationTickEvent(void* context, uint64_t) { static_cast<TrendChart*>(context)->OnAnimationTick(); }
 
 void TrendChart::OnAnimationTick()
@@ -934,6 +982,7 @@ void TrendChart::OnAnimationTick()
     int64_t now = Now();
     if (UsesFixedWindow() && (_endSeconds == 0 || _startSeconds == 0 || _endSeconds <= _startSeconds))
         return;
+    StartOverAfterClockStepBack(now);
     int64_t start = 0;
     int64_t end = 0;
     if (!ComputeVisibleWindow(now, end, start, false))
@@ -1073,6 +1122,8 @@ void TrendChart::StartPlaying()
 {
     MovableSizableRectangularElement::StartPlaying();
     _firstDrawPending = true;
+    _lastTickNow = 0;
+    _clockWentBack = false;
     {
         std::unique_lock lock(_lock);
         _acceptingRuns = true;

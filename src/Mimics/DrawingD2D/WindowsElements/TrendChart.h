@@ -56,6 +56,10 @@ public:
     static constexpr int64_t kMinimumPageMs = 2000;
     // The least view a window far longer than the servers' answer opens on.
     static constexpr int64_t kFittedPageMs = 3600 * 1000;
+    // More than the time synchronisation leaves between the station's clock
+    // and its server's (5 s), and a row's second: a clock gone back by more
+    // than this, past the newest row taken, was stepped back.
+    static constexpr int64_t kClockStepSlackMs = 10'000;
 
     static const TypeDescriptor StaticType;
     static StaticValuePropertyDescriptor<BoolPDTraits> UseStartEndPD;
@@ -124,6 +128,7 @@ public:
     void AddChannelRun(const TrendChannelRunSettings& settings) override;
     void SetChannelRunTexts(uint32_t index, const std::u16string& tag, const std::u16string& title) override;
     bool ReceiveTrendChunk(TrendSampleChunk& chunk) override;
+    void DropSamples() override;
 
     // Runs on the GUI thread: design, play-mode, then symbol runs.
     uint32_t GetRunCount() const noexcept;
@@ -263,6 +268,14 @@ private:
     // A fixed window's view, once the first samples came: from the oldest
     // of them to the window's end, when that is shorter than the page.
     void FitViewToFirstAnswer();
+    // The samples and the newest time taken, the runs left alone; the
+    // caller holds the exclusive lock.
+    void ClearHistories();
+    // A chart that follows the clock starts over, as when it is first shown,
+    // once the clock was stepped back past the newest row it took: newer
+    // rows would wait for the clock to pass that one, and the window, which
+    // ends at now, would stay empty as long.
+    void StartOverAfterClockStepBack(int64_t now);
     // The ticks of the oldest point any run holds; false while none holds one.
     bool OldestPointTicks(int64_t& oldest);
 
@@ -334,6 +347,10 @@ private:
     // Whether the fixed window's view was fitted to the first answer since
     // the scroll bars were last reset.
     bool _viewFitted = false;
+    // The now of the last tick, and whether the clock went back since the
+    // chart last started over.
+    int64_t _lastTickNow = 0;
+    bool _clockWentBack = false;
     std::unique_ptr<CCollectTrendData> _collector;
     // Guarded by the lock (exclusive to write).
     int64_t _lastReceivedMs = 0;
@@ -353,6 +370,8 @@ private:
     // Published by the GUI thread for the collection thread.
     std::atomic<bool> _dictionaryLanguage{false};
     std::atomic<bool> _memoryRefreshWanted{false};
+    // Set by the collection thread when it dropped the samples.
+    std::atomic<bool> _rebuildWanted{false};
     std::atomic<int64_t> _followingUntilMs{-1};
 };
 

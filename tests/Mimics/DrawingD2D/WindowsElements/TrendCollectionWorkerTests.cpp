@@ -322,6 +322,39 @@ TEST(TrendCollectionWorker, MemoryReadsOnlyWhatIsNewUntilARefresh)
     EXPECT_EQ(chart.built.size(), 2u);
 }
 
+// A start-over drops what the chart took before the memory is read again
+// from its first row; the other sources do not start over.
+TEST(TrendCollectionWorker, AStartOverDropsTheSamplesThenReadsTheMemoryFromItsBeginning)
+{
+    FakeChart chart;
+    FakeTrendReader reader;
+    reader.AddMemoryRows(1700000000, 100);
+    CCollectTrendData worker(chart, reader, Spec(1, 0), 600, QuickTiming());
+    ASSERT_TRUE(chart.WaitFor([&] { return !chart.chunks.empty(); }));
+    ASSERT_TRUE(worker.StartOver());
+    ASSERT_TRUE(chart.WaitFor(
+        [&] { return !chart.chunksAtDrops.empty() && chart.chunks.size() > chart.chunksAtDrops.front(); }));
+    {
+        std::lock_guard lock(chart.mutex);
+        const FakeChart::Delivered& first = chart.chunks[chart.chunksAtDrops.front()];
+        ASSERT_GT(first.count, 0);
+        EXPECT_EQ(first.records.front().time, 1700000000LL * 1000);
+    }
+
+    struct Case {
+        const char* name;
+        int32_t useLogStorage;
+    };
+    const Case others[] = {{"CSV logs", 0}, {"log storage", 1}};
+    for (const Case& c : others) {
+        SCOPED_TRACE(c.name);
+        FakeChart other;
+        FakeTrendReader otherReader;
+        CCollectTrendData otherWorker(other, otherReader, Spec(0, c.useLogStorage), 600, QuickTiming());
+        EXPECT_FALSE(otherWorker.StartOver());
+    }
+}
+
 TEST(TrendCollectionWorker, LogStorageSendsTheColumnCountsOfTheFirstTwelveRuns)
 {
     struct Case {

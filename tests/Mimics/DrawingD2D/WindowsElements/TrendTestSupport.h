@@ -188,6 +188,12 @@ public:
         changed.notify_all();
         return false;
     }
+    void DropSamples() override
+    {
+        std::lock_guard lock(mutex);
+        chunksAtDrops.push_back(chunks.size());
+        changed.notify_all();
+    }
 
     // False when the condition did not come true within the patience.
     bool WaitFor(const std::function<bool()>& condition)
@@ -207,6 +213,8 @@ public:
     std::vector<Drawing::Windows::TrendChannelRunSettings> built;
     std::vector<std::pair<uint32_t, std::u16string>> texts;
     std::vector<Delivered> chunks;
+    // How many chunks had come at each drop.
+    std::vector<std::size_t> chunksAtDrops;
 };
 
 } // namespace TrendTests

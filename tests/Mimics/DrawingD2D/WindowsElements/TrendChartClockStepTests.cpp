@@ -1,0 +1,282 @@
+#include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
+#include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
+#include "Mimics/DrawingLib/Elements/RootElement.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Host/ITrendReader.h"
+#include "TestSupport/FakeDrawingApplication.h"
+#include "TestSupport/FakePlayWindow.h"
+#include "TestSupport/FakeProjectOrFrame.h"
+#include "TestSupport/ManualScheduler.h"
+#include "TestSupport/QtApplication.h"
+#include "TestSupport/RecordingRenderer.h"
+#include "connection/ChannelRecords.h"
+#include "connection/ConfigurationRecords.h"
+#include "connection/TimeRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
+
+// A chart of a server's trend memory while the station's clock is stepped,
+// as the time synchronisation steps it after its server's.
+using namespace Drawing;
+using namespace Drawing::Windows;
+
+namespace {
+
+constexpr int64_t kSecondMs = 1000;
+constexpr int64_t kMinuteMs = 60 * kSecondMs;
+constexpr int64_t kMsTicks = TrendChart::kTicksPerSecond / kSecondMs;
+constexpr int32_t kGroup = 1;
+constexpr uint32_t kDurationSeconds = 600;
+// Generous: a wait that ends only on failure.
+constexpr auto kPatience = std::chrono::seconds(30);
+
+// The station's clock, read by the chart on the test's thread only.
+std::atomic<int64_t> stationMs{0};
+
+int64_t StationTicks() { return stationMs.load() * kMsTicks; }
+
+// The host with a server's trend memory behind it: a row a second of two
+// channels. A clock stepped back writes over the rows from ahead of it; one
+// stepped forward leaves the time it skipped without rows.
+class ServerHost : public TestSupport::FakeDrawingApplication, public ITrendReader {
+public:
+    // The server ran up to nowMs: a row each second since its last.
+    void RunTo(int64_t nowMs)
+    {
+        std::lock_guard lock(_mutex);
+        for (int64_t at = _rows.empty() ? nowMs - 60 * kMinuteMs : _rows.back().first + kSecondMs; at <= nowMs;
+             at += kSecondMs)
+            Record(at);
+    }
+    // The server's clock was stepped to nowMs.
+    void StepTo(int64_t nowMs)
+    {
+        std::lock_guard lock(_mutex);
+        while (!_rows.empty() && _rows.back().first >= nowMs)
+            _rows.pop_back();
+        Record(nowMs);
+    }
+    static double ValueAt(int64_t ms) { return 50.0 * std::sin(static_cast<double>(ms) / 60000.0); }
+
+    bool GetTrendLogFolder(int32_t, std::filesystem::path&) override { return false; }
+    std::filesystem::path GetLocalTrendFolder(int32_t) override { return {}; }
+    bool EnumTrendGroups(int32_t& count, GroupListEntry* entries) override
+    {
+        entries[0] = GroupListEntry{};
+        entries[0].groupNumber = kGroup;
+        count = 1;
+        return true;
+    }
+    bool GetTrendGroupLayout(int32_t group, int32_t, int32_t capacity, int32_t& value, int32_t* layout,
+                             int32_t& count) override
+    {
+        if (group != kGroup || capacity < 2)
+            return false;
+        value = 0;
+        layout[0] = 101;
+        layout[1] = 102;
+        count = 2;
+        return true;
+    }
+    bool GetTrendGroupData(int32_t group, int32_t, int32_t capacity, _CHANTEXTRECORD* records, int32_t& count) override
+    {
+        if (group != kGroup || capacity < 2)
+            return false;
+        for (int32_t k = 0; k < 2; ++k) {
+            records[k] = _CHANTEXTRECORD{};
+            records[k].rangeHigh = 100.0;
+            records[k].rangeLow = -100.0;
+        }
+        count = 2;
+        return true;
+    }
+    bool UpdateTrendGroupData(int32_t, int32_t& count, _CHANUPDATERECORD*) override
+    {
+        count = 0;
+        return false;
+    }
+    // The rows after from (all of them from a zero time), oldest first.
+    bool ReadTrendMemory(int32_t source, const IoSystemTime& from, int32_t capacity, int32_t& valid,
+                         TrendRowRecord* rows, int32_t& count) override
+    {
+        std::lock_guard lock(_mutex);
+        const int64_t fromMs = from.year == 0 ? 0 : TrendTimes::LocalMs(from);
+        valid = 1;
+        count = 0;
+        if (source != kGroup)
+            return false;
+        for (const auto& [atMs, row] : _rows) {
+            if (count >= capacity)
+                break;
+            if (atMs > fromMs)
+                rows[count++] = row;
+        }
+        return true;
+    }
+    bool ReadLogStorage(int32_t, const int32_t*, int32_t, const SymbolNameEntry*, const IoSystemTime&,
+                        const IoSystemTime&, int32_t& valid, int32_t, TrendRowRecord*, int32_t& count) override
+    {
+        valid = 0;
+        count = 0;
+        return false;
+    }
+
+private:
+    void Record(int64_t atMs)
+    {
+        TrendRowRecord row{};
+        row.time = TrendTimes::LocalSystemTime(atMs);
+        row.values[0] = ValueAt(atMs);
+        row.values[1] = -ValueAt(atMs);
+        _rows.emplace_back(atMs, row);
+    }
+
+    std::mutex _mutex;
+    std::deque<std::pair<int64_t, TrendRowRecord>> _rows;
+};
+
+class StepRoot : public RootElement {
+public:
+    StepRoot() = default;
+};
+
+class TrendChartClockStepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSupport::EnsureQtApplication();
+        // 2026-01-15 12:00:00 UTC.
+        stationMs = 1'768'478'400'000LL;
+        RunChart::SetWallClock(&StationTicks);
+        TrendWorkerTiming timing;
+        timing.serverPeriodMs = 10;
+        GroupChart::SetWorkerTiming(&timing);
+        host.scheduler = &scheduler;
+        host.colorTable = table.Get();
+        project.root = root.Get();
+        project.playWindows = {&window};
+        window.project = &project;
+        root->SetSize(1200.0f, 800.0f, false);
+        chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
+        chart->SetGroupNumber(kGroup);
+        chart->SetDurationShown(kDurationSeconds);
+        root->AppendChild(chart.Get());
+    }
+    void TearDown() override
+    {
+        if (playing)
+            root->DetachProjectOrFrame(&project);
+        root->RemoveAllChildren();
+        chart = nullptr;
+        GroupChart::SetWorkerTiming(nullptr);
+        RunChart::SetWallClock(nullptr);
+    }
+
+    DrawContext Context()
+    {
+        DrawContext context;
+        context.colorTable = table.Get();
+        context.window = &window;
+        context.projectOrFrame = &project;
+        return context;
+    }
+    // The GUI thread's part while the worker reads: ticks, hand-offs and
+    // paints, until the condition holds.
+    bool PumpUntil(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            chart->OnAnimationTick();
+            NotifyTrendCharts();
+            renderer.Clear();
+            chart->Draw(renderer, Context());
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // Empty when the first run's curve, as last drawn, ends at the station's
+    // now with the row the server recorded then, and the time axis ends there.
+    std::string CurveProblem()
+    {
+        if (chart->GetRunCount() == 0)
+            return "no run";
+        const int64_t nowMs = stationMs.load();
+        if (chart->GetLastDrawnEnd() != nowMs * kMsTicks)
+            return "the time axis ends " + std::to_string(chart->GetLastDrawnEnd() / kMsTicks - nowMs) + " ms from now";
+        std::shared_lock lock(chart->GetLock());
+        const TrendChartRunBase& run = *chart->GetRun(0);
+        if (run.GetPoints().size() < 2)
+            return "no curve";
+        const IChannelValueLogHistory* history = run.GetHistory();
+        if (history == nullptr || history->GetPoints().empty())
+            return "no samples";
+        const LogValueSample& newest = history->GetPoints().back();
+        if (newest.ticks != nowMs * kMsTicks)
+            return "the newest sample lies " + std::to_string(newest.ticks / kMsTicks - nowMs) + " ms from now";
+        if (newest.value != static_cast<float>(ServerHost::ValueAt(nowMs)))
+            return "the newest sample is not the server's row of now";
+        const float right = chart->GetPlotRight();
+        const float last = run.GetPoints().back().x;
+        if (std::abs(last - right) > 1.0f)
+            return "the curve ends at x " + std::to_string(last) + ", the plot at " + std::to_string(right);
+        return {};
+    }
+
+    ServerHost host;
+    TestSupport::ManualScheduler scheduler;
+    ObjectRef<ColorTable> table = MakeObject<ColorTable>();
+    TestSupport::FakePlayWindow window;
+    TestSupport::FakeProjectOrFrame project;
+    ObjectRef<StepRoot> root = MakeObject<StepRoot>();
+    ObjectRef<GroupChart> chart = MakeObject<GroupChart>();
+    TestSupport::RecordingRenderer renderer;
+    bool playing = false;
+};
+
+} // namespace
+
+// The station's clock and its server's are stepped together; the chart
+// draws its curve up to the new now, with the rows the server recorded
+// since, for as long as the step.
+TEST_F(TrendChartClockStepTest, TheCurveEndsAtTheNewNowAfterTheClockWasStepped)
+{
+    struct Case {
+        const char* name;
+        int64_t stepMs;
+    };
+    const Case cases[] = {
+        {"back 10 minutes", -10 * kMinuteMs},
+        {"forward 10 minutes", 10 * kMinuteMs},
+        {"back 1 hour", -60 * kMinuteMs},
+    };
+    host.RunTo(stationMs.load());
+    root->AttachProjectOrFrame(&project);
+    playing = true;
+    ASSERT_TRUE(PumpUntil([&] { return CurveProblem().empty(); })) << CurveProblem();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The server first, then the station, as the synchronisation follows.
+        stationMs += c.stepMs;
+        host.StepTo(stationMs.load());
+        EXPECT_TRUE(PumpUntil([&] { return CurveProblem().empty(); })) << CurveProblem();
+        // A few seconds on, the newer rows join the curve.
+        stationMs += 3 * kSecondMs;
+        host.RunTo(stationMs.load());
+        EXPECT_TRUE(PumpUntil([&] { return CurveProblem().empty(); })) << CurveProblem();
+    }
+}
