@@ -238,6 +238,31 @@ TEST_F(SimulatorClockTest, AReadUpToNowAfterAStepBackFindsTheRowsOfItsWindow)
     }
 }
 
+// A clock stepped back from days ahead: the group log's files of the days
+// after the new clock are gone, so the newest file is the day's again, and
+// its rows go on from the new time.
+TEST_F(SimulatorClockTest, AClockSteppedBackDropsTheGroupLogsDaysAhead)
+{
+    static std::atomic<int> counter{0};
+    const std::filesystem::path folder = std::filesystem::temp_directory_path()
+        / ("zv-sim-days-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    IoServerSimulator server;
+    std::string error;
+    ASSERT_TRUE(server.LoadChannelFile(ZV_TEST_DATA_DIR "/ioserver/channels.txt", error)) << error;
+    ASSERT_TRUE(server.StartGroupLog({folder, 0, 10}, error)) << error;
+    // 2024-01-01 00:00 UTC, a minute on, two days ahead, back to 00:01:30.
+    for (int second = 0; second < 60; ++second)
+        server.AdvanceClockMs(1000);
+    server.AdvanceClockMs(2 * kDayMs);
+    server.AdvanceClockMs(60 * 1000);
+    ASSERT_TRUE(std::filesystem::exists(folder / "001_20240103_001.csv"));
+    server.AdvanceClockMs(-2 * kDayMs - 30 * 1000);
+    EXPECT_FALSE(std::filesystem::exists(folder / "001_20240103_001.csv"));
+    EXPECT_EQ(LastLineOf(folder / "001_20240101_001.csv").substr(0, 24), "2024-01-01 00:01:30.000,");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 // The time synchronisation answer carries the server's own zone, the one
 // its clock is read in, with its yearly changes.
 TEST_F(SimulatorClockTest, TheTimeSyncAnswerCarriesTheServersOwnZone)

@@ -2955,13 +2955,35 @@ bool IoServerSimulator::StartGroupLog(const GroupLogSettings& settings, std::str
     return true;
 }
 
+void IoServerSimulator::DropGroupLogDaysAhead()
+{
+    // Files are named "GGG_YYYYMMDD_SSS.csv" by the server's local date.
+    const SystemTime today = CivilFromMs(LocalReadingMs(_clockMs));
+    char limit[16];
+    std::snprintf(limit, sizeof limit, "%04u%02u%02u", today.year, today.month, today.day);
+    std::error_code error;
+    std::vector<std::filesystem::path> ahead;
+    for (const auto& entry : std::filesystem::directory_iterator(_groupLog->folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != 20 || name[3] != '_' || name[12] != '_' || !name.ends_with(".csv"))
+            continue;
+        const std::string date = name.substr(4, 8);
+        if (std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }) && date > limit)
+            ahead.push_back(entry.path());
+    }
+    for (const std::filesystem::path& path : ahead)
+        std::filesystem::remove(path, error);
+}
+
 void IoServerSimulator::RecordGroupLog()
 {
     if (!_groupLog)
         return;
     const int64_t intervalMs = _groupLog->intervalSeconds * int64_t{1000};
     // A clock set far ahead leaves the gap out; one stepped back logs from
-    // its new time on.
+    // its new time on, the days ahead of it gone as the trend memory's rows.
+    if (_groupLogNextMs - _clockMs > intervalMs)
+        DropGroupLogDaysAhead();
     if (_clockMs - _groupLogNextMs > kMsPerDay || _groupLogNextMs - _clockMs > intervalMs)
         _groupLogNextMs = _clockMs / intervalMs * intervalMs;
     std::vector<int64_t> times;

@@ -263,6 +263,9 @@ private:
     double LoggedChannelValue(int32_t channel, std::size_t step) const;
     double LoggedSymbolValue(std::u16string_view name, std::size_t step) const;
     void RecordGroupLog();
+    // The group log's files of the days after the clock's, written over by a
+    // clock stepped back to before them.
+    void DropGroupLogDaysAhead();
     bool WriteGroupLogRows(int32_t group, const std::vector<int32_t>& channels,
                            const std::vector<std::pair<int64_t, std::vector<double>>>& rows, bool fresh);
     int32_t BlockChannelValues(const IoCallArgs& args);
