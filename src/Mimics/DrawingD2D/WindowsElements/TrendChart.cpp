@@ -533,16 +533,21 @@ void TrendChart::UpdateRuns()
 {
     PublishGuiState();
     MakePendingRuns();
+    bool arrived = false;
     {
         std::shared_lock lock(_lock);
         const bool fixed = UsesFixedWindow();
         for (Run* run : AllRuns()) {
-            if (auto* history = dynamic_cast<LogValueHistory*>(run->GetHistory()))
+            if (auto* history = dynamic_cast<LogValueHistory*>(run->GetHistory())) {
+                arrived = arrived || !history->GetReceived().empty();
                 history->MergeLive(fixed);
+            }
         }
     }
     FitViewToFirstAnswer();
-    if (_firstDrawPending)
+    // What arrived is drawn now: a long window moves on a pixel only every
+    // few hours, and a paint between a chunk and this merge found nothing.
+    if (_firstDrawPending || arrived)
         Invalidate();
 }
 

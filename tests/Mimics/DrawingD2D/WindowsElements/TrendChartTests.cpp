@@ -644,3 +644,30 @@ TEST_F(TrendChartTest, LegendAndAxisTextsReadOnTheChartsBackgroundInEveryScheme)
         }
     }
 }
+
+// A window of days moves on a pixel only every few minutes: rows that come
+// between are drawn when they are merged, also after a paint that came
+// between their chunk and the merge.
+TEST_F(TrendChartTest, NewRowsAreDrawnWhenMergedInALongWindow)
+{
+    page.chart->SetDurationShown(3 * 86'400);
+    page.Play();
+    TrendChartChannelRun* run = AddWorkerRun(101, u"T101", u"Tank");
+    ASSERT_NE(run, nullptr);
+    Feed(600);
+    NotifyTrendCharts();
+    page.chart->OnAnimationTick();
+    Draw();
+    ASSERT_GT(run->GetPoints().size(), 1u);
+
+    page.AdvanceSeconds(4);
+    Feed(4);
+    page.chart->OnAnimationTick();
+    Draw();
+    const std::size_t before = run->GetPoints().size();
+    page.project.invalidations.clear();
+    NotifyTrendCharts();
+    EXPECT_FALSE(page.project.invalidations.empty());
+    Draw();
+    EXPECT_GT(run->GetPoints().size(), before);
+}
