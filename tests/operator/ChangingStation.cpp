@@ -31,7 +31,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -220,24 +219,20 @@ std::string TrendChartsProblem()
     for (std::size_t i = 0; i < charts.size(); ++i) {
         Drawing::Windows::TrendChart& chart = *charts[i];
         const std::string which = "chart " + std::to_string(i);
+        // A curve: two points of a run within the plot, not left beyond its
+        // edges by a window that moved away from them.
         bool curve = false;
-        int64_t received = 0;
         {
             std::shared_lock lock(chart.GetLock());
-            received = chart.GetLastReceivedMs();
-            for (uint32_t run = 0; run < chart.GetRunCount(); ++run)
-                curve = curve || chart.GetRun(run)->GetPoints().size() > 1;
-        }
-        // Once the clock was stepped back, a chart of the server's trend
-        // memory holds rows dated ahead of it and draws nothing until the
-        // clock passes them, and the servers' stores hold rows from ahead
-        // too (known, not mended yet): reported, not failed.
-        if (!curve && LatestMs() > now + kSyncSlackMs) {
-            std::printf("changing station: %s draws no curve, its newest row %lld ms from the clock, which was %lld ms "
-                        "ahead\n",
-                        which.c_str(), static_cast<long long>(received - now),
-                        static_cast<long long>(LatestMs() - now));
-            continue;
+            const float left = chart.GetPlotLeft() - 1.0f;
+            const float right = chart.GetPlotRight() + 1.0f;
+            for (uint32_t run = 0; run < chart.GetRunCount(); ++run) {
+                const auto& points = chart.GetRun(run)->GetPoints();
+                curve = curve
+                    || std::count_if(points.begin(), points.end(),
+                                     [&](const auto& point) { return point.x >= left && point.x <= right; })
+                        > 1;
+            }
         }
         if (!curve)
             return which + " draws no curve";
