@@ -411,7 +411,12 @@ bool OperatorStation::StartBackupServer(std::string& error)
                           QStringLiteral("0"), QStringLiteral("--test-controls"), QStringLiteral("--channels"),
                           QString::fromStdString(ChannelFile().string()), QStringLiteral("--configuration"),
                           QString::fromStdString(ConfigurationFile().string()), QStringLiteral("--standby-of"),
-                          QStringLiteral("127.0.0.1:%1").arg(_ioPort)});
+                          QStringLiteral("127.0.0.1:%1").arg(_ioPort),
+                          // Its own group log, as a server on another PC keeps.
+                          QStringLiteral("--group-log-folder"),
+                          QString::fromStdString((_work / "grouplog-backup").string()),
+                          QStringLiteral("--group-log-days"), QStringLiteral("3"),
+                          QStringLiteral("--group-log-interval"), QStringLiteral("60")});
     QRegularExpressionMatch match;
     const QString seen = WaitForLine(*_backupServer, output,
                                      QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")), match);
