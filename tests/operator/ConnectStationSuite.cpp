@@ -163,8 +163,7 @@ TEST(ConnectStation, SystemInformationShowsTheRedundantPairAndSwitchesToServer2)
     EXPECT_FALSE(SystemInformationButton(Dlg::kSwitch[2])->isEnabled());
     EXPECT_EQ(SystemInformation()->ControlText(Dlg::kActivity[0]), QStringLiteral("ACTIVE"));
     EXPECT_EQ(SystemInformation()->ControlText(Dlg::kActivity[1]), QStringLiteral("STANDBY"));
-    SystemInformation()->grab().save(
-        QString::fromStdString((OperatorStation::ArtefactFolder() / "system-information.png").string()));
+    KeepPicture(SystemInformation()->grab().toImage(), "system-information.png");
 
     // Word 16 on one server blocks every switch.
     ASSERT_TRUE(backup.SetHealthWords(0, 1));

@@ -44,6 +44,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -63,6 +65,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -234,8 +237,7 @@ void NoteStartupDialog()
         if (splash == nullptr || !splash->isVisible())
             continue;
         g_splashInfo = splash->InfoText();
-        splash->grab().toImage().save(
-            QString::fromStdString((OperatorStation::ArtefactFolder() / "startup-dialog.png").string()));
+        KeepPicture(splash->grab().toImage(), "startup-dialog.png");
     }
 }
 
@@ -293,12 +295,26 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QTest::qWait(50);
+        Settle(50);
     }
     return true;
 }
 
-void Settle(int ms) { QTest::qWait(ms); }
+void Settle(int ms)
+{
+    // Sleeps in the event loop until the next event instead of looking a
+    // hundred times a second: the runs share their cores with the others.
+    const QDeadlineTimer deadline(std::max(ms, 0), Qt::PreciseTimer);
+    QTimer end;
+    end.setSingleShot(true);
+    end.setTimerType(Qt::PreciseTimer);
+    do {
+        if (!end.isActive())
+            end.start(std::max(static_cast<int>(deadline.remainingTime()), 0));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (!deadline.hasExpired());
+}
 
 CMainFrame* MainFrame()
 {
@@ -567,13 +583,21 @@ bool ClickAt(Drawing::Element& element, Drawing::Vector local)
     return true;
 }
 
+void KeepPicture(const QImage& picture, const std::string& file)
+{
+    // Light compression: a run keeps hundreds of whole-screen pictures, and
+    // the default takes half as long again for files hardly smaller.
+    constexpr int kFastPngQuality = 80;
+    picture.save(QString::fromStdString((OperatorStation::ArtefactFolder() / file).string()), "PNG", kFastPngQuality);
+}
+
 QImage Screenshot(const std::string& name)
 {
     CMainFrame* frame = MainFrame();
     if (frame == nullptr)
         return {};
     const QImage image = frame->grab().toImage();
-    image.save(QString::fromStdString((OperatorStation::ArtefactFolder() / (name + ".png")).string()));
+    KeepPicture(image, name + ".png");
     return image;
 }
 

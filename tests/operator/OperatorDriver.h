@@ -86,6 +86,8 @@ Drawing::ILoginSession* PagesLoginSession();
 
 // The main window as a picture, also kept as <name>.png among the artefacts.
 QImage Screenshot(const std::string& name);
+// Keeps a picture among the artefacts under the file name given.
+void KeepPicture(const QImage& picture, const std::string& file);
 // The lines of the station's diagnostic logs so far.
 std::vector<std::string> DiagnosticLogLines();
 

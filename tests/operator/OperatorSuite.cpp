@@ -942,8 +942,7 @@ TEST(OperatorSuite, ADownloadShowsItsProgressWindowUntilItEnds)
     EXPECT_TRUE(WaitFor([&] { return DownloadWindow() == nullptr || grid.GetCell(1, 0)->text != first; }))
         << "the percentages move";
     if (CDownloadDlg* shown = DownloadWindow())
-        shown->grab().save(
-            QString::fromStdString((OperatorStation::ArtefactFolder() / "download-window.png").string()));
+        KeepPicture(shown->grab().toImage(), "download-window.png");
     EXPECT_TRUE(WaitFor([] { return DownloadWindow() == nullptr; })) << "the window goes with the download";
 }
 
@@ -970,7 +969,7 @@ TEST(OperatorSuite, TheServiceConsoleReportsOpensDisplaysAndShowsPages)
         return network != nullptr && network->isVisible();
     }));
     EXPECT_EQ(console->DisplayOf(CDebug::Display::Network)->TemplateId(), 144);
-    console->grab().save(QString::fromStdString((OperatorStation::ArtefactFolder() / "service-console.png").string()));
+    KeepPicture(console->grab().toImage(), "service-console.png");
     ConsoleCommand(*console, QStringLiteral("MPG 2"));
     EXPECT_TRUE(WaitForPage({"Cooling.vemx"}));
 

@@ -45,10 +45,7 @@ namespace {
 
 using namespace OperatorDriver;
 
-void ReadsKeep(QWidget& window, const std::string& name)
-{
-    window.grab().save(QString::fromStdString((OperatorStation::ArtefactFolder() / (name + ".png")).string()));
-}
+void ReadsKeep(QWidget& window, const std::string& name) { KeepPicture(window.grab().toImage(), name + ".png"); }
 
 // The first label of page whose text is text; null for none.
 QLabel* ReadsLabel(QWidget& page, const QString& text)

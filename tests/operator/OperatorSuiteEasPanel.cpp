@@ -144,8 +144,7 @@ TEST(OperatorSuite, ThePermissionsPageOffersTheInstallationsHornsOnly)
             auto* box = page.findChild<QCheckBox*>(name);
             shown.push_back(box != nullptr && box->isVisible());
         }
-        dialog.grab().toImage().save(
-            QString::fromStdString((OperatorStation::ArtefactFolder() / "permissions-horn-rows.png").string()));
+        KeepPicture(dialog.grab().toImage(), "permissions-horn-rows.png");
         if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
             buttons->button(QDialogButtonBox::Cancel)->click();
     });

@@ -107,7 +107,7 @@ void ScreenshotWithPlayer(const std::string& name)
         QPainter painter(&image);
         painter.drawPixmap(player->frameGeometry().topLeft() - frame->mapToGlobal(QPoint(0, 0)), player->grab());
     }
-    image.save(QString::fromStdString((OperatorStation::ArtefactFolder() / (name + ".png")).string()));
+    KeepPicture(image, name + ".png");
 }
 
 // The replay bar lies over neither the alarm line nor the bottom bar, whose
@@ -286,8 +286,7 @@ TEST(OperatorSuite, ControlPOpensAndClosesThePrintPreview)
         if (const auto* preview = dialog.findChild<QPrintPreviewWidget*>())
             pages = preview->pageCount();
         Screenshot("print-preview-last-alarms");
-        dialog.grab().toImage().save(
-            QString::fromStdString((OperatorStation::ArtefactFolder() / "print-preview-window.png").string()));
+        KeepPicture(dialog.grab().toImage(), "print-preview-window.png");
         looked = true;
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });

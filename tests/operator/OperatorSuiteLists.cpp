@@ -255,8 +255,8 @@ TEST(OperatorSuite, AnUnacknowledgedAlarmRowFlashesReadablyUntilAcknowledged)
     const auto flashing = CellInBothPhases(*list, u"TT1001", *tag);
     ASSERT_TRUE(flashing.has_value());
     const auto& [on, off] = *flashing;
-    on.picture.save(QString::fromStdString((OperatorStation::ArtefactFolder() / "lists-flash-on.png").string()));
-    off.picture.save(QString::fromStdString((OperatorStation::ArtefactFolder() / "lists-flash-off.png").string()));
+    KeepPicture(on.picture, "lists-flash-on.png");
+    KeepPicture(off.picture, "lists-flash-off.png");
     const auto [onBackground, onContrast] = AreaColours(on.picture, on.cell);
     const auto [offBackground, offContrast] = AreaColours(off.picture, off.cell);
     EXPECT_NE(onBackground, offBackground) << "the row does not flash";

@@ -265,8 +265,7 @@ TEST(OperatorSuite, TheOlderTrendWindowsDatePickerReadsAsTheOfferedDate)
             if (Shape(label->text()).size() == 10 && offered.empty())
                 offered = label->text().toStdString();
         }
-        trend->grab().toImage().save(
-            QString::fromStdString((OperatorStation::ArtefactFolder() / "noticed-older-trend-window.png").string()));
+        KeepPicture(trend->grab().toImage(), "noticed-older-trend-window.png");
     });
     const QPoint at = older->mapFrom(MainFrame(), QPoint(start->center().x() + 3, start->center().y()));
     Click(older, at);

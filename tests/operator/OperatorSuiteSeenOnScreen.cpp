@@ -234,8 +234,7 @@ TEST(OperatorSuite, TheServiceConsoleOpensWithTheKeyboardOnItsCommandLine)
         << (console.isNull() ? std::string() : console->Edit().toPlainText().toStdString());
     // The console as the operator sees it over the main window.
     if (!console.isNull())
-        console->grab().save(
-            QString::fromStdString((OperatorStation::ArtefactFolder() / "seen-service-console-window.png").string()));
+        KeepPicture(console->grab().toImage(), "seen-service-console-window.png");
     if (!console.isNull())
         QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     WaitFor([&] { return console.isNull(); }, 5000);

@@ -246,7 +246,7 @@ void ScreenWalk::Keep(const QString& screen, QWidget& window) const
         picture = shownOn->grabWindow(0).toImage();
     else
         picture = window.grab().toImage();
-    picture.save(QString::fromStdString((OperatorStation::ArtefactFolder() / (file.toStdString() + ".png")).string()));
+    KeepPicture(picture, file.toStdString() + ".png");
 }
 
 void ScreenWalk::WriteReport(const std::vector<Finding>& findings)
