@@ -193,6 +193,17 @@ protected:
         ASSERT_TRUE(Server(1).LoadChannelText(text, error)) << error;
     }
 
+    // The main window on the text pages' services, shown at an operator's
+    // screen size.
+    std::unique_ptr<CMainFrame> ShownFrame(FrameFakes::Services& fakes)
+    {
+        auto frame = std::make_unique<CMainFrame>(fakes.Frame());
+        frame->SetTextPageServices(*services);
+        frame->resize(1280, 1024);
+        frame->show();
+        return frame;
+    }
+
     // count channels from 1001 on, all in alarm.
     void LoadAlarms(int count)
     {
@@ -366,10 +377,7 @@ TEST_F(TextPagesTest, AFilterPanelLeavesWithItsPage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FrameFakes::Services fakes(&settings);
-        auto frame = std::make_unique<CMainFrame>(fakes.Frame());
-        frame->SetTextPageServices(*services);
-        frame->resize(1280, 1024);
-        frame->show();
+        auto frame = ShownFrame(fakes);
         frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
         QCoreApplication::processEvents();
         QPointer<CLastAlarmView> page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
@@ -975,10 +983,7 @@ TEST_F(TextPagesTest, MainFrameOpensThePagesAndPassesItsPageButtons)
 {
     LoadAlarms(40);
     FrameFakes::Services fakes(&settings);
-    auto frame = std::make_unique<CMainFrame>(fakes.Frame());
-    frame->SetTextPageServices(*services);
-    frame->resize(1280, 1024);
-    frame->show();
+    auto frame = ShownFrame(fakes);
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->ActiveTextPage(), nullptr);
 
@@ -1021,10 +1026,7 @@ TEST_F(TextPagesTest, AnOpenPageFollowsTheAlarmLinesModeAndLanguage)
     fakes.texts.useAltLanguage = [&fakes] { return fakes.language.written == 1 ? 1 : 0; };
     fakes.texts.texts = nullptr;
     settings.displayTagNameChannelNrMode = 0;
-    auto frame = std::make_unique<CMainFrame>(fakes.Frame());
-    frame->SetTextPageServices(*services);
-    frame->resize(1280, 1024);
-    frame->show();
+    auto frame = ShownFrame(fakes);
     frame->LoadTexts();
     frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
     QCoreApplication::processEvents();
@@ -1071,10 +1073,7 @@ TEST_F(TextPagesTest, AnOpenPageTakesAChosenSchemesLineColours)
 {
     LoadAlarms(4);
     FrameFakes::Services fakes(&settings);
-    auto frame = std::make_unique<CMainFrame>(fakes.Frame());
-    frame->SetTextPageServices(*services);
-    frame->resize(1280, 1024);
-    frame->show();
+    auto frame = ShownFrame(fakes);
     frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
     QCoreApplication::processEvents();
     auto* page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
@@ -1112,10 +1111,7 @@ TEST_F(TextPagesTest, ControlPPreviewsTheWholeListOfTheTextPageShown)
     LoadAlarms(100);
     FrameFakes::Services fakes(&settings);
     fakes.shell.startupComplete = true;
-    auto frame = std::make_unique<CMainFrame>(fakes.Frame());
-    frame->SetTextPageServices(*services);
-    frame->resize(1280, 1024);
-    frame->show();
+    auto frame = ShownFrame(fakes);
     frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
     QCoreApplication::processEvents();
     auto* page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
