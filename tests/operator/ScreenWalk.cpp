@@ -37,12 +37,28 @@ namespace {
 // phase of whatever flashes.
 constexpr int kOtherFlashPhaseMs = CMainFrame::kFlashIntervalMs + 100;
 
+// A window's title, or its class where it has none.
+QString TitleOf(const QWidget& window)
+{
+    return window.windowTitle().isEmpty() ? QString::fromLatin1(window.metaObject()->className())
+                                          : window.windowTitle();
+}
+
 } // namespace
 
 ScreenWalk::ScreenWalk(std::string scheme, std::string picturePrefix)
     : _scheme(std::move(scheme))
     , _picturePrefix(std::move(picturePrefix))
 {}
+
+ScreenWalk::Shown ScreenWalk::WindowShown(const QString& screen, QWidget& window)
+{
+    // Read only while it is there: the reading waits in the event loop.
+    const QPointer<QWidget> shown(&window);
+    return {screen, shown,
+            [shown] { return shown.isNull() ? std::vector<ShownText>() : ScreenChecks::WidgetTexts(*shown); },
+            [] { return std::vector<ShownCover>(); }, [] { return std::vector<ShownGraphic>(); }};
+}
 
 void ScreenWalk::Check(const std::string& name)
 {
@@ -113,14 +129,7 @@ void ScreenWalk::Check(const std::string& name)
         if (window == frame || !window->isVisible() || window->isMinimized() || window->windowType() == Qt::Popup
             || window->windowType() == Qt::ToolTip)
             continue;
-        const QString title = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                              : window->windowTitle();
-        // Read only while it is there: the reading waits in the event loop.
-        const QPointer<QWidget> shown(window);
-        windows.push_back(
-            {screen + QStringLiteral(" / ") + title, window,
-             [shown] { return shown.isNull() ? std::vector<ShownText>() : ScreenChecks::WidgetTexts(*shown); },
-             [] { return std::vector<ShownCover>(); }, [] { return std::vector<ShownGraphic>(); }});
+        windows.push_back(WindowShown(screen + QStringLiteral(" / ") + TitleOf(*window), *window));
     }
     CheckWindows(windows);
     if (MainFrame() == frame)
@@ -129,16 +138,10 @@ void ScreenWalk::Check(const std::string& name)
 
 void ScreenWalk::CheckDialog(QWidget& dialog)
 {
-    const QString title
-        = dialog.windowTitle().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className()) : dialog.windowTitle();
-    const QString screen = QStringLiteral("dialog %1-%2").arg(title, QString::fromStdString(_scheme));
+    const QString screen = QStringLiteral("dialog %1-%2").arg(TitleOf(dialog), QString::fromStdString(_scheme));
     // The reading waits in the event loop, where a dialog may close and go.
     const QPointer<QWidget> shown(&dialog);
-    std::vector<Shown> windows{
-        {screen, &dialog,
-         [shown] { return shown.isNull() ? std::vector<ShownText>() : ScreenChecks::WidgetTexts(*shown); },
-         [] { return std::vector<ShownCover>(); }, [] { return std::vector<ShownGraphic>(); }}};
-    CheckWindows(windows);
+    CheckWindows({WindowShown(screen, dialog)});
     if (!shown.isNull())
         Keep(screen, *shown);
     ++_dialogsChecked;

@@ -59,6 +59,8 @@ private:
         std::function<std::vector<ScreenChecks::ShownGraphic>()> graphics;
     };
 
+    // A window beside the main one, read by its widgets' texts.
+    static Shown WindowShown(const QString& screen, QWidget& window);
     // Where no other window may lie: the alarm line and the bottom bar's
     // buttons, where the operator reads and answers alarms.
     static std::vector<QRect> KeepClear();
