@@ -130,6 +130,16 @@ IoSystemTime IoSystemTimeOf(const SystemTime& civil)
 
 IoSystemTime SystemTimeOf(int64_t ms) { return IoSystemTimeOf(CivilFromMs(ms)); }
 
+// "YYYYMMDD" of the server's wall clock, by which the group log's files are
+// named.
+std::string GroupLogDateText(int64_t ms)
+{
+    const SystemTime date = CivilFromMs(LocalReadingMs(ms));
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u%02u%02u", date.year, date.month, date.day);
+    return text;
+}
+
 // A SYSTEMTIME of the server's wall clock, and back to the moment (0 for a
 // time that is no date).
 IoSystemTime LocalSystemTimeOf(int64_t ms) { return SystemTimeOf(LocalReadingMs(ms)); }
@@ -2879,9 +2889,8 @@ bool IoServerSimulator::WriteGroupLogRows(int32_t group, const std::vector<int32
             return reading / kMsPerDay - (reading % kMsPerDay < 0 ? 1 : 0);
         };
         const int64_t day = dayOf(rows[next].first);
-        const SystemTime date = CivilFromMs(LocalReadingMs(rows[next].first));
         char name[32];
-        std::snprintf(name, sizeof name, "%03d_%04u%02u%02u_001.csv", group, date.year, date.month, date.day);
+        std::snprintf(name, sizeof name, "%03d_%s_001.csv", group, GroupLogDateText(rows[next].first).c_str());
         const std::filesystem::path path = _groupLog->folder / name;
         std::error_code error;
         const bool startFile = fresh || !std::filesystem::exists(path, error);
@@ -2958,9 +2967,7 @@ bool IoServerSimulator::StartGroupLog(const GroupLogSettings& settings, std::str
 void IoServerSimulator::DropGroupLogDaysAhead()
 {
     // Files are named "GGG_YYYYMMDD_SSS.csv" by the server's local date.
-    const SystemTime today = CivilFromMs(LocalReadingMs(_clockMs));
-    char limit[16];
-    std::snprintf(limit, sizeof limit, "%04u%02u%02u", today.year, today.month, today.day);
+    const std::string limit = GroupLogDateText(_clockMs);
     std::error_code error;
     std::vector<std::filesystem::path> ahead;
     for (const auto& entry : std::filesystem::directory_iterator(_groupLog->folder, error)) {
@@ -2982,9 +2989,10 @@ void IoServerSimulator::RecordGroupLog()
     const int64_t intervalMs = _groupLog->intervalSeconds * int64_t{1000};
     // A clock set far ahead leaves the gap out; one stepped back logs from
     // its new time on, the days ahead of it gone as the trend memory's rows.
-    if (_groupLogNextMs - _clockMs > intervalMs)
+    const bool steppedBack = _groupLogNextMs - _clockMs > intervalMs;
+    if (steppedBack)
         DropGroupLogDaysAhead();
-    if (_clockMs - _groupLogNextMs > kMsPerDay || _groupLogNextMs - _clockMs > intervalMs)
+    if (_clockMs - _groupLogNextMs > kMsPerDay || steppedBack)
         _groupLogNextMs = _clockMs / intervalMs * intervalMs;
     std::vector<int64_t> times;
     for (; _groupLogNextMs <= _clockMs; _groupLogNextMs += intervalMs)
