@@ -1,15 +1,9 @@
 #include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
-#include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendChartTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
-#include "Mimics/DrawingLib/Elements/RootElement.h"
-#include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 #include "TestSupport/FakeDrawingApplication.h"
-#include "TestSupport/FakePlayWindow.h"
-#include "TestSupport/FakeProjectOrFrame.h"
-#include "TestSupport/ManualScheduler.h"
-#include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingRenderer.h"
 #include "connection/ChannelRecords.h"
 #include "connection/ConfigurationRecords.h"
@@ -18,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -42,11 +35,6 @@ constexpr int32_t kGroup = 1;
 constexpr uint32_t kDurationSeconds = 600;
 // Generous: a wait that ends only on failure.
 constexpr auto kPatience = std::chrono::seconds(30);
-
-// The station's clock, read by the chart on the test's thread only.
-std::atomic<int64_t> stationMs{0};
-
-int64_t StationTicks() { return stationMs.load() * kMsTicks; }
 
 // The host with a server's trend memory behind it: a row a second of two
 // channels. A clock stepped back writes over the rows from ahead of it; one
@@ -148,61 +136,32 @@ private:
     std::deque<std::pair<int64_t, TrendRowRecord>> _rows;
 };
 
-class StepRoot : public RootElement {
-public:
-    StepRoot() = default;
-};
-
 class TrendChartClockStepTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestSupport::EnsureQtApplication();
-        // 2026-01-15 12:00:00 UTC.
-        stationMs = 1'768'478'400'000LL;
-        RunChart::SetWallClock(&StationTicks);
         TrendWorkerTiming timing;
         timing.serverPeriodMs = 10;
         GroupChart::SetWorkerTiming(&timing);
-        host.scheduler = &scheduler;
-        host.colorTable = table.Get();
-        project.root = root.Get();
-        project.playWindows = {&window};
-        window.project = &project;
-        root->SetSize(1200.0f, 800.0f, false);
-        chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
-        chart->SetGroupNumber(kGroup);
-        chart->SetDurationShown(kDurationSeconds);
-        root->AppendChild(chart.Get());
+        page.chart->SetGroupNumber(kGroup);
+        page.chart->SetDurationShown(kDurationSeconds);
     }
     void TearDown() override
     {
-        if (playing)
-            root->DetachProjectOrFrame(&project);
-        root->RemoveAllChildren();
-        chart = nullptr;
+        page.Stop();
         GroupChart::SetWorkerTiming(nullptr);
-        RunChart::SetWallClock(nullptr);
     }
 
-    DrawContext Context()
-    {
-        DrawContext context;
-        context.colorTable = table.Get();
-        context.window = &window;
-        context.projectOrFrame = &project;
-        return context;
-    }
     // The GUI thread's part while the worker reads: ticks, hand-offs and
     // paints, until the condition holds.
     bool PumpUntil(const std::function<bool()>& condition)
     {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (std::chrono::steady_clock::now() < deadline) {
-            chart->OnAnimationTick();
+            page.chart->OnAnimationTick();
             NotifyTrendCharts();
             renderer.Clear();
-            chart->Draw(renderer, Context());
+            page.chart->Draw(renderer, page.Context());
             if (condition())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -213,13 +172,14 @@ protected:
     // now with the row the server recorded then, and the time axis ends there.
     std::string CurveProblem()
     {
-        if (chart->GetRunCount() == 0)
+        GroupChart& chart = *page.chart;
+        if (chart.GetRunCount() == 0)
             return "no run";
-        const int64_t nowMs = stationMs.load();
-        if (chart->GetLastDrawnEnd() != nowMs * kMsTicks)
-            return "the time axis ends " + std::to_string(chart->GetLastDrawnEnd() / kMsTicks - nowMs) + " ms from now";
-        std::shared_lock lock(chart->GetLock());
-        const TrendChartRunBase& run = *chart->GetRun(0);
+        const int64_t nowMs = Page::NowMs();
+        if (chart.GetLastDrawnEnd() != nowMs * kMsTicks)
+            return "the time axis ends " + std::to_string(chart.GetLastDrawnEnd() / kMsTicks - nowMs) + " ms from now";
+        std::shared_lock lock(chart.GetLock());
+        const TrendChartRunBase& run = *chart.GetRun(0);
         if (run.GetPoints().size() < 2)
             return "no curve";
         const IChannelValueLogHistory* history = run.GetHistory();
@@ -230,22 +190,16 @@ protected:
             return "the newest sample lies " + std::to_string(newest.ticks / kMsTicks - nowMs) + " ms from now";
         if (newest.value != static_cast<float>(ServerHost::ValueAt(nowMs)))
             return "the newest sample is not the server's row of now";
-        const float right = chart->GetPlotRight();
+        const float right = chart.GetPlotRight();
         const float last = run.GetPoints().back().x;
         if (std::abs(last - right) > 1.0f)
             return "the curve ends at x " + std::to_string(last) + ", the plot at " + std::to_string(right);
         return {};
     }
 
-    ServerHost host;
-    TestSupport::ManualScheduler scheduler;
-    ObjectRef<ColorTable> table = MakeObject<ColorTable>();
-    TestSupport::FakePlayWindow window;
-    TestSupport::FakeProjectOrFrame project;
-    ObjectRef<StepRoot> root = MakeObject<StepRoot>();
-    ObjectRef<GroupChart> chart = MakeObject<GroupChart>();
+    using Page = TrendChartTests::TrendPageOn<ServerHost>;
+    Page page;
     TestSupport::RecordingRenderer renderer;
-    bool playing = false;
 };
 
 } // namespace
@@ -264,19 +218,18 @@ TEST_F(TrendChartClockStepTest, TheCurveEndsAtTheNewNowAfterTheClockWasStepped)
         {"forward 10 minutes", 10 * kMinuteMs},
         {"back 1 hour", -60 * kMinuteMs},
     };
-    host.RunTo(stationMs.load());
-    root->AttachProjectOrFrame(&project);
-    playing = true;
+    page.app.RunTo(Page::NowMs());
+    page.Play();
     ASSERT_TRUE(PumpUntil([&] { return CurveProblem().empty(); })) << CurveProblem();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The server first, then the station, as the synchronisation follows.
-        stationMs += c.stepMs;
-        host.StepTo(stationMs.load());
+        page.AdvanceSeconds(c.stepMs / kSecondMs);
+        page.app.StepTo(Page::NowMs());
         EXPECT_TRUE(PumpUntil([&] { return CurveProblem().empty(); })) << CurveProblem();
         // A few seconds on, the newer rows join the curve.
-        stationMs += 3 * kSecondMs;
-        host.RunTo(stationMs.load());
+        page.AdvanceSeconds(3);
+        page.app.RunTo(Page::NowMs());
         EXPECT_TRUE(PumpUntil([&] { return CurveProblem().empty(); })) << CurveProblem();
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// A group chart on a playing page with a fake host (no trend reader, so no
-// collection worker): the test plays the worker's part through the chart's
-// collection interface, with a manual scheduler and a steered wall clock.
+// A group chart on a playing page with a fake host, a manual scheduler and a
+// steered wall clock. With the plain fake (TrendPage: no trend reader, so no
+// collection worker) the test plays the worker's part through the chart's
+// collection interface.
 
 #include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/RunChart.h"
@@ -66,9 +67,12 @@ std::unique_ptr<Drawing::Windows::TrendSampleChunk> MakeChunk(int64_t firstMs, i
     return chunk;
 }
 
-class TrendPage {
+// App is the page's host: a fake with a trend reader gives the chart its
+// collection worker.
+template <class App>
+class TrendPageOn {
 public:
-    TrendPage()
+    TrendPageOn()
         : root(Drawing::MakeObject<TrendRoot>())
     {
         TestSupport::EnsureQtApplication();
@@ -83,15 +87,15 @@ public:
         chart = Drawing::MakeObject<Drawing::Windows::GroupChart>();
         chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
     }
-    ~TrendPage()
+    ~TrendPageOn()
     {
         Stop();
         root->RemoveAllChildren();
         chart = nullptr;
         Drawing::Windows::RunChart::SetWallClock(nullptr);
     }
-    TrendPage(const TrendPage&) = delete;
-    TrendPage& operator=(const TrendPage&) = delete;
+    TrendPageOn(const TrendPageOn&) = delete;
+    TrendPageOn& operator=(const TrendPageOn&) = delete;
 
     void Play()
     {
@@ -123,7 +127,7 @@ public:
     uint32_t Argb(Drawing::Color color) const { return table->GetArgb(color, app.selectedTheme); }
     static int64_t NowMs() { return SteeredWall() / 10'000; }
 
-    TestSupport::FakeDrawingApplication app;
+    App app;
     TestSupport::ManualScheduler scheduler;
     Drawing::ObjectRef<Drawing::ColorTable> table = Drawing::MakeObject<Drawing::ColorTable>();
     TestSupport::FakePlayWindow window;
@@ -133,5 +137,7 @@ public:
     bool appended = false;
     bool attached = false;
 };
+
+using TrendPage = TrendPageOn<TestSupport::FakeDrawingApplication>;
 
 } // namespace TrendChartTests
