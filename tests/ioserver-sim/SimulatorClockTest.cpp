@@ -1,3 +1,4 @@
+#include "SystemUtilities/CivilCalendar.h"
 #include "TestSupport/TimeZoneGuard.h"
 #include "connection/InProcessIoTransport.h"
 #include "connection/IoServerDispatcher.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -143,29 +143,15 @@ namespace {
 // and back.
 int64_t UtcMsOf(const IoSystemTime& time)
 {
-    using namespace std::chrono;
-    const sys_days day{year{time.year} / month{time.month} / std::chrono::day{time.day}};
-    const sys_time<milliseconds> moment
-        = day + hours{time.hour} + minutes{time.minute} + seconds{time.second} + milliseconds{time.milliseconds};
-    return moment.time_since_epoch().count();
+    return DaysFromCivil(time.year, time.month, time.day) * kCivilMsPerDay
+        + ((time.hour * int64_t{60} + time.minute) * 60 + time.second) * 1000 + time.milliseconds;
 }
 
 IoSystemTime UtcSystemTimeOf(int64_t ms)
 {
-    using namespace std::chrono;
-    const sys_time<milliseconds> moment{milliseconds{ms}};
-    const sys_days day = floor<days>(moment);
-    const year_month_day date{day};
-    const hh_mm_ss<milliseconds> clock{moment - day};
-    IoSystemTime time{};
-    time.year = static_cast<uint16_t>(static_cast<int>(date.year()));
-    time.month = static_cast<uint16_t>(static_cast<unsigned>(date.month()));
-    time.day = static_cast<uint16_t>(static_cast<unsigned>(date.day()));
-    time.hour = static_cast<uint16_t>(clock.hours().count());
-    time.minute = static_cast<uint16_t>(clock.minutes().count());
-    time.second = static_cast<uint16_t>(clock.seconds().count());
-    time.milliseconds = static_cast<uint16_t>(clock.subseconds().count());
-    return time;
+    const SystemTime civil = CivilFromMs(ms);
+    return IoSystemTime{civil.year, civil.month,  civil.dayOfWeek, civil.day,
+                        civil.hour, civil.minute, civil.second,    civil.milliseconds};
 }
 
 } // namespace

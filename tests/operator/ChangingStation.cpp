@@ -41,6 +41,7 @@
 namespace ChangingStation {
 
 using namespace OperatorDriver;
+using ScreenChecks::Finding;
 
 std::string LocalText(int64_t seconds, const std::string& pattern)
 {
@@ -51,7 +52,6 @@ std::string LocalText(int64_t seconds, const std::string& pattern)
     const std::size_t length = std::strftime(text.data(), text.size(), pattern.c_str(), &parts);
     return std::string(text.data(), length);
 }
-using ScreenChecks::Finding;
 
 namespace {
 
