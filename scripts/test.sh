@@ -47,7 +47,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_BUILD
   -DZV_DEBUG_LEVEL=0
 phase configure
 
-cmake --build "$BUILD_DIR" -j "$JOBS"
+bash scripts/with-compiler-hugepages.sh "$BUILD_DIR" cmake --build "$BUILD_DIR" -j "$JOBS"
 phase build
 
 # The operator suite runs on a virtual X display as well as offscreen: one

@@ -58,7 +58,8 @@ cmake -S . -B "$UNREACHED_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 program="$UNREACHED_DIR/src/main/zentavial"
 rm -f "$program"
 build_log="$UNREACHED_DIR/unreached-build.log"
-if ! cmake --build "$UNREACHED_DIR" -j "$JOBS" --target zentavial > "$build_log" 2>&1; then
+if ! bash scripts/with-compiler-hugepages.sh "$UNREACHED_DIR" \
+  cmake --build "$UNREACHED_DIR" -j "$JOBS" --target zentavial > "$build_log" 2>&1; then
   grep -v "removing unused section" "$build_log" | tail -n 200
   exit 1
 fi

@@ -28,7 +28,24 @@
 #include <QString>
 #include <QTimer>
 
+#include <mimalloc.h>
+
 #include <utility>
+
+namespace {
+
+// A page draws through buffers of several megabytes, and list reads answer
+// into as large ones, made and freed again at every repaint or read.
+// mimalloc hands freed memory back to the system after 25 ms, so each use
+// took fresh pages again, a page fault every 4 KiB; a second keeps them
+// between paints, and memory left unused longer still goes back.
+void KeepFreedMemoryBetweenPaints()
+{
+    mi_option_set(mi_option_decommit_delay, 1000);
+    mi_option_set(mi_option_segment_decommit_delay, 5000);
+}
+
+} // namespace
 
 Program::Program(std::vector<std::string> arguments, ScreenshotRequest screenshot)
     : _arguments(std::move(arguments))
@@ -56,6 +73,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
     , _pageViewShell(_app)
     , _debugConsoleServices(_app)
 {
+    KeepFreedMemoryBetweenPaints();
     _dialogFocusReturn.Install();
     // A page's web browser that cannot start says why in the diagnostic log.
     Drawing::Windows::WebBrowser::SetDiagnosticLog([](const std::string& line) {
