@@ -1,15 +1,20 @@
 # Run by CTest when it reads the test list (not at configure or build time, so
 # building needs no display): lists the cases of one GoogleTest binary and
-# registers one test per suite. A process per case cost more than most cases
-# themselves (the program's libraries and Qt start each time); a suite still
-# fails on its own and names its failing cases in its output.
-# The suites of ZvTimeSuites.cmake also run in each of its zones.
+# registers a test for each run of up to ZV_SUITES_PER_RUN of its suites in
+# the binary's order, named "<first suite>..<last suite>" (a run of one suite
+# by the suite). A process costs the start of the program's libraries and Qt,
+# a tenth to a fifth of a second, more than most suites take; the run's
+# output names its failing cases, and the binary's --gtest_filter runs one
+# suite or case. The suites of ZvTimeSuites.cmake run apart from the others,
+# and again in each of its zones ("<run>@<zone>").
 #   zv_test_suites(<name> <binary> <list file> <environment>)
 include("${CMAKE_CURRENT_LIST_DIR}/ZvTimeSuites.cmake")
+set(ZV_SUITES_PER_RUN 8)
 set(ZV_TEST_SUITES_SOURCES "${CMAKE_CURRENT_LIST_FILE}" "${CMAKE_CURRENT_LIST_DIR}/ZvTimeSuites.cmake")
 function(zv_test_suites name binary list_file environment)
   cmake_policy(PUSH)
   cmake_policy(SET CMP0057 NEW)  # if(IN_LIST): CTest reads this without a project's policies
+  cmake_policy(SET CMP0054 NEW)  # a quoted word in if() is not a variable
   if(NOT EXISTS "${binary}")
     # Not built: one test that says so rather than none that pass.
     add_test("${name}_NOT_BUILT" "${binary}")
@@ -61,29 +66,50 @@ function(zv_test_suites name binary list_file environment)
     list(REMOVE_DUPLICATES disabled)
     list(REMOVE_ITEM disabled ${enabled})
     set(content "")
-    foreach(suite IN LISTS enabled disabled)
-      string(APPEND content "add_test([==[${suite}]==] [==[${binary}]==] [==[--gtest_filter=${suite}.*]==])\n")
-      string(APPEND content "set_tests_properties([==[${suite}]==] PROPERTIES ENVIRONMENT [==[${environment}]==]")
-      if(suite IN_LIST disabled)
-        string(APPEND content " DISABLED TRUE")
-      endif()
-      # A suite's runs in other zones share its files (logs beside the
-      # program, fixed scratch names): one run of a suite at a time.
-      if(suite IN_LIST ZV_TIME_SUITES)
-        string(APPEND content " RESOURCE_LOCK [==[suite:${suite}]==]")
-      endif()
-      string(APPEND content ")\n")
-    endforeach()
+    set(timed "")
+    set(untimed "")
     foreach(suite IN LISTS enabled)
-      if(NOT suite IN_LIST ZV_TIME_SUITES)
-        continue()
+      if(suite IN_LIST ZV_TIME_SUITES)
+        list(APPEND timed "${suite}")
+      else()
+        list(APPEND untimed "${suite}")
       endif()
-      foreach(zone IN LISTS ZV_TIME_ZONE_RUNS)
-        set(test "${suite}@${zone}")
-        string(APPEND content "add_test([==[${test}]==] [==[${binary}]==] [==[--gtest_filter=${suite}.*]==])\n")
-        string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES ENVIRONMENT [==[${environment};TZ=${zone}]==]")
-        string(APPEND content " LABELS [==[zone;zone:${zone}]==] RESOURCE_LOCK [==[suite:${suite}]==])\n")
-      endforeach()
+    endforeach()
+    # The time suites run apart from the others, since they run again in
+    # each zone.
+    foreach(kind IN ITEMS untimed timed)
+      list(LENGTH ${kind} count)
+      set(first 0)
+      while(first LESS count)
+        list(SUBLIST ${kind} ${first} ${ZV_SUITES_PER_RUN} run)
+        math(EXPR first "${first} + ${ZV_SUITES_PER_RUN}")
+        list(GET run 0 test)
+        list(GET run -1 last)
+        if(NOT last STREQUAL test)
+          set(test "${test}..${last}")
+        endif()
+        list(TRANSFORM run APPEND ".*")
+        list(JOIN run ":" filter)
+        string(APPEND content "add_test([==[${test}]==] [==[${binary}]==] [==[--gtest_filter=${filter}]==])\n")
+        string(APPEND content "set_tests_properties([==[${test}]==] PROPERTIES ENVIRONMENT [==[${environment}]==]")
+        if(kind STREQUAL "untimed")
+          string(APPEND content ")\n")
+          continue()
+        endif()
+        # A suite's runs in other zones share its files (logs beside the
+        # program, fixed scratch names): one run of a suite at a time.
+        string(APPEND content " RESOURCE_LOCK [==[suites:${test}]==])\n")
+        foreach(zone IN LISTS ZV_TIME_ZONE_RUNS)
+          string(APPEND content "add_test([==[${test}@${zone}]==] [==[${binary}]==] [==[--gtest_filter=${filter}]==])\n")
+          string(APPEND content "set_tests_properties([==[${test}@${zone}]==] PROPERTIES")
+          string(APPEND content " ENVIRONMENT [==[${environment};TZ=${zone}]==] LABELS [==[zone;zone:${zone}]==]")
+          string(APPEND content " RESOURCE_LOCK [==[suites:${test}]==])\n")
+        endforeach()
+      endwhile()
+    endforeach()
+    foreach(suite IN LISTS disabled)
+      string(APPEND content "add_test([==[${suite}]==] [==[${binary}]==] [==[--gtest_filter=${suite}.*]==])\n")
+      string(APPEND content "set_tests_properties([==[${suite}]==] PROPERTIES ENVIRONMENT [==[${environment}]==] DISABLED TRUE)\n")
     endforeach()
     file(WRITE "${list_file}" "${content}")
   endif()

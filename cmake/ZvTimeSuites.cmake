@@ -5,8 +5,8 @@
 # daylight saving) and east. A suite that holds a table over zones sets them
 # itself and is not listed. A new suite that reads, converts or shows a time
 # joins the list (GoogleTest suite names, "Instance/Suite" for a
-# parameterised one). ZvTestSuites.cmake registers each run as
-# "<suite>@<zone>", labelled "zone" and "zone:<zone>".
+# parameterised one). ZvTestSuites.cmake runs them in runs of their own and
+# registers each run again as "<run>@<zone>", labelled "zone" and "zone:<zone>".
 set(ZV_TIME_ZONE_RUNS Europe/Berlin America/St_Johns Asia/Kathmandu)
 set(ZV_TIME_SUITES
   AlarmHistoryListFilters AlarmHistoryListTest AppFrameTimerServicesLanguageTest AppFrameTimerServicesTest
