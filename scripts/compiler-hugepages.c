@@ -19,7 +19,8 @@ void* mmap(void* address, size_t length, int protection, int flags, int fd, off_
     if (next == NULL)
         next = (void* (*)(void*, size_t, int, int, int, off_t))dlsym(RTLD_NEXT, "mmap");
     void* mapped = next(address, length, protection, flags, fd, offset);
-    if (mapped != MAP_FAILED && (flags & MAP_ANONYMOUS) != 0 && length >= kHugePage) {
+    // Thread stacks stay on small pages: a linker's threads touch little of theirs.
+    if (mapped != MAP_FAILED && (flags & MAP_ANONYMOUS) != 0 && (flags & MAP_STACK) == 0 && length >= kHugePage) {
         const int saved = errno;
         madvise(mapped, length, MADV_HUGEPAGE);
         errno = saved;
