@@ -736,11 +736,11 @@ HRESULT CZentavialApp::GetGroupChannels(int32_t group, int32_t firstPosition, in
     return S_OK;
 }
 
-HRESULT CZentavialApp::GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries,
-                                      int32_t a3, std::chrono::local_seconds fromTime,
-                                      std::chrono::local_seconds toTime, int32_t a6)
+HRESULT CZentavialApp::GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                                      int32_t& total, std::chrono::local_seconds fromTime,
+                                      std::chrono::local_seconds toTime, const OperatorLogFilter& filter)
 {
-    ListReads().GetOperatorLog(a0, maximumCount, entries, a3, fromTime, toTime, a6);
+    ListReads().GetOperatorLog(firstRow, rowCount, entries, total, fromTime, toTime, filter);
     return S_OK;
 }
 
@@ -860,48 +860,6 @@ HRESULT CZentavialApp::AddCollectorChannels(const Drawing::StringBuffer& name,
     if (_channelCollector == nullptr)
         return E_FAIL;
     _channelCollector->SetNamedChannelList(name, channelNumbers);
-    return S_OK;
-}
-
-namespace {
-
-constexpr std::size_t kLogLevelOffset = 24;
-constexpr std::size_t kLogSourceOffset = 72;
-
-bool FilterKeeps(int32_t count, const int32_t* slots, int32_t capacity, int32_t value)
-{
-    const int32_t n = std::clamp(count, 0, capacity);
-    if (n == 0)
-        return true;
-    return std::any_of(slots, slots + n, [value](int32_t slot) { return slot == 0 || slot == value; });
-}
-
-} // namespace
-
-HRESULT CZentavialApp::GetOperatorLogPage(int32_t firstRow, int32_t rowCount,
-                                          std::vector<OperatorLogReadEntry>& entries, int32_t& total,
-                                          std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
-                                          const OperatorLogFilter& filter)
-{
-    // The server lists the window whole; the filter and the page are cut here.
-    std::vector<OperatorLogReadEntry> day;
-    ListReads().GetOperatorLog(0, CServerConnection::kMaxOperatorLogEntries, day, 0, fromTime, toTime, 0);
-    std::vector<OperatorLogReadEntry> kept;
-    for (const OperatorLogReadEntry& entry : day) {
-        int32_t level = 0;
-        int32_t source = 0;
-        std::memcpy(&level, entry.data + kLogLevelOffset, sizeof(level));
-        std::memcpy(&source, entry.data + kLogSourceOffset, sizeof(source));
-        if (FilterKeeps(filter.clientCount, filter.clientIds, 10, source)
-            && FilterKeeps(filter.levelCount, filter.levels, 2, level))
-            kept.push_back(entry);
-    }
-    total = static_cast<int32_t>(kept.size());
-    entries.clear();
-    const std::size_t first = static_cast<std::size_t>(std::max(0, firstRow));
-    for (std::size_t i = first; i < kept.size() && entries.size() < static_cast<std::size_t>(std::max(0, rowCount));
-         ++i)
-        entries.push_back(kept[i]);
     return S_OK;
 }
 

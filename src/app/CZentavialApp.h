@@ -214,10 +214,6 @@ public:
                                                                              int64_t spanMs) override;
     HRESULT AddCollectorChannels(const Drawing::StringBuffer& name,
                                  const std::vector<int32_t>& channelNumbers) override;
-    HRESULT GetOperatorLogPage(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                               int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
-                               const OperatorLogFilter& filter) override;
-
     // The symbol collector, variable manager and retained-value store: made
     // on the first request (the first two with this object's accessors) and
     // kept until ReleaseCollectedValues, after which they answer null.
@@ -255,8 +251,9 @@ public:
     HRESULT GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
                              std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                              ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName) override;
-    HRESULT GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries, int32_t a3,
-                           std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime, int32_t a6) override;
+    HRESULT GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                           int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
+                           const OperatorLogFilter& filter) override;
     int32_t AuthenticateUser(const Drawing::StringBuffer& userName, const Drawing::StringBuffer& password,
                              std::vector<int32_t>& rights) override;
     HRESULT ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,

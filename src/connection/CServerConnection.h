@@ -183,9 +183,10 @@ public:
     // rights holds kUserRightsCount entries.
     bool AuthenticateUser(const UserCredentials& credentials, int32_t& result, int32_t* rights, int32_t& count);
     bool AddToOperatorLog(const OperatorLogEntry& entry);
-    // entries holds maximumCount entries.
-    bool GetOperatorLog(int32_t a0, int32_t maximumCount, int32_t a3, int32_t& count, OperatorLogReadEntry* entries,
-                        int32_t fromTime, int32_t toTime, int32_t a6);
+    // entries holds maximumCount entries: the server's rows from firstRow on
+    // of the window kept to the filter; total counts the window's kept rows.
+    bool GetOperatorLog(int32_t firstRow, int32_t maximumCount, const OperatorLogFilter& filter, int32_t& total,
+                        int32_t& count, OperatorLogReadEntry* entries, int32_t fromTime, int32_t toTime);
 
     // --- alarm counts, alarm lists and acknowledge ---
     bool GetAlarmGroups(AlarmGroupTable& table);

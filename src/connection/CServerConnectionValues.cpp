@@ -191,17 +191,21 @@ bool CServerConnection::AuthenticateUser(const UserCredentials& credentials, int
 
 bool CServerConnection::AddToOperatorLog(const OperatorLogEntry& entry) { return _calls->AddToOperatorLog(&entry).ok; }
 
-bool CServerConnection::GetOperatorLog(int32_t a0, int32_t maximumCount, int32_t a3, int32_t& count,
-                                       OperatorLogReadEntry* entries, int32_t fromTime, int32_t toTime, int32_t a6)
+bool CServerConnection::GetOperatorLog(int32_t firstRow, int32_t maximumCount, const OperatorLogFilter& filter,
+                                       int32_t& total, int32_t& count, OperatorLogReadEntry* entries, int32_t fromTime,
+                                       int32_t toTime)
 {
     const int32_t capacity = std::clamp(maximumCount, 0, kMaxOperatorLogEntries);
     if (capacity > 0 && entries == nullptr)
         return false;
     std::vector<OperatorLogReadEntry> answer(static_cast<std::size_t>(capacity));
+    int32_t answerTotal = 0;
     int32_t answerCount = 0;
-    const IoServerCalls::Result result
-        = _calls->GetOperatorLog(a0, capacity, fromTime, toTime, a6, a3, answer.data(), &answerCount);
-    if (result.answered)
+    const IoServerCalls::Result result = _calls->GetOperatorLog(std::max(0, firstRow), capacity, fromTime, toTime,
+                                                                &filter, &answerTotal, answer.data(), &answerCount);
+    if (result.answered) {
         count = CopyCounted(answerCount, answer, entries, capacity);
+        total = std::max(0, answerTotal);
+    }
     return result.ok;
 }

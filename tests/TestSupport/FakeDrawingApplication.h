@@ -494,11 +494,6 @@ public:
         channels.clear();
         return S_OK;
     }
-    HRESULT GetOperatorLog(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t, std::chrono::local_seconds,
-                           std::chrono::local_seconds, int32_t) override
-    {
-        return S_OK;
-    }
     int32_t AuthenticateUser(const Drawing::StringBuffer&, const Drawing::StringBuffer&,
                              std::vector<int32_t>& rights) override
     {
@@ -575,13 +570,12 @@ public:
     // The page lists' reads: answered by the hooks a test sets, else nothing.
     std::function<HRESULT(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t&, std::chrono::local_seconds,
                           std::chrono::local_seconds, const OperatorLogFilter&)>
-        getOperatorLogPage;
-    HRESULT GetOperatorLogPage(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                               int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
-                               const OperatorLogFilter& filter) override
+        getOperatorLog;
+    HRESULT GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                           int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
+                           const OperatorLogFilter& filter) override
     {
-        return getOperatorLogPage ? getOperatorLogPage(firstRow, rowCount, entries, total, fromTime, toTime, filter)
-                                  : S_OK;
+        return getOperatorLog ? getOperatorLog(firstRow, rowCount, entries, total, fromTime, toTime, filter) : S_OK;
     }
     std::function<HRESULT(int32_t, int32_t, int32_t&, std::vector<EasPageEntry>&)> getPanelEasPageData;
     std::function<int32_t(std::vector<PageCycleEntry>&)> getGroupOverviewEntries;

@@ -65,7 +65,8 @@ TEST_F(AlarmAndOperatorLogGrpcTest, RaisedAlarmIsAcknowledgedAndAnOperatorLogEnt
     ASSERT_TRUE(connection->AddToOperatorLog(entry));
     std::vector<OperatorLogReadEntry> entries(16);
     int32_t count = 0;
-    ASSERT_TRUE(connection->GetOperatorLog(0, 16, 0, count, entries.data(), 0, 0, 0));
+    int32_t total = 0;
+    ASSERT_TRUE(connection->GetOperatorLog(0, 16, OperatorLogFilter{}, total, count, entries.data(), 0, 0));
     ASSERT_EQ(count, 1);
     OperatorLogEntry listed{};
     // The read record: user name, level, date, time, source, description.

@@ -174,7 +174,9 @@ std::vector<Operation> Operations()
         {"AddToOperatorLog", IoPosition::AddToOperatorLog, Shape::Reader,
          [](CServerConnection& c, Outputs&) { return c.AddToOperatorLog(OperatorLogEntry{}); }, nothing},
         {"GetOperatorLog", IoPosition::GetOperatorLog, Shape::Reader,
-         [](CServerConnection& c, Outputs& o) { return c.GetOperatorLog(0, 2, 0, o.count, o.logEntries, 0, 0, 0); },
+         [](CServerConnection& c, Outputs& o) {
+             return c.GetOperatorLog(0, 2, OperatorLogFilter{}, o.value, o.count, o.logEntries, 0, 0);
+         },
          nothing},
         {"GetAlarmGroups", IoPosition::GetAlarmGroups, Shape::Reader,
          [](CServerConnection& c, Outputs& o) { return c.GetAlarmGroups(o.alarmGroups); },

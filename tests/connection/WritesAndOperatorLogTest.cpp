@@ -264,8 +264,10 @@ TEST_F(WritesAndOperatorLogTest, OperatorLogEntriesAreKeptAndListedBack)
 
     std::vector<OperatorLogReadEntry> entries(10);
     int32_t count = -1;
-    ASSERT_TRUE(connection->GetOperatorLog(0, 10, 0, count, entries.data(), 0, 0, 0));
+    int32_t total = -1;
+    ASSERT_TRUE(connection->GetOperatorLog(0, 10, OperatorLogFilter{}, total, count, entries.data(), 0, 0));
     ASSERT_EQ(count, 2);
+    EXPECT_EQ(total, 2);
     OperatorLogEntry read{};
     // The read record: user name, level, date, time, source, description.
     std::memcpy(read.userName, entries[1].data, sizeof(read.userName));
@@ -276,20 +278,29 @@ TEST_F(WritesAndOperatorLogTest, OperatorLogEntriesAreKeptAndListedBack)
     EXPECT_EQ(read.clientId, 3);
 
     // A time window (seconds) picks the second entry only; the request's
-    // values cross in the wire order.
+    // values cross in the wire order: first row, count, from, to, filter.
     const int32_t from = static_cast<int32_t>(IoServerSimulator::kDefaultClockMs / 1000 + 30);
-    ASSERT_TRUE(connection->GetOperatorLog(11, 10, 33, count, entries.data(), from, from + 100, 66));
+    OperatorLogFilter filter{};
+    filter.clientCount = 1;
+    filter.clientIds[0] = 3;
+    filter.levelCount = 2;
+    filter.levels[0] = 7;
+    filter.levels[1] = 0;
+    ASSERT_TRUE(connection->GetOperatorLog(0, 10, filter, total, count, entries.data(), from, from + 100));
     EXPECT_EQ(count, 1);
+    EXPECT_EQ(total, 1);
+    ASSERT_TRUE(connection->GetOperatorLog(11, 10, filter, total, count, entries.data(), from, from + 100));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(total, 1);
     const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetOperatorLog);
-    ASSERT_EQ(request.size(), 24u);
-    int32_t wire[6];
+    ASSERT_EQ(request.size(), 16u + sizeof(OperatorLogFilter));
+    int32_t wire[4];
     std::memcpy(wire, request.data(), sizeof(wire));
     EXPECT_EQ(wire[0], 11);
     EXPECT_EQ(wire[1], 10);
     EXPECT_EQ(wire[2], from);
     EXPECT_EQ(wire[3], from + 100);
-    EXPECT_EQ(wire[4], 66);
-    EXPECT_EQ(wire[5], 33);
+    EXPECT_EQ(std::memcmp(request.data() + 16, &filter, sizeof(filter)), 0);
     EXPECT_EQ(connection->TimeoutMs(IoPosition::GetOperatorLog), 60000);
 }
 
@@ -301,7 +312,8 @@ TEST_F(WritesAndOperatorLogTest, OperatorLogIsReadFromTheBackupWhenMainIsNotUsab
     ASSERT_EQ(Server(2).AddToOperatorLog(&entry), kIoStatusOk);
     std::vector<OperatorLogReadEntry> entries(4);
     int32_t count = 0;
-    ASSERT_TRUE(connection->GetOperatorLog(0, 4, 0, count, entries.data(), 0, 0, 0));
+    int32_t total = 0;
+    ASSERT_TRUE(connection->GetOperatorLog(0, 4, OperatorLogFilter{}, total, count, entries.data(), 0, 0));
     EXPECT_EQ(count, 1);
     EXPECT_EQ(CallsOf(1, IoPosition::GetOperatorLog), 0);
     EXPECT_EQ(CallsOf(2, IoPosition::GetOperatorLog), 1);

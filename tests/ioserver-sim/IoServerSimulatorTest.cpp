@@ -294,7 +294,9 @@ TEST_F(IoServerSimulatorTest, OperatorLogTextsAreTheTimeTheServerShows)
         ASSERT_EQ(proxy.ForceCommand(21, c.local ? 1 : 0, 0), kIoStatusOk); // display local time
         OperatorLogReadEntry read[2]{};
         int32_t count = 0;
-        ASSERT_EQ(proxy.GetOperatorLog(0, 2, 0, 0, 0, 0, read, &count), kIoStatusOk);
+        int32_t total = 0;
+        const OperatorLogFilter filter{};
+        ASSERT_EQ(proxy.GetOperatorLog(0, 2, 0, 0, &filter, &total, read, &count), kIoStatusOk);
         ASSERT_EQ(count, 1);
         EXPECT_EQ(textAt(read[0], 0), u"Anna");
         EXPECT_EQ(textAt(read[0], 28), c.date);

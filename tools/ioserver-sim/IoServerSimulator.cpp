@@ -1786,16 +1786,32 @@ int32_t IoServerSimulator::AddOperatorLog(const IoCallArgs& args)
     return kIoStatusOk;
 }
 
-// A read entry in the record layout of the operator log: user name, level,
-// date and time texts of the entry as the server shows it (local or GMT),
-// the client id as its source and the description. Times from and to are seconds since 1970; to 0 lists
-// every entry.
+namespace {
+
+// A filter list keeps every entry when it is empty or names 0.
+bool LogFilterKeeps(int32_t count, const int32_t* slots, int32_t capacity, int32_t value)
+{
+    const int32_t n = std::clamp(count, 0, capacity);
+    return n == 0 || std::any_of(slots, slots + n, [value](int32_t slot) { return slot == 0 || slot == value; });
+}
+
+} // namespace
+
+// The window's entries kept to the filter, oldest first: entries from
+// firstRow on, at most the maximum, and the number kept as the total. A read
+// entry has the record layout of the operator log: user name, level, date and
+// time texts of the entry as the server shows it (local or GMT), the client
+// id as its source and the description. Times from and to are seconds since
+// 1970; to 0 lists every entry.
 int32_t IoServerSimulator::ReadOperatorLog(const IoCallArgs& args)
 {
+    const int32_t firstRow = std::max(0, args.Value<int32_t>(0));
     const int32_t maximum = std::max(0, args.Value<int32_t>(1));
     const int64_t from = args.Value<int32_t>(2);
     const int64_t to = args.Value<int32_t>(3);
+    const OperatorLogFilter filter = args.Value<OperatorLogFilter>(4);
     auto* entries = args.Block<OperatorLogReadEntry>(6);
+    int32_t total = 0;
     int32_t count = 0;
     const auto putText = [](uint8_t* record, std::size_t offset, const std::string& text) {
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -1804,9 +1820,15 @@ int32_t IoServerSimulator::ReadOperatorLog(const IoCallArgs& args)
         }
     };
     for (const KeptLogEntry& kept : _operatorLog) {
-        if (count >= maximum || entries == nullptr)
-            break;
         if (to != 0 && (kept.timeMs / 1000 < from || kept.timeMs / 1000 > to))
+            continue;
+        if (!LogFilterKeeps(filter.clientCount, filter.clientIds, static_cast<int32_t>(std::size(filter.clientIds)),
+                            kept.entry.clientId)
+            || !LogFilterKeeps(filter.levelCount, filter.levels, static_cast<int32_t>(std::size(filter.levels)),
+                               kept.entry.value))
+            continue;
+        const int32_t row = total++;
+        if (row < firstRow || count >= maximum || entries == nullptr)
             continue;
         uint8_t* record = entries[count].data;
         std::memset(record, 0, sizeof(OperatorLogReadEntry));
@@ -1823,6 +1845,7 @@ int32_t IoServerSimulator::ReadOperatorLog(const IoCallArgs& args)
         std::memcpy(record + 76, kept.entry.description, sizeof(kept.entry.description) - sizeof(char16_t));
         ++count;
     }
+    Store(args, 5, total);
     Store(args, 7, count);
     return kIoStatusOk;
 }

@@ -179,20 +179,23 @@ void HostListReads::GetGroupChannels(int32_t group, int32_t firstPosition, int32
     });
 }
 
-void HostListReads::GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries,
-                                   int32_t a3, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
-                                   int32_t a6)
+void HostListReads::GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                                   int32_t& total, std::chrono::local_seconds fromTime,
+                                   std::chrono::local_seconds toTime, const OperatorLogFilter& filter)
 {
-    entries.assign(SizeOf(maximumCount), OperatorLogReadEntry{});
+    entries.assign(SizeOf(rowCount), OperatorLogReadEntry{});
     // The method carries 32-bit second counts.
     const auto from = static_cast<int32_t>(ServerTime(fromTime).time_since_epoch().count());
     const auto to = static_cast<int32_t>(ServerTime(toTime).time_since_epoch().count());
     platform::RunOnThreadPoolAndWait([&] {
         int32_t count = 0;
+        int32_t answeredTotal = 0;
         const bool ok = _services.connection != nullptr
-            && _services.connection->GetOperatorLog(a0, static_cast<int32_t>(entries.size()), a3, count,
-                                                    DataOrNull(entries), from, to, a6);
+            && _services.connection->GetOperatorLog(firstRow, static_cast<int32_t>(entries.size()), filter,
+                                                    answeredTotal, count, DataOrNull(entries), from, to);
         KeepAnswered(ok, count, entries);
+        if (ok)
+            total = answeredTotal;
     });
 }
 

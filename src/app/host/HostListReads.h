@@ -56,9 +56,11 @@ public:
     void GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
                           std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                           ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName);
-    // from and to: readings of the display zone.
-    void GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries, int32_t a3,
-                        std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime, int32_t a6);
+    // from and to: readings of the display zone; total is written only when
+    // the server answers.
+    void GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries, int32_t& total,
+                        std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
+                        const OperatorLogFilter& filter);
     void ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                            ChannelConfigurationRecords& configurations);
     void GetPanelEasPageData(int32_t pageSelector, int32_t capacity, int32_t& value,

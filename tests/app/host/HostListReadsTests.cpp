@@ -249,7 +249,7 @@ TEST_F(HostListReadsTest, DisplayTimesReachTheServerAsServerTimes)
 
     Host().GetSummaryListDetails(0, 4, records, value, &fromReading, &toReading, nullptr, 0, nullptr);
     EXPECT_EQ(ValueAt<int64_t>(LastRequest(1, IoPosition::GetSummaryListDetails), timesAt), from);
-    Host().GetOperatorLog(0, 4, entries, 0, fromReading, toReading, 0);
+    Host().GetOperatorLog(0, 4, entries, value, fromReading, toReading, OperatorLogFilter{});
     EXPECT_EQ(ValueAt<int32_t>(LastRequest(1, IoPosition::GetOperatorLog), 8), from);
 
     printTexts->SetLocalTime(true);
@@ -257,7 +257,7 @@ TEST_F(HostListReadsTest, DisplayTimesReachTheServerAsServerTimes)
     const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetSummaryListDetails);
     EXPECT_EQ(ValueAt<int64_t>(request, timesAt), from - 7200);
     EXPECT_EQ(ValueAt<int64_t>(request, timesAt + 8), to - 7200);
-    Host().GetOperatorLog(0, 4, entries, 0, fromReading, toReading, 0);
+    Host().GetOperatorLog(0, 4, entries, value, fromReading, toReading, OperatorLogFilter{});
     EXPECT_EQ(ValueAt<int32_t>(LastRequest(1, IoPosition::GetOperatorLog), 8), from - 7200);
     EXPECT_EQ(ValueAt<int32_t>(LastRequest(1, IoPosition::GetOperatorLog), 12), to - 7200);
 }
@@ -293,8 +293,8 @@ TEST_F(HostListReadsTest, TheOperatorLogIsAskedForTheShownDayExactly)
         const std::chrono::local_seconds dayStart{std::chrono::seconds{c.day}};
         std::vector<OperatorLogReadEntry> entries;
         int32_t total = 0;
-        Host().GetOperatorLogPage(0, 4, entries, total, dayStart, dayStart + std::chrono::seconds{86399},
-                                  OperatorLogFilter{});
+        Host().GetOperatorLog(0, 4, entries, total, dayStart, dayStart + std::chrono::seconds{86399},
+                              OperatorLogFilter{});
         const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetOperatorLog);
         EXPECT_EQ(ValueAt<int32_t>(request, 8), c.from);
         EXPECT_EQ(ValueAt<int32_t>(request, 12), c.to);
@@ -338,8 +338,10 @@ TEST_F(HostListReadsTest, OperatorLogIsCutToTheAnswerOrEmptiedOnFailure)
     ASSERT_TRUE(connection->AddToOperatorLog(entry));
 
     std::vector<OperatorLogReadEntry> entries;
-    EXPECT_EQ(Host().GetOperatorLog(0, 10, entries, 0, {}, {}, 0), S_OK);
+    int32_t total = -1;
+    EXPECT_EQ(Host().GetOperatorLog(0, 10, entries, total, {}, {}, OperatorLogFilter{}), S_OK);
     ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(total, 2);
     OperatorLogEntry read{};
     // The read record: user name, level, date, time, source, description.
     std::memcpy(read.userName, entries[1].data, sizeof(read.userName));
@@ -348,8 +350,10 @@ TEST_F(HostListReadsTest, OperatorLogIsCutToTheAnswerOrEmptiedOnFailure)
     EXPECT_EQ(std::u16string(read.description), u"Pump started");
 
     Fail(IoPosition::GetOperatorLog);
-    Host().GetOperatorLog(0, 10, entries, 0, {}, {}, 0);
+    total = -1;
+    Host().GetOperatorLog(0, 10, entries, total, {}, {}, OperatorLogFilter{});
     EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(total, -1);
 }
 
 TEST_F(HostListReadsTest, EasPagesAreAskedForTheStationAndEmptiedOnFailure)

@@ -236,8 +236,8 @@ int32_t OperatorLogList::RunQuery(uint32_t firstRow, uint32_t rowCount, const st
     IEditorZentavialApplication* host = Host();
     DRAWING_CHECK_OR_RETURN(host != nullptr, 0);
     const OperatorLogFilter filter = MakeFilter();
-    host->GetOperatorLogPage(static_cast<int32_t>(firstRow), static_cast<int32_t>(rowCount),
-                             _loadedActionHistoryRecords, total, AtTime(day, 0, 0, 0), AtTime(day, 23, 59, 59), filter);
+    host->GetOperatorLog(static_cast<int32_t>(firstRow), static_cast<int32_t>(rowCount), _loadedActionHistoryRecords,
+                         total, AtTime(day, 0, 0, 0), AtTime(day, 23, 59, 59), filter);
     if (_loadedActionHistoryRecords.size() > rowCount)
         _loadedActionHistoryRecords.resize(rowCount);
     return std::max(0, total);

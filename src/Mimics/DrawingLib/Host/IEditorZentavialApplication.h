@@ -174,11 +174,15 @@ public:
                                      std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                                      ChannelConfigurationRecords& configurations, StringBuffer& groupName)
         = 0;
-    // Times are readings of the display zone (DisplayTime.h); the host
-    // turns them into the server's moments.
-    virtual HRESULT GetOperatorLog(int32_t a0, int32_t maximumCount, std::vector<OperatorLogReadEntry>& entries,
-                                   int32_t a3, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
-                                   int32_t a6)
+    // One window of the operator log, kept by the server to the filter (a 0
+    // among its client ids or levels keeps every one): entries holds at most
+    // rowCount of them from firstRow on and total counts the window's kept
+    // entries. Times are readings of the display zone (DisplayTime.h); the
+    // host turns them into the server's moments. A failed read leaves no
+    // entries and total unwritten.
+    virtual HRESULT GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                                   int32_t& total, std::chrono::local_seconds fromTime,
+                                   std::chrono::local_seconds toTime, const OperatorLogFilter& filter)
         = 0;
     // 0 accepted; 1 refused, also when no server answers; another value
     // the server's own answer.
@@ -256,15 +260,6 @@ public:
     // request and kept until shutdown; null once the host has shut down.
     virtual Windows::ISymbolCollector* GetSymbolCollector() = 0;
     virtual Windows::ILocalRetainService* GetLocalRetainService() = 0;
-    // One day of the operator log, from and to readings of the display zone,
-    // kept to the filter, a 0 among its client ids or levels keeping every
-    // one; entries holds at most rowCount of them from firstRow on and total
-    // counts the day's kept entries. A failed read leaves no entries and a
-    // total of 0.
-    virtual HRESULT GetOperatorLogPage(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                                       int32_t& total, std::chrono::local_seconds fromTime,
-                                       std::chrono::local_seconds toTime, const OperatorLogFilter& filter)
-        = 0;
 };
 
 } // namespace Drawing

@@ -20,6 +20,7 @@
 #include "app/servers/ServerCallWrappers.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
+#include "connection/IoStatus.h"
 #include "connection/RoleMethodsFixture.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +73,8 @@ protected:
         app = std::make_unique<CZentavialApp>(startedServices->Started());
         app->SetAccessorContext({connection.get(), 0, 1, 0});
         application = std::make_unique<TestSupport::FakeDrawingApplication>();
-        application->getOperatorLogPage
-            = [this](auto&&... args) { return app->GetOperatorLogPage(std::forward<decltype(args)>(args)...); };
+        application->getOperatorLog
+            = [this](auto&&... args) { return app->GetOperatorLog(std::forward<decltype(args)>(args)...); };
         // The page comes after its host: the list's columns need the host's layouts.
         root = MakeObject<ProjectRootElement>();
         list = MakeObject<OperatorLogList>();
@@ -248,6 +249,43 @@ TEST_F(OperatorLogListSimulatorTest, FiltersKeepTheClientsAndLevelsTheyName)
             shown.push_back(row.back());
         EXPECT_EQ(shown, c.descriptions);
     }
+}
+
+// A day of more entries than one read carries: the server pages and filters
+// the whole day, so the newest rows show at the end and a filter finds
+// entries past the first read's worth.
+TEST_F(OperatorLogListSimulatorTest, TheWholeOfALongDayIsPagedAndFilteredOnTheServer)
+{
+    constexpr int32_t kEntries = CServerConnection::kMaxOperatorLogEntries + 10;
+    for (int32_t i = 0; i < kEntries; ++i) {
+        OperatorLogEntry entry{};
+        std::u16string(u"Chief").copy(entry.userName, 11);
+        entry.value = 1;
+        entry.clientId = 111;
+        const std::string text = "entry " + std::to_string(i);
+        std::u16string(text.begin(), text.end()).copy(entry.description, 255);
+        ASSERT_EQ(Server(1).AddToOperatorLog(&entry), kIoStatusOk);
+    }
+    Write(u"Second", 2, 112, u"newest");
+    list->StartPlaying();
+    EXPECT_EQ(list->GetScrollBar().GetMaximum(), kEntries + 1);
+
+    list->GetScrollBar().ScrollForward(kEntries);
+    list->RunPollingCycle();
+    auto rows = Rows();
+    ASSERT_FALSE(rows.empty());
+    const std::string index = std::to_string(kEntries);
+    EXPECT_EQ(rows.back().front(), std::u16string(index.begin(), index.end()));
+    EXPECT_EQ(rows.back().back(), u"newest");
+
+    // The filter's one row lies above the rows in view: the cycle after the
+    // filter's scrolls back to it and shows it.
+    list->SetClientFilter(StringBuffer(u"112"));
+    list->RunPollingCycle();
+    list->RunPollingCycle();
+    rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].back(), u"newest");
 }
 
 // A changed filter queries once; the cycles after it wait for the period

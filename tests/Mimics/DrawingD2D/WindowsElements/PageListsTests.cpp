@@ -218,7 +218,7 @@ class OperatorLogListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        page.application.getOperatorLogPage
+        page.application.getOperatorLog
             = [this](int32_t first, int32_t count, auto& entries, int32_t& total, std::chrono::local_seconds from,
                      std::chrono::local_seconds to, const OperatorLogFilter&) {
                   return log.Read(first, count, entries, total, from.time_since_epoch().count(),
