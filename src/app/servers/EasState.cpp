@@ -63,6 +63,8 @@ bool EasState::MaskBit(uint32_t mask, int32_t bit) const { return bit >= 0 && bi
 
 uint8_t EasState::Flag(int32_t offset) const { return _eas.flags[offset - kFirstFlagOffset]; }
 
+bool EasState::IsUnattended() const { return Flag(169) != 1; }
+
 bool EasState::TestGroupFlagBits(int32_t kind, int32_t n) const
 {
     const bool bitInRange = n >= 0 && n < kMaskBits;
@@ -93,7 +95,7 @@ bool EasState::TestGroupFlagBits(int32_t kind, int32_t n) const
             return _eas.callingStations[_settings.callFrom].state != 0;
         return _eas.otherStationState != 0;
     case 7:
-        return Flag(169) != 1;
+        return IsUnattended();
     case 8:
         return Flag(169) != 0;
     case 9:

@@ -61,6 +61,9 @@ public:
     // be accepted, which an attended reset answers.
     bool IsAttendedResetPending() const { return _eas.flags[kAttendedResetFlag] != 0; }
     void ClearAttendedReset() { _eas.flags[kAttendedResetFlag] = 0; }
+    // Byte 169 of the EAS record: the engine room is unattended unless it
+    // holds 1.
+    bool IsUnattended() const;
     // index 0..13: button index + 1's caption.
     void SetTopButtonDescription(int32_t index, std::u16string text);
     // The configurable buttons' captions the texts fall back on.

@@ -6,6 +6,8 @@
 #include "app/CZentavialApp.h"
 #include "app/ShellLifecycle.h"
 #include "app/functions/ClientFunctions.h"
+#include "app/host/CZentavialAppServices.h"
+#include "app/servers/EasState.h"
 #include "app/station/StationSettings.h"
 #include "connection/CServerConnection.h"
 #include "frame/CMainFrame.h"
@@ -102,6 +104,10 @@ bool AppClientFunctionHost::ChangeChannelValue(int32_t channel, double value, in
 IClientFunctionHost::EasPermissions AppClientFunctionHost::Permissions() const
 {
     EasPermissions permissions;
+    // The select function's setting names the state it may act in: 0
+    // attended, 1 unattended.
+    if (const CZentavialApp::Services* started = _app.Started())
+        permissions.easState = started->eas.IsUnattended() ? 1 : 0;
     const ShellLifecycle* lifecycle = _app.GetLifecycle();
     if (lifecycle == nullptr)
         return permissions;

@@ -5,6 +5,7 @@
 #include "MimicServer/CPrntScreen.h"
 #include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
+#include "app/TestAppServices.h"
 #include "app/station/ButtonFunctions.h"
 #include "app/station/KeyAssignment.h"
 #include "app/station/StationSettings.h"
@@ -899,6 +900,26 @@ TEST_F(FrameCommandsTest, AFunctionKeyRestartsTheOlderPageItShows)
     requestedPages.clear();
     frame->OnCommand(1007);
     EXPECT_EQ(ShownPage(), 18);
+}
+
+// The function library's EAS select reads the engine room's state from the
+// EAS record the application keeps: byte 169 holds 1 while it is attended.
+TEST_F(FrameCommandsTest, TheFunctionsSeeWhetherTheEngineRoomIsAttended)
+{
+    TestAppServices started;
+    CZentavialApp app(started.Started());
+    AppClientFunctionHost functions(app, *frame, messageBox, [] { return nullptr; });
+    struct Case {
+        uint8_t byte169;
+        int32_t easState;
+    };
+    for (const Case c : {Case{1, 0}, Case{0, 1}, Case{2, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.byte169));
+        EasGlobalRecord record{};
+        record.flags[169 - 167] = c.byte169;
+        started.eas->SetEasGlobalData(record);
+        EXPECT_EQ(functions.Permissions().easState, c.easState);
+    }
 }
 
 // A page lock as the IO server reports it.
