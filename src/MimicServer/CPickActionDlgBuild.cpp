@@ -436,8 +436,6 @@ bool BuildPickActionDialog(const std::u16string& name, CPickActionDlg& dialog)
         case kKindLabelledEdit:
         case kKindFreeText: {
             // The pair is placed whole or not at all.
-            if (dialog._taken.count(CPickActionDlg::kLastLabel) != 0)
-                break;
             const int labelId = dialog.TakeControl(CPickActionDlg::kFirstLabel, CPickActionDlg::kLastLabel);
             if (labelId == 0)
                 break;

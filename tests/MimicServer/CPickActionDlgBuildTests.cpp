@@ -70,6 +70,21 @@ TEST_F(CPickActionDlgBuildTest, PoolsPlaceUpToTheirSizeAndIgnoreTheRest)
     EXPECT_FALSE(Build(u"NO SUCH TEMPLATE"));
 }
 
+// The colour fields' labels are the pool's last seven: with all seven taken,
+// a labelled edit still takes a label from the first seven.
+TEST_F(CPickActionDlgBuildTest, LabelledEditsTakeTheLabelsTheColourFieldsLeave)
+{
+    std::vector<std::string> items = Repeat("kind = 6", CPickActionDlg::kColourFields);
+    items.push_back("kind = 7");
+    items.push_back("kind = 8");
+    StartWithTemplates(Template(23, "COLOURS THEN ENTRIES", items));
+    ASSERT_TRUE(Build(u"COLOURS THEN ENTRIES"));
+    EXPECT_EQ(VisibleIn(*dialog, CPickActionDlg::kFirstLabel, CPickActionDlg::kLastLabel), 9);
+    EXPECT_EQ(VisibleIn(*dialog, CPickActionDlg::kFirstEdit, CPickActionDlg::kLastEdit), 2);
+    EXPECT_EQ(dialog->Variables().size(), CPickActionDlg::kColourFields + 2u);
+    delete dialog.data();
+}
+
 TEST_F(CPickActionDlgBuildTest, ATemplateWithNothingToActWithStillBuilds)
 {
     // Items without kind, caption or place, and a label: the dialog shows
