@@ -170,7 +170,7 @@ CReplayServerDlg::CReplayServerDlg(QWidget* parent, IReplayServer& server, IRepl
     connect(_timer, &QTimer::timeout, this, [this] { OnTimer(); });
 
     OnRefresh();
-    _timer->start(std::max(1, _station.RefreshTimeMs() / 2));
+    StartTimer();
     channel->setText(QString::number(_station.StartStopLogChannel()));
     const int32_t port = _station.NmeaReplayComPort();
     _portIndex = port >= 0 && port < _ports->count() ? port : 0;
@@ -366,6 +366,21 @@ void CReplayServerDlg::OnPortLeft()
     }
     _ports->setCurrentIndex(found);
     OnPortChosen(found);
+}
+
+void CReplayServerDlg::StartTimer()
+{
+    const int period = std::max(1, _station.RefreshTimeMs() / 2);
+    if (!_timer->isActive() || _timer->interval() != period)
+        _timer->start(period);
+}
+
+// Closing only hides the dialog: each opening takes the station's refresh
+// time as it stands then.
+void CReplayServerDlg::showEvent(QShowEvent* event)
+{
+    StartTimer();
+    QDialog::showEvent(event);
 }
 
 bool CReplayServerDlg::eventFilter(QObject* watched, QEvent* event)

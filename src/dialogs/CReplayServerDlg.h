@@ -80,8 +80,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void StartTimer();
     void Display();
     void WriteNmeaTexts();
     void WriteNmeaState();

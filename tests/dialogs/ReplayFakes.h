@@ -115,7 +115,7 @@ public:
     }
     void OnTimeChange() override { ++timeChanges; }
     void ShowMessage(std::u16string_view message) override { messages.emplace_back(message); }
-    int32_t RefreshTimeMs() const override { return 1000; }
+    int32_t RefreshTimeMs() const override { return refreshTimeMs; }
     int32_t StartStopLogChannel() const override { return logChannel; }
     int32_t NmeaReplayComPort() const override { return comPort; }
     void SaveReplaySettings(int32_t channel, int32_t port) override
@@ -137,6 +137,7 @@ public:
     std::vector<std::u16string> messages;
     int32_t logChannel = 0;
     int32_t comPort = 0;
+    int32_t refreshTimeMs = 1000;
     int saves = 0;
     IReplayServerView* nmeaView = nullptr;
     const IReplayInput* nmeaInput = nullptr;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,21 @@ TEST_F(ReplayServerDlgTest, CloseSavesAChangedChannelAndHides)
     EXPECT_EQ(station.logChannel, 1234);
     EXPECT_EQ(station.saves, 1);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// Closing hides the dialog; opening it again reads the station's refresh time
+// as it stands then.
+TEST_F(ReplayServerDlgTest, EachOpeningPollsAtHalfTheRefreshTimeOfThatMoment)
+{
+    const QList<QTimer*> timers = dialog->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(timers.size(), 1);
+    EXPECT_EQ(timers[0]->interval(), 500);
+    Click(CReplayServerDlg::kClose);
+    ASSERT_FALSE(dialog->isVisible());
+    station.refreshTimeMs = 3000;
+    dialog->show();
+    EXPECT_TRUE(timers[0]->isActive());
+    EXPECT_EQ(timers[0]->interval(), 1500);
 }
 
 TEST_F(ReplayServerDlgTest, NmeaValuesFromTheReaderThread)
