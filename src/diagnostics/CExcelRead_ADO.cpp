@@ -174,6 +174,7 @@ bool CExcelRead_ADO::Fail(const QString& path, const QString& reason)
 bool CExcelRead_ADO::OpenFile(const QString& fileName)
 {
     Close();
+    _outOfTime = false;
     const QString path = _folder + fileName;
     if (!StaysInsideFolder(fileName))
         return Fail(path, QStringLiteral("name leaves the folder"));
@@ -334,7 +335,7 @@ bool CExcelRead_ADO::ReadXls(const QString& path, QString& reason)
     }
     QByteArray output;
     int exitCode = 0;
-    if (!RunXlsReader(helper, XlsReaderTimeoutMs(), path, output, exitCode, reason)
+    if (!RunXlsReader(helper, XlsReaderTimeoutMs(), path, output, exitCode, reason, _outOfTime)
         || !ParseXlsReaderOutput(output, reason))
         return false;
     if (exitCode != 0) {
@@ -357,8 +358,9 @@ QString CExcelRead_ADO::XlsReaderPath()
 }
 
 bool CExcelRead_ADO::RunXlsReader(const QString& helper, int timeoutMs, const QString& path, QByteArray& output,
-                                  int& exitCode, QString& reason)
+                                  int& exitCode, QString& reason, bool& outOfTime)
 {
+    outOfTime = false;
     QProcess child;
     child.setProgram(helper);
     child.setArguments({path});
@@ -387,6 +389,7 @@ bool CExcelRead_ADO::RunXlsReader(const QString& helper, int timeoutMs, const QS
     const QDeadlineTimer deadline(timeoutMs);
     child.start(QIODevice::ReadOnly);
     if (!child.waitForStarted(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
+        outOfTime = child.error() == QProcess::Timedout;
         reason = QStringLiteral("the workbook reader did not start (%1)").arg(child.errorString());
         return false;
     }
@@ -398,8 +401,10 @@ bool CExcelRead_ADO::RunXlsReader(const QString& helper, int timeoutMs, const QS
     };
     while (child.state() != QProcess::NotRunning) {
         const qint64 left = deadline.remainingTime();
-        if (left <= 0)
+        if (left <= 0) {
+            outOfTime = true;
             return stop(QStringLiteral("the workbook reader took longer than %1 ms").arg(timeoutMs));
+        }
         child.waitForReadyRead(static_cast<int>(std::min<qint64>(left, 100)));
         output += child.readAllStandardOutput();
         if (static_cast<uint64_t>(output.size()) > kMaxXlsReaderOutputBytes)

@@ -75,6 +75,9 @@ public:
     // fails and of the reader's own limits.
     static void SetXlsReaderPath(const QString& path, int timeoutMs = kXlsReaderTimeoutMs);
     const QString& LastErrorText() const { return _lastError; }
+    // The last OpenFile failed only because the .xls reader ran out of its
+    // wall time: the same file may open once the machine is less busy.
+    bool LastOpenOutOfTime() const { return _outOfTime; }
 
     struct Cell {
         enum class Kind : uint8_t { Empty, Number, Text };
@@ -96,8 +99,10 @@ private:
     static QString XlsReaderPath();
     // Runs the reader on the file and collects what it writes, within its
     // limits; false (with the reason) when it could not finish.
+    // outOfTime: it was stopped by its wall time, which a loaded machine may
+    // reach on a sound file.
     static bool RunXlsReader(const QString& helper, int timeoutMs, const QString& path, QByteArray& output,
-                             int& exitCode, QString& reason);
+                             int& exitCode, QString& reason, bool& outOfTime);
     bool ParseXlsReaderOutput(const QByteArray& output, QString& reason);
     uint32_t AddText(const QString& text);
     const Cell* CurrentCell() const;
@@ -105,6 +110,7 @@ private:
     QString _folder;
     QString _lastError;
     bool _open = false;
+    bool _outOfTime = false;
     std::vector<Sheet> _sheets;
     // Every text once, the cells naming it by index.
     std::vector<QString> _texts;

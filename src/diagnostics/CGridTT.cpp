@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
@@ -74,7 +75,10 @@ CGridTT::CGridTT(CExcelRead_ADO& reader, QWidget* parent)
     , _reader(reader)
     , _colors{QColor(0, 0, 0),     QColor(255, 255, 255), QColor(0, 0, 0),      QColor(192, 192, 192),
               QColor(255, 255, 0), QColor(192, 192, 192), QColor(128, 128, 128)}
+    , _refill(new QTimer(this))
 {
+    _refill->setSingleShot(true);
+    connect(_refill, &QTimer::timeout, this, [this] { Refill(); });
     setItemDelegate(new TankTableDelegate(*this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int kind = 0; kind < kKindCount; ++kind)
@@ -146,6 +150,7 @@ void CGridTT::SetColor(const QColor& color, int kind)
 
 void CGridTT::FitWholeRows(int room)
 {
+    _fitRoom = room;
     updateGeometries();
     int chrome = 2 * frameWidth() + (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height());
     if (horizontalHeader()->length() > width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width())
@@ -300,10 +305,17 @@ int CGridTT::FillGrid()
     _reader.SetFolder(_folder);
     _previous = Highlight{};
     _lastPointIndex = 0;
+    _refill->stop();
     if (!Initialize(_fileName) || _tables.empty()) {
         QuickSetText(0, 0, _reader.LastErrorText());
+        // A busy machine, not the file: the page need not be opened again.
+        if (_reader.LastOpenOutOfTime()) {
+            _refill->start(_refillMs);
+            _refillMs = std::min(2 * _refillMs, kLastRefillMs);
+        }
         return 0;
     }
+    _refillMs = kFirstRefillMs;
     const _TANK_TABLE& table = _tables.front();
     _lastPointIndex = table.pairCount * table.rowCount - 1;
     SetPaintingEnabled(false);
@@ -323,6 +335,12 @@ int CGridTT::FillGrid()
     }
     SetPaintingEnabled(true);
     return 1;
+}
+
+void CGridTT::Refill()
+{
+    if (FillGrid() == 1 && _fitRoom >= 0)
+        FitWholeRows(_fitRoom);
 }
 
 void CGridTT::MarkCells(const Highlight& highlight, const QColor& background)

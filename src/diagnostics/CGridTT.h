@@ -11,6 +11,7 @@
 #include <vector>
 
 class CExcelRead_ADO;
+class QTimer;
 
 // A read-only grid showing the tank table of a workbook (the sheet with the
 // lowest number) and marking the cells that match a live row value and
@@ -29,6 +30,10 @@ public:
         kBorder = 6,
         kKindCount = 7
     };
+    // A workbook whose reader ran out of its wall time is read again after
+    // these delays, each twice the one before, until it opens.
+    static constexpr int kFirstRefillMs = 2000;
+    static constexpr int kLastRefillMs = 60000;
     static constexpr int kSetUpColumns = 10;
     static constexpr int kSetUpRows = 100;
 
@@ -90,6 +95,7 @@ private:
     bool ReadTable(const QString& sheetName, _TANK_TABLE& table);
     void MarkCells(const Highlight& highlight, const QColor& background);
     void ApplySetUpSizes();
+    void Refill();
 
     CExcelRead_ADO& _reader;
     QString _fileName;
@@ -108,4 +114,7 @@ private:
     QFont _font;
     int _setUpRowHeight = 0;
     int _setUpColumnWidth = 0;
+    QTimer* _refill;
+    int _refillMs = kFirstRefillMs;
+    int _fitRoom = -1;
 };

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -144,8 +146,9 @@ TEST_F(GridTTTest, FailedLoadsShowAndLogTheirMessage)
 }
 
 // A workbook whose reader does not finish within its wall limit is refused:
-// the grid shows why and the GUI thread goes on.
-TEST_F(GridTTTest, AWorkbookReadTooSlowlyShowsItsError)
+// the grid shows why and the GUI thread goes on. The machine was busy, not
+// the file wrong: the grid reads it again a while later and shows it then.
+TEST_F(GridTTTest, AWorkbookReadTooSlowlyShowsItsErrorThenItsTable)
 {
     QTemporaryDir dir;
     QFile::copy(kFolder + QStringLiteral("/one-sheet.xls"), dir.filePath(QStringLiteral("one-sheet.xls")));
@@ -164,6 +167,31 @@ TEST_F(GridTTTest, AWorkbookReadTooSlowlyShowsItsError)
     EXPECT_NE(shown.find("(the workbook reader took longer than 500 ms)"), std::string::npos) << shown;
     EXPECT_EQ(grid->TableCount(), 0);
     EXPECT_FALSE(reader.IsOpen());
+
+    // Wide, for a loaded machine: the first read again comes after two seconds.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->TableCount() == 1; }, 60000)) << Text(0, 0).toStdString();
+    EXPECT_EQ(Text(0, 0).toStdString().rfind("RD : ", 0), std::string::npos);
+}
+
+// A file the reader refuses is not read again.
+TEST_F(GridTTTest, AWorkbookTheReaderRefusesIsReadOnce)
+{
+    QTemporaryDir dir;
+    QFile::copy(kFolder + QStringLiteral("/one-sheet.xls"), dir.filePath(QStringLiteral("one-sheet.xls")));
+    const QString script = dir.filePath(QStringLiteral("reader.sh"));
+    {
+        std::ofstream out(script.toStdString());
+        out << "#!/bin/sh\nprintf 'error\\tworkbook is protected\\n'; exit 1\n";
+    }
+    std::filesystem::permissions(script.toStdString(), std::filesystem::perms::owner_all);
+    CExcelRead_ADO::SetXlsReaderPath(script);
+    grid->SetFolder(dir.path() + QStringLiteral("/"));
+    EXPECT_EQ(Fill(QStringLiteral("one-sheet.xls")), 0);
+    CExcelRead_ADO::SetXlsReaderPath({});
+    EXPECT_FALSE(reader.LastOpenOutOfTime());
+    const QList<QTimer*> timers = grid->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+    for (const QTimer* timer : timers)
+        EXPECT_FALSE(timer->isActive());
 }
 
 TEST_F(GridTTTest, TheLowestSheetNumberIsShown)
