@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <utility>
+
 const QColor CQORGrid::kWorkspaceColor(171, 171, 171);
 const QColor CQORGrid::kScrollBarColor(200, 200, 200);
 
@@ -40,8 +42,12 @@ CQORGrid::CQORGrid(QWidget* parent)
 
 CQORGrid::~CQORGrid()
 {
-    // It shares the grid's model, selection and delegate.
-    delete _lockedView;
+    // It shares the grid's model, selection and delegate. Its viewport's
+    // events stop reaching the grid before it goes.
+    if (_lockedViewport != nullptr)
+        _lockedViewport->removeEventFilter(this);
+    _lockedViewport = nullptr;
+    delete std::exchange(_lockedView, nullptr);
     // The popup list reaches back into the grid while it goes.
     _dropList.reset();
 }
@@ -201,7 +207,8 @@ void CQORGrid::CreateLockedView()
     _lockedView->verticalHeader()->hide();
     _lockedView->verticalHeader()->setMinimumSectionSize(0);
     _lockedHeading->setMinimumSectionSize(0);
-    _lockedView->viewport()->installEventFilter(this);
+    _lockedViewport = _lockedView->viewport();
+    _lockedViewport->installEventFilter(this);
     viewport()->stackUnder(_lockedView);
     connect(horizontalHeader(), &QHeaderView::sectionResized, _lockedView, [this](int column, int, int size) {
         if (!ShowsLockedView() || column >= _lockedColumns)
@@ -298,7 +305,7 @@ void CQORGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 bool CQORGrid::eventFilter(QObject* watched, QEvent* event)
 {
     // The wheel over the locked columns scrolls the grid, which they follow.
-    if (_lockedView != nullptr && watched == _lockedView->viewport() && event->type() == QEvent::Wheel) {
+    if (_lockedViewport != nullptr && watched == _lockedViewport && event->type() == QEvent::Wheel) {
         QCoreApplication::sendEvent(viewport(), event);
         return true;
     }

@@ -140,6 +140,9 @@ private:
     std::vector<Join> _headingJoins;
     std::vector<Join> _bodyJoins;
     QTableView* _lockedView = nullptr;
+    // The locked view's viewport, whose wheel the grid takes: compared, never
+    // called, so that a view on its way out is not reached through it.
+    QWidget* _lockedViewport = nullptr;
     QORGridHeading* _lockedHeading = nullptr;
     std::vector<int> _rowHeights;
     int _lockedColumns = 0;

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,38 @@ TEST_F(LockedGridTest, LockedColumnsAndTheirHeadingsStayWhenTheGridScrollsSidewa
     const QRect column4 = Band(kLockedWidth + 2 * kColumnWidth, kColumnWidth);
     EXPECT_TRUE(after.copy(column4.translated(-kColumnWidth, 0)) == before.copy(column4));
     EXPECT_FALSE(after.copy(column4) == before.copy(column4));
+}
+
+// Closing the grid takes its locked view down; the view's viewport, on its
+// way out, no longer reaches the grid, whose wheel filter would call into the
+// view then. A wheel sent to the viewport while it goes shows it.
+TEST_F(LockedGridTest, TheLockedViewGoesWithoutItsViewportReachingTheGrid)
+{
+    class WheelCounter : public QObject {
+    public:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            wheels += event->type() == QEvent::Wheel ? 1 : 0;
+            return false;
+        }
+        int wheels = 0;
+    } counter;
+    grid->viewport()->installEventFilter(&counter);
+    QWidget* viewport = const_cast<QTableView*>(grid->LockedView())->viewport();
+    // Over the locked view, the grid's wheel goes to its own viewport.
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &wheel);
+    ASSERT_EQ(counter.wheels, 1);
+
+    auto* last = new QObject(viewport);
+    QObject::connect(last, &QObject::destroyed, [viewport] {
+        QWheelEvent late(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &late);
+    });
+    grid.reset();
+    EXPECT_EQ(counter.wheels, 1);
 }
 
 TEST_F(LockedGridTest, LockedRowsFollowTheGridUpAndDown)
