@@ -22,6 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -180,6 +181,32 @@ TEST(ChatMessageListElementTest, ATimeReadsInTheDisplayZoneAsOfItsOwnDay)
         application.localDisplay = c.localDisplay;
         EXPECT_EQ(std::u16string(ChatMessageList::FormatTime(kWinterNoon).View()), c.text);
     }
+}
+
+// A message the client hands over for a row the list already holds is the
+// one the client now keeps there (a rejoin between two refreshes replays new
+// objects): it takes the row's place, so that later status changes show.
+TEST(ChatMessageListElementTest, AMessageForAHeldRowTakesItsPlace)
+{
+    TestSupport::FakeDrawingApplication application;
+    ObjectRef<ChatMessageList> list = MakeObject<ChatMessageList>();
+    list->SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + kVisibleRows * kRowHeight}, true);
+    const auto refresh = [&] {
+        for (uint32_t i = 0; i < ChatMessageList::kRefreshPeriodCycles; ++i)
+            list->RunPollingCycle();
+    };
+    auto first = std::make_shared<ChatMessage>();
+    first->id = 1;
+    ChatMessageList::OnChatMessage(list.Get(), first, 0);
+    refresh();
+    ASSERT_EQ(list->GetMessages().size(), 1u);
+    auto replayed = std::make_shared<ChatMessage>();
+    replayed->id = 1;
+    replayed->status = kChatMessageRead;
+    ChatMessageList::OnChatMessage(list.Get(), replayed, 0);
+    refresh();
+    ASSERT_EQ(list->GetMessages().size(), 1u);
+    EXPECT_EQ(list->GetMessages()[0], replayed);
 }
 
 TEST_F(ChatMessageListTest, RowsShowTheNewestMessageFirst)

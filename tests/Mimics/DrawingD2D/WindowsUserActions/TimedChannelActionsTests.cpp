@@ -136,6 +136,24 @@ TEST_F(TimedChannelActionsTest, TheSchedulersEndMidPulseWritesTheSecondValue)
     EXPECT_FALSE(Running());
 }
 
+// The second value is the one that stood at the click: a binding that changes
+// the action's values mid-pulse does not leave its output on or write another.
+TEST_F(TimedChannelActionsTest, ThePulseEndsWithTheSecondValueOfItsClick)
+{
+    LoadPage("<Button X=\"0\" Y=\"0\" Width=\"100\" Height=\"30\"><ClickActions><PulseChannelClickAction "
+             "ChannelNumber=\"601\"/></ClickActions></Button>"
+             "<Button X=\"0\" Y=\"40\" Width=\"100\" Height=\"30\"><ClickActions>"
+             "<PulseAnalogChannelClickAction ChannelNumber=\"602\" BPValue=\"75\" BRValue=\"20\"/>"
+             "</ClickActions></Button>");
+    Click(0);
+    Click(1);
+    EXPECT_EQ(Writes(), (std::vector<double>{1.0, 75.0}));
+    static_cast<PulseChannelClickAction*>(FirstAction(0))->SetPulseType(Windows::PulseType::PulseTypeLow);
+    static_cast<PulseAnalogChannelClickAction*>(FirstAction(1))->SetBRValue(40.0f);
+    scheduler.AdvanceBy(1000);
+    EXPECT_EQ(Writes(), (std::vector<double>{0.0, 20.0}));
+}
+
 // The program's exit ends every pulse in progress as its timer would.
 TEST_F(TimedChannelActionsTest, TheProgramsExitWritesTheSecondValueOfEveryPulseInProgress)
 {
