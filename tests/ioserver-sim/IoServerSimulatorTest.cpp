@@ -212,6 +212,43 @@ TEST_F(IoServerSimulatorTest, TheLastAlarmsWindowKeepsAlarmsThatRoseInItWhatever
     EXPECT_TRUE(lastAlarms(startMs / 1000 - 60, startMs / 1000 - 1).empty());
 }
 
+// The history lists page on the server: a read from a later row starts the
+// records there and still counts the whole list.
+TEST_F(IoServerSimulatorTest, HistoryListsAnswerFromTheRowAsked)
+{
+    simulator.SetChannelValue(1001, 90);
+    simulator.SetChannelValue(1002, 1);
+    for (const bool details : {false, true}) {
+        SCOPED_TRACE(details ? "details" : "summary");
+        const auto read = [&](int32_t first, AlarmSummaryRecord* records, int32_t& value, int32_t& count) {
+            if (!details)
+                return proxy.GetSummaryList(0, first, 4, &value, records, &count);
+            GroupTable groups{};
+            std::fill(std::begin(groups.entries), std::end(groups.entries), 3);
+            const int64_t from = 0;
+            const int64_t to = 0;
+            const ChannelRange every{998, 119999};
+            return proxy.GetSummaryListDetails(0, first, 4, &groups, &from, &to, 1, &every, &value, records, &count);
+        };
+        AlarmSummaryRecord whole[4]{};
+        AlarmSummaryRecord later[4]{};
+        int32_t total = 0;
+        int32_t count = 0;
+        ASSERT_EQ(read(0, whole, total, count), kIoStatusOk);
+        ASSERT_GE(total, 2);
+        ASSERT_EQ(count, std::min(total, 4));
+        int32_t laterTotal = 0;
+        int32_t laterCount = 0;
+        ASSERT_EQ(read(1, later, laterTotal, laterCount), kIoStatusOk);
+        EXPECT_EQ(laterTotal, total);
+        EXPECT_EQ(laterCount, std::min(total - 1, 4));
+        EXPECT_EQ(later[0].channelNumber, whole[1].channelNumber);
+        EXPECT_EQ(std::u16string(later[0].text48), std::u16string(whole[1].text48));
+        ASSERT_EQ(read(total, later, laterTotal, laterCount), kIoStatusOk);
+        EXPECT_EQ(laterCount, 0);
+    }
+}
+
 // The alarm history's records carry every field in its place, as the
 // client's history list and text pages read them.
 TEST_F(IoServerSimulatorTest, HistoryRecordsCarryEveryFieldInItsPlace)

@@ -1372,6 +1372,8 @@ AlarmSummaryRecord IoServerSimulator::SummaryOf(const AlarmItem& item)
 
 int32_t IoServerSimulator::SummaryList(const IoCallArgs& args, bool details)
 {
+    // The list is paged here: the records from the row asked, the count of all.
+    const int32_t firstRow = std::max(0, args.Value<int32_t>(1));
     const int32_t capacity = std::max(0, args.Value<int32_t>(2));
     GroupTable groups{};
     ListFilter filter;
@@ -1386,9 +1388,10 @@ int32_t IoServerSimulator::SummaryList(const IoCallArgs& args, bool details)
     }
     const std::vector<AlarmItem> items = AlarmItems(kListLastAlarms, filter);
     auto* records = args.Block<AlarmSummaryRecord>(details ? 9 : 4);
-    const int32_t count = std::min(capacity, static_cast<int32_t>(items.size()));
+    const int32_t listed = static_cast<int32_t>(items.size());
+    const int32_t count = std::clamp(listed - firstRow, 0, capacity);
     for (int32_t i = 0; i < count && records != nullptr; ++i)
-        records[i] = SummaryOf(items[static_cast<size_t>(i)]);
+        records[i] = SummaryOf(items[static_cast<size_t>(firstRow + i)]);
     Store(args, details ? 8 : 3, static_cast<int32_t>(items.size()));
     Store(args, details ? 10 : 5, count);
     return kIoStatusOk;
