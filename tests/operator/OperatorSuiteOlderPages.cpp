@@ -10,7 +10,9 @@
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CPickActionDlg.h"
+#include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "TestSupport/ShiftedClock.h"
+#include "app/station/StationSettings.h"
 #include "connection/ChannelRecords.h"
 #include "connection/IoMethodTable.h"
 #include "diagnostics/CDebug.h"
@@ -229,6 +231,55 @@ TEST(OperatorSuite, AHeldButtonsOutputGoesWithItsPage)
 
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    ASSERT_TRUE(BackToTheOverview());
+    TakeMet();
+}
+
+// Logged in on the pages, the operator holds page 25's "Run while held"
+// button past the idle limit: the logout lets the output go, and the
+// release that follows writes nothing more.
+TEST(OperatorSuite, AHeldButtonsOutputGoesWithTheOperatorsLogout)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    Drawing::ILoginSession* session = PagesLoginSession();
+    ASSERT_NE(session, nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    const bool wasLoggedIn = session->IsLoggedIn();
+    ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << ActivePageFile();
+    ASSERT_TRUE(ClickButtonCaptioned("Log in as Operator"));
+    ASSERT_TRUE(WaitFor([session] { return session->IsLoggedIn(); }, kOlderPageWaitMs)) << "the login failed";
+    ASSERT_TRUE(control.SetChannelValue(4107, 0));
+    ASSERT_TRUE(WaitFor([] { return ServerValue(4107) == 0; }));
+    ASSERT_TRUE(ShowNumberedPage(25));
+    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Run while held"); }, kOlderPageWaitMs));
+    QPointer<CMimicView> view = ActiveOlderPageView();
+    ASSERT_FALSE(view.isNull());
+    TakeMet();
+
+    const QPoint held = OlderPagePoint(*view, 110, 235);
+    QTest::mousePress(view.data(), Qt::LeftButton, {}, held);
+    EXPECT_TRUE(WaitFor([] { return ServerValue(4107) == 1; })) << "the press wrote no 1 to 4107";
+    const int32_t idleLimit = MainFrame()->GetSettings().maxSessionIdleTimeout;
+    session->SetIdleLogoutSeconds(2);
+    const bool loggedOut = WaitFor([session] { return !session->IsLoggedIn(); }, kOlderPageWaitMs);
+    session->SetIdleLogoutSeconds(idleLimit);
+    ASSERT_TRUE(loggedOut) << "no idle logout came while the button was held";
+    EXPECT_TRUE(WaitFor([] { return ServerValue(4107) == 0; })) << "the output stayed on after the logout";
+    Screenshot("older-button-held-at-logout");
+    constexpr double kUntouched = 77.0;
+    ASSERT_TRUE(control.SetChannelValue(4107, kUntouched));
+    ASSERT_TRUE(WaitFor([] { return ServerValue(4107) == kUntouched; }));
+    if (!view.isNull())
+        QTest::mouseRelease(view.data(), Qt::LeftButton, {}, held);
+    Settle(1500);
+    EXPECT_EQ(ServerValue(4107), kUntouched) << "the release wrote after the logout had let the button go";
+
+    ASSERT_TRUE(control.SetChannelValue(4107, 0));
+    if (wasLoggedIn) {
+        ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << ActivePageFile();
+        ASSERT_TRUE(ClickButtonCaptioned("Log in as Operator"));
+        ASSERT_TRUE(WaitFor([session] { return session->IsLoggedIn(); }, kOlderPageWaitMs));
+    }
     ASSERT_TRUE(BackToTheOverview());
     TakeMet();
 }
