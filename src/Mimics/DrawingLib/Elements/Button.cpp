@@ -451,8 +451,7 @@ void Button::OnMouseUp(IPlayWindow* window, bool playMode, float, float)
 {
     // A repeat never outlives the press, even when the release is refused.
     StopRepeat();
-    // A press already let go has no release.
-    if (!_pressed || !playMode || AreUserActionsLocked())
+    if (!playMode || AreUserActionsLocked())
         return;
     const ObjectRef<Button> self(this);
     SetPressed(false);

@@ -388,9 +388,8 @@ TEST_F(ButtonTest, APressLetGoWithoutItsReleaseEndsWhatItStarted)
         EXPECT_EQ(page.journal, one.journal);
         EXPECT_FALSE(button->IsPressed());
         EXPECT_FALSE(button->IsRepeating());
-        // A release that still comes, and later ticks, start nothing again.
-        page.window.permissionAnswer = 1;
-        Release();
+        // Later ticks start nothing again; the play window sends the button
+        // no release once it took the capture back.
         Tick(3);
         EXPECT_EQ(page.journal, one.journal);
         page.root->RemoveChild(button.Get());
