@@ -18,6 +18,8 @@
 #include "MimicServer/MimicTextLegibility.h"
 
 #include "Loox/LxElementPainter.h"
+#include "Mimics/DrawingLib/Events/LoggedOutEvent.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
@@ -282,7 +284,16 @@ bool CMimicView::RestartUpdates()
     CMOClientEditorInterface::SetControlAccessCheck(
         [this](int32_t showMessages) { return CheckControlAccess(showMessages != 0); }, this);
     CMOClientEditorInterface::SetActiveMimicView(this);
+    if (Drawing::ILoginSession* session = _host->GetLoginSession())
+        _loggedOut = Drawing::ConnectEventHandler<Drawing::LoggedOutEvent>(session, &CMimicView::OnLoggedOut, this);
     return true;
+}
+
+void CMimicView::OnLoggedOut(void* context)
+{
+    auto* view = static_cast<CMimicView*>(context);
+    view->ReleasePushButtons();
+    view->EndSliderDrags();
 }
 
 void CMimicView::ApplyPageSettings()
@@ -437,6 +448,7 @@ void CMimicView::StopUpdates(bool keepIdleChannels)
     CMOClientEditorInterface::ClearControlAccessCheck(this);
     CMOClientEditorInterface::ClearActiveMimicView(this);
     SetFocusFrame(nullptr, false);
+    _loggedOut.Reset();
     ReleasePushButtons();
     EndSliderDrags();
     ReleaseMimicLock();

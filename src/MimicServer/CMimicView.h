@@ -4,6 +4,7 @@
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/IPickActionView.h"
 #include "MimicServer/MimicRefreshContext.h"
+#include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 
 #include <QImage>
 #include <QPoint>
@@ -19,6 +20,9 @@
 #include <vector>
 
 class CMOPushButton;
+namespace Drawing {
+class ILoginSession;
+}
 class CMimicChannel;
 class CMimicDoc;
 class CPickActionDlg;
@@ -109,6 +113,9 @@ public:
     // it is now; false when the frame tells none, and the settings the page
     // was shown with hold.
     virtual bool GetCurrentPageSettings(MimicPageSettings& /*settings*/) const { return false; }
+    // The operator's login: a page shown lets go of what its controls hold
+    // when the operator logs out. Null: no login to follow.
+    virtual Drawing::ILoginSession* GetLoginSession() const { return nullptr; }
 
     static constexpr int32_t kDefaultMimicRefreshTimeMs = 500;
 };
@@ -296,9 +303,10 @@ public:
     bool ApplyPickActionText(const std::u16string& text, CPickActionDlg& dialog);
     void SetHeldPushButton(CMOPushButton* button, const std::u16string& name);
     // Every push button still pressed is released elsewhere: a page that
-    // stops keeps no output on for the operator.
+    // stops, or whose operator logged out, keeps no output on for him.
     void ReleasePushButtons();
-    // Every slider drag ends unwritten: its page was left before the release.
+    // Every slider drag ends unwritten: its page or its operator's login went
+    // before the release.
     void EndSliderDrags();
     CMOPushButton* HeldPushButton() const { return _heldPushButton; }
     void ForgetPickActionDialog(const std::u16string& name);
@@ -348,6 +356,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static void OnLoggedOut(void* context);
     void Reject(const std::u16string& text);
     // The graph's redraws become the window's; off before the view goes.
     void AttachGraph(LxGraph* graph);
@@ -449,6 +458,8 @@ private:
     LxPrimitive* _pressedButton = nullptr;
     CMOPushButton* _heldPushButton = nullptr;
     std::u16string _heldPushButtonName;
+    // Held push buttons and slider drags go with the operator's login.
+    Drawing::EventConnection _loggedOut;
     LxPrimitive* _focusFrame = nullptr;
     std::map<std::u16string, QPointer<CPickActionDlg>> _pickDialogs;
 };

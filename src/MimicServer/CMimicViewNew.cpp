@@ -48,6 +48,8 @@ CMimicViewNew::~CMimicViewNew()
 {
     if (QWidget* window = _playArea->GetHwnd())
         window->removeEventFilter(this);
+    // While the window is whole: letting go may run the page's actions.
+    _playArea->OnCaptureLost();
     _playArea->Release();
 }
 
@@ -152,6 +154,12 @@ void CMimicViewNew::resizeEvent(QResizeEvent* event)
         window->setGeometry(0, 0, event->size().width(), event->size().height());
         window->show();
     }
+}
+
+void CMimicViewNew::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    _playArea->OnCaptureLost();
 }
 
 void CMimicViewNew::paintEvent(QPaintEvent*)

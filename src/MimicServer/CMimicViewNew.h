@@ -43,6 +43,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A page taken out of sight lets go of what the operator holds on it.
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,9 +5,11 @@
 #include "Mimics/DrawingLib/Elements/ContainerElement.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
+#include "Mimics/DrawingLib/Events/LoggedOutEvent.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "SystemUtilities/PathMapping.h"
 #include "app/desktop/IPasswordPrompt.h"
@@ -27,7 +29,13 @@ CMimicViewNewArea::CMimicViewNewArea(QWidget* parent, const Drawing::PixelRect& 
     , _host(host)
     , _navigation(navigation)
     , _passwordPrompt(passwordPrompt)
-{}
+{
+    if (Drawing::ILoginSession* session = _host != nullptr ? _host->GetLoginSession() : nullptr)
+        _loggedOut
+            = Drawing::ConnectEventHandler<Drawing::LoggedOutEvent>(session, &CMimicViewNewArea::OnLoggedOut, this);
+}
+
+void CMimicViewNewArea::OnLoggedOut(void* context) { static_cast<CMimicViewNewArea*>(context)->OnCaptureLost(); }
 
 int32_t CMimicViewNewArea::CheckUserActionPermission(Drawing::IContainer* container, Drawing::Element* element)
 {

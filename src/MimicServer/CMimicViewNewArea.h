@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingD2D/PlayArea.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialPlayWindow.h"
+#include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -47,9 +48,13 @@ public:
                                                 Drawing::IEditorZentavialApplication* host);
 
 private:
+    static void OnLoggedOut(void* context);
+
     Drawing::IEditorZentavialApplication* _host;
     IPageNavigation* _navigation;
     IPasswordPrompt* _passwordPrompt;
     // The remaining grant seen at each element's last check; never dereferenced.
     std::unordered_map<const Drawing::Element*, int64_t> _grantsSeen;
+    // What the operator holds on the page goes with the login.
+    Drawing::EventConnection _loggedOut;
 };

@@ -10,6 +10,7 @@
 #include "Mimics/DrawingLib/Graphics/SharedColorTableFile.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/Xml/LineNumberError.h"
@@ -196,7 +197,9 @@ const std::vector<IProject::UnresolvedName>& Project::GetUnresolvedNames()
         UnresolvedName name;
         name.channelName = GetLookupName(*binding);
         name.kind = ambiguous ? kUnresolvedDuplicate : kUnresolvedMissing;
-        name.providerPath = _path;
+        // A frame's binding is named after the frame's file, not the page's.
+        auto* owner = dynamic_cast<IProjectOrFrame*>(binding->GetDataProvider());
+        name.providerPath = owner != nullptr ? owner->GetPath() : StringBuffer();
         _unresolvedNames.push_back(std::move(name));
     }
     return _unresolvedNames;

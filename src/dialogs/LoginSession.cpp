@@ -1,5 +1,6 @@
 #include "dialogs/LoginSession.h"
 
+#include "Mimics/DrawingLib/Events/LoggedOutEvent.h"
 #include "Mimics/DrawingLib/Events/OneSecondTickEvent.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "SystemUtilities/CQORLog.h"
@@ -115,6 +116,9 @@ void LoginSession::Logout()
     _idleSeconds = 0;
     _level = 0;
     _roles.clear();
+    // Last: a page that lets go of a held control may write, and writes as
+    // nobody now.
+    RaiseEvent<LoggedOutEvent>(static_cast<const void*>(static_cast<ILoginSession*>(this)));
 }
 
 StringBuffer LoginSession::GetUserName() { return StringBuffer(std::u16string_view(_userName)); }

@@ -12,6 +12,7 @@
 #include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/IPageViewShell.h"
 #include "MimicServer/PickActionDialogFixture.h"
+#include "TestSupport/FakeLoginSession.h"
 #include "app/ServerCallFakes.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/station/FunctionLibrary.h"
@@ -58,9 +59,11 @@ public:
     std::u16string GetCabinDescriptionText(int32_t) const override { return {}; }
     void LoadPickDialogTemplate(const std::u16string&, int32_t) override {}
     MimicFitSpace GetMainWindowSpace() const override { return space; }
+    Drawing::ILoginSession* GetLoginSession() const override { return &session; }
 
     std::vector<std::string> messages;
     MimicFitSpace space;
+    mutable TestSupport::FakeLoginSession session;
 };
 
 class FakeInputHost : public IMimicInputHost {
@@ -224,9 +227,11 @@ TEST_F(CMimicViewInputTest, PushButtonWriteVariants)
     }
 }
 
+// Its page stopped or destroyed, or the operator logged out: the press is
+// released elsewhere.
 TEST_F(CMimicViewInputTest, AHeldButtonIsReleasedWhenItsPageGoes)
 {
-    enum class Gone { Stopped, Destroyed };
+    enum class Gone { Stopped, Destroyed, LoggedOut };
     struct Case {
         int variant;
         Gone gone;
@@ -234,10 +239,8 @@ TEST_F(CMimicViewInputTest, AHeldButtonIsReleasedWhenItsPageGoes)
         double afterGone;
     };
     const Case cases[] = {
-        {3, Gone::Stopped, 1, 0},
-        {3, Gone::Destroyed, 1, 0},
-        {4, Gone::Stopped, 0, 1},
-        {4, Gone::Destroyed, 0, 1},
+        {3, Gone::Stopped, 1, 0},   {3, Gone::Destroyed, 1, 0}, {4, Gone::Stopped, 0, 1},
+        {4, Gone::Destroyed, 0, 1}, {3, Gone::LoggedOut, 1, 0}, {4, Gone::LoggedOut, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
@@ -248,6 +251,8 @@ TEST_F(CMimicViewInputTest, AHeldButtonIsReleasedWhenItsPageGoes)
         ASSERT_EQ(Value(2001), c.afterPress);
         if (c.gone == Gone::Stopped)
             pageView->StopUpdates(true);
+        else if (c.gone == Gone::LoggedOut)
+            shell.session.Logout();
         else
             pageView.reset();
         EXPECT_EQ(Value(2001), c.afterGone);

@@ -11,6 +11,7 @@
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/PickActionDialogFixture.h"
+#include "TestSupport/FakeLoginSession.h"
 #include "TestSupport/QtApplication.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
@@ -44,9 +45,11 @@ public:
     // Refresh ticks far apart: what shows before the next one was drawn for
     // itself.
     int32_t GetMimicRefreshTime() const override { return 30000; }
+    Drawing::ILoginSession* GetLoginSession() const override { return &session; }
 
     bool started = false;
     bool enhanced = true;
+    mutable TestSupport::FakeLoginSession session;
 };
 
 class Reader : public IMimicChannelReader {
@@ -251,6 +254,30 @@ TEST_F(OlderViewWiringTest, APageLeftMidDragEndsTheDragUnwritten)
     input.now += 1000;
     view->OnMouseMove(Pixel(120, 140));
     view->OnLButtonUp(Pixel(120, 140));
+    EXPECT_NEAR(BarLength(), 30, 1e-6);
+    EXPECT_FALSE(Slider()->IsDragging());
+}
+
+// The operator's login ends in the middle of a drag: the drag ends there,
+// unwritten, and the release that follows writes nothing.
+TEST_F(OlderViewWiringTest, ALogoutMidDragEndsTheDragUnwritten)
+{
+    Start(100);
+    ASSERT_NE(Slider(), nullptr);
+    view->OnLButtonDown(Pixel(120, 180));
+    ASSERT_TRUE(Slider()->IsDragging());
+    input.now += 1000;
+    view->OnMouseMove(Pixel(120, 160));
+    ASSERT_GT(BarLength(), 50);
+
+    host.session.Logout();
+    EXPECT_FALSE(Slider()->IsDragging());
+    EXPECT_EQ(document->GetGraph()->grabbed(), nullptr);
+    input.now += 1000;
+    view->OnMouseMove(Pixel(120, 140));
+    view->OnLButtonUp(Pixel(120, 140));
+    reader.values[500] = 30;
+    view->OnTimer();
     EXPECT_NEAR(BarLength(), 30, 1e-6);
     EXPECT_FALSE(Slider()->IsDragging());
 }

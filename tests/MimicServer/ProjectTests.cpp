@@ -4,6 +4,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollectorTestObjects.h"
 #include "Mimics/DrawingLib/Bindings/IFormulaBinding.h"
 #include "Mimics/DrawingLib/Bindings/TypedBinding.h"
+#include "Mimics/DrawingLib/Elements/FrameElement.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/ObjectModel/BindableObject.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
@@ -295,6 +296,34 @@ TEST_F(ProjectTest, NameLookupResolvesOnlyAUniqueName)
         EXPECT_TRUE(project->GetUnresolvedNames().empty());
         EXPECT_FALSE(project->AnyBindingRegistered());
     }
+}
+
+// The report names the file a binding was read from: its frame's, for a
+// binding inside a frame, not the page's around it.
+TEST_F(ProjectTest, AnUnresolvedNameNamesTheFileOfItsPageOrFrame)
+{
+    constexpr char16_t kFramePath[] = u"/pages/frames/Pump.vemx";
+    host.files[kPagePath] = Bytes(Page(""));
+    host.files[kFramePath] = Bytes(Page(""));
+    ASSERT_TRUE(project->Load(StringBuffer(kPagePath), false));
+    const auto frame = MakeObject<FrameElement>();
+    frame->ReloadFromPath(StringBuffer(kFramePath));
+    frame->AttachDataProvider(project.Get());
+    auto inPage = Attach(NameLookup(u"NONE"), u"Channel");
+    auto inFrame = MakeObject<ChannelTarget>();
+    const auto binding = NameLookup(u"GONE");
+    binding->SetTargetPropertyName(StringBuffer(u"Channel"));
+    inFrame->AppendBinding(binding.Get());
+    inFrame->AttachDataProvider(frame.Get());
+
+    std::map<std::u16string, std::u16string> named;
+    for (const IProject::UnresolvedName& name : project->GetUnresolvedNames())
+        named[std::u16string(name.channelName.View())] = std::u16string(name.providerPath.View());
+    EXPECT_EQ(named, (std::map<std::u16string, std::u16string>{{u"NONE", kPagePath}, {u"GONE", kFramePath}}));
+
+    inFrame->DetachDataProvider(frame.Get());
+    frame->DetachDataProvider(project.Get());
+    Detach(inPage);
 }
 
 TEST_F(ProjectTest, ABindingIsRegisteredOnce)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Events/LoggedOutEvent.h"
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +30,7 @@ public:
         loggedIn = false;
         loginState = 0;
         roles.clear();
+        Drawing::RaiseEvent<Drawing::LoggedOutEvent>(static_cast<const void*>(static_cast<ILoginSession*>(this)));
     }
     bool IsLoggedIn() override { return loggedIn; }
     void SetIdleLogoutSeconds(int32_t seconds) override { idleLogoutSeconds = seconds; }

@@ -1,5 +1,6 @@
 #include "dialogs/LoginSession.h"
 
+#include "Mimics/DrawingLib/Events/LoggedOutEvent.h"
 #include "Mimics/DrawingLib/Events/OneSecondTickEvent.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "connection/PasswordScrambler.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,45 @@ TEST_F(LoginSessionTest, AfterALogoutTheNameGoesWithOneEntryThenTheNoUserName)
     // A second logout changes nothing.
     session.Logout();
     ExpectLoggedOut();
+}
+
+// Every way an operator leaves is told to the pages, once, with the session
+// already logged out, so that what the pages let go is written as nobody.
+TEST_F(LoginSessionTest, EachLeavingOperatorIsAnnouncedOnceAfterTheLogout)
+{
+    std::vector<bool> loggedInWhenTold;
+    struct Listener {
+        LoginSession* session;
+        std::vector<bool>* seen;
+    } listener{&session, &loggedInWhenTold};
+    const Drawing::EventConnection connection = Drawing::ConnectEventHandler<Drawing::LoggedOutEvent>(
+        static_cast<Drawing::ILoginSession*>(&session),
+        [](void* context) {
+            auto* own = static_cast<Listener*>(context);
+            own->seen->push_back(own->session->IsLoggedIn());
+        },
+        &listener);
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+    } ways[] = {
+        {"a logout", [&] { session.Logout(); }},
+        {"the idle logout", [&] { Tick(3600); }},
+        {"another operator's login", [&] { LoginAs(u"Chief", u"chief"); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        loggedInWhenTold.clear();
+        ASSERT_TRUE(LoginAs(u"Operator", u"op"));
+        loggedInWhenTold.clear();
+        way.leave();
+        EXPECT_EQ(loggedInWhenTold, std::vector<bool>{false});
+    }
+    // Nobody left: nothing is told.
+    session.Logout();
+    loggedInWhenTold.clear();
+    session.Logout();
+    EXPECT_TRUE(loggedInWhenTold.empty());
 }
 
 TEST_F(LoginSessionTest, TheRecordCutsItsTextsToTheirFieldsWithTheirZero)

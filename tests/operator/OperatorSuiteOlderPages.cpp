@@ -10,7 +10,10 @@
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CPickActionDlg.h"
+#include "Mimics/DrawingLib/Elements/Button.h"
+#include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "TestSupport/ShiftedClock.h"
+#include "app/station/StationSettings.h"
 #include "connection/ChannelRecords.h"
 #include "connection/IoMethodTable.h"
 #include "diagnostics/CDebug.h"
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -229,6 +233,133 @@ TEST(OperatorSuite, AHeldButtonsOutputGoesWithItsPage)
 
     QTest::keyClick(&console->Edit(), Qt::Key_Escape);
     ASSERT_TRUE(WaitFor([&] { return console.isNull(); }));
+    ASSERT_TRUE(BackToTheOverview());
+    TakeMet();
+}
+
+// Logged in on the pages, the operator holds page 25's "Run while held"
+// button past the idle limit: the logout lets the output go, and the
+// release that follows writes nothing more.
+TEST(OperatorSuite, AHeldButtonsOutputGoesWithTheOperatorsLogout)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    Drawing::ILoginSession* session = PagesLoginSession();
+    ASSERT_NE(session, nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    const bool wasLoggedIn = session->IsLoggedIn();
+    ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << ActivePageFile();
+    ASSERT_TRUE(ClickButtonCaptioned("Log in as Operator"));
+    ASSERT_TRUE(WaitFor([session] { return session->IsLoggedIn(); }, kOlderPageWaitMs)) << "the login failed";
+    ASSERT_TRUE(control.SetChannelValue(4107, 0));
+    ASSERT_TRUE(WaitFor([] { return ServerValue(4107) == 0; }));
+    ASSERT_TRUE(ShowNumberedPage(25));
+    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Run while held"); }, kOlderPageWaitMs));
+    QPointer<CMimicView> view = ActiveOlderPageView();
+    ASSERT_FALSE(view.isNull());
+    TakeMet();
+
+    const QPoint held = OlderPagePoint(*view, 110, 235);
+    QTest::mousePress(view.data(), Qt::LeftButton, {}, held);
+    EXPECT_TRUE(WaitFor([] { return ServerValue(4107) == 1; })) << "the press wrote no 1 to 4107";
+    const int32_t idleLimit = MainFrame()->GetSettings().maxSessionIdleTimeout;
+    session->SetIdleLogoutSeconds(2);
+    const bool loggedOut = WaitFor([session] { return !session->IsLoggedIn(); }, kOlderPageWaitMs);
+    session->SetIdleLogoutSeconds(idleLimit);
+    ASSERT_TRUE(loggedOut) << "no idle logout came while the button was held";
+    EXPECT_TRUE(WaitFor([] { return ServerValue(4107) == 0; })) << "the output stayed on after the logout";
+    Screenshot("older-button-held-at-logout");
+    constexpr double kUntouched = 77.0;
+    ASSERT_TRUE(control.SetChannelValue(4107, kUntouched));
+    ASSERT_TRUE(WaitFor([] { return ServerValue(4107) == kUntouched; }));
+    if (!view.isNull())
+        QTest::mouseRelease(view.data(), Qt::LeftButton, {}, held);
+    Settle(1500);
+    EXPECT_EQ(ServerValue(4107), kUntouched) << "the release wrote after the logout had let the button go";
+
+    ASSERT_TRUE(control.SetChannelValue(4107, 0));
+    if (wasLoggedIn) {
+        ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << ActivePageFile();
+        ASSERT_TRUE(ClickButtonCaptioned("Log in as Operator"));
+        ASSERT_TRUE(WaitFor([session] { return session->IsLoggedIn(); }, kOlderPageWaitMs));
+    }
+    ASSERT_TRUE(BackToTheOverview());
+    TakeMet();
+}
+
+// The Commands page's "Ejector: run while held" button keeps its output on
+// while the mouse holds it; the page replaced by F5, or the operator's login
+// ending, lets the output go, and the release that follows writes nothing.
+TEST(OperatorSuite, APageButtonHeldToRunLetsItsOutputGoWithItsPageOrLogin)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    Drawing::ILoginSession* session = PagesLoginSession();
+    ASSERT_NE(session, nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    const bool wasLoggedIn = session->IsLoggedIn();
+    const int32_t idleLimit = MainFrame()->GetSettings().maxSessionIdleTimeout;
+    const struct {
+        const char* name;
+        std::function<bool()> leave;
+    } ways[] = {
+        {"page replaced",
+         [] {
+             TypeKey(Qt::Key_F5);
+             return WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kOlderPageWaitMs);
+         }},
+        {"logged out",
+         [session, idleLimit] {
+             session->SetIdleLogoutSeconds(2);
+             const bool loggedOut = WaitFor([session] { return !session->IsLoggedIn(); }, kOlderPageWaitMs);
+             session->SetIdleLogoutSeconds(idleLimit);
+             return loggedOut;
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << ActivePageFile();
+        ASSERT_TRUE(ClickButtonCaptioned("Log in as Operator"));
+        ASSERT_TRUE(WaitFor([session] { return session->IsLoggedIn(); }, kOlderPageWaitMs)) << "the login failed";
+        ASSERT_TRUE(control.SetChannelValue(4107, 0));
+        ASSERT_TRUE(WaitFor([] { return ServerValue(4107) == 0; }));
+        ASSERT_TRUE(ShowPageThroughStatusBar("Commands.vemx")) << ActivePageFile();
+        std::vector<Drawing::Element*> elements;
+        CollectElements(ActivePageRoot(), elements);
+        const auto found = std::find_if(elements.begin(), elements.end(), [](Drawing::Element* element) {
+            const auto* button = dynamic_cast<Drawing::Button*>(element);
+            return button != nullptr && button->GetText().View() == std::u16string_view(u"Ejector: run while held");
+        });
+        ASSERT_NE(found, elements.end()) << "the Commands page has no held-to-run button";
+        QWidget* widget = nullptr;
+        QPoint point;
+        ASSERT_TRUE(ElementTarget(**found, widget, point));
+        QPointer<QWidget> pressed = widget;
+        TakeMet();
+
+        QTest::mousePress(widget, Qt::LeftButton, {}, point);
+        EXPECT_TRUE(WaitFor([] { return ServerValue(4107) == 1; })) << "the press wrote no 1 to 4107";
+        Settle(500);
+        EXPECT_EQ(ServerValue(4107), 1) << "the output went while the button was held";
+        ASSERT_TRUE(way.leave());
+        EXPECT_TRUE(WaitFor([] { return ServerValue(4107) == 0; })) << "the output stayed on";
+        Screenshot(std::string("page-button-held-then-") + (way.name[0] == 'p' ? "page-replaced" : "logged-out"));
+        constexpr double kUntouched = 77.0;
+        ASSERT_TRUE(control.SetChannelValue(4107, kUntouched));
+        ASSERT_TRUE(WaitFor([] { return ServerValue(4107) == kUntouched; }));
+        if (!pressed.isNull())
+            QTest::mouseRelease(pressed.data(), Qt::LeftButton, {}, point);
+        Settle(1500);
+        EXPECT_EQ(ServerValue(4107), kUntouched) << "the release wrote after the button had been let go";
+        ASSERT_TRUE(control.SetChannelValue(4107, 0));
+    }
+    if (wasLoggedIn) {
+        ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << ActivePageFile();
+        ASSERT_TRUE(ClickButtonCaptioned("Log in as Operator"));
+        ASSERT_TRUE(WaitFor([session] { return session->IsLoggedIn(); }, kOlderPageWaitMs));
+    } else if (session->IsLoggedIn()) {
+        ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << ActivePageFile();
+        ASSERT_TRUE(ClickButtonCaptioned("Log out"));
+        ASSERT_TRUE(WaitFor([session] { return !session->IsLoggedIn(); }, kOlderPageWaitMs));
+    }
     ASSERT_TRUE(BackToTheOverview());
     TakeMet();
 }

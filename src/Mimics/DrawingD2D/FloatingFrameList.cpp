@@ -241,8 +241,7 @@ void FloatingFrameList::OnMouseDown(float x, float y, ObjectRef<Element>& captur
     for (std::size_t i = _floatingFrames.size(); i-- > 0;) {
         if (i >= _floatingFrames.size())
             continue;
-        Info* info = _floatingFrames[i].get();
-        FloatingFrame* ff = info->frame.Get();
+        FloatingFrame* ff = _floatingFrames[i]->frame.Get();
         if (!ff->GetRect().Contains(x, y)) {
             if (ff->GetCloseOnDeselect())
                 Close(ff);
@@ -253,7 +252,10 @@ void FloatingFrameList::OnMouseDown(float x, float y, ObjectRef<Element>& captur
         Element* captured = nullptr;
         ff->OnMouseDown(_playWindow, true, x, y, captured);
         capture.Reset(captured);
-        RestartAutoCloseTimer(*info);
+        // The press may have closed the frame (an action of its own, or its
+        // auto-close while a password was asked): its record went with it.
+        if (auto it = Find(ff); it != _floatingFrames.end())
+            RestartAutoCloseTimer(**it);
         return;
     }
 }

@@ -38,6 +38,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 namespace Drawing::Windows {
 
@@ -219,9 +220,9 @@ void PlayArea::OnPlayStopping()
 {
     std::unique_ptr<KeyboardInput> keyboard = std::move(_keyboardInput);
     keyboard.reset();
+    OnCaptureLost();
     std::unique_ptr<FloatingFrameList> frames = std::move(_floatingFrames);
     frames.reset();
-    _capturedElement.Reset();
     InvalidateDipsRect(nullptr);
 }
 
@@ -354,6 +355,10 @@ Vector PlayArea::ToLocal(Element* element, Vector windowPoint)
 bool PlayArea::RouteToPage(Vector windowPoint)
 {
     const Vector q = WindowToPage(windowPoint);
+    // A press whose release never came ends before the next one begins.
+    if (_capturedElement)
+        OnCaptureLost();
+    _pressInterrupted = false;
     ObjectRef<Element> captured;
     _floatingFrames->OnMouseDown(q.x, q.y, captured);
     if (!captured) {
@@ -364,6 +369,10 @@ bool PlayArea::RouteToPage(Vector windowPoint)
         }
     }
     _capturedElement = captured;
+    if (std::exchange(_pressInterrupted, false) && _capturedElement) {
+        OnCaptureLost();
+        return true;
+    }
     return static_cast<bool>(_capturedElement);
 }
 
@@ -478,7 +487,17 @@ bool PlayArea::OnKeyUp(int32_t virtualKey, int32_t modifiers)
 
 bool PlayArea::OnChar(int32_t character) { return _keyboardInput && _keyboardInput->OnChar(character); }
 
-void PlayArea::OnCaptureLost() { _capturedElement.Reset(); }
+void PlayArea::OnCaptureLost()
+{
+    // Dropped before they are told: letting go may run actions that show a
+    // message or press anew.
+    const ObjectRef<Element> captured = std::move(_capturedElement);
+    const ObjectRef<Element> gesture = std::move(_gestureElement);
+    if (captured)
+        captured->OnCaptureLost(this);
+    if (gesture && gesture != captured)
+        gesture->OnCaptureLost(this);
+}
 
 void PlayArea::SetKeyboardInputElement(Element* element, KeyboardInputHandler handler, void* context,
                                        bool showOnScreenKeyboard)
@@ -497,6 +516,10 @@ IProjectOrFrame* PlayArea::GetProject() { return _project; }
 
 void PlayArea::ShowError(const StringBuffer& text)
 {
+    // The box takes the pointer: no release reaches a held element after it.
+    _pressInterrupted = true;
+    if (_capturedElement || _gestureElement)
+        OnCaptureLost();
     _messageBox->Show(text.View(), platform::kMbOk);
     if (QWidget* widget = GetHwnd())
         widget->setFocus(Qt::OtherFocusReason);

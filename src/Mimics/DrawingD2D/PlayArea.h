@@ -86,7 +86,9 @@ public:
     bool OnKeyDown(int32_t virtualKey, int32_t modifiers);
     bool OnKeyUp(int32_t virtualKey, int32_t modifiers);
     bool OnChar(int32_t character);
-    // Another window took the mouse: the capturing element gets no release.
+    // No release will reach the element that holds the pointer or a touch
+    // (another window or a message box took the mouse, the page or the login
+    // went): it is told, so that it lets go of what the press holds.
     void OnCaptureLost();
 
 protected:
@@ -116,6 +118,8 @@ private:
     IProject* _project;
     ObjectRef<Element> _capturedElement;
     ObjectRef<Element> _gestureElement;
+    // An error was shown while a press was routed: its release went to the box.
+    bool _pressInterrupted = false;
     std::unique_ptr<KeyboardInput> _keyboardInput;
     std::unique_ptr<FloatingFrameList> _floatingFrames;
     Font _textFormat;

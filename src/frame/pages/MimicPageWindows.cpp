@@ -14,6 +14,7 @@
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "app/station/PickTemplates.h"
 #include "frame/pages/IPageSettings.h"
 #include "frame/pages/PageDisplay.h"
@@ -103,6 +104,10 @@ public:
         const int32_t period = _client.GetMimicRefreshTime();
         return period > 0 ? period : IMimicViewHost::GetMimicRefreshTime();
     }
+    Drawing::ILoginSession* GetLoginSession() const override
+    {
+        return _pagesHost != nullptr ? _pagesHost->GetLoginSession() : nullptr;
+    }
     bool GetCurrentPageSettings(MimicPageSettings& settings) const override
     {
         if (!_pageSettings)
@@ -117,6 +122,8 @@ public:
     std::function<void()> _mimicCommand;
     QPointer<QMessageBox> _message;
     IMimicInputHost* _input = nullptr;
+    // The pages' host, whose login session the older pages follow too.
+    Drawing::IEditorZentavialApplication* _pagesHost = nullptr;
     // The page being shown is the EAS mimic.
     bool _easMimic = false;
 
@@ -180,6 +187,7 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
         });
     };
     _olderHost->_input = _inputHost.get();
+    _olderHost->_pagesHost = host;
     SetChildStack(nullptr);
 }
 

@@ -122,6 +122,28 @@ TEST_F(FloatingFrameListTest, AutoCloseCountsFromTheLastPress)
     EXPECT_FALSE(page.area->IsFloatingFrameShown(popup.Get()));
 }
 
+// A press that closes its own frame (a "Close Frame" among its actions, or
+// the frame's auto-close while a password is asked) leaves no auto-close
+// behind for the frame that went.
+TEST_F(FloatingFrameListTest, APressThatClosesItsFrameLeavesNoAutoCloseBehind)
+{
+    popup->SetPath(StringBuffer(kPopupPath));
+    popup->LoadContent();
+    ASSERT_NE(popup->GetInnerRootElement(), nullptr);
+    const auto closer = MakeProbe("closer", log, {0, 0, 60, 30});
+    closer->onDown = [this](IPlayWindow* window) { window->CloseFloatingFrame(popup.Get()); };
+    popup->GetInnerRootElement()->AppendChild(closer.Get());
+    const std::size_t timersBefore = scheduler.GetTimerCount();
+    page.area->ShowFloatingFrame(popup.Get(), owner.Get(), {0, 0}, 0, 2);
+    page.Click(At(75, 35));
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events.front(), "closer down 5 5");
+    EXPECT_FALSE(page.area->IsFloatingFrameShown(popup.Get()));
+    EXPECT_EQ(scheduler.GetTimerCount(), timersBefore) << "an auto-close outlived its frame";
+    scheduler.AdvanceBy(3000);
+    EXPECT_TRUE(page.area->GetFloatingFrames().empty());
+}
+
 TEST_F(FloatingFrameListTest, PressRaisesALowerFrame)
 {
     auto leftOwner = MakeProbe("left owner", log, {20, 60, 40, 20});

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,14 +37,19 @@ public:
     ProbeLog* log = nullptr;
     bool takesWheel = false;
     bool shown = true;
+    // Runs after a press was taken, as an element's actions would.
+    std::function<void(Drawing::IPlayWindow*)> onDown;
 
-    void OnMouseDown(Drawing::IPlayWindow*, bool, float x, float y, Drawing::Element*& capture) override
+    void OnMouseDown(Drawing::IPlayWindow* window, bool, float x, float y, Drawing::Element*& capture) override
     {
         if (!GetRect().Contains(x, y))
             return;
         log->events.push_back(name + " down " + Point(x, y));
         capture = this;
+        if (onDown)
+            onDown(window);
     }
+    void OnCaptureLost(Drawing::IPlayWindow*) override { log->events.push_back(name + " lost"); }
     void OnMouseUp(Drawing::IPlayWindow*, bool, float x, float y) override
     {
         log->events.push_back(name + " up " + Point(x, y));

@@ -196,7 +196,46 @@ TEST_F(PlayAreaInputTest, LostCaptureRightButtonAndBareMovesReachNoElement)
     page.Mouse(QEvent::MouseButtonRelease, {40, 40}, Qt::RightButton);
     QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), QPointF(50, 50), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     page.Send(move);
-    EXPECT_EQ(log.events, std::vector<std::string>{"lower down 20 20"});
+    EXPECT_EQ(log.events, (std::vector<std::string>{"lower down 20 20", "lower lost"}));
+}
+
+// Each way a held element's release is lost tells it once, and the release
+// that may still come reaches nothing.
+TEST_F(PlayAreaInputTest, AnElementWhoseReleaseWillNotComeIsToldSo)
+{
+    const struct {
+        const char* what;
+        std::function<void()> during;
+    } ways[] = {
+        {"another window took the mouse",
+         [&] {
+             QEvent ungrab(QEvent::UngrabMouse);
+             page.Send(ungrab);
+         }},
+        {"an error shown during the hold", [&] { page.area->ShowError(StringBuffer(u"Pump 3 is blocked")); }},
+        {"the page stopped", [&] { page.project.StopPlay(); }},
+        {"the next press came first",
+         [&] {
+             page.Mouse(QEvent::MouseButtonPress, {380, 180});
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        log.events.clear();
+        page.Mouse(QEvent::MouseButtonPress, {40, 40});
+        way.during();
+        page.Mouse(QEvent::MouseButtonRelease, {40, 40});
+        EXPECT_EQ(log.events, (std::vector<std::string>{"lower down 20 20", "lower lost"}));
+        if (!page.project.IsPlaying())
+            page.project.StartPlay();
+    }
+
+    // An error shown while the press is routed: its box took the release.
+    log.events.clear();
+    lower->onDown = [](IPlayWindow* window) { window->ShowError(StringBuffer(u"Pump 3 is blocked")); };
+    page.Mouse(QEvent::MouseButtonPress, {40, 40});
+    page.Mouse(QEvent::MouseButtonRelease, {40, 40});
+    EXPECT_EQ(log.events, (std::vector<std::string>{"lower down 20 20", "lower lost"}));
 }
 
 TEST_F(PlayAreaInputTest, WheelOverAWheelElementDoesNotZoom)

@@ -685,6 +685,11 @@ void RunChart::OnMouseUp(IPlayWindow* window, bool, float x, float y)
         it->second->OnMouseUp(x, y);
 }
 
+void RunChart::OnCaptureLost(IPlayWindow* window)
+{
+    RunChart::OnMouseUp(window, IsPlaying(), _lastPointerX, _lastPointerY);
+}
+
 void RunChart::StartPlaying()
 {
     MovableSizableRectangularElement::StartPlaying();

@@ -1121,6 +1121,8 @@ void TrendChart::OnMouseUp(IPlayWindow* window, bool playMode, float x, float y)
     }
 }
 
+void TrendChart::OnCaptureLost(IPlayWindow* window) { TrendChart::OnMouseUp(window, IsPlaying(), _cursorX, _cursorY); }
+
 // Play.
 
 void TrendChart::StartPlaying()

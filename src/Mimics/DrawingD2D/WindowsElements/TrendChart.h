@@ -98,6 +98,9 @@ public:
     void OnMouseMove(IPlayWindow* window, bool playMode, float x, float y) override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
+    // The read-out cursor and a scroll-bar press end as at a release where
+    // the pointer was last.
+    void OnCaptureLost(IPlayWindow* window) override;
     bool OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta) override;
     void StartPlaying() override;
     void StopPlaying() override;

@@ -253,6 +253,7 @@ Button::Button()
     , _repeatMouseDownAction(kRepeatMouseDownActionDefault)
     , _keepHorizontal(kKeepHorizontalDefault)
     , _repeatWindow(nullptr)
+    , _pressStarted(false)
     , _mouseButtonDownActions(&MouseButtonDownActionsPD, kMouseDownChecks, nullptr)
     , _clickActions(&ClickActionsPD, kClickChecks, &IsButtonAction)
 {
@@ -413,6 +414,7 @@ void Button::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, E
         return;
     const ObjectRef<Button> self(this);
     SetPressed(true);
+    _pressStarted = false;
     capturingElementOut = this;
 
     if (_repeatMouseDownAction) {
@@ -429,11 +431,14 @@ void Button::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, E
             _repeatWindow = window;
             _repeatTick = ConnectEventHandler<AnimationTickEvent>(Application->GetAnimationTickEventSource(),
                                                                   &Button::OnRepeatTick, this);
+            _pressStarted = true;
         }
     } else if (GetContainer() != nullptr && !_mouseButtonDownActions.IsEmpty()) {
         const int32_t permission = CheckPermission(window);
-        if (permission != kPermissionRefused)
+        if (permission != kPermissionRefused) {
+            _pressStarted = true;
             RunActions(window, true);
+        }
         if (permission == kPermissionAfterDialog)
             OnMouseUp(window, playMode, x, y);
     }
@@ -450,10 +455,28 @@ void Button::OnMouseUp(IPlayWindow* window, bool playMode, float, float)
         return;
     const ObjectRef<Button> self(this);
     SetPressed(false);
+    _pressStarted = false;
     if (GetContainer() != nullptr && !_clickActions.IsEmpty() && CheckPermission(window) != kPermissionRefused)
         RunActions(window, false);
     if (_linkedKey != 0 && window != nullptr)
         window->SendLinkedKey(_linkedKey);
+}
+
+void Button::OnCaptureLost(IPlayWindow* window)
+{
+    StopRepeat();
+    if (!_pressed)
+        return;
+    const ObjectRef<Button> self(this);
+    SetPressed(false);
+    if (!std::exchange(_pressStarted, false) || GetContainer() == nullptr || window == nullptr
+        || TryGetProjectOrFrame() == nullptr)
+        return;
+    std::vector<ObjectRef<UserAction>> release = _clickActions.Snapshot();
+    std::erase_if(release, [](const ObjectRef<UserAction>& action) {
+        return dynamic_cast<IActionUnloadsProject*>(action.Get()) != nullptr;
+    });
+    RunUserActions(release, window);
 }
 
 void Button::SetPressed(bool pressed)

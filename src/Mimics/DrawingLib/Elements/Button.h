@@ -75,6 +75,10 @@ public:
     bool ReadsQuietly() const override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
+    // A held press that started its mouse-down actions ends with its click
+    // actions, without asking again (the press was allowed) and without those
+    // that leave the page.
+    void OnCaptureLost(IPlayWindow* window) override;
     IContainer* AsContainer() override { return this; }
     void StartPlaying() override;
     void StopPlaying() override;
@@ -225,6 +229,8 @@ private:
     bool _keepHorizontal;
     IPlayWindow* _repeatWindow;
     EventConnection _repeatTick;
+    // The current press ran its mouse-down actions or started their repeat.
+    bool _pressStarted;
     // Actions logged during the current press while it repeats.
     std::vector<const UserAction*> _repeatLogged;
     UserActionList _mouseButtonDownActions;

@@ -240,6 +240,8 @@ void Element::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, 
 
 void Element::OnMouseUp(IPlayWindow*, bool, float, float) {}
 
+void Element::OnCaptureLost(IPlayWindow*) {}
+
 bool Element::OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta)
 {
     IContainer* container = AsContainer();

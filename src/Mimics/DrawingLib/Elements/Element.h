@@ -100,6 +100,11 @@ public:
     virtual void OnMouseMove(IPlayWindow* window, bool playMode, float x, float y);
     virtual void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut);
     virtual void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y);
+    // The play window took back the pointer or touch capture of this element
+    // and no release will follow (its page or window went, a message box or
+    // another window took the pointer, the operator logged out): whatever the
+    // press holds for the operator is let go here.
+    virtual void OnCaptureLost(IPlayWindow* window);
     virtual bool OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta);
     // Modifier flags: VirtualKeys::kModifierShift, ...Control, ...Alt added.
     virtual bool OnKeyDown(IPlayWindow* window, int32_t virtualKey, int32_t modifiers);

@@ -139,6 +139,8 @@ void FloatingFrame::OnMouseMove(IPlayWindow* window, bool, float x, float y)
 
 void FloatingFrame::OnMouseUp(IPlayWindow*, bool, float, float) { _dragging = false; }
 
+void FloatingFrame::OnCaptureLost(IPlayWindow*) { _dragging = false; }
+
 void FloatingFrame::OnInnerPropertyChanged(void* context, Object* sender, const PropertyChange& change)
 {
     auto* frame = static_cast<FloatingFrame*>(context);

@@ -46,6 +46,7 @@ public:
     void OnMouseMove(IPlayWindow* window, bool playMode, float x, float y) override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
+    void OnCaptureLost(IPlayWindow* window) override;
     void StartPlaying() override;
     void StopPlaying() override;
 

@@ -703,6 +703,12 @@ void ListView::OnMouseUp(IPlayWindow*, bool, float x, float y)
         _scrollBar.OnMouseUp(x, y);
 }
 
+void ListView::OnCaptureLost(IPlayWindow*)
+{
+    if (_scrollBar.GetPressedPart() != ScrollBar::kPartNone)
+        _scrollBar.OnMouseUp(0.0f, 0.0f);
+}
+
 bool ListView::OnMouseWheel(IPlayWindow*, bool playMode, float, float, int32_t wheelDelta)
 {
     if (!playMode || _vertScrollBarSize == 0.0f)

@@ -74,6 +74,8 @@ public:
     // A press on a row selects it, on the selected row clears the selection.
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
+    // A scroll-bar press whose release never comes ends where it is.
+    void OnCaptureLost(IPlayWindow* window) override;
     bool OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta) override;
     // Translates the column headers again; derived lists call it from their
     // own language handling.

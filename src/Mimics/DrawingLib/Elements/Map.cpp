@@ -404,6 +404,8 @@ void Map::OnMouseUp(IPlayWindow*, bool playMode, float, float)
     WriteCameraValueToChannel(_cameraY, &CameraYPD);
 }
 
+void Map::OnCaptureLost(IPlayWindow*) { _panning = false; }
+
 bool Map::OnMouseWheel(IPlayWindow*, bool playMode, float x, float y, int32_t wheelDelta)
 {
     // No map point lies under the pointer without a view to zoom from.

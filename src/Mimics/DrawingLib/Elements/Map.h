@@ -68,6 +68,9 @@ public:
     // Ends the pan and writes CameraX and CameraY back to their channels;
     // throws Drawing::Exception when a write fails (the pan ends anyway).
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
+    // A pan without its release ends unwritten: the camera follows its
+    // channels again.
+    void OnCaptureLost(IPlayWindow* window) override;
     // Zooms about the pointer; always handled.
     bool OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta) override;
     IContainer* AsContainer() override { return this; }

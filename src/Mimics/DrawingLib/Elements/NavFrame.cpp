@@ -355,6 +355,16 @@ void NavFrame::OnGesture(IPlayWindow* window, bool playMode, uint32_t gestureFla
     capturingElementOut = this;
 }
 
+void NavFrame::OnCaptureLost(IPlayWindow*)
+{
+    if (!_panning)
+        return;
+    _currentPage->SetPosition(GetX(), _currentPage->GetY(), true);
+    RemoveSidePages();
+    _swipeHandled = true;
+    _panning = false;
+}
+
 void NavFrame::OnAnimationTick(void* context, uint64_t nowMs)
 {
     auto* self = static_cast<NavFrame*>(context);

@@ -78,6 +78,8 @@ public:
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnGesture(IPlayWindow* window, bool playMode, uint32_t gestureFlags, float x, float y,
                    Element*& capturingElementOut) override;
+    // A swipe whose end never comes puts the shown page back.
+    void OnCaptureLost(IPlayWindow* window) override;
     IContainer* AsContainer() override { return this; }
     void StartPlaying() override;
     void StopPlaying() override;

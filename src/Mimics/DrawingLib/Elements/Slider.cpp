@@ -381,15 +381,36 @@ void Slider::FinishInteraction(IPlayWindow* window, float x, float valueAtStart)
 
 void Slider::OnMouseUp(IPlayWindow* window, bool playMode, float x, float)
 {
+    // The hold ended already (an action's error, the capture taken back).
+    if (_valueSettable)
+        return;
     if (!playMode || AreUserActionsLocked()) {
         // Nothing moves, but the operator no longer holds the value.
-        if (_dragging)
-            Invalidate();
-        _dragging = false;
-        _valueSettable = true;
+        EndHold();
         return;
     }
     FinishInteraction(window, x, _valueAtPress);
+}
+
+void Slider::EndHold()
+{
+    if (_dragging)
+        Invalidate();
+    _dragging = false;
+    _valueSettable = true;
+    _gestureAccepted = false;
+    _gestureEnded = true;
+    _gestureInProgress = false;
+}
+
+void Slider::OnCaptureLost(IPlayWindow*)
+{
+    if (_valueSettable)
+        return;
+    const float start = _gestureInProgress ? _valueAtGestureStart : _valueAtPress;
+    EndHold();
+    if (_draggingActions.IsEmpty())
+        WriteOperatorValue(start);
 }
 
 void Slider::OnGesture(IPlayWindow* window, bool playMode, uint32_t gestureFlags, float x, float y,
@@ -451,7 +472,7 @@ void Slider::RunActions(IPlayWindow* window, bool releaseList)
         return;
     const ObjectRef<Slider> self(this);
     RunUserActions(releaseList ? _releaseActions.Snapshot() : _draggingActions.Snapshot(), window, nullptr,
-                   [this] { _dragging = false; });
+                   [this] { EndHold(); });
 }
 
 void Slider::OnShownChanged()

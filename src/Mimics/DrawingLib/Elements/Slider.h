@@ -60,6 +60,9 @@ public:
     void OnMouseMove(IPlayWindow* window, bool playMode, float x, float y) override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
+    // No release comes: the hold ends, and a value that nothing wrote goes
+    // back to where the press found it.
+    void OnCaptureLost(IPlayWindow* window) override;
     void OnGesture(IPlayWindow* window, bool playMode, uint32_t gestureFlags, float x, float y,
                    Element*& capturingElementOut) override;
     void OnShownChanged() override;
@@ -142,6 +145,9 @@ private:
     void DragTo(IPlayWindow* window, float x);
     // The end of a press or gesture; valueAtStart is the value it began with.
     void FinishInteraction(IPlayWindow* window, float x, float valueAtStart);
+    // Ends a press or gesture without its release: bindings reach the value
+    // again and a release that still comes does nothing.
+    void EndHold();
     int32_t CheckPressPermission(IPlayWindow* window);
     void DrawTrack(IRenderer& renderer, const DrawContext& context);
     void DrawStepMarks(IRenderer& renderer, const DrawContext& context);

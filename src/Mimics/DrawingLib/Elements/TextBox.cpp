@@ -490,6 +490,12 @@ void TextBox::OnMouseUp(IPlayWindow*, bool, float x, float y)
         _scrollBar.OnMouseUp(x, y);
 }
 
+void TextBox::OnCaptureLost(IPlayWindow*)
+{
+    if (_scrollBar.GetPressedPart() != ScrollBar::kPartNone)
+        _scrollBar.OnMouseUp(0.0f, 0.0f);
+}
+
 bool TextBox::OnMouseWheel(IPlayWindow*, bool playMode, float, float, int32_t wheelDelta)
 {
     if (!playMode || _vertScrollBarSize == 0.0f || !IsScrollBarUsed())

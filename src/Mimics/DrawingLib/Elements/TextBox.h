@@ -89,6 +89,8 @@ public:
     void OnMouseMove(IPlayWindow* window, bool playMode, float x, float y) override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
+    // A scroll-bar press whose release never comes ends where it is.
+    void OnCaptureLost(IPlayWindow* window) override;
     bool OnMouseWheel(IPlayWindow* window, bool playMode, float x, float y, int32_t wheelDelta) override;
     Rect& GetTextBounds(Rect& bounds) override;
     void OnGeometryChanged() override;

@@ -245,7 +245,13 @@ TEST_F(RunChartDrawingTest, TheValueBoxStaysInsideThePlot)
         }
         EXPECT_TRUE(found);
         EXPECT_EQ(Texts("42.000"), (std::vector<std::string>{"42.000"}));
-        page.chart->OnMouseUp(&page.window, true, c.x, c.y);
+        EXPECT_TRUE(page.chart->IsCursorActive());
+        // The capture taken back without a release ends the readout too.
+        if (c.x < 300.0f)
+            page.chart->OnMouseUp(&page.window, true, c.x, c.y);
+        else
+            page.chart->OnCaptureLost(&page.window);
+        EXPECT_FALSE(page.chart->IsCursorActive());
     }
 }
 

@@ -367,16 +367,26 @@ TEST_F(TrendChartTest, TheLegendTheAxisLabelsAndTheReadout)
     EXPECT_EQ(labels.front(), "   -100 -");
     EXPECT_EQ(labels.back(), "    100 -");
 
-    // The readout follows the pointer and flips left and up near the edges.
+    // The readout follows the pointer and flips left and up near the edges;
+    // it goes with the release, or with the capture taken back without one.
     struct Case {
         const char* name;
         float x, y;
         float boxX, boxY;
+        bool released;
     };
     // One run: 2 * (12 + 10) + 10 high, 100 wide for 1000 s.
     const Case cases[] = {
-        {"at the pointer", 200.0f, 50.0f, 200.0f, 50.0f},
-        {"flipped left and up", 590.0f, 280.0f, 490.0f, 226.0f},
+        {"at the pointer", 200.0f, 50.0f, 200.0f, 50.0f, true},
+        {"flipped left and up", 590.0f, 280.0f, 490.0f, 226.0f, false},
+    };
+    const auto readoutShown = [&] {
+        Draw();
+        for (const TestSupport::RendererCall& call : renderer.CallsNamed("FillRectangle")) {
+            if (call.argb == page.Argb(Color::Background) && call.radius == 4.0f && call.rect.width == 100.0f)
+                return true;
+        }
+        return false;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,7 +402,11 @@ TEST_F(TrendChartTest, TheLegendTheAxisLabelsAndTheReadout)
             }
         }
         EXPECT_TRUE(found);
-        page.chart->OnMouseUp(&page.window, true, c.x, c.y);
+        if (c.released)
+            page.chart->OnMouseUp(&page.window, true, c.x, c.y);
+        else
+            page.chart->OnCaptureLost(&page.window);
+        EXPECT_FALSE(readoutShown());
     }
 }
 

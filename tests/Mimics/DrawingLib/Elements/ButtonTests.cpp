@@ -346,6 +346,56 @@ TEST_F(ButtonTest, RepeatIsAskedForAndAReleaseWhileLockedStillStopsIt)
     EXPECT_TRUE(page.journal.empty());
 }
 
+// The play window takes the capture back without a release (the page went,
+// a message box or the logout came): what the press started ends as the
+// release would end it; a press that started nothing completes no click.
+TEST_F(ButtonTest, APressLetGoWithoutItsReleaseEndsWhatItStarted)
+{
+    const struct {
+        const char* what;
+        bool repeat;
+        bool mouseDown;
+        int32_t permission;
+        std::vector<std::string> journal;
+    } cases[] = {
+        {"held to run", false, true, 1, {"down", "click"}},
+        {"held to run after the password was given", false, true, 2, {"down", "click"}},
+        {"repeating", true, true, 1, {"down", "click"}},
+        {"refused press", false, true, 0, {}},
+        {"click actions only", false, false, 1, {}},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        button = MakeObject<Button>();
+        button->SetBounds({10.0f, 20.0f, 100.0f, 40.0f}, false);
+        page.root->AppendChild(button.Get());
+        page.journal.clear();
+        page.window.permissionAnswer = one.permission;
+        button->SetRepeatMouseDownAction(one.repeat);
+        if (one.mouseDown)
+            AddMouseDownAction("down");
+        AddClickAction("click");
+        ObjectRef<UnloadingTestAction> leave = MakeObject<UnloadingTestAction>();
+        leave->name = "leave";
+        leave->journal = &page.journal;
+        button->GetClickActions().Insert(button.Get(), button->GetClickActions().GetCount(), leave.Get());
+        ASSERT_EQ(Press(50.0f, 30.0f), button.Get());
+        Tick(1);
+
+        // Asked nothing: a let-go cannot be refused.
+        page.window.permissionAnswer = 0;
+        button->OnCaptureLost(&page.window);
+        EXPECT_EQ(page.journal, one.journal);
+        EXPECT_FALSE(button->IsPressed());
+        EXPECT_FALSE(button->IsRepeating());
+        // Later ticks start nothing again; the play window sends the button
+        // no release once it took the capture back.
+        Tick(3);
+        EXPECT_EQ(page.journal, one.journal);
+        page.root->RemoveChild(button.Get());
+    }
+}
+
 TEST_F(ButtonTest, LinkedKeysGoOutOnPressAndReleaseAndComeInByKey)
 {
     button->SetLinkedKey(VirtualKeys::kReturn);

@@ -159,6 +159,12 @@ TEST_F(FloatingFrameTest, PressOnAnEmptySpotIsCapturedAndDragsOnlyAMovableFrame)
         // After the release a move drags no more.
         popup->OnMouseMove(&window, true, 250.0f, 150.0f);
         EXPECT_EQ(popup->GetX(), movable ? 120.0f : 100.0f);
+        // Nor after a press whose release never came.
+        captured = nullptr;
+        popup->OnMouseDown(&window, true, 200.0f, 140.0f, captured);
+        popup->OnCaptureLost(&window);
+        popup->OnMouseMove(&window, true, 260.0f, 150.0f);
+        EXPECT_EQ(popup->GetX(), movable ? 120.0f : 100.0f);
     }
     Hide(popup.Get());
     popup->SetPath(StringBuffer());

@@ -274,6 +274,11 @@ TEST_F(ListViewTest, WheelAndScrollBarScrollAndTheSelectionStaysOnItsRow)
     EXPECT_EQ(List().GetSelectedRow(), 4);
     List().OnMouseUp(&window, true, 297, 37 + 182 - 5);
     EXPECT_EQ(List().GetScrollBar().GetPressedPart(), ScrollBar::kPartNone);
+    // A press whose release never comes ends when the capture is taken back.
+    Press(297, 37 + 182 - 5);
+    ASSERT_NE(List().GetScrollBar().GetPressedPart(), ScrollBar::kPartNone);
+    List().OnCaptureLost(&window);
+    EXPECT_EQ(List().GetScrollBar().GetPressedPart(), ScrollBar::kPartNone);
 
     List().SetVertScrollBarSize(-3.0f);
     EXPECT_EQ(List().GetVertScrollBarSize(), 0.0f);

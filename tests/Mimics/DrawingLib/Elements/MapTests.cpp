@@ -193,6 +193,22 @@ TEST_F(MapTest, BoundValuesWaitForTheDragAndTheReleaseWritesBothBack)
     EXPECT_EQ(shape->GetCameraY(), 500.0f);
 }
 
+// A pan whose release never comes (its page stopped mid-drag, another window
+// took the pointer): the camera values are not written and the map follows
+// its channels again.
+TEST_F(MapTest, APanWithoutItsReleaseEndsUnwrittenWhenTheCaptureIsTakenBack)
+{
+    BindChannel(*shape, u"CameraX", 11);
+    const auto y = BindChannel(*shape, u"CameraY", 12);
+    Drag({300, 200}, {320, 230});
+    ASSERT_TRUE(shape->IsPanning());
+    shape->OnCaptureLost(&window);
+    EXPECT_FALSE(shape->IsPanning());
+    EXPECT_TRUE(application.channelWrites.empty());
+    y->Deliver(500);
+    EXPECT_EQ(shape->GetCameraY(), 500.0f);
+}
+
 TEST_F(MapTest, FailedWriteBackIsThrownAndEndsThePan)
 {
     BindChannel(*shape, u"CameraX", 7);

@@ -218,6 +218,24 @@ TEST_F(NavFrameTest, SwipePastHalfTheWidthSlidesTheNextPageIn)
     EXPECT_EQ(navFrame->GetHistory().size(), 1u) << "a swipe leaves the history alone";
 }
 
+// The swipe's end never comes (its page went, the touch was taken): the
+// shown page goes back to its place and stays shown.
+TEST_F(NavFrameTest, ASwipeWithoutItsEndPutsTheShownPageBack)
+{
+    Gesture(NavFrame::kGestureBegin, 150.0f, 50.0f);
+    Gesture(NavFrame::kGestureMove, 30.0f, 50.0f);
+    ASSERT_EQ(navFrame->GetCurrentPage()->GetX(), -120.0f);
+    navFrame->OnCaptureLost(&window);
+    EXPECT_EQ(navFrame->GetCurrentPage()->GetX(), 0.0f);
+    EXPECT_EQ(navFrame->GetChildren().size(), 1u);
+    EXPECT_FALSE(navFrame->IsAnimating());
+    EXPECT_EQ(Shown(), kA);
+    // A late end slides nothing in.
+    Gesture(NavFrame::kGestureEnd, 30.0f, 50.0f);
+    EXPECT_FALSE(navFrame->IsAnimating());
+    EXPECT_EQ(navFrame->GetNavFrameCurrentAddress(), 0u);
+}
+
 TEST_F(NavFrameTest, ShortOrVerticalSwipesChangeNothing)
 {
     // A short end gesture slides the page back.

@@ -356,17 +356,77 @@ TEST_F(SliderTest, DraggedThumbShowsAnUprightValueBubble)
     EXPECT_EQ(DrawCalls().back().name, "FillEllipse");
 }
 
-TEST_F(SliderTest, AFailingDraggingActionEndsTheDrag)
+// The error's message box takes the pointer, so no release follows: the hold
+// ends with it, and the channel's value reaches the slider again.
+TEST_F(SliderTest, AFailingDraggingActionEndsTheHold)
 {
+    const auto binding = MakeBinding<FloatPDTraits>(u"Value");
+    slider->AppendBinding(binding.Get());
     dragging->failure = u"Value not accepted.";
     Press(X(20));
     Move(X(40));
     EXPECT_EQ(page.window.messages, std::vector<std::u16string>{u"Value not accepted."});
     EXPECT_FALSE(slider->IsDragging());
+    EXPECT_TRUE(slider->IsValueSettable());
     Move(X(60));
     EXPECT_EQ(slider->GetValue(), 40.0f);
+    binding->Write(25.0f);
+    EXPECT_EQ(slider->GetValue(), 25.0f);
+    // A release that still comes is no tap on the track.
     Release(X(60));
-    EXPECT_EQ(Count("released"), 1);
+    EXPECT_EQ(slider->GetValue(), 25.0f);
+    EXPECT_EQ(Count("released"), 0);
+    slider->RemoveBindingAt(0);
+}
+
+// The play window takes the capture back (its page went, another window
+// took the pointer, the logout came): the hold ends without its release; a
+// value no action wrote goes back to where the press found it.
+TEST_F(SliderTest, AHoldWhoseReleaseNeverComesEndsWhenTheCaptureIsTakenBack)
+{
+    const struct {
+        const char* what;
+        bool draggingActions;
+        bool touch;
+        float pressAt;
+        float left;
+    } cases[] = {
+        {"a drag that wrote as it went", true, false, 20.0f, 45.0f},
+        {"a tap on the track still pending", true, false, 70.0f, 20.0f},
+        {"a drag that wrote nothing yet", false, false, 20.0f, 20.0f},
+        {"a touch drag", false, true, 20.0f, 20.0f},
+    };
+    const auto binding = MakeBinding<FloatPDTraits>(u"Value");
+    slider->AppendBinding(binding.Get());
+    // The cases without dragging actions come last.
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        binding->Write(20.0f);
+        page.journal.clear();
+        if (slider->GetDraggingActions().GetCount() != 0 && !one.draggingActions)
+            slider->GetDraggingActions().Remove(slider.Get(), 0);
+        if (one.touch)
+            Gesture(Slider::kGestureBegin, X(one.pressAt));
+        else
+            Press(X(one.pressAt));
+        if (one.touch)
+            Gesture(Slider::kGestureUpdate, X(45));
+        else
+            Move(X(45));
+        slider->OnCaptureLost(&page.window);
+        EXPECT_FALSE(slider->IsDragging());
+        EXPECT_TRUE(slider->IsValueSettable());
+        EXPECT_EQ(slider->GetValue(), one.left);
+        EXPECT_EQ(Count("released"), 0);
+        binding->Write(30.0f);
+        EXPECT_EQ(slider->GetValue(), 30.0f) << "the channel's value did not reach the slider";
+        Release(X(80));
+        if (one.touch)
+            Gesture(Slider::kGestureEnd, X(80));
+        EXPECT_EQ(slider->GetValue(), 30.0f) << "the late release moved the value";
+        EXPECT_EQ(Count("released"), 0);
+    }
+    slider->RemoveBindingAt(0);
 }
 
 } // namespace

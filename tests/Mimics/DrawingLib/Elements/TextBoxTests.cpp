@@ -566,6 +566,12 @@ TEST_F(TextBoxTest, ScrollBarTakesPressAndDragThroughTheBox)
     EXPECT_EQ(box->GetScrollBar().GetPosition(), 54);
     box->OnMouseUp(&window, true, 90.0f, 500.0f);
     EXPECT_EQ(box->GetScrollBar().GetPressedPart(), ScrollBar::kPartNone);
+    // A press whose release never comes ends when the capture is taken back.
+    EXPECT_TRUE(Press(*box, 90.0f, 5.0f));
+    ASSERT_NE(box->GetScrollBar().GetPressedPart(), ScrollBar::kPartNone);
+    box->OnCaptureLost(&window);
+    EXPECT_EQ(box->GetScrollBar().GetPressedPart(), ScrollBar::kPartNone);
+    EXPECT_EQ(scheduler.GetTimerCount(), 0u);
     // A press in the text part still offers input.
     EXPECT_TRUE(Press(*box, 20.0f, 20.0f));
     EXPECT_EQ(window.keyboardInputRequests.size(), 1u);
