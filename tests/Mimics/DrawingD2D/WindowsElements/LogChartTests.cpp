@@ -201,6 +201,19 @@ TEST_F(LogChartTest, TwelveRunsInAllFillTheChart)
     EXPECT_EQ(chart->GetRunCount(), 12u);
 }
 
+// A page reads the chart's forced bounds before its runs: each run read
+// after them takes them.
+TEST_F(LogChartTest, ARunReadAfterTheForcedBoundsTakesThem)
+{
+    chart->SetTopOverrideValue(50.0f);
+    chart->SetBottomOverrideValue(-20.0f);
+    InsertChannelRun(40);
+    Play();
+    ASSERT_EQ(chart->GetRunCount(), 1u);
+    EXPECT_EQ(chart->GetRun(0)->GetTopValue(), 50.0f);
+    EXPECT_EQ(chart->GetRun(0)->GetBottomValue(), -20.0f);
+}
+
 TEST_F(LogChartTest, AddedRunsTakeTheTwelveLineColoursInTurn)
 {
     Play();
