@@ -174,7 +174,9 @@ void TrendChartRunBase::SetBottomValue(float value)
 
 void TrendChartRunBase::SetShowYAxisInterval(bool show)
 {
-    SetNotified(_showYAxisInterval, show, &ShowYAxisIntervalPD, InvalidationMode::None);
+    // The chart counted the run's axis, or not, as it joined: it is told.
+    if (SetNotified(_showYAxisInterval, show, &ShowYAxisIntervalPD, InvalidationMode::None) && _parent != nullptr)
+        _parent->YAxisShownChanged(show);
 }
 
 void TrendChartRunBase::SetAutoScale(bool autoScale)

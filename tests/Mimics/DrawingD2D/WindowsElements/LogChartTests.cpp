@@ -214,6 +214,21 @@ TEST_F(LogChartTest, ARunReadAfterTheForcedBoundsTakesThem)
     EXPECT_EQ(chart->GetRun(0)->GetBottomValue(), -20.0f);
 }
 
+// A run that shows its value axis only once it is in the chart gives the
+// axis its room, and takes it back when it goes.
+TEST_F(LogChartTest, AValueAxisShownAfterTheRunJoinedTakesItsRoomAndGivesItBack)
+{
+    const float left = chart->GetPlotLeft();
+    InsertChannelRun(40);
+    chart->GetRun(0)->SetShowYAxisInterval(true);
+    EXPECT_GT(chart->GetPlotLeft(), left);
+    chart->GetRun(0)->SetShowYAxisInterval(false);
+    EXPECT_EQ(chart->GetPlotLeft(), left);
+    chart->GetRun(0)->SetShowYAxisInterval(true);
+    LogChart::RunsPD.Remove(chart.Get(), 0);
+    EXPECT_EQ(chart->GetPlotLeft(), left);
+}
+
 TEST_F(LogChartTest, AddedRunsTakeTheTwelveLineColoursInTurn)
 {
     Play();
