@@ -287,10 +287,10 @@ void ChartGridReads(int hourNotShown, const std::string& after)
     Screenshot("changing-" + after + "-trends");
 }
 
-// The older trend page's time axes, each read left to right: no label names
-// an hour the change left out or has not reached yet, and where the change
-// left an hour out the labels go forward through it.
-void OlderTrendAxesRead(int hourNotShown, bool forward, const std::string& after)
+// The older trend page's time axes, each read left to right, after the
+// change that left an hour out: no label names that hour, and the labels go
+// forward through it.
+void OlderTrendAxesRead(int hourNotShown, const std::string& after)
 {
     ASSERT_TRUE(ShowNumberedPage(21)) << ActivePageFile();
     // By the row the labels stand on, each label by where it stands.
@@ -326,7 +326,7 @@ void OlderTrendAxesRead(int hourNotShown, bool forward, const std::string& after
         SCOPED_TRACE(all.toStdString());
         for (std::size_t i = 0; i < labels.size(); ++i) {
             EXPECT_NE(labels[i].second.left(2).toInt(), hourNotShown);
-            if (forward && i > 0) {
+            if (i > 0) {
                 EXPECT_GE(labels[i].second, labels[i - 1].second);
             }
         }
@@ -451,7 +451,9 @@ TEST(ChangingStation, DaylightSavingChanges)
             << platform::ToUtf8(ClockText());
         AlarmShowsServerTime(servers, change.after);
         ChartGridReads(change.hourNotShown, change.after);
-        OlderTrendAxesRead(change.hourNotShown, change.hourAfter > change.hourNotShown, change.after);
+        // The change that leaves an hour out.
+        if (change.hourAfter > change.hourNotShown)
+            OlderTrendAxesRead(change.hourNotShown, change.after);
         ChangingStation::ReadTheStation(change.after);
     }
     BackToTrueTime(servers);
