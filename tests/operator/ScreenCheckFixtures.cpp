@@ -881,6 +881,34 @@ TEST(ScreenChecks, AnXYPlotThatDrawsNoTrailAfterItsFirstMinuteIsAFinding)
     }
 }
 
+// A chart's trace read in the picture in the colour it reports: a flat line
+// across the plot reads, a dot does not.
+TEST(ScreenChecks, AChartsTraceThatDrawsADotAfterItsFirstMinuteIsAFinding)
+{
+    const QColor trace(0x60, 0x60, 0xFF);
+    for (const bool dot : {true, false}) {
+        SCOPED_TRACE(dot ? "a dot" : "a flat line");
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(300, 200);
+        DrawnPage page;
+        page.chart->Record().AddGraphic(Drawing::StringBuffer(u"trace ShipSpeed"), Drawing::Rect(10, 10, 280, 180),
+                                        trace.rgb(), 0xFF000000u);
+        QImage picture(window.size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        {
+            QPainter painter(&picture);
+            painter.fillRect(dot ? QRect(150, 100, 2, 2) : QRect(10, 100, 280, 2), trace);
+        }
+        const std::vector<ScreenChecks::ShownPlot> plots
+            = ScreenChecks::TracePlots(ScreenChecks::PageGraphics(page.root.Get(), Drawing::Matrix(), window, window));
+        ASSERT_EQ(plots.size(), 1u);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckPlots(QStringLiteral("fixture"), plots, picture, 90000);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("draws nothing readable")), dot) << Describe(findings).toStdString();
+    }
+}
+
 TEST(ScreenChecks, AnImagesColourIsReadAgainstWhatItLiesOn)
 {
     struct Case {
