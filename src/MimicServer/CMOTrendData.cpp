@@ -85,6 +85,8 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
 
     std::unique_ptr<CMOTrendFile> file;
     std::unique_ptr<CMOTrendMemory> memory;
+    // The worker's own: the folder's going was told.
+    bool folderGoneTold = false;
 
     bool Ask(const TrendAreaMessage& message) override
     {
@@ -137,6 +139,24 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
                 memory->GetPenInfo(i, pens[static_cast<std::size_t>(i)]);
             title = memory->GetGroupName();
         }
+    }
+
+    // The operator hears of a trend folder that went, once until it is back.
+    void WatchFolder()
+    {
+        std::filesystem::path current;
+        {
+            std::lock_guard lock(infoMutex);
+            current = folder;
+        }
+        if (current.empty())
+            return;
+        const bool there = CMOTrendData::ProbeFolder(current);
+        if (!there && !folderGoneTold) {
+            std::lock_guard lock(promptMutex);
+            notices.push_back({TrendAreaMessage::NoFolder, std::string(), settings.group, false});
+        }
+        folderGoneTold = !there;
     }
 
     void Deliver(const TrendAreaSampleBlock& collected)
@@ -201,6 +221,7 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
             const uint64_t asked = refreshAsked;
             if (asked != refreshDone) {
                 if (file != nullptr) {
+                    WatchFolder();
                     std::filesystem::path current;
                     {
                         std::lock_guard lock(infoMutex);
@@ -228,6 +249,8 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
                 if (!run)
                     break;
                 if (CMOTrendData::PageRuns(pageRunning.get()) && followLive && refreshAsked == refreshDone) {
+                    if (file != nullptr)
+                        WatchFolder();
                     CollectWindow(scope, false);
                     PublishInfo();
                 }

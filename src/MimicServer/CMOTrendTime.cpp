@@ -49,52 +49,22 @@ Reach ReachOf(std::chrono::local_seconds start, std::chrono::local_seconds end)
 
 } // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysOfYear(int year) { return IsLeapYear(year) ? 366 : 365; }
-
 double Position(int64_t t, int64_t reference)
 {
-    const std::tm fields = LocalFields(t);
-    const std::tm start = LocalFields(reference);
-    int64_t position
+    // From the reference on the axis counts the seconds that pass: a change
+    // of the local offset inside the window neither opens an empty hour nor
+    // folds an hour back over itself.
+    const std::tm fields = LocalFields(reference);
+    const int64_t start
         = static_cast<int64_t>(fields.tm_yday + 1) * kDay + fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
-    for (int year = start.tm_year + 1900; year < fields.tm_year + 1900; ++year)
-        position += kDay * DaysOfYear(year);
-    return static_cast<double>(position);
+    return static_cast<double>(start + (t - reference));
 }
 
-int64_t TimeOf(double value, int64_t start, int64_t end)
+int64_t TimeOf(double value, int64_t start, int64_t)
 {
     if (!(value > kDay))
         return 0;
-    const int64_t whole = static_cast<int64_t>(value);
-    int64_t day = whole / kDay;
-    const int64_t rest = whole % kDay;
-    int year = LocalFields(start).tm_year + 1900;
-    const int lastYear = LocalFields(end).tm_year + 1900;
-    while (day > DaysOfYear(year) && year < lastYear) {
-        day -= DaysOfYear(year);
-        ++year;
-    }
-    static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int month = 0;
-    while (month < 11) {
-        const int days = kMonthDays[month] + (month == 1 && IsLeapYear(year) ? 1 : 0);
-        if (day <= days)
-            break;
-        day -= days;
-        ++month;
-    }
-    std::tm fields{};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month;
-    fields.tm_mday = static_cast<int>(day);
-    fields.tm_hour = static_cast<int>(rest / 3600);
-    fields.tm_min = static_cast<int>(rest % 3600 / 60);
-    fields.tm_sec = static_cast<int>(rest % 60);
-    fields.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&fields));
+    return start + (static_cast<int64_t>(value) - static_cast<int64_t>(Position(start, start)));
 }
 
 std::string AxisTitle(std::chrono::local_seconds start, std::chrono::local_seconds end, int32_t width)

@@ -5,16 +5,14 @@
 #include <string>
 #include <string_view>
 
-// The time axis of an older trend area counts local calendar seconds within
-// the window start's year: (day of year from 1) x 86400 + seconds since
-// local midnight, plus the days of every year from the start's year up to
-// the time's (Gregorian years). Local calendar fields come from the C
-// library's local time. What the operator reads (titles, labels, dates) are
-// readings of the station's display zone, broken down with no zone applied.
+// The time axis of an older trend area starts at the window start's place on
+// the local calendar, (day of year from 1) x 86400 + seconds since local
+// midnight (the C library's local time), and from there counts the seconds
+// that pass, so positions and labels go forward through a change of the
+// local offset. What the operator reads (titles, labels, dates) are readings
+// of the station's display zone, broken down with no zone applied.
 namespace CMOTrendTime {
 
-bool IsLeapYear(int year);
-int DaysOfYear(int year);
 // Position of t relative to the reference r (both seconds since 1970).
 double Position(int64_t t, int64_t reference);
 // The time of an axis value of the window [start, end]; 0 for a value of

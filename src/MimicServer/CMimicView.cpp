@@ -1072,6 +1072,9 @@ CMimicView::InitialUpdate CMimicView::OnInitialUpdate()
         }
     }
 
+    // The objects count their periods from now, as they are made (the XY
+    // plot's first sample comes a period on, when the values have come).
+    _context.tickCount = MimicRefreshContext::TickNow();
     for (int32_t i = 0; i < count; ++i) {
         LxPrimitive* primitive = primitives[i];
         if (primitive->dynamic() == nullptr)

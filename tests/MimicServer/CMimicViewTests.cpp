@@ -737,6 +737,24 @@ TEST_F(CMimicViewCycleTest, TheXYTrailGoesOnWhenThePcClockIsStepped)
     }
 }
 
+// The plot's first sample comes a period after the page is built, when the
+// values it reads have come, not at the page's first refresh.
+TEST_F(CMimicViewCycleTest, TheXYPlotTakesItsFirstSampleAPeriodAfterThePageIsBuilt)
+{
+    TestSupport::SteppedClock clock;
+    Build(kXYPlotPage);
+    view->RestartUpdates();
+    auto* plot = dynamic_cast<CMOXYPlot*>(document->Mimic().FindObjectByName(u"MO:XY:0001"));
+    ASSERT_NE(plot, nullptr);
+    view->OnTimer();
+    clock.Advance(std::chrono::milliseconds(500));
+    view->OnTimer();
+    EXPECT_EQ(plot->SegmentCount(), 0);
+    clock.Advance(std::chrono::milliseconds(500));
+    view->OnTimer();
+    EXPECT_EQ(plot->SegmentCount(), 1);
+}
+
 TEST_F(CMimicViewCycleTest, PageNumberNamesTheTimer)
 {
     Build(kTextPage);

@@ -15,8 +15,11 @@
 #include <QImage>
 #include <QPoint>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <numbers>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -555,6 +558,72 @@ TEST(OlderSlidersPage, TheVerticalBarShowsItsValueAndItsLimitColours)
             EXPECT_EQ(QColor(image.pixel(60, top - 3)), QColor(0x20, 0x20, 0x20));
         }
     }
+}
+
+// The XY plot's two demo channels, played as the simulator plays them (a
+// sine of their profile), draw a trail across much of the plot's box within
+// its first minute: a speck in a corner of it reads as an empty box.
+TEST(OlderSlidersPage, TheXYPlotsTrailCrossesItsBoxWithinAMinute)
+{
+    Page page;
+    page.channels.context.tickCount = 0;
+    page.LoadFile(ZV_MIMICS_DIR "/Sliders.lxp");
+    auto* plot = page.Object<CMOXYPlot>(u"MO:XY:0001");
+    ASSERT_NE(plot, nullptr);
+    struct Played {
+        uint32_t number;
+        double mean = 0;
+        double amplitude = 0;
+        double periodMs = 1;
+        double low = 0;
+        double high = 0;
+    };
+    std::vector<Played> played;
+    for (const uint32_t number : {4004u, 1011u}) {
+        Played channel{number};
+        std::istringstream block(DemoChannelBlock([&number] {
+            const std::string digits = std::to_string(number);
+            return std::u16string(digits.begin(), digits.end());
+        }()));
+        std::string line;
+        while (std::getline(block, line)) {
+            if (line.starts_with("profile = sine "))
+                std::istringstream(line.substr(15)) >> channel.mean >> channel.amplitude >> channel.periodMs;
+            if (line.starts_with("range = "))
+                std::istringstream(line.substr(8)) >> channel.low >> channel.high;
+        }
+        ASSERT_GT(channel.amplitude, 0) << number;
+        played.push_back(channel);
+    }
+    double left = 1e9;
+    double right = -1e9;
+    double top = 1e9;
+    double bottom = -1e9;
+    for (uint64_t tick = 500; tick <= 60000; tick += 500) {
+        for (const Played& channel : played)
+            page.channels.Set({.number = channel.number,
+                               .value = channel.mean
+                                   + channel.amplitude
+                                       * std::sin(2 * std::numbers::pi * static_cast<double>(tick) / channel.periodMs),
+                               .rangeLow = channel.low,
+                               .rangeHigh = channel.high});
+        page.channels.context.tickCount = tick;
+        ASSERT_TRUE(plot->Refresh(&page.channels.context, false));
+    }
+    for (int32_t i = 0; i < plot->SegmentCount(); ++i) {
+        double x1 = 0;
+        double y1 = 0;
+        double x2 = 0;
+        double y2 = 0;
+        plot->Segment(i)->element()->getAbsolutePoints(&x1, &y1, &x2, &y2);
+        left = std::min({left, x1, x2});
+        right = std::max({right, x1, x2});
+        top = std::min({top, y1, y2});
+        bottom = std::max({bottom, y1, y2});
+    }
+    const LxPrimitive* box = plot->Primitive();
+    EXPECT_GE(right - left, box->width() / 2);
+    EXPECT_GE(bottom - top, box->height() / 2);
 }
 
 TEST(OlderSlidersPage, TheAlarmAreaRowsLetTheirTextAndTheAlarmRedRead)

@@ -10,6 +10,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "TestSupport/CivilSeconds.h"
 #include "TestSupport/QtApplication.h"
+#include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -102,6 +105,34 @@ TEST(TrendAreaTime, TheLocalDisplayShowsTheAxisInTheHostsDisplayTime)
     }
 }
 
+// Across the spring change (Berlin, 02:00 becomes 03:00) the axis counts the
+// seconds that pass: no empty hour opens, and the labels go forward.
+TEST(TrendAreaTime, TheAxisGoesForwardThroughAChangeOfTheLocalOffset)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    const int64_t start = UtcSeconds(2026, 3, 28, 23 * 3600 + 50 * 60); // 00:50 winter time
+    const int64_t end = start + 2 * 3600;                               // 03:50 summer time
+    for (int64_t t = start; t <= end; t += 600)
+        EXPECT_EQ(CMOTrendTime::Position(t, start) - CMOTrendTime::Position(start, start), t - start);
+
+    CMOTrendTimeAxis axis;
+    axis.EnableLabels();
+    axis.SetWidth(300);
+    axis.SetDisplayTime([](std::chrono::sys_seconds moment) {
+        const std::time_t t = moment.time_since_epoch().count();
+        std::tm fields{};
+        localtime_r(&t, &fields);
+        return std::chrono::local_seconds{moment.time_since_epoch()} + std::chrono::seconds{fields.tm_gmtoff};
+    });
+    axis.SetWindow(start, end, true);
+    std::vector<std::string> labels;
+    for (double value = std::ceil(axis.minimum() / 1800) * 1800; value <= axis.maximum(); value += 1800)
+        labels.push_back(axis.tickLabel(value));
+    EXPECT_EQ(labels, (std::vector<std::string>{"01:00", "01:30", "03:00", "03:30"}));
+    EXPECT_EQ(axis.tickLabel(axis.minimum()), "00:50");
+    EXPECT_EQ(axis.tickLabel(axis.maximum()), "03:50");
+}
+
 TEST(TrendAreaTime, TheEndOfAYearAddsTheDaysOfEveryYearBetween)
 {
     const int64_t start = LocalSeconds(2023, 12, 31, 23, 0);
@@ -111,9 +142,6 @@ TEST(TrendAreaTime, TheEndOfAYearAddsTheDaysOfEveryYearBetween)
     // 2100 is no leap year: 1 March follows 28 February.
     const int64_t february = LocalSeconds(2100, 2, 28, 12, 0);
     EXPECT_EQ(CMOTrendTime::Position(LocalSeconds(2100, 3, 1, 12, 0), february), 60 * 86400.0 + 12 * 3600);
-    EXPECT_FALSE(CMOTrendTime::IsLeapYear(2100));
-    EXPECT_TRUE(CMOTrendTime::IsLeapYear(2000));
-    EXPECT_TRUE(CMOTrendTime::IsLeapYear(2024));
     EXPECT_EQ(CMOTrendTime::TimeOf(86400, february, february), 0);
 }
 

@@ -558,6 +558,42 @@ TEST(TrendAreaData, AMissingFolderIsToldAndGivesNoSource)
     EXPECT_EQ(codes, std::vector<int32_t>{TrendAreaMessage::NoFolder});
 }
 
+// A trend folder that goes while the page shows it is told once, and again
+// when it went a second time after it was back.
+TEST(TrendAreaData, AFolderThatGoesIsToldOnceEachTime)
+{
+    ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.Path() / "trend";
+    std::filesystem::create_directories(folder);
+    WriteLog(folder, 4, 4, 3, Steps(kDayStart, 10, 200));
+    CMOTrendData data(FolderHost(folder), {4, 10, 0, 0}, 300, 0);
+    TrendAreaSampleBlock block;
+    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0); }));
+    const auto told = [&data] {
+        std::vector<int32_t> codes;
+        data.AnswerMessages([&codes](const TrendAreaMessage& message) {
+            codes.push_back(message.code);
+            return false;
+        });
+        return codes;
+    };
+    EXPECT_TRUE(told().empty());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove_all(folder);
+        data.ForceTrendRefresh();
+        ASSERT_TRUE(Eventually([&] { return data.HasPendingMessage(); }));
+        EXPECT_EQ(told(), std::vector<int32_t>{TrendAreaMessage::NoFolder});
+        // Still gone at the next refresh: nothing more is told.
+        data.ForceTrendRefresh();
+        std::filesystem::create_directories(folder);
+        WriteLog(folder, 4, 4, 3, Steps(kDayStart, 10, 200));
+        data.ForceTrendRefresh();
+        ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0); }));
+        EXPECT_TRUE(told().empty());
+    }
+}
+
 // A folder the logger has not written into yet is the trend folder all the
 // same: its first log file is read, nothing is told.
 TEST(TrendAreaData, AnEmptyFolderIsReadOnceItsFirstLogFileIsWritten)
@@ -582,15 +618,16 @@ TEST(TrendAreaData, AnEmptyFolderIsReadOnceItsFirstLogFileIsWritten)
 
 // ------------------------------------------------------------- trend memory
 
-// A group of the server's trend memory with rows a second apart.
+// A group of the server's trend memory with rows a step apart (a second by
+// default).
 class FakeMemory final : public Drawing::ITrendReader {
 public:
-    FakeMemory(int32_t channels, int rows)
+    FakeMemory(int32_t channels, int rows, int64_t stepMs = 1000)
         : _channels(channels)
     {
         for (int r = 0; r < rows; ++r) {
             TrendRowRecord row{};
-            row.time = Drawing::Windows::TrendTimes::LocalSystemTime((kDayStart + r) * 1000);
+            row.time = Drawing::Windows::TrendTimes::LocalSystemTime(kDayStart * 1000 + r * stepMs);
             row.values[0] = r;
             _rows.push_back(row);
         }
@@ -699,6 +736,24 @@ TEST(TrendAreaMemory, WithoutASpanTheWindowIsTheRowsTimesTheInterval)
     EXPECT_EQ(block.to, kDayStart + 999);
     EXPECT_EQ(block.count, 500);
     EXPECT_EQ(block.rows[0][0].value, 499);
+}
+
+// The server's trend memory names no sampling interval: it is the step
+// between the first two records of an answer that brings two or more.
+TEST(TrendAreaMemory, TheIntervalIsTheStepOfTheFirstTwoRecords)
+{
+    for (const int64_t stepMs : {500, 2000}) {
+        SCOPED_TRACE(stepMs);
+        FakeMemory reader(1, 1200, stepMs);
+        CMOTrendMemory memory(&reader, 3);
+        ASSERT_TRUE(memory.Load());
+        TrendAreaSampleBlock block;
+        block.Reset(500, 0, 0);
+        EXPECT_FALSE(memory.GetWindowData(block, 0)); // the first read resets
+        block.Reset(500, 0, 0);
+        ASSERT_TRUE(memory.GetWindowData(block, 0));
+        EXPECT_EQ(block.to - block.from, (500 * stepMs + 500) / 1000);
+    }
 }
 
 } // namespace

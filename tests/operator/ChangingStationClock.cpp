@@ -3,6 +3,7 @@
 // changes. The main server runs on the station's own PC, so the station's
 // clock steps with it (its time synchronisation asks only servers on other
 // PCs); each time what the operator reads follows the new time.
+#include "Loox/LxGraph.h"
 #include "MimicServer/CMOXYPlot.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
@@ -23,6 +24,7 @@
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
 #include "operator/OperatorSuite.h"
+#include "operator/ScreenChecks.h"
 #include "platform/ProgramClock.h"
 #include "platform/QtPlatform/QtStrings.h"
 #include "platform/Utf.h"
@@ -32,11 +34,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -283,6 +287,53 @@ void ChartGridReads(int hourNotShown, const std::string& after)
     Screenshot("changing-" + after + "-trends");
 }
 
+// The older trend page's time axes, each read left to right, after the
+// change that left an hour out: no label names that hour, and the labels go
+// forward through it.
+void OlderTrendAxesRead(int hourNotShown, const std::string& after)
+{
+    ASSERT_TRUE(ShowNumberedPage(21)) << ActivePageFile();
+    // By the row the labels stand on, each label by where it stands.
+    std::map<int, std::vector<std::pair<int, QString>>> axes;
+    const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d(:\\d\\d)?$"));
+    const auto read = [&] {
+        axes.clear();
+        CMimicView* older = ActiveOlderPageView();
+        if (older == nullptr || older->Document() == nullptr || older->Document()->GetGraph() == nullptr)
+            return false;
+        for (const ScreenChecks::ShownText& text :
+             ScreenChecks::OlderPageTexts(*older->Document()->GetGraph(), *older, *MainFrame())) {
+            if (text.owner == QStringLiteral("LxAxis") && time.match(text.text).hasMatch())
+                axes[text.box.center().y() / 4].emplace_back(text.box.center().x(), text.text);
+        }
+        // Both areas, the trend logs' and the trend memory's, each read up
+        // to the program clock's now: its right-most label within minutes
+        // of the clock's reading.
+        const QString now = platform::ToQString(LocalHourMinute(ProgramMs()));
+        const int nowMinutes = now.left(2).toInt() * 60 + now.mid(3, 2).toInt();
+        return axes.size() >= 2 && std::all_of(axes.begin(), axes.end(), [nowMinutes](const auto& axis) {
+                   const QString last = std::max_element(axis.second.begin(), axis.second.end())->second;
+                   const int minutes = last.left(2).toInt() * 60 + last.mid(3, 2).toInt();
+                   return std::abs(nowMinutes - minutes) <= 3;
+               });
+    };
+    EXPECT_TRUE(WaitFor(read, kChartWaitMs)) << axes.size() << " time axes not up to now";
+    for (auto& [row, labels] : axes) {
+        std::sort(labels.begin(), labels.end());
+        QString all;
+        for (const auto& [x, label] : labels)
+            all += label + QStringLiteral(" ");
+        SCOPED_TRACE(all.toStdString());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_NE(labels[i].second.left(2).toInt(), hourNotShown);
+            if (i > 0) {
+                EXPECT_GE(labels[i].second, labels[i - 1].second);
+            }
+        }
+    }
+    Screenshot("changing-" + after + "-older-trends");
+}
+
 // Both servers back at true time and the station's clock with them.
 void BackToTrueTime(Servers& servers)
 {
@@ -400,6 +451,9 @@ TEST(ChangingStation, DaylightSavingChanges)
             << platform::ToUtf8(ClockText());
         AlarmShowsServerTime(servers, change.after);
         ChartGridReads(change.hourNotShown, change.after);
+        // The change that leaves an hour out.
+        if (change.hourAfter > change.hourNotShown)
+            OlderTrendAxesRead(change.hourNotShown, change.after);
         ChangingStation::ReadTheStation(change.after);
     }
     BackToTrueTime(servers);

@@ -4,6 +4,7 @@
 
 #include "operator/OperatorSuite.h"
 
+#include "Loox/LxGraph.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOXYPlot.h"
 #include "MimicServer/CMimic.h"
@@ -24,6 +25,7 @@
 #include "frame/commands/FrameCommands.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
+#include "operator/ScreenChecks.h"
 #include "platform/ProgramClock.h"
 
 #include <QAbstractButton>
@@ -36,6 +38,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -360,6 +363,44 @@ TEST(OperatorSuite, APageButtonHeldToRunLetsItsOutputGoWithItsPageOrLogin)
         ASSERT_TRUE(ClickButtonCaptioned("Log out"));
         ASSERT_TRUE(WaitFor([session] { return !session->IsLoggedIn(); }, kOlderPageWaitMs));
     }
+// Page 20's XY plot, room temperature against starting air, draws a trail
+// the operator reads once its first minute is over, in every scheme (a
+// change of scheme builds the page anew, its trail with it).
+TEST(OperatorSuite, TheOlderXYPlotDrawsATrailAfterItsFirstMinute)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    // One scheme: the trail's data does not depend on it, and each minute
+    // waited is a minute of every run; the screen walk reads its colours.
+    for (const ColourScheme& scheme : std::span(kColourSchemes).last(1)) {
+        SCOPED_TRACE(scheme.name);
+        ASSERT_TRUE(ChooseGeneralMenuCommand(scheme.command));
+        Settle(1000);
+        ASSERT_TRUE(ShowNumberedPage(20));
+        ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Sludge tank"); }, kOlderPageWaitMs));
+        const auto shown = std::chrono::steady_clock::now();
+        // Its first minute.
+        WaitFor([&shown] { return std::chrono::steady_clock::now() - shown > std::chrono::seconds(65); },
+                kFrameChecksWaitMs);
+        std::vector<ScreenChecks::Finding> findings;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                CMimicView* view = ActiveOlderPageView();
+                if (view == nullptr || view->Document() == nullptr || view->Document()->GetGraph() == nullptr)
+                    return false;
+                const std::vector<ScreenChecks::ShownPlot> plots
+                    = ScreenChecks::OlderPagePlots(*view->Document()->GetGraph(), *view, *MainFrame());
+                const auto shownMs
+                    = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown)
+                          .count();
+                findings = ScreenChecks::CheckPlots(QStringLiteral("older-page-20-%1").arg(QLatin1String(scheme.name)),
+                                                    plots, MainFrame()->grab().toImage(), shownMs);
+                return !plots.empty() && findings.empty();
+            },
+            kOlderPageWaitMs))
+            << ScreenChecks::Describe(findings).toStdString();
+        Screenshot(std::string("older-xy-trail-") + scheme.name);
+    }
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command));
     ASSERT_TRUE(BackToTheOverview());
     TakeMet();
 }

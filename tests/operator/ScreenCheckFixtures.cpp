@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -827,6 +828,84 @@ TEST(ScreenChecks, AnOlderPagesStateFramesAreReadAgainstWhatTheyLieOn)
             });
             EXPECT_EQ(found, one.finding) << Describe(findings).toStdString();
         }
+    }
+}
+
+// The Sliders page's XY plot: a trail a minute long reads; a dot, or no
+// trail at all, leaves its box reading as empty once its first minute is
+// over, and not before.
+TEST(ScreenChecks, AnXYPlotThatDrawsNoTrailAfterItsFirstMinuteIsAFinding)
+{
+    enum class Trail { None, Dot, Loop };
+    struct Case {
+        const char* name;
+        Trail trail;
+        int64_t shownMs;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a dot after a minute and a half", Trail::Dot, 90000, true},
+        {"no trail after a minute and a half", Trail::None, 90000, true},
+        {"a loop after a minute and a half", Trail::Loop, 90000, false},
+        {"a dot in its first minute", Trail::Dot, 20000, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        OlderNightWindow fixture(300, 250);
+        QWidget& window = fixture.window;
+        OlderView& view = fixture.view;
+        LxRect* plot = LxRect::create(&view.graph, "MO:XY:0001", 50, 50, 200, 150);
+        plot->element()->foreground(0x00A0A0A0);
+        const auto segment = [&view](double x1, double y1, double x2, double y2) {
+            LxLine* line = LxLine::create(&view.graph, "LINE", x1, y1, x2, y2);
+            line->element()->foreground(0x00FF00FF);
+            line->element()->lineWidth(2);
+        };
+        if (one.trail == Trail::Dot)
+            segment(150, 120, 150, 120);
+        if (one.trail == Trail::Loop) {
+            for (int k = 0; k < 12; ++k) {
+                const double a = k * 0.5236;
+                const double b = (k + 1) * 0.5236;
+                segment(150 + 80 * std::cos(a), 125 + 60 * std::sin(a), 150 + 80 * std::cos(b), 125 + 60 * std::sin(b));
+            }
+        }
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownPlot> plots = ScreenChecks::OlderPagePlots(view.graph, view, window);
+        ASSERT_EQ(plots.size(), 1u);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckPlots(QStringLiteral("fixture"), plots, fixture.Picture(), one.shownMs);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("draws nothing readable")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
+// A chart's trace read in the picture in the colour it reports: a flat line
+// across the plot reads, a dot does not.
+TEST(ScreenChecks, AChartsTraceThatDrawsADotAfterItsFirstMinuteIsAFinding)
+{
+    const QColor trace(0x60, 0x60, 0xFF);
+    for (const bool dot : {true, false}) {
+        SCOPED_TRACE(dot ? "a dot" : "a flat line");
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(300, 200);
+        DrawnPage page;
+        page.chart->Record().AddGraphic(Drawing::StringBuffer(u"trace ShipSpeed"), Drawing::Rect(10, 10, 280, 180),
+                                        trace.rgb(), 0xFF000000u);
+        QImage picture(window.size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        {
+            QPainter painter(&picture);
+            painter.fillRect(dot ? QRect(150, 100, 2, 2) : QRect(10, 100, 280, 2), trace);
+        }
+        const std::vector<ScreenChecks::ShownPlot> plots
+            = ScreenChecks::TracePlots(ScreenChecks::PageGraphics(page.root.Get(), Drawing::Matrix(), window, window));
+        ASSERT_EQ(plots.size(), 1u);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckPlots(QStringLiteral("fixture"), plots, picture, 90000);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("draws nothing readable")), dot) << Describe(findings).toStdString();
     }
 }
 

@@ -56,6 +56,12 @@ constexpr int kOverlapSlackPx = 2;
 constexpr double kMinimumContrast = 4.5;
 // What a graphic an operator reads needs from what lies behind it.
 constexpr double kMinimumGraphicContrast = 3.0;
+// A plot is read once it has had this long to draw.
+constexpr int64_t kPlotSettleMs = 60 * 1000;
+// What a plot draws reads when it spans this share of its box, and this
+// many pixels at least, across or up.
+constexpr int kPlotReadableShare = 4;
+constexpr int kPlotReadablePixels = 8;
 // Colours nearer than this (the largest channel difference) are one colour
 // drawn smoothed or dithered.
 constexpr int kSameColourSpread = 24;
@@ -840,6 +846,86 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
                             toWindow(QRectF(drawn.box.x, drawn.box.y, drawn.box.width, drawn.box.height)),
                             colourOf(drawn.foreground), colourOf(drawn.background)});
     return graphics;
+}
+
+std::vector<ShownPlot> OlderPagePlots(const LxGraph& graph, const QWidget& view, const QWidget& window)
+{
+    std::vector<ShownPlot> plots;
+    const double zoom = graph.zoom();
+    if (zoom <= 0)
+        return plots;
+    const QPointF origin = view.mapTo(&window, QPoint(0, 0));
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        const LxElement* first = primitive->firstElement();
+        if (first == nullptr || !std::string_view(first->name()).starts_with("MO:XY:"))
+            continue;
+        const LxBox bounds = primitive->bounds();
+        const QRectF box(bounds.x, bounds.y, bounds.width, bounds.height);
+        // The trail: the shown lines the plot laid inside its box.
+        QColor colour;
+        for (LxPrimitive* line = graph.nextPrimitive(nullptr); line != nullptr && !colour.isValid();
+             line = graph.nextPrimitive(line)) {
+            const LxElement* element = line->firstElement();
+            if (element == nullptr || element->graphicClass() != LxElement::kLine || element->show() == 0
+                || std::string_view(element->name()) != "LINE")
+                continue;
+            const LxBox at = line->bounds();
+            if (box.adjusted(-1, -1, 1, 1).contains(QRectF(at.x, at.y, at.width, at.height))) {
+                const uint32_t colorRef = element->foreground();
+                colour = QColor(static_cast<int>(colorRef & 0xFFu), static_cast<int>((colorRef >> 8) & 0xFFu),
+                                static_cast<int>((colorRef >> 16) & 0xFFu));
+            }
+        }
+        plots.push_back({QStringLiteral("LxXYPlot %1").arg(QString::fromUtf8(first->name())),
+                         QRectF(origin + box.topLeft() * zoom, box.size() * zoom).toAlignedRect(), colour});
+    }
+    return plots;
+}
+
+std::vector<ShownPlot> TracePlots(const std::vector<ShownGraphic>& graphics)
+{
+    std::vector<ShownPlot> plots;
+    for (const ShownGraphic& graphic : graphics) {
+        if (graphic.owner.contains(QStringLiteral(" trace "))
+            || graphic.owner.startsWith(QStringLiteral("LxChart curve")))
+            plots.push_back({graphic.owner, graphic.box, graphic.colour});
+    }
+    return plots;
+}
+
+std::vector<Finding> CheckPlots(const QString& screen, const std::vector<ShownPlot>& plots, const QImage& picture,
+                                int64_t shownMs)
+{
+    std::vector<Finding> findings;
+    if (shownMs < kPlotSettleMs || picture.isNull())
+        return findings;
+    for (const ShownPlot& plot : plots) {
+        const QRect inside = plot.box.intersected(picture.rect());
+        if (inside.isEmpty())
+            continue;
+        QRect drawn;
+        if (plot.colour.isValid()) {
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    if (SameColour(picture.pixel(x, y), plot.colour.rgb()))
+                        drawn = drawn.united(QRect(x, y, 1, 1));
+                }
+            }
+        }
+        const int across = std::max(kPlotReadablePixels, plot.box.width() / kPlotReadableShare);
+        const int up = std::max(kPlotReadablePixels, plot.box.height() / kPlotReadableShare);
+        if (drawn.width() >= across || drawn.height() >= up)
+            continue;
+        findings.push_back({screen, plot.owner,
+                            QStringLiteral("drawn %1x%2 of %3x%4")
+                                .arg(drawn.width())
+                                .arg(drawn.height())
+                                .arg(plot.box.width())
+                                .arg(plot.box.height()),
+                            QStringLiteral("plot draws nothing readable after its first minute")});
+    }
+    return findings;
 }
 
 std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownText>& texts, const QImage& picture)

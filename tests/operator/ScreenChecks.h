@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+
 #include <vector>
 
 class LxGraph;
@@ -69,6 +71,15 @@ struct ShownGraphic {
     QColor behind;
 };
 
+// A plot an operator reads a trail or a curve on (an older page's XY plot,
+// a chart's trace), in window coordinates, with the colour it draws in
+// (none where it has drawn nothing yet).
+struct ShownPlot {
+    QString owner;
+    QRect box;
+    QColor colour;
+};
+
 struct Finding {
     QString screen;
     QString owner;
@@ -122,6 +133,13 @@ std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view,
 // window coordinates.
 std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget& view, const QWidget& window);
 
+// The XY plots of an older-format page (a primitive whose first element is
+// named "MO:XY:..."), each with the colour of the trail drawn inside it, in
+// window coordinates.
+std::vector<ShownPlot> OlderPagePlots(const LxGraph& graph, const QWidget& view, const QWidget& window);
+// The charts' traces and curves among graphics, each over its plot.
+std::vector<ShownPlot> TracePlots(const std::vector<ShownGraphic>& graphics);
+
 // Fits, contrast (against picture, which shows window) and overlap.
 std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownText>& texts, const QImage& picture);
 // No cover takes more than a third of the content area it lies over.
@@ -133,6 +151,11 @@ std::vector<Finding> CheckIcons(const QString& screen, const std::vector<ShownIc
 // Each graphic stands out 3:1 from what lies behind it.
 std::vector<Finding> CheckGraphics(const QString& screen, const std::vector<ShownGraphic>& graphics,
                                    const QImage& picture);
+// Shown for a minute or more (shownMs), each plot draws something readable
+// in picture: the pixels of its colour span a quarter of its box, and 8 at
+// least, across or up; a dot or nothing reads as an empty box.
+std::vector<Finding> CheckPlots(const QString& screen, const std::vector<ShownPlot>& plots, const QImage& picture,
+                                int64_t shownMs);
 // Inside the available screen geometry, with a title the program set.
 std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window);
 

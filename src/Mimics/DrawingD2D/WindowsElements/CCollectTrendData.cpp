@@ -319,16 +319,19 @@ void CCollectTrendData::State::CollectLogStorage()
     };
     if (windowFrom == lastQueryFrom && windowTo == lastQueryTo && runs == lastQueryRunCount && sameColumns())
         return;
-    lastQueryFrom = windowFrom;
-    lastQueryTo = windowTo;
-    lastQueryRunCount = runs;
-    lastQueryColumns = asked;
     auto chunk = std::make_unique<TrendSampleChunk>();
     chunk->from = windowFrom;
     chunk->to = windowTo;
     chunk->maxRecords = maxRecords;
-    if (logStorage->Fetch(asked, *chunk) && !abort.load())
-        Deliver(*chunk);
+    // Only a delivered answer counts as asked: a failed or empty one (the
+    // servers failing over, say) is asked for again at the next wake-up.
+    if (!logStorage->Fetch(asked, *chunk) || abort.load())
+        return;
+    lastQueryFrom = windowFrom;
+    lastQueryTo = windowTo;
+    lastQueryRunCount = runs;
+    lastQueryColumns = std::move(asked);
+    Deliver(*chunk);
 }
 
 CCollectTrendData::CCollectTrendData(ITrendCollectionChart& chart, ITrendReader& reader, const TrendSourceSpec& spec,

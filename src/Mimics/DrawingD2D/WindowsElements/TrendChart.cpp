@@ -912,6 +912,13 @@ void TrendChart::ResetScrollBar(ScrollBar& scrollBar)
     MarkRunsForRebuild();
 }
 
+void TrendChart::YAxisShownChanged(bool shown)
+{
+    _yAxisRunCount += shown ? 1 : -1;
+    MarkRunsForRebuild();
+    Invalidate();
+}
+
 void TrendChart::MarkRunsForRebuild()
 {
     for (Run* run : AllRuns())

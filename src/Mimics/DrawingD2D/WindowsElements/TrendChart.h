@@ -197,6 +197,8 @@ public:
     void ResetScrollBar(ScrollBar& scrollBar) override;
     void UpdateScrollBarRange(int64_t start, int64_t end, int64_t lower, int64_t now);
     void MarkRunsForRebuild() override;
+    // A run of the chart began or stopped showing its value axis.
+    void YAxisShownChanged(bool shown);
     // The caller holds the exclusive lock.
     void ResetHistories();
     // What the collection thread sees of the runs; the caller holds the

@@ -174,7 +174,9 @@ void TrendChartRunBase::SetBottomValue(float value)
 
 void TrendChartRunBase::SetShowYAxisInterval(bool show)
 {
-    SetNotified(_showYAxisInterval, show, &ShowYAxisIntervalPD, InvalidationMode::None);
+    // The chart counted the run's axis, or not, as it joined: it is told.
+    if (SetNotified(_showYAxisInterval, show, &ShowYAxisIntervalPD, InvalidationMode::None) && _parent != nullptr)
+        _parent->YAxisShownChanged(show);
 }
 
 void TrendChartRunBase::SetAutoScale(bool autoScale)
@@ -186,6 +188,18 @@ void TrendChartRunBase::SetParent(TrendChart* chart)
 {
     DRAWING_CHECK_OR_RETURN(_parent == nullptr);
     DRAWING_CHECK_OR_RETURN(chart != nullptr);
+    // The chart's forced bounds hold for every run it gets, also one read
+    // from a page or made by the collection worker after they were set; the
+    // order lets both through where the run's own range lies beyond them.
+    const float top = chart->GetTopOverrideValue();
+    const float bottom = chart->GetBottomOverrideValue();
+    const bool topFirst = !std::isnan(bottom) && bottom > _topValue;
+    if (topFirst && !std::isnan(top))
+        SetTopValue(top);
+    if (!std::isnan(bottom))
+        SetBottomValue(bottom);
+    if (!topFirst && !std::isnan(top))
+        SetTopValue(top);
     _parent = chart;
     if (IDataProvider* provider = chart->GetDataProvider())
         AttachDataProvider(provider);

@@ -587,6 +587,14 @@ void Element::InvalidatePolygon(float margin, const Vector* points, uint32_t cou
     std::vector<Vector> polygon;
     if (points != nullptr)
         polygon.assign(points, points + count);
+    // Geometry read as "nan" or out of range cannot name an area, nor be
+    // clipped to one: redraw everything.
+    if (!std::isfinite(margin) || !std::all_of(polygon.begin(), polygon.end(), [](const Vector& v) {
+            return std::isfinite(v.x) && std::isfinite(v.y);
+        })) {
+        polygon.clear();
+        margin = 0.0f;
+    }
     Matrix m;
     Element* e = this;
     for (bool firstPass = true;; firstPass = false) {
@@ -627,7 +635,7 @@ void Element::InvalidatePolygon(float margin, const Vector* points, uint32_t cou
         const Vector scaled = m.TransformVector({margin, 0.0f});
         margin = std::sqrt(scaled.x * scaled.x + scaled.y * scaled.y);
     }
-    // Geometry read as "nan" or out of range cannot name an area: redraw everything.
+    // A transform out of range likewise.
     const bool finite = std::isfinite(margin) && std::all_of(polygon.begin(), polygon.end(), [](const Vector& v) {
                             return std::isfinite(v.x) && std::isfinite(v.y);
                         });

@@ -4,6 +4,8 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 
+#include <cmath>
+
 namespace Drawing {
 
 StaticValuePropertyDescriptor<CoordPDTraits> RadarChartPoint::AmplitudePD(
@@ -32,9 +34,11 @@ const TypeDescriptor* RadarChartPoint::GetType() const { return &StaticType; }
 
 void RadarChartPoint::SetAmplitude(float amplitude)
 {
-    if (amplitude == _amplitude)
+    if (amplitude == _amplitude || (std::isnan(amplitude) && std::isnan(_amplitude)))
         return;
-    if (_parent != nullptr && amplitude < _amplitude)
+    // Unless it only grows, the polygon drawn now goes: also when the new
+    // amplitude (or the old) is no number and nothing will be drawn after.
+    if (_parent != nullptr && !(amplitude >= _amplitude))
         _parent->Invalidate();
     SetNotified(_amplitude, amplitude, &AmplitudePD, InvalidationMode::None);
     if (_parent != nullptr)

@@ -201,6 +201,34 @@ TEST_F(LogChartTest, TwelveRunsInAllFillTheChart)
     EXPECT_EQ(chart->GetRunCount(), 12u);
 }
 
+// A page reads the chart's forced bounds before its runs: each run read
+// after them takes them.
+TEST_F(LogChartTest, ARunReadAfterTheForcedBoundsTakesThem)
+{
+    chart->SetTopOverrideValue(50.0f);
+    chart->SetBottomOverrideValue(-20.0f);
+    InsertChannelRun(40);
+    Play();
+    ASSERT_EQ(chart->GetRunCount(), 1u);
+    EXPECT_EQ(chart->GetRun(0)->GetTopValue(), 50.0f);
+    EXPECT_EQ(chart->GetRun(0)->GetBottomValue(), -20.0f);
+}
+
+// A run that shows its value axis only once it is in the chart gives the
+// axis its room, and takes it back when it goes.
+TEST_F(LogChartTest, AValueAxisShownAfterTheRunJoinedTakesItsRoomAndGivesItBack)
+{
+    const float left = chart->GetPlotLeft();
+    InsertChannelRun(40);
+    chart->GetRun(0)->SetShowYAxisInterval(true);
+    EXPECT_GT(chart->GetPlotLeft(), left);
+    chart->GetRun(0)->SetShowYAxisInterval(false);
+    EXPECT_EQ(chart->GetPlotLeft(), left);
+    chart->GetRun(0)->SetShowYAxisInterval(true);
+    LogChart::RunsPD.Remove(chart.Get(), 0);
+    EXPECT_EQ(chart->GetPlotLeft(), left);
+}
+
 TEST_F(LogChartTest, AddedRunsTakeTheTwelveLineColoursInTurn)
 {
     Play();

@@ -272,6 +272,30 @@ TEST_F(TrendChartTest, PropertySettersKeepTheirRules)
     EXPECT_EQ(page.chart->GetPlotBottom(), 316.0f);
 }
 
+// Bounds forced before the worker makes its runs (as a page sets them) hold
+// for each run it adds, whatever range its channel brings.
+TEST_F(TrendChartTest, ForcedBoundsHoldForRunsAddedAfterThem)
+{
+    page.chart->SetShowMemoryTrending(true);
+    page.chart->SetTopOverrideValue(50.0f);
+    page.chart->SetBottomOverrideValue(-20.0f);
+    page.Play();
+    struct Range {
+        float bottom;
+        float top;
+    };
+    for (const Range range : {Range{0.0f, 200.0f}, Range{100.0f, 300.0f}, Range{-300.0f, -100.0f}}) {
+        SCOPED_TRACE(range.top);
+        const uint32_t before = page.chart->GetRunCount();
+        page.chart->AddChannelRun(RunSettings(before + 101, u"T", u"Tank", range.bottom, range.top));
+        NotifyTrendCharts();
+        ASSERT_EQ(page.chart->GetRunCount(), before + 1);
+        const TrendChartRunBase* run = page.chart->GetRun(before);
+        EXPECT_EQ(run->GetTopValue(), 50.0f);
+        EXPECT_EQ(run->GetBottomValue(), -20.0f);
+    }
+}
+
 // The fixed window's date and time are typed as the station shows them: the
 // PC's reading under local time, the UTC reading under GMT; either is turned
 // into the moment once.

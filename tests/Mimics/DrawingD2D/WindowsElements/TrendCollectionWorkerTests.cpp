@@ -130,17 +130,25 @@ public:
             logCalls.push_back(std::move(call));
             called.notify_all();
             released.wait(lock, [this] { return !blockLogStorage && !blockGroups; });
+            if (!logAnswers)
+                return false;
+            count = logRows;
         }
         valid = 1;
         // A server answering more than asked: only the capacity is filled.
-        for (int32_t k = 0; k < std::min(logRows, capacity); ++k) {
+        for (int32_t k = 0; k < std::min(count, capacity); ++k) {
             rows[k] = TrendRowRecord{};
             rows[k].time = TrendTimes::LocalSystemTime((baseSeconds + k) * 1000);
             for (int v = 0; v < 12; ++v)
                 rows[k].values[v] = 1000.0 * (v + 1);
         }
-        count = logRows;
         return true;
+    }
+    void AnswerLogStorage(bool answers, int32_t rows)
+    {
+        std::lock_guard lock(mutex);
+        logAnswers = answers;
+        logRows = rows;
     }
 
     void Release()
@@ -188,6 +196,7 @@ public:
     std::vector<int32_t> channels = {201, 202};
     int64_t baseSeconds = 1700000000;
     int32_t logRows = 0;
+    bool logAnswers = true;
     bool blockLogStorage = false;
     bool blockGroups = false;
 
@@ -446,6 +455,26 @@ TEST(TrendCollectionWorker, LogStorageAsksAgainOnlyWhenTheWindowOrRunsChange)
     worker.SetTimeWindow(1700000000, 1700000900);
     ASSERT_TRUE(chart.WaitFor([&] { return chart.chunks.size() >= 2; }));
     EXPECT_GT(reader.LogCalls().size(), calls);
+}
+
+// A page opened while the servers fail over: the answer that failed or came
+// back empty is asked for again, with the window unchanged.
+TEST(TrendCollectionWorker, LogStorageAsksAgainAfterAFailedOrEmptyAnswer)
+{
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers);
+        FakeChart chart;
+        chart.runs.push_back({TrendRunKind::Channel, 100, {}});
+        FakeTrendReader reader;
+        reader.AnswerLogStorage(answers, 0);
+        CCollectTrendData worker(chart, reader, Spec(0, 1), 600, QuickTiming());
+        worker.SetTimeWindow(1700000000, 1700000600);
+        ASSERT_TRUE(reader.WaitForLogCall());
+        reader.AnswerLogStorage(true, 3);
+        ASSERT_TRUE(chart.WaitFor([&] { return !chart.chunks.empty(); }));
+        std::lock_guard lock(chart.mutex);
+        EXPECT_EQ(chart.chunks.front().count, 3);
+    }
 }
 
 TEST(TrendCollectionWorker, ALogStorageChartWithoutRunsMakesNoCall)

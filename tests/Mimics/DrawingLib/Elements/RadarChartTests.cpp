@@ -1,8 +1,10 @@
 #include "ShapeTestSupport.h"
 
+#include "Mimics/DrawingLib/Elements/Panel.h"
 #include "Mimics/DrawingLib/Elements/RadarChart.h"
 #include "TestSupport/RecordingFatalReporter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -175,6 +177,44 @@ TEST_F(RadarChartTest, RedrawsThePolygonGrownByHalfTheWidth)
     project.invalidations.clear();
     shape->GetPointAt(1)->SetPolarAngle(45);
     EXPECT_TRUE(Redrawn().empty());
+}
+
+// A point that loses its value leaves no polygon: the one drawn before is
+// asked to go, also inside a panel that clips its children.
+TEST(RadarChartRedrawTest, APointWithoutAValueRedrawsThePolygonDrawnBefore)
+{
+    for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped);
+        TestSupport::FakeProjectOrFrame project;
+        const ObjectRef<ProjectRootElement> root = MakeObject<ProjectRootElement>();
+        const ObjectRef<Drawing::Panel> panel = MakeObject<Drawing::Panel>();
+        panel->SetBounds({0.0f, 0.0f, 400.0f, 300.0f}, false);
+        panel->GetContainerElement().SetClipToBounds(clipped);
+        const ObjectRef<RadarChart> chart = MakeObject<RadarChart>();
+        chart->SetX(200);
+        chart->SetY(150);
+        for (const float angle : {0.0f, 90.0f, 180.0f})
+            chart->InsertPoint(chart->GetPointCount(), MakePoint(100, angle).Get());
+        panel->AppendChild(chart.Get());
+        root->AppendChild(panel.Get());
+        root->AttachProjectOrFrame(&project);
+        project.invalidations.clear();
+
+        chart->GetPointAt(0)->SetAmplitude(std::numeric_limits<float>::quiet_NaN());
+        const Rect drawn{200.0f, 50.0f, 100.0f, 200.0f};
+        const bool redrawn = std::any_of(project.invalidations.begin(), project.invalidations.end(),
+                                         [&drawn](const TestSupport::FakeProjectOrFrame::Invalidation& entry) {
+                                             if (entry.points.empty())
+                                                 return true;
+                                             Rect box = Rect::FromPoints(entry.points.data(),
+                                                                         static_cast<uint32_t>(entry.points.size()));
+                                             box.Inflate(entry.margin);
+                                             Rect both;
+                                             return Rect::Intersect(box, drawn, both) && both == drawn;
+                                         });
+        EXPECT_TRUE(redrawn);
+        root->DetachProjectOrFrame(&project);
+    }
 }
 
 TEST_F(RadarChartTest, PointOfAnotherChartIsRefusedAndReported)
