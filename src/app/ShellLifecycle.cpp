@@ -1036,8 +1036,8 @@ void ShellLifecycle::OnAppExit()
         QuitApplication();
         return;
     }
-    if (!answer.userFound && _env.messageBox != nullptr && _textTable != nullptr)
-        _env.messageBox->Show(_textTable->GetTextItem(kTextNoMatchingUser), platform::kMbOk | platform::kMbIconError);
+    if (!answer.userFound && _textTable != nullptr)
+        _textTable->ShowTextItemMessage();
 }
 
 int ShellLifecycle::ExitInstance(int loopExitCode)

@@ -156,7 +156,6 @@ public:
     static constexpr int32_t kCopyFailureWaitMs = 500;
     static constexpr int32_t kMaximiseWaitMs = 500;
     static constexpr int32_t kExitPasswordAction = 6;
-    static constexpr int32_t kTextNoMatchingUser = 10803;
     static constexpr int32_t kTextClientMimicTable = 10851;
     static constexpr std::string_view kGroupTableError = "Something is wrong in [CL_Groups] Table of Config.mdb.\r\n";
     static constexpr std::string_view kColorTableError
