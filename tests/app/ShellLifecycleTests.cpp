@@ -935,7 +935,7 @@ TEST_F(ShellLifecycleTest, InstalledToolsAreCheckedAgainstTheVersionFile)
 {
     const std::string own = ZV_TEST_OWN_VERSION;
     const auto install
-        = [this](const std::filesystem::path& file, const std::string& version, const std::string& originalName) {
+        = [](const std::filesystem::path& file, const std::string& version, const std::string& originalName) {
               WriteText(file, "program");
               WriteText(file.string() + ".version",
                         "[Version]\nProductVersion=" + version + "\nOriginalFileName=" + originalName + "\n");
