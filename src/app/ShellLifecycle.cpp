@@ -122,6 +122,7 @@ constexpr std::string_view kAllowMachineChangesKey = "ALLOWMACHINECHANGES";
 constexpr std::string_view kRedundantNetworkProgram = "Vorlinet";
 // The page engine's dictionary holds the first language, then the alternative one.
 constexpr int32_t kAlternativeLanguage = 1;
+constexpr int32_t kSaveChangesConfiguration = 8;
 constexpr int32_t kSaveChangesTableConfig = 12;
 constexpr int32_t kSaveChangesGroups = 16;
 constexpr int32_t kSaveChangesPages = 20;
@@ -131,6 +132,14 @@ int32_t ChangeNumberAt(const SaveChangesStatus& status, int32_t byteOffset)
     int32_t value = 0;
     std::memcpy(&value, reinterpret_cast<const uint8_t*>(&status) + byteOffset, sizeof(value));
     return value;
+}
+
+// The number the main frame starts from: a read that failed leaves it
+// differing from the server's, so that the frame's first check reads again.
+int32_t StartNumberAt(const SaveChangesStatus& status, int32_t byteOffset, bool read)
+{
+    const int32_t number = ChangeNumberAt(status, byteOffset);
+    return read ? number : ~number;
 }
 
 bool IsPanelPcInUse(const StationSettings& settings) { return settings.UsesPanelPc(); }
@@ -837,8 +846,19 @@ void ShellLifecycle::CompleteStartup()
             return;
         }
         _mainFrame->SetSaveChangesNumber(kSaveChangesPages, ChangeNumberAt(status, kSaveChangesPages));
-        if (!LoadGroupsAtStart(true))
+        // The group rows name the server's groups: without its list first,
+        // the group overview would skip every row until the next language
+        // switch.
+        _app.LoadServerGroups();
+        const ButtonBarRead bar = LoadButtonBarConfig();
+        if (!bar.groups || !bar.buttons) {
+            ShowError(bar.groups ? ErrorLine(bar.buttonsError)
+                              + platform::ToUtf8(_textTable->GetTextItem(kTextClientMimicTable)) + "\r\n"
+                                 : ErrorLine(_app.ConfigurationError()) + std::string(kGroupTableError),
+                      0);
+            QuitApplication();
             return;
+        }
         _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
     }
     if (!_colorDimming->LoadConfigTables()) {
@@ -846,15 +866,23 @@ void ShellLifecycle::CompleteStartup()
         QuitApplication();
         return;
     }
-    LoadKeysAndButtons();
-    _app.ReloadTableConfig();
-    _mainFrame->SetSaveChangesNumber(kSaveChangesTableConfig, ChangeNumberAt(status, kSaveChangesTableConfig));
-    // Without the status the station goes on with the database on disk, and
-    // a failed read leaves it without group tables: it shows and
-    // acknowledges no group it was not given.
-    if (!LoadGroupsAtStart(statusRead))
-        return;
-    _mainFrame->SetSaveChangesNumber(kSaveChangesGroups, ChangeNumberAt(status, kSaveChangesGroups));
+    // These reads end nothing. One that fails keeps what the station has (a
+    // station without the status goes on with the database on disk, and
+    // without group tables shows and acknowledges no group it was not
+    // given); its word is given differing, so the frame's first check reads
+    // it again.
+    const bool keysRead = LoadKeyAssignments();
+    const bool tableConfigRead = _app.ReloadTableConfig();
+    _mainFrame->SetSaveChangesNumber(kSaveChangesTableConfig,
+                                     StartNumberAt(status, kSaveChangesTableConfig, tableConfigRead));
+    const bool groupListRead = _app.LoadServerGroups();
+    const ButtonBarRead bar = LoadButtonBarConfig();
+    _mainFrame->SetSaveChangesNumber(kSaveChangesGroups,
+                                     StartNumberAt(status, kSaveChangesGroups, groupListRead && bar.groups));
+    // Only the configuration's reload reads the keys and the buttons again.
+    if (!keysRead || !bar.buttons)
+        _mainFrame->SetSaveChangesNumber(kSaveChangesConfiguration,
+                                         StartNumberAt(status, kSaveChangesConfiguration, false));
 
     _mainFrame->RefreshBarsAndView();
     _textTable->LoadTextTablesFromServer();
@@ -876,27 +904,25 @@ void ShellLifecycle::CompleteStartup()
     Drawing::Windows::D2DWindow::SetKeyboardFilter(_keyboardFilter.get());
 }
 
-bool ShellLifecycle::LoadGroupsAtStart(bool required)
+ShellLifecycle::ButtonBarRead ShellLifecycle::LoadButtonBarConfig()
 {
-    // The group rows name the server's groups: without its list first, the
-    // group overview would skip every row until the next language switch.
-    _app.LoadServerGroups();
-    // A read that fails keeps the last whole tables, which were read after
-    // the server's list as well.
-    if (_app.LoadGroupConfig() || !required)
-        return true;
-    ShowError(ErrorLine(_app.ConfigurationError()) + std::string(kGroupTableError), 0);
-    QuitApplication();
-    return false;
+    // Each read that fails keeps the last whole tables, which were read
+    // after the server's group list as well.
+    ButtonBarRead read;
+    read.groups = _app.LoadGroupConfig();
+    read.buttons = LoadTopButtonConfig();
+    if (!read.buttons)
+        read.buttonsError
+            = !_buttons->LastError().empty() || _eas == nullptr ? _buttons->LastError() : _eas->Captions().LastError();
+    return read;
 }
 
-void ShellLifecycle::LoadKeysAndButtons()
+bool ShellLifecycle::LoadKeyAssignments()
 {
     if (_configDatabase == nullptr)
-        return;
+        return false;
     const std::filesystem::path database = _configDatabase->LocalDatabasePath();
-    CSetupKeyAssign(database.string(), _configDatabase->ClientID(), _screen.ScreenNumber()).LoadInto(*_keys);
-    LoadTopButtonConfig();
+    return CSetupKeyAssign(database.string(), _configDatabase->ClientID(), _screen.ScreenNumber()).LoadInto(*_keys);
 }
 
 bool ShellLifecycle::WriteConfigIconSetting(std::string_view key, const std::string& value)
@@ -915,16 +941,18 @@ bool ShellLifecycle::WriteConfigIconSetting(std::string_view key, const std::str
     return written;
 }
 
-void ShellLifecycle::LoadTopButtonConfig()
+bool ShellLifecycle::LoadTopButtonConfig()
 {
     if (_configDatabase == nullptr)
-        return;
+        return false;
     const std::filesystem::path database = _configDatabase->GetODBCConnectionString();
     const bool easFunction = _language != nullptr && _language->IsEasFunctionAvailable();
-    if (_eas != nullptr)
-        _eas->Captions().Load(database, _configDatabase->ClientID(), _screen.ScreenNumber(),
-                              _language != nullptr && _language->UseAltLanguage() != 0);
-    _buttons->Load(database, _configDatabase->ClientID(), _screen.ScreenNumber(), easFunction);
+    const bool captionsRead = _eas == nullptr
+        || _eas->Captions().Load(database, _configDatabase->ClientID(), _screen.ScreenNumber(),
+                                 _language != nullptr && _language->UseAltLanguage() != 0);
+    const bool functionsRead
+        = _buttons->Load(database, _configDatabase->ClientID(), _screen.ScreenNumber(), easFunction);
+    return captionsRead && functionsRead;
 }
 
 bool ShellLifecycle::ReloadServerConfiguration()
@@ -949,11 +977,13 @@ bool ShellLifecycle::ReloadServerConfiguration()
         // check tries again.
         if (!_app.LoadServerGroups())
             reloaded = false;
-        if (!_app.LoadGroupConfig()) {
+        // The buttons' and keys' readers log their own reasons.
+        const ButtonBarRead bar = LoadButtonBarConfig();
+        if (!bar.groups)
             CQORLog::AddLog(ErrorLine(_app.ConfigurationError()) + std::string(kGroupTableError), CQORLog::kReportError,
                             kReloadSource);
+        if (!bar.groups || !bar.buttons)
             reloaded = false;
-        }
         if (!_app.LoadPageConfig()) {
             CQORLog::AddLog(ErrorLine(_app.ConfigurationError())
                                 + platform::ToUtf8(_textTable->GetTextItem(kTextClientMimicTable)),
@@ -962,7 +992,8 @@ bool ShellLifecycle::ReloadServerConfiguration()
         }
         if (!_app.ReloadTableConfig())
             reloaded = false;
-        LoadKeysAndButtons();
+        if (!LoadKeyAssignments())
+            reloaded = false;
     }
     if (!_configDatabase->UnlockServerConfig())
         CQORLog::AddLog("The server configuration cannot be unlocked", CQORLog::kReportError, kReloadSource);
@@ -1005,8 +1036,8 @@ void ShellLifecycle::OnAppExit()
         QuitApplication();
         return;
     }
-    if (!answer.userFound && _env.messageBox != nullptr && _textTable != nullptr)
-        _env.messageBox->Show(_textTable->GetTextItem(kTextNoMatchingUser), platform::kMbOk | platform::kMbIconError);
+    if (!answer.userFound && _textTable != nullptr)
+        _textTable->ShowTextItemMessage();
 }
 
 int ShellLifecycle::ExitInstance(int loopExitCode)

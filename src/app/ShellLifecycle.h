@@ -156,7 +156,6 @@ public:
     static constexpr int32_t kCopyFailureWaitMs = 500;
     static constexpr int32_t kMaximiseWaitMs = 500;
     static constexpr int32_t kExitPasswordAction = 6;
-    static constexpr int32_t kTextNoMatchingUser = 10803;
     static constexpr int32_t kTextClientMimicTable = 10851;
     static constexpr std::string_view kGroupTableError = "Something is wrong in [CL_Groups] Table of Config.mdb.\r\n";
     static constexpr std::string_view kColorTableError
@@ -207,8 +206,8 @@ public:
     // The main frame's timers: the job message and font checks change the
     // language settings; the server configuration is locked for this
     // station, copied from the active server and everything read from it
-    // reloaded (false when the lock, the copy or the group or page read
-    // failed, so that the next check tries again).
+    // reloaded (false when the lock, the copy or any read failed, so that
+    // the next check tries again; a failed read keeps what it had).
     LanguageSettings* Language() { return _language.get(); }
     bool ReloadServerConfiguration();
     // The desk keyboard plug-in (the main frame's timer and property page),
@@ -229,8 +228,9 @@ public:
     KeyAssignment* Keys() const { return _keys.get(); }
     ButtonFunctions* Buttons() const { return _buttons.get(); }
     // The configurable buttons' captions and functions from the database the
-    // editors use (the local copy unless an edit reaches the server's).
-    void LoadTopButtonConfig();
+    // editors use (the local copy unless an edit reaches the server's);
+    // false when either could not be read and kept what the buttons had.
+    bool LoadTopButtonConfig();
     // Writes CFGICONAPP, CFGICONTITLE or CFGICONICON into [Settings] and
     // takes the value at once; other keys are refused.
     bool WriteConfigIconSetting(std::string_view key, const std::string& value);
@@ -300,10 +300,16 @@ private:
     void PublishApplicationName() const;
     std::unique_ptr<Drawing::Windows::ChannelCollector> CreateChannelCollector();
     void StartMimicSync();
-    // The server's group list, then the group tables; a failed read that is
-    // required ends start-up and gives false.
-    bool LoadGroupsAtStart(bool required);
-    void LoadKeysAndButtons();
+    struct ButtonBarRead {
+        bool groups = false;
+        bool buttons = false;
+        std::string buttonsError;
+    };
+    // The group tables and the configurable buttons; a read that fails
+    // keeps what the station had.
+    ButtonBarRead LoadButtonBarConfig();
+    // False when the keys could not be read and the last ones stay.
+    bool LoadKeyAssignments();
 
     IShellApplication& _app;
     ShellEnvironment _env;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,6 +117,8 @@ public:
     void SetSaveChangesNumber(int32_t byteOffset, int32_t changeNumber) override
     {
         saveChangesNumbers[byteOffset] = changeNumber;
+        if (onSaveChangesNumber)
+            onSaveChangesNumber(byteOffset);
     }
 
     struct DeskKey {
@@ -131,6 +134,8 @@ public:
     std::vector<std::pair<uint32_t, int32_t>> statusMessages;
     std::vector<DeskKey> deskKeys;
     std::map<int32_t, int32_t> saveChangesNumbers;
+    // Called after each number is given, with its byte offset.
+    std::function<void(int32_t byteOffset)> onSaveChangesNumber;
 
     // The calls other than "job", which every job-message check makes.
     std::vector<std::string> ViewCalls() const

@@ -3,7 +3,10 @@
 #include "SystemUtilities/CQORLog.h"
 #include "app/InProcessServer.h"
 #include "app/RefusingPasswordPrompt.h"
+#include "app/station/ButtonFunctions.h"
 #include "app/station/ColorDimming.h"
+#include "app/station/ConfigDatabaseAccess.h"
+#include "app/station/KeyAssignment.h"
 #include "app/system/IAdapterAddressList.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"
@@ -26,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -181,8 +185,9 @@ TEST_F(ConfigDatabaseStartupTest, EveryErrorIsLoggedBeforeItsBoxIsShown)
 }
 
 // A client table that is there but cannot be read ends start-up with a box
-// that names the table and why; a CL_Mimics that is not there yet is waited
-// for a minute, then named by the text of a client table gone wrong.
+// that names the table, or the text of a client table gone wrong, and why;
+// a CL_Mimics that is not there yet is waited for a minute, then named by
+// that text.
 TEST_F(ConfigDatabaseStartupTest, ATableThatCannotBeReadEndsStartupWithWhatIsWrong)
 {
     struct Case {
@@ -208,6 +213,16 @@ TEST_F(ConfigDatabaseStartupTest, ATableThatCannotBeReadEndsStartupWithWhatIsWro
          "DROP TABLE CL_ColorTable; CREATE TABLE CL_ColorTable (ClientID, ClientIndex, ColorNumber1);",
          "USEMIMICCOLORTABLEDIMMING=1\n",
          {"no such column", "\nSomething is wrong in [CL_ColorTable] Table of Config.mdb.\r\n"},
+         false},
+        {"CL_ButtonFunctions without its columns",
+         "DROP TABLE CL_ButtonFunctions; CREATE TABLE CL_ButtonFunctions (ClientID, ClientIndex, ButtonID);",
+         "",
+         {"no such column", "\n", "\r\n"},
+         false},
+        {"CL_ButtonDescriptions without its columns",
+         "DROP TABLE CL_ButtonDescriptions; CREATE TABLE CL_ButtonDescriptions (ClientID, ClientIndex, ButtonID);",
+         "",
+         {"no such column", "\n", "\r\n"},
          false},
         {"CL_Mimics missing", "DROP TABLE CL_Mimics;", "", {"Error: ", "\r\n"}, true},
     };
@@ -249,11 +264,30 @@ TEST_F(ConfigDatabaseStartupTest, ATableThatCannotBeReadEndsStartupWithWhatIsWro
     }
 }
 
-// A reload whose colour, group or page read fails keeps what the station
-// had and answers false, so that the frame's next check tries it again.
+// What a reload gives the station of the function keys and the buttons.
+struct KeysAndButtons {
+    std::map<int32_t, KeyAssignment::Entry>::size_type keys = 0;
+    std::u16string firstKeyParameters;
+    int32_t functionsOfButton1 = 0;
+    std::u16string captionOfButton1;
+    bool operator==(const KeysAndButtons&) const = default;
+};
+
+KeysAndButtons KeysAndButtonsOf(CZentavialApp& app)
+{
+    const KeyAssignment& keys = *app.GetLifecycle()->Keys();
+    return {keys.Entries().size(),
+            keys.Entries().empty() ? std::u16string() : keys.Entries().begin()->second.parameters,
+            app.GetLifecycle()->Buttons()->Count(1), std::u16string(app.GetTopButtonDescription(1).View())};
+}
+
+// A reload whose colour, group, page, key or button read fails keeps what
+// the station had and answers false, so that the frame's next check tries
+// it again: the function keys and the buttons go on working meanwhile.
 TEST_F(ConfigDatabaseStartupTest, AReloadWhoseReadFailsIsTriedAgain)
 {
-    for (const char* table : {"CL_Groups", "CL_ColorTable"}) {
+    for (const char* table :
+         {"CL_Groups", "CL_ColorTable", "CL_KeyAssign", "CL_ButtonFunctions", "CL_ButtonDescriptions"}) {
         SCOPED_TRACE(table);
         std::filesystem::remove_all(ConfigDatabase());
         ASSERT_NO_FATAL_FAILURE(MakeConfigDatabase(
@@ -269,22 +303,72 @@ TEST_F(ConfigDatabaseStartupTest, AReloadWhoseReadFailsIsTriedAgain)
         ASSERT_TRUE(app.InitInstance(std::move(environment)));
         PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
         ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
+        const auto change
+            = [this](const std::string& sql) { ConfigDatabaseTestFolder::ExecuteSql(ConfigDatabase(), sql.c_str()); };
+        const std::string client = std::to_string(app.GetLifecycle()->ConfigDatabaseAccessor()->ClientID()) + ", 1, ";
+        change("INSERT INTO CL_KeyAssign VALUES (" + client
+               + "116, 1, 'Action=24');"
+                 "INSERT INTO CL_ButtonFunctions VALUES ("
+               + client
+               + "1, 1, 2, 3, '');"
+                 "INSERT INTO CL_ButtonDescriptions VALUES ("
+               + client + "1, 'Pages', 'Seiten');");
         ASSERT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
         const std::vector<ColorDimming::ColorTableRow> colors = app.GetLifecycle()->Dimming()->GetColorTable();
         ASSERT_FALSE(colors.empty());
+        const KeysAndButtons loaded = KeysAndButtonsOf(app);
+        ASSERT_EQ(loaded, (KeysAndButtons{1, u"Action=24;", 1, u"Pages"}));
 
-        const auto change
-            = [this](const std::string& sql) { ConfigDatabaseTestFolder::ExecuteSql(ConfigDatabase(), sql.c_str()); };
         change("ALTER TABLE " + std::string(table) + " RENAME TO Held; CREATE TABLE " + table
                + " (ClientID, ClientIndex, Number);");
         EXPECT_FALSE(app.GetLifecycle()->ReloadServerConfiguration());
         EXPECT_EQ(app.GetLifecycle()->Dimming()->GetColorTable(), colors);
+        EXPECT_EQ(KeysAndButtonsOf(app), loaded);
         change("DROP TABLE " + std::string(table) + "; ALTER TABLE Held RENAME TO " + table + ";");
         EXPECT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
         EXPECT_EQ(app.GetLifecycle()->Dimming()->GetColorTable(), colors);
+        EXPECT_EQ(KeysAndButtonsOf(app), loaded);
         app.GetLifecycle()->QuitApplication();
         EXPECT_EQ(app.ExitInstance(0), 0);
     }
+}
+
+// The second reading of the groups, the buttons and the keys at start-up
+// ends nothing: a read that fails there keeps what the first gave, and the
+// main frame starts from a number of its word that differs from the
+// server's, so that its first check reads it again.
+TEST_F(ConfigDatabaseStartupTest, AStartupRereadThatFailsIsLeftToTheFramesFirstCheck)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeConfigDatabase());
+    PresetStationIni("TESTPC_ZENTAVIAL.INI", "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n");
+    LocalServices services;
+    SaveChangesStatus status{};
+    const int32_t words[6] = {11, 12, 13, 14, 15, 16};
+    std::memcpy(&status, words, sizeof words);
+    services.server.Simulator().SetSaveChangesStatus(status);
+    ShellEnvironment environment = services.Into(Environment());
+
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    PumpUntil([&] { return lastFrame != nullptr; });
+    ASSERT_NE(lastFrame, nullptr);
+    // The table configuration's number comes just before the second reading.
+    lastFrame->onSaveChangesNumber = [this](int32_t byteOffset) {
+        if (byteOffset == 12)
+            ConfigDatabaseTestFolder::ExecuteSql(ConfigDatabase(),
+                                                 "DROP TABLE CL_Groups; CREATE TABLE CL_Groups (ClientID, ClientIndex);"
+                                                 "DROP TABLE CL_ButtonFunctions;"
+                                                 " CREATE TABLE CL_ButtonFunctions (ClientID, ClientIndex);");
+    };
+    PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
+    EXPECT_TRUE(app.GetLifecycle()->IsStartupComplete());
+    EXPECT_FALSE(app.GetLifecycle()->IsQuitting());
+    EXPECT_EQ(lastFrame->saveChangesNumbers.at(8), ~13);
+    EXPECT_EQ(lastFrame->saveChangesNumbers.at(12), 14);
+    EXPECT_EQ(lastFrame->saveChangesNumbers.at(16), ~15);
+    EXPECT_EQ(lastFrame->saveChangesNumbers.at(20), 16);
+    app.GetLifecycle()->QuitApplication();
+    EXPECT_EQ(app.ExitInstance(0), 0);
 }
 
 // A reload whose server read (the group list, the table configuration) the

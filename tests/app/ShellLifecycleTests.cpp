@@ -28,6 +28,7 @@
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationMachineServices.h"
+#include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
 #include "connection/FakeClientTimeZoneSystem.h"
 #include "connection/FakePinger.h"
@@ -804,9 +805,12 @@ TEST(ShellLifecycleChild, DISABLED_RunsBothPhasesAndQuits)
     EXPECT_FALSE(description.empty());
     EXPECT_EQ(frame->calls.back(), "front");
 
-    // A refused password without a matching user: told, and the program goes on.
+    // A refused password without a matching user: told in the application's
+    // plain box (OK, no icon), and the program goes on.
     app.OnAppExit();
-    EXPECT_EQ(messageBox.ShownBoxes().size(), 1u);
+    ASSERT_EQ(messageBox.ShownBoxes().size(), 1u);
+    EXPECT_EQ(messageBox.ShownBoxes()[0].text, app.GetLifecycle()->Texts()->GetTextItem(10803));
+    EXPECT_EQ(messageBox.ShownBoxes()[0].style, platform::kMbOk);
     EXPECT_FALSE(app.GetLifecycle()->IsQuitting());
     // Confirmed: the replay ends and the program quits.
     app.OnAppExit();
@@ -931,7 +935,7 @@ TEST_F(ShellLifecycleTest, InstalledToolsAreCheckedAgainstTheVersionFile)
 {
     const std::string own = ZV_TEST_OWN_VERSION;
     const auto install
-        = [this](const std::filesystem::path& file, const std::string& version, const std::string& originalName) {
+        = [](const std::filesystem::path& file, const std::string& version, const std::string& originalName) {
               WriteText(file, "program");
               WriteText(file.string() + ".version",
                         "[Version]\nProductVersion=" + version + "\nOriginalFileName=" + originalName + "\n");

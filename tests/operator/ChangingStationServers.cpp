@@ -20,9 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -38,6 +41,8 @@ constexpr int32_t kRefusedStatus = 5;
 // One of the frame's change checks (every 10 s), with room for a loaded machine.
 constexpr int kFrameCheckWaitMs = 60000;
 constexpr int kFailOverWaitMs = 60000;
+// A page shown on a loaded machine.
+constexpr int kPageWaitMs = 30000;
 // The caption of the Last Alarms page, among the texts the server gives.
 constexpr int32_t kLastAlarmsCaption = 10022;
 // A channel the overview shows with two decimals.
@@ -233,6 +238,61 @@ TEST(ChangingStation, AReloadTheServerRefusesKeepsTheLastGoodDataAndIsTriedAgain
         },
         kFrameCheckWaitMs));
     EXPECT_EQ(HeldNow(), before) << Described(HeldNow());
+}
+
+// Runs SQL on both copies of the configuration database, the server's first.
+void ChangeBothDatabases(const std::string& sql)
+{
+    OperatorStation& station = OperatorRun::Station();
+    for (const std::filesystem::path& database : {station.ServerDatabase(), station.Root() / "SETUP" / "Config.db"}) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK) << database;
+        // The station reads the file now and then.
+        sqlite3_busy_timeout(db, 10000);
+        char* error = nullptr;
+        const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        const std::string message = error != nullptr ? error : "";
+        sqlite3_free(error);
+        sqlite3_close(db);
+        ASSERT_EQ(result, SQLITE_OK) << database << ": " << message;
+    }
+}
+
+// The configuration changes and the station cannot read its function keys
+// from it: the reload keeps the keys it had, so Ctrl+F5 still shows page 2,
+// and the configuration is read again at each check until the keys read.
+TEST(ChangingStation, FunctionKeysWorkOnWhileTheirReloadFails)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient main("127.0.0.1", OperatorRun::Station().IoServerPort());
+    const MainAnswersAgain answersAgain(main);
+    constexpr int kConfigurationWord = 2;
+    ASSERT_TRUE(WaitFor([] { return SnapshotWord(kConfigurationWord) == 0; }, kFrameCheckWaitMs));
+    ASSERT_NO_FATAL_FAILURE(ChangeBothDatabases("ALTER TABLE CL_KeyAssign RENAME TO HeldKeys;"
+                                                "CREATE TABLE CL_KeyAssign (ClientID, ClientIndex, KeyCode);"));
+    std::array<int32_t, 6> words{};
+    constexpr int32_t kRaised = 0x200;
+    words[kConfigurationWord] = kRaised;
+    ASSERT_TRUE(main.SetScriptedReply(IoPosition::GetSaveChangesStatus, StatusReply(words)));
+    EXPECT_TRUE(WaitFor([] { return SnapshotWord(kConfigurationWord) == ~kRaised; }, kFrameCheckWaitMs))
+        << "the frame holds " << SnapshotWord(kConfigurationWord) << " after a reload whose keys did not read";
+
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    TypeKey(Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Cooling.vemx"; }, kPageWaitMs)) << ActivePageFile();
+
+    ASSERT_NO_FATAL_FAILURE(
+        ChangeBothDatabases("DROP TABLE CL_KeyAssign; ALTER TABLE HeldKeys RENAME TO CL_KeyAssign;"));
+    EXPECT_TRUE(WaitFor([] { return SnapshotWord(kConfigurationWord) == kRaised; }, kFrameCheckWaitMs))
+        << "the reload was not tried again: the frame holds " << SnapshotWord(kConfigurationWord);
+    ASSERT_TRUE(main.ClearScriptedReply(IoPosition::GetSaveChangesStatus));
+    EXPECT_TRUE(WaitFor([] { return SnapshotWord(kConfigurationWord) == 0; }, kFrameCheckWaitMs));
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    TypeKey(Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Cooling.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    ChangingStation::ReadTheStation("after-failed-key-reload");
 }
 
 // The server the station holds active, as its bar names it: its slot, or 0

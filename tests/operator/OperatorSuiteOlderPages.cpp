@@ -363,9 +363,13 @@ TEST(OperatorSuite, APageButtonHeldToRunLetsItsOutputGoWithItsPageOrLogin)
         ASSERT_TRUE(ClickButtonCaptioned("Log out"));
         ASSERT_TRUE(WaitFor([session] { return !session->IsLoggedIn(); }, kOlderPageWaitMs));
     }
+    ASSERT_TRUE(BackToTheOverview());
+    TakeMet();
+}
+
 // Page 20's XY plot, room temperature against starting air, draws a trail
-// the operator reads once its first minute is over, in every scheme (a
-// change of scheme builds the page anew, its trail with it).
+// the operator reads once its first minute is over (a change of scheme
+// builds the page anew, its trail with it).
 TEST(OperatorSuite, TheOlderXYPlotDrawsATrailAfterItsFirstMinute)
 {
     ASSERT_NE(MainFrame(), nullptr);

@@ -15,8 +15,8 @@ public:
     // database: the file the connection names; clientIndex: the screen.
     CSetupKeyAssign(std::string database, int32_t clientId, int32_t clientIndex);
 
-    // Replaces the table's keys by the rows; false, the table emptied, when
-    // they cannot be read.
+    // Replaces the table's keys by the rows; false, the table kept as it
+    // was, when they cannot be read.
     bool LoadInto(KeyAssignment& keys);
     // Replaces the rows by the table's keys in one transaction: a failure
     // leaves the old rows.

@@ -121,14 +121,14 @@ bool HostConfiguration::LoadGroupConfig(const Services& services)
         entry.ackChannel = row.ackGroupChannel;
         entry.present = ServerListsGroup(services.localGroups, row.groupNumber) ? 1 : 0;
     }
-    // The server shows and acknowledges by these tables: a read that broke
-    // off keeps the last whole set rather than one without the rows it missed.
-    if (read)
-        RebuildGroupTables(services, positions);
-    // A read that broke off leaves the positions it did not reach as they were.
-    const std::size_t reached = read ? positions.size() : rows.size();
-    std::copy_n(positions.begin(), reached, _groupPositions.begin());
-    return read;
+    // The server shows and acknowledges by these tables, and the group pages
+    // step through these positions: a read that broke off keeps the last
+    // whole set rather than one without the rows it missed.
+    if (!read)
+        return false;
+    RebuildGroupTables(services, positions);
+    _groupPositions = positions;
+    return true;
 }
 
 void HostConfiguration::RebuildGroupTables(const Services& services, const GroupPositions& positions)
@@ -166,10 +166,13 @@ bool HostConfiguration::LoadPageConfig(const Services& services)
     }
     database.Close();
 
-    const std::size_t reached = read ? _pagePositions.size() : rows.size();
-    for (std::size_t slot = 0; slot < reached; ++slot) {
-        PageCycleEntry& entry = _pagePositions[slot];
-        entry = PageCycleEntry{};
+    // The page cycle steps through these positions: a read that broke off
+    // keeps the last whole set rather than one without the rows it missed.
+    if (!read)
+        return false;
+    PagePositions positions{};
+    for (std::size_t slot = 0; slot < positions.size(); ++slot) {
+        PageCycleEntry& entry = positions[slot];
         // A row without a page leaves its position empty; later rows keep theirs.
         if (slot >= rows.size() || rows[slot].mimicNumber == 0)
             continue;
@@ -179,7 +182,8 @@ bool HostConfiguration::LoadPageConfig(const Services& services)
         entry.level = row.level;
         entry.lockChannel = row.lockChannel;
     }
-    return read;
+    _pagePositions = positions;
+    return true;
 }
 
 bool HostConfiguration::ReloadTableConfig(const Services& services)

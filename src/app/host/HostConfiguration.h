@@ -69,14 +69,15 @@ public:
 
     // The server's group list into the local copy. The server answers the
     // whole list, so records past its count are cleared; a failed read
-    // clears only the first record.
+    // keeps the last list.
     bool LoadServerGroups(const Services& services);
     // Rebuilds the show-group and acknowledge-group tables and the
     // demand-log group set from this client's CL_Groups rows, and reads the
-    // rows into the group positions. A read that fails leaves the tables as
-    // they were and the positions it did not reach.
+    // rows into the group positions. A read that fails, also one that broke
+    // off, leaves the tables and the positions as they were.
     bool LoadGroupConfig(const Services& services);
-    // This client's CL_Mimics rows into the page positions.
+    // This client's CL_Mimics rows into the page positions; a read that
+    // fails, also one that broke off, leaves them as they were.
     bool LoadPageConfig(const Services& services);
     // Why the last group or page load failed; empty after one that worked.
     const std::string& LastError() const { return _lastError; }

@@ -22,6 +22,17 @@ const AlarmGroupCounts* GroupCounts(const AlarmGroupTable& groups, int32_t group
 bool ButtonFunctions::Load(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex,
                            bool easFunction)
 {
+    ConfigDatabase db;
+    std::vector<ConfigDatabase::ButtonFunctionRow> rows;
+    if (!db.Open(database, ConfigDatabase::Access::ReadOnly)
+        || !db.ReadButtonFunctionRows(clientId, clientIndex, kMaxRows, rows)) {
+        // The buttons keep the functions they had until a read succeeds.
+        CQORLog::AddLog("The button functions cannot be read; the last ones read stay: " + db.LastError(),
+                        CQORLog::kReportError, "ButtonFunctions::Load");
+        _lastError = db.LastError();
+        return false;
+    }
+    _lastError.clear();
     // The last-run numbers stay: a reload while a button is current keeps
     // its page steps. The sums belong to the old lists; the next alarm tick
     // sums the new ones.
@@ -29,13 +40,6 @@ bool ButtonFunctions::Load(const std::filesystem::path& database, int32_t client
         button.functions.clear();
         button.sums = {};
     }
-    ConfigDatabase db;
-    std::vector<ConfigDatabase::ButtonFunctionRow> rows;
-    const bool read = db.Open(database, ConfigDatabase::Access::ReadOnly)
-        && db.ReadButtonFunctionRows(clientId, clientIndex, kMaxRows, rows);
-    if (!read)
-        CQORLog::AddLog("The button functions cannot be read: " + db.LastError(), CQORLog::kReportError,
-                        "ButtonFunctions::Load");
     for (const ConfigDatabase::ButtonFunctionRow& row : rows) {
         if (row.buttonId < 1 || row.buttonId > kButtonCount || row.functionNumber < 1
             || row.functionNumber > kMaxFunctionNumber)
@@ -55,7 +59,7 @@ bool ButtonFunctions::Load(const std::filesystem::path& database, int32_t client
         SetFunction(row.buttonId, row.functionNumber - 1,
                     Function{row.function, row.functionData, std::move(parameters)});
     }
-    return read;
+    return true;
 }
 
 void ButtonFunctions::SetFunction(int32_t button, int32_t number, Function function)

@@ -44,9 +44,11 @@ public:
     // Replaces every list by the client's rows of ButtonID 1..14 and
     // FunctionNr 1..2049, each under number FunctionNr - 1; with the EAS
     // function on, the rows of buttons 7 and 14 are left out. On a read
-    // error the rows read so far stay; false then. The last-run numbers are
-    // kept, the alarm sums cleared.
+    // error every list stays as it was; false then. The last-run numbers
+    // are kept, the alarm sums of a new set cleared.
     bool Load(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex, bool easFunction);
+    // Why the last load failed; empty after one that read.
+    const std::string& LastError() const { return _lastError; }
     // button 1..14; other buttons are ignored.
     void SetFunction(int32_t button, int32_t number, Function function);
 
@@ -82,4 +84,5 @@ private:
     int32_t FirstAlarmedGroupFunction(const Button& entry, const AlarmGroupTable& groups) const;
 
     std::array<Button, kButtonCount> _buttons;
+    std::string _lastError;
 };

@@ -53,14 +53,15 @@ std::map<std::u16string, std::u16string> KeyAssignment::ParseParameters(std::u16
 
 bool KeyAssignment::LoadKeyAssignments(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex)
 {
-    _keys.clear();
     ConfigDatabase db;
     std::vector<ConfigDatabase::KeyAssignRow> rows;
     if (!db.Open(database) || !db.ReadKeyAssignRows(clientId, clientIndex, kMaxRows, rows)) {
-        CQORLog::AddLog("The key assignments cannot be read: " + db.LastError(), CQORLog::kReportError,
-                        "KeyAssignment::LoadKeyAssignments");
+        // The keys the station had stay working until a read succeeds.
+        CQORLog::AddLog("The key assignments cannot be read; the last ones read stay: " + db.LastError(),
+                        CQORLog::kReportError, "KeyAssignment::LoadKeyAssignments");
         return false;
     }
+    _keys.clear();
     for (const ConfigDatabase::KeyAssignRow& row : rows) {
         // A key whose function the library does not know is left out.
         const CQORFunction* function = CQORFunctionListGetGlobal().GetFunction(row.functionCode);

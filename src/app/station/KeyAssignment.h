@@ -47,8 +47,8 @@ public:
 
     // Replaces the assignment by the client's CL_KeyAssign rows of functions
     // the global list holds, each with the parameters its function takes
-    // from the row's text; false, with the old assignment cleared, when the
-    // database cannot be read.
+    // from the row's text; false, with the old assignment kept whole, when
+    // the database cannot be read.
     bool LoadKeyAssignments(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex);
     void Assign(int32_t keyCode, int32_t functionCode, std::u16string parameters);
     const std::map<int32_t, Entry>& Entries() const { return _keys; }

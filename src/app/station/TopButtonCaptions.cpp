@@ -25,17 +25,21 @@ const std::u16string& TopButtonCaptions::Get(int32_t button) const
 bool TopButtonCaptions::Load(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex,
                              bool altLanguage)
 {
-    Clear();
     ConfigDatabase db;
     std::vector<ConfigDatabase::ButtonDescriptionRow> rows;
-    const bool read = db.Open(database, ConfigDatabase::Access::ReadOnly)
-        && db.ReadButtonDescriptionRows(clientId, clientIndex, kMaxRows, rows);
-    if (!read)
-        CQORLog::AddLog("The button captions cannot be read: " + db.LastError(), CQORLog::kReportError,
-                        "TopButtonCaptions::Load");
+    if (!db.Open(database, ConfigDatabase::Access::ReadOnly)
+        || !db.ReadButtonDescriptionRows(clientId, clientIndex, kMaxRows, rows)) {
+        // The buttons keep the captions they show until a read succeeds.
+        CQORLog::AddLog("The button captions cannot be read; the last ones read stay: " + db.LastError(),
+                        CQORLog::kReportError, "TopButtonCaptions::Load");
+        _lastError = db.LastError();
+        return false;
+    }
+    _lastError.clear();
+    Clear();
     for (const ConfigDatabase::ButtonDescriptionRow& row : rows) {
         const std::string& text = altLanguage && !row.descriptionAlt.empty() ? row.descriptionAlt : row.description;
         Set(row.buttonId, platform::IsUtf8(text) ? platform::ToUtf16(text) : std::u16string());
     }
-    return read;
+    return true;
 }

@@ -22,10 +22,13 @@ public:
 
     // Replaces every caption by the client's rows: the alternative caption
     // when asked for and not empty, else the caption; a later row of a button
-    // wins. On a read error the captions read so far stay; false then.
+    // wins. On a read error every caption stays as it was; false then.
     bool Load(const std::filesystem::path& database, int32_t clientId, int32_t clientIndex, bool altLanguage);
+    // Why the last load failed; empty after one that read.
+    const std::string& LastError() const { return _lastError; }
 
 private:
     // Slot 0 is not used.
     std::array<std::u16string, kButtonCount + 1> _slots;
+    std::string _lastError;
 };

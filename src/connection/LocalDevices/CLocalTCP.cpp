@@ -56,6 +56,10 @@ CLocalTCP::~CLocalTCP() { Stop(); }
 
 void CLocalTCP::SetHornOutput(int32_t value)
 {
+    // The device reads back no other state: a value beyond would be written
+    // again after every read.
+    if (value < 0 || value > kHighestHornOutput)
+        value = 0;
     if (_wantedHorn.load() == value)
         return;
     _wantedHorn = value;
@@ -65,6 +69,9 @@ void CLocalTCP::SetHornOutput(int32_t value)
 
 void CLocalTCP::SetDimming(int32_t level)
 {
+    // The register carries one byte: 256 would be written as 0, darken the
+    // display and be written again after every read.
+    level = std::clamp(level, 0, kHighestDimming);
     if (_wantedDimming.load() == level)
         return;
     _wantedDimming = level;

@@ -40,6 +40,10 @@ public:
     static constexpr uint16_t kDimmingRegister = 0x0101;
     static constexpr uint16_t kStateRegister = 0x0003;
     static constexpr int kUnitId = 1;
+    // A horn output beyond is taken as 0, a dimming level beyond as the
+    // nearest end of 0..255.
+    static constexpr int32_t kHighestHornOutput = 2;
+    static constexpr int32_t kHighestDimming = 255;
 
     explicit CLocalTCP(LocalTcpSettings settings = {});
     ~CLocalTCP() override;

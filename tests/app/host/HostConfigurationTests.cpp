@@ -368,6 +368,61 @@ TEST_F(HostConfigurationTest, AGroupReadThatFailsKeepsTheTablesItHad)
     EXPECT_EQ(configuration.GetGroupPositions()[0].number, 3);
 }
 
+// A read that breaks off in the middle of the rows (here at a row whose
+// value the database cannot compute) keeps the last whole positions and
+// tables: the group pages and the page cycle step as before, and the server
+// goes on showing and acknowledging by the same groups.
+TEST_F(HostConfigurationTest, AReadThatBreaksOffKeepsTheLastWholePositions)
+{
+    MakeDatabase();
+    ExecuteSql("INSERT INTO CL_Groups (ClientID, ClientIndex, Number, GroupNumber, ShowGroup, AddGroupToDemandLog,"
+               " ShowGroupChannel, AckGroup, AckGroupChannel) VALUES (101, 2, 0, 3, 1, 1, 0, 2, 0),"
+               " (101, 2, 1, 4, 1, 0, 0, 1, 0)");
+    ExecuteSql("INSERT INTO CL_Mimics (ClientID, ClientIndex, Number, MimicNumber, AllowControl, Level, LockChannel)"
+               " VALUES (101, 2, 0, 7, 1, 2, 0), (101, 2, 1, 8, 1, 2, 0)");
+    ASSERT_TRUE(configuration.LoadGroupConfig(Services()));
+    ASSERT_TRUE(configuration.LoadPageConfig(Services()));
+
+    // New rows whose first reads and whose second breaks off: a computed
+    // column, rewritten once the rows are in, overflows on the second row.
+    const auto computed = [](const char* table, const char* columns, const char* value) {
+        return std::string("CREATE TABLE ") + table + " (" + columns + ", " + value
+            + " AS (CASE WHEN Number = 1 THEN abs(-9223372036854775807 - VALUE) ELSE 0 END) VIRTUAL)";
+    };
+    const char* groupColumns = "ClientID, ClientIndex, Number, GroupNumber, ShowGroup, AddGroupToDemandLog, "
+                               "ShowGroupChannel, AckGroupChannel";
+    const char* mimicColumns = "ClientID, ClientIndex, Number, MimicNumber, AllowControl, LockChannel";
+    const auto schema = [&](const char* table, const char* columns, const char* value, const char* overflow) {
+        std::string sql = computed(table, columns, value);
+        sql.replace(sql.find("VALUE"), 5, overflow);
+        return sql;
+    };
+    ExecuteSql("DROP TABLE CL_Groups; DROP TABLE CL_Mimics;" + schema("CL_Groups", groupColumns, "AckGroup", "0") + ";"
+               + schema("CL_Mimics", mimicColumns, "Level", "0")
+               + ";"
+                 "INSERT INTO CL_Groups (ClientID, ClientIndex, Number, GroupNumber, ShowGroup, AddGroupToDemandLog,"
+                 " ShowGroupChannel, AckGroupChannel) VALUES (101, 2, 0, 5, 2, 0, 0, 0), (101, 2, 1, 6, 2, 0, 0, 0);"
+                 "INSERT INTO CL_Mimics (ClientID, ClientIndex, Number, MimicNumber, AllowControl, LockChannel)"
+                 " VALUES (101, 2, 0, 9, 0, 0), (101, 2, 1, 10, 0, 0);");
+    ExecuteSql("PRAGMA writable_schema = ON;"
+               "UPDATE sqlite_schema SET sql = '"
+               + schema("CL_Groups", groupColumns, "AckGroup", "1")
+               + "' WHERE name = 'CL_Groups';"
+                 "UPDATE sqlite_schema SET sql = '"
+               + schema("CL_Mimics", mimicColumns, "Level", "1") + "' WHERE name = 'CL_Mimics';");
+
+    EXPECT_FALSE(configuration.LoadGroupConfig(Services()));
+    EXPECT_NE(configuration.LastError().find("overflow"), std::string::npos) << configuration.LastError();
+    EXPECT_FALSE(configuration.LoadPageConfig(Services()));
+    EXPECT_EQ(configuration.GetGroupPositions()[0].number, 3);
+    EXPECT_EQ(configuration.GetGroupPositions()[1].number, 4);
+    EXPECT_EQ(serverCalls->ShowGroups().entries[3], 1);
+    EXPECT_EQ(serverCalls->ShowGroups().entries[5], 0);
+    EXPECT_EQ(configuration.GetPagePositions()[0].number, 7);
+    EXPECT_EQ(configuration.GetPagePositions()[0].level, 2);
+    EXPECT_EQ(configuration.GetPagePositions()[1].number, 8);
+}
+
 TEST_F(HostConfigurationTest, PageConfigReadsTheFirst640RowsOfThisClient)
 {
     // Made without the columns' defaults, so a level cell may be empty.

@@ -2,6 +2,7 @@
 
 #include "app/ConfigDatabaseTestFolder.h"
 #include "app/station/ConfigDatabase.h"
+#include "app/station/FailingTableReads.h"
 
 namespace {
 
@@ -140,6 +141,36 @@ TEST_F(ButtonFunctionsTest, LoadsTheClientsFunctionRowsByNumberLessOne)
     EXPECT_EQ(buttons.Count(7), 0) << "the EAS function's buttons";
     EXPECT_EQ(buttons.Count(14), 0);
     EXPECT_EQ(buttons.Count(3), 2);
+}
+
+// A read that fails keeps every button's functions, their alarm sums and
+// page steps, and says so in the log: the buttons go on working until a
+// read succeeds.
+TEST_F(ButtonFunctionsTest, AFailedReadKeepsTheLastFunctions)
+{
+    for (const FailingTableRead& failing : FailingTableReads("CL_ButtonFunctions")) {
+        SCOPED_TRACE(failing.name);
+        std::filesystem::remove(File());
+        MakeClientDatabase(File());
+        ExecuteSql(File(),
+                   "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 1, 1, 12, '');"
+                   "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 3, 2, 11, 1, 'Action=22');");
+        ButtonFunctions buttons;
+        ASSERT_TRUE(buttons.Load(File(), 117, 1, false));
+        buttons.SetLastRun(3, 1);
+        AlarmGroupTable alarmed{};
+        alarmed.groups[12] = {1, 0, 0};
+        ASSERT_EQ(buttons.UpdateAlarmSums(3, alarmed), 1);
+
+        const CapturedLog log(_dir / "log");
+        failing.breakIt(File());
+        EXPECT_FALSE(buttons.Load(File(), 117, 1, false));
+        EXPECT_EQ(buttons.Count(3), 2);
+        EXPECT_EQ(buttons.GetFunction(3, 1).parameters, u"Action=22");
+        EXPECT_EQ(buttons.LastRun(3), 1);
+        EXPECT_EQ(buttons.AlarmSums(3)[0], 1);
+        EXPECT_NE(log.Text().find("The button functions cannot be read"), std::string::npos);
+    }
 }
 
 TEST_F(ButtonFunctionsTest, LongParametersAreCut)

@@ -2,7 +2,9 @@
 
 #include "app/ConfigDatabaseTestFolder.h"
 #include "app/station/ConfigDatabase.h"
+#include "app/station/FailingTableReads.h"
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -91,9 +93,29 @@ TEST_F(KeyAssignmentTest, LoadsTheClientsRowsAndReplacesTheOldOnes)
     EXPECT_EQ(keys.Entries().at(116).parameters, u"Action=24;");
     EXPECT_EQ(keys.Entries().at(65652).parameters, u"Action=8;");
     EXPECT_EQ(keys.Entries().count(1), 0u);
+}
 
-    EXPECT_FALSE(keys.LoadKeyAssignments(_dir / "missing.db", 117, 1));
-    EXPECT_TRUE(keys.Entries().empty());
+// A read that fails keeps the keys the station had, whole, and says so in
+// the log: the function keys go on working until a read succeeds.
+TEST_F(KeyAssignmentTest, AFailedReadKeepsTheLastKeys)
+{
+    for (const FailingTableRead& failing : FailingTableReads("CL_KeyAssign")) {
+        SCOPED_TRACE(failing.name);
+        std::filesystem::remove(File());
+        MakeDatabase("INSERT INTO CL_KeyAssign VALUES (117, 1, 116, 1, 'Action=24');"
+                     "INSERT INTO CL_KeyAssign VALUES (117, 1, 65652, 1, 'Action=8');");
+        KeyAssignment keys;
+        ASSERT_TRUE(keys.LoadKeyAssignments(File(), 117, 1));
+        const std::map<int32_t, KeyAssignment::Entry> loaded = keys.Entries();
+
+        const CapturedLog log(_dir / "log");
+        failing.breakIt(File());
+        EXPECT_FALSE(keys.LoadKeyAssignments(File(), 117, 1));
+        ASSERT_EQ(keys.Entries().size(), loaded.size());
+        for (const auto& [code, entry] : loaded)
+            EXPECT_EQ(keys.Entries().at(code).parameters, entry.parameters) << code;
+        EXPECT_NE(log.Text().find("The key assignments cannot be read"), std::string::npos);
+    }
 }
 
 // Parameter bytes that are not UTF-8 are refused with a log line: the key

@@ -1,6 +1,7 @@
 #include "app/station/TopButtonCaptions.h"
 
 #include "app/ConfigDatabaseTestFolder.h"
+#include "app/station/FailingTableReads.h"
 
 namespace {
 
@@ -44,12 +45,27 @@ TEST_F(TopButtonCaptionsTest, LoadsTheClientsCaptions)
     }
 }
 
-TEST_F(TopButtonCaptionsTest, AMissingDatabaseLeavesTheCaptionsEmpty)
+// A read that fails keeps every caption the buttons show and says so in the
+// log, also when the language switch asks for the other captions.
+TEST_F(TopButtonCaptionsTest, AFailedReadKeepsTheLastCaptions)
 {
-    TopButtonCaptions captions;
-    captions.Set(1, u"Stale");
-    EXPECT_FALSE(captions.Load(File(), 117, 1, false));
-    EXPECT_EQ(captions.Get(1), u"");
+    for (const FailingTableRead& failing : FailingTableReads("CL_ButtonDescriptions")) {
+        SCOPED_TRACE(failing.name);
+        std::filesystem::remove(File());
+        MakeClientDatabase(File());
+        ExecuteSql(File(),
+                   "INSERT INTO CL_ButtonDescriptions VALUES (117, 1, 1, 'Engine', 'Motor');"
+                   "INSERT INTO CL_ButtonDescriptions VALUES (117, 1, 2, 'Ballast', '');");
+        TopButtonCaptions captions;
+        ASSERT_TRUE(captions.Load(File(), 117, 1, false));
+
+        const CapturedLog log(_dir / "log");
+        failing.breakIt(File());
+        EXPECT_FALSE(captions.Load(File(), 117, 1, true));
+        EXPECT_EQ(captions.Get(1), u"Engine");
+        EXPECT_EQ(captions.Get(2), u"Ballast");
+        EXPECT_NE(log.Text().find("The button captions cannot be read"), std::string::npos);
+    }
 }
 
 } // namespace

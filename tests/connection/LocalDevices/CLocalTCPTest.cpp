@@ -235,6 +235,58 @@ TEST_F(CLocalTCPTest, WritesAreRepeatedUntilTheReadBackShowsThem)
     }
 }
 
+// Values the device cannot hold are never sent as they are: a dimming level
+// beyond 0..255 goes out as the nearest end, a horn output beyond 0..2 as 0,
+// and once read back neither is written again.
+TEST_F(CLocalTCPTest, ValuesBeyondTheDevicesRangeAreBroughtIntoIt)
+{
+    struct Case {
+        int32_t dimming;
+        int32_t horn;
+        int32_t shownDimming;
+        int32_t shownHorn;
+    };
+    const Case cases[] = {{256, 3, 255, 0}, {-1, -1, 0, 0}, {1000, 7, 255, 0}};
+    StartAgainstDevice();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dimming);
+        client->SetDimming(0x40);
+        client->SetHornOutput(1);
+        ASSERT_TRUE(WaitUntil([&] { return client->GetDimming() == 0x40 && client->GetHornOutput() == 1; }));
+        client->SetDimming(c.dimming);
+        client->SetHornOutput(c.horn);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return client->GetDimming() == c.shownDimming && client->GetHornOutput() == c.shownHorn; }));
+        const int dimmingWrites = Count(device->Requests(), IsDimmingWrite);
+        const int hornWrites = Count(device->Requests(), IsHornWrite);
+        ASSERT_TRUE(WaitForReads(4));
+        EXPECT_EQ(Count(device->Requests(), IsDimmingWrite), dimmingWrites);
+        EXPECT_EQ(Count(device->Requests(), IsHornWrite), hornWrites);
+    }
+}
+
+// A read that brings no state decides nothing: a write waiting for its
+// check is neither sent again nor taken as shown on the strength of the
+// value read before; the first read that answers decides.
+TEST_F(CLocalTCPTest, AReadWithoutStateLeavesTheChecksOpen)
+{
+    StartAgainstDevice();
+    ASSERT_TRUE(WaitForReads(2));
+    device->SetReadsRefused(true);
+    device->RefuseHorn(2);
+    client->SetHornOutput(2);
+    ASSERT_TRUE(WaitUntil([&] { return Count(device->Requests(), IsHornWrite) >= 1; }));
+    ASSERT_TRUE(WaitForReads(4));
+    EXPECT_EQ(Count(device->Requests(), IsHornWrite), 1) << "sent again without a read that showed it missing";
+    EXPECT_EQ(client->GetHornOutput(), 0);
+
+    // The first answered read shows the horn missing: the write goes again.
+    device->SetReadsRefused(false);
+    ASSERT_TRUE(WaitUntil([&] { return Count(device->Requests(), IsHornWrite) >= 2; }));
+    device->RefuseHorn(std::nullopt);
+    ASSERT_TRUE(WaitUntil([&] { return client->GetHornOutput() == 2; }));
+}
+
 TEST_F(CLocalTCPTest, ReconnectsAfterTheDeviceGoesAway)
 {
     StartAgainstDevice();

@@ -88,6 +88,12 @@ public:
         std::lock_guard lock(_mutex);
         _rawState = state;
     }
+    // Reads are answered with a Modbus exception (busy), which carries no state.
+    void SetReadsRefused(bool refused)
+    {
+        std::lock_guard lock(_mutex);
+        _readsRefused = refused;
+    }
     void SetSilent(bool silent)
     {
         std::lock_guard lock(_mutex);
@@ -170,6 +176,10 @@ private:
             if (address == kDimmingRegister && !_refuseDimming)
                 _dimming = value >> 8;
         }
+        if (function == MODBUS_FC_READ_HOLDING_REGISTERS && _readsRefused) {
+            modbus_reply_exception(_context, query, MODBUS_EXCEPTION_SLAVE_OR_SERVER_BUSY);
+            return;
+        }
         _mapping->tab_registers[kStateRegister] = state;
         modbus_reply(_context, query, length, _mapping);
     }
@@ -213,6 +223,7 @@ private:
     bool _input2 = false;
     std::optional<uint16_t> _rawState;
     bool _silent = false;
+    bool _readsRefused = false;
     std::chrono::milliseconds _delay{};
     int _horn = 0;
     int _dimming = 0;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QSize>
 
 namespace Drawing::Windows {
 
@@ -75,8 +76,9 @@ float ScreenResolutionBinding::Compute(IEditorZentavialApplication&)
         DRAWING_ASSERT_TEXT("screen != nullptr");
         return 0.0f;
     }
-    const QRect rect = screen->geometry();
-    return ValueFor(_returnType, rect.width(), rect.height());
+    // The monitor's own pixels: a scaled desktop has fewer logical ones.
+    const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+    return ValueFor(_returnType, size.width(), size.height());
 }
 
 } // namespace Drawing::Windows

@@ -45,9 +45,18 @@ bool TranslationTableFile::ReadSheet1(IArchiveMemberReader& host)
     const bool read = workbook.ReadSharedStrings(StringBuffer(kSharedStringsMember))
         && workbook.ReadCells(StringBuffer(kSheet1Member),
                               [&](const XlsxCell& cell) { AddCell(cell, workbook.SharedStrings()); });
-    if (!read)
+    if (!read) {
         _errorText = workbook.GetErrorText();
-    return read;
+        return false;
+    }
+    // Only a whole sheet reaches the dictionary: a workbook that breaks off
+    // (one caught while it is being written) leaves the texts it had.
+    std::vector<int32_t> languages(_headedColumns, 0);
+    for (const auto& [column, name] : _headerOrder)
+        languages[column] = _dictionary.AddLanguage(name);
+    for (const Phrase& phrase : _phrases)
+        _dictionary.AddPhrase(languages[phrase.column], phrase.key, phrase.text);
+    return true;
 }
 
 void TranslationTableFile::AddCell(const XlsxCell& cell, const std::vector<StringBuffer>& sharedStrings)
@@ -62,17 +71,18 @@ void TranslationTableFile::AddCell(const XlsxCell& cell, const std::vector<Strin
     const StringBuffer& text = sharedStrings[static_cast<std::size_t>(index)];
     const std::size_t column = cell.column - kFirstColumn;
     if (cell.row == kHeaderRow) {
-        if (_columnLanguages.size() <= column)
-            _columnLanguages.resize(std::min(kColumnCount, column + 1), 0);
-        _columnLanguages[column] = _dictionary.AddLanguage(text);
+        // A column left of a named one without a header cell of its own
+        // takes the first language.
+        _headedColumns = std::max(_headedColumns, std::min(kColumnCount, column + 1));
+        _headerOrder.emplace_back(column, text);
         return;
     }
     if (column == 0)
         _currentKey = text;
-    // A column without a header cell has no language.
-    if (column >= _columnLanguages.size())
+    // A column right of every header cell has no language.
+    if (column >= _headedColumns)
         return;
-    _dictionary.AddPhrase(_columnLanguages[column], _currentKey, text);
+    _phrases.push_back(Phrase{column, _currentKey, text});
 }
 
 } // namespace Drawing

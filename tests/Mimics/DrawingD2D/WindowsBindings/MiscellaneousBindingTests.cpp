@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <string>
@@ -48,6 +50,8 @@ TEST(ScreenResolutionValueTest, WidthHeightOrRatioOfTheScreen)
     }
 }
 
+// In the monitor's own pixels, not the logical ones of a scaled desktop
+// (the suite runs once more with QT_SCALE_FACTOR=2).
 TEST_F(MiscellaneousBindingTest, ScreenResolutionFollowsThePrimaryScreen)
 {
     TestSupport::EnsureQtApplication();
@@ -55,14 +59,20 @@ TEST_F(MiscellaneousBindingTest, ScreenResolutionFollowsThePrimaryScreen)
     ASSERT_NE(screen, nullptr);
     const QRect rect = screen->geometry();
     ASSERT_GT(rect.height(), 0);
+    const double ratio = screen->devicePixelRatio();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        ASSERT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    }
+    const float width = static_cast<float>(rect.width() * ratio);
+    const float height = static_cast<float>(rect.height() * ratio);
     const struct {
         const char16_t* type;
         float expected;
         const char* displayText;
     } cases[] = {
-        {u"X Resolution", static_cast<float>(rect.width()), "Return: X Resolution"},
-        {u"Y Resolution", static_cast<float>(rect.height()), "Return: Y Resolution"},
-        {u"aspect ratio", static_cast<float>(rect.width()) / static_cast<float>(rect.height()), "Return: Aspect Ratio"},
+        {u"X Resolution", width, "Return: X Resolution"},
+        {u"Y Resolution", height, "Return: Y Resolution"},
+        {u"aspect ratio", width / height, "Return: Aspect Ratio"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.displayText);

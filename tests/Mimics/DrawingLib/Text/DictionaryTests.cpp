@@ -179,6 +179,44 @@ TEST(DictionaryTest, SamePathIsReadOnceUntilReloaded)
     EXPECT_EQ(Narrow(Translate(dictionary, u"Start")), "Go");
 }
 
+// A reload of a workbook caught half written (its sheet cut off after the
+// first rows) changes no text: the dictionary keeps what it had until the
+// whole sheet reads.
+TEST(DictionaryTest, AReloadThatBreaksOffKeepsTheTextsItHad)
+{
+    FakeArchive archive;
+    archive.AddWorkbook("/t.xlsx", {"English", "AltLanguage", "Start", "Begin", "Stop", "Halt"},
+                        {{"B10", "0"}, {"C10", "1"}, {"B11", "2"}, {"C11", "3"}, {"B12", "4"}, {"C12", "5"}});
+    Dictionary dictionary;
+    dictionary.SetCurrentLanguage(1);
+    ASSERT_TRUE(dictionary.Load(StringBuffer(u"/t.xlsx"), archive));
+
+    archive.AddWorkbook("/t.xlsx", {"English", "AltLanguage", "Start", "Go", "Stop", "Hold", "Neu"},
+                        {{"B10", "0"}, {"C10", "1"}, {"B11", "2"}, {"C11", "3"}, {"B12", "4"}, {"C12", "5"}});
+    const std::string sheet = archive.members["/t.xlsx|xl/worksheets/sheet1.xml"];
+    for (const bool thrown : {false, true}) {
+        SCOPED_TRACE(thrown ? "malformed" : "cut off");
+        // Cut after the second phrase row: the third row is never closed.
+        std::string cut = sheet.substr(0, sheet.find("<row r=\"x\"><c r=\"B12\""));
+        cut += thrown ? "<row r=\"x\"><c r=\"B12\" t=\"s\"><v>4</c>" : "<row r=\"x\">";
+        archive.members["/t.xlsx|xl/worksheets/sheet1.xml"] = cut;
+        StringBuffer error;
+        bool read = true;
+        try {
+            read = dictionary.Reload(StringBuffer(u"/t.xlsx"), archive, &error);
+        } catch (const LineNumberError&) {
+            read = false;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(Narrow(Translate(dictionary, u"Start")), "Begin");
+        EXPECT_EQ(Narrow(Translate(dictionary, u"Stop")), "Halt");
+    }
+    archive.members["/t.xlsx|xl/worksheets/sheet1.xml"] = sheet;
+    ASSERT_TRUE(dictionary.Reload(StringBuffer(u"/t.xlsx"), archive));
+    EXPECT_EQ(Narrow(Translate(dictionary, u"Start")), "Go");
+    EXPECT_EQ(Narrow(Translate(dictionary, u"Stop")), "Hold");
+}
+
 TEST(DictionaryTest, FailuresNameTheirCause)
 {
     struct Case {
