@@ -140,7 +140,7 @@ TEST(TrendAreaTime, TheEndOfAYearAddsTheDaysOfEveryYearBetween)
     EXPECT_EQ(CMOTrendTime::Position(LocalSeconds(2024, 1, 1, 1, 0), start), (365 + 1) * 86400.0 + 3600);
     EXPECT_EQ(CMOTrendTime::Position(LocalSeconds(2025, 1, 1), start), (365 + 366 + 1) * 86400.0);
     // The Gregorian rule: 2100, divisible by four, has 365 days.
-    EXPECT_EQ(CMOTrendTime::Position(LocalSeconds(2101, 1, 1), LocalSeconds(2100, 6, 1)), (365 + 1) * 86400.0);
+    EXPECT_EQ(CMOTrendTime::Position(LocalSeconds(2101, 1, 1), LocalSeconds(2100, 2, 1)), (365 + 1) * 86400.0);
     // 2100 is no leap year: 1 March follows 28 February.
     const int64_t february = LocalSeconds(2100, 2, 28, 12, 0);
     EXPECT_EQ(CMOTrendTime::Position(LocalSeconds(2100, 3, 1, 12, 0), february), 60 * 86400.0 + 12 * 3600);
