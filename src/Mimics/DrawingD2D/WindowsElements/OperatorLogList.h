@@ -79,6 +79,9 @@ protected:
     bool MustQuery() const override { return _filterChanged; }
     void Query(uint32_t first, uint32_t count) override;
     void OnPlayStarted() override;
+    // Today is taken again in the new display zone; a list on today stays on
+    // today.
+    void OnTimeBaseChanged() override;
     StringBuffer UsualCellText(uint32_t columnId) const override;
     bool IsWholeText(uint32_t columnId) const override { return columnId == kDate || columnId == kTime; }
 
