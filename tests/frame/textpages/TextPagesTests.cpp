@@ -403,6 +403,24 @@ TEST_F(TextPagesTest, AFilterPanelLeavesWithItsPage)
     }
 }
 
+// A change of the time base paints the lines' dates and times anew, though
+// their alarms and stamps stay.
+TEST_F(TextPagesTest, ATimeBaseChangePaintsTheLinesTimesAnew)
+{
+    LoadAlarms(2);
+    CLastAlarmView& view = Open<CLastAlarmView>();
+    auto shown = std::make_shared<std::u16string>(u"12:00:00.0");
+    lineFormat.timeText = [shown](uint64_t) { return *shown; };
+    host->show();
+    view.OnRefreshTick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.GetPainter().GetPaintedCell(0, CChanLines::kTime).text, u"12:00:00.0");
+    *shown = u"13:00:00.0";
+    platform::TimeBaseChange::Announce();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.GetPainter().GetPaintedCell(0, CChanLines::kTime).text, u"13:00:00.0");
+}
+
 TEST_F(TextPagesTest, EmptyListDrawsOnlyTheHeaderAndOffersNoPrinting)
 {
     LoadChannels({{1001, 50}});
