@@ -219,6 +219,8 @@ TEST_F(BarsTest, ATimeBaseSwitchWritesTheAlarmLinesTimeInTheNewBaseAtOnce)
         std::array<char, 16> wanted{};
         std::strftime(wanted.data(), wanted.size(), "%H:%M:%S", &parts);
         EXPECT_EQ(platform::ToUtf8(Cell(CChanLines::kTime).text).substr(0, 8), wanted.data());
+        // The status bar's clock names its base at once too.
+        EXPECT_EQ(frame->GetStatusBar()->ToolTip().ToolText(CRebarCtrl::kTimeZoneTool) == u"GMT Time", !local);
     }
 }
 
