@@ -218,7 +218,7 @@ void PlayArea::OnTimeBaseChanged()
     const IContainer::Visitor retime = [](Element* element, bool*) { element->OnTimeBaseChanged(); };
     if (RootElement* root = _project->GetRootElement(); root != nullptr && root->AsContainer() != nullptr)
         root->AsContainer()->VisitElements(true, retime);
-    if (_project->IsPlaying()) {
+    if (_project->IsPlaying() && _floatingFrames != nullptr) {
         for (FloatingFrame* frame : _floatingFrames->GetFrames()) {
             RootElement* root = frame->GetRootElement();
             if (root != nullptr && root->AsContainer() != nullptr)
