@@ -23,6 +23,7 @@
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/ChannelRecords.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -1128,6 +1129,12 @@ void CMimicView::CollectToolTips(LxPrimitive* const* primitives, int32_t count)
 
 bool CMimicView::event(QEvent* event)
 {
+    if (event->type() == platform::TimeBaseChange::Type()) {
+        // Every object writes its times anew on the next pass.
+        RequestForcedRefresh();
+        update();
+        return true;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

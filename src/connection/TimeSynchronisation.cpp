@@ -151,9 +151,10 @@ void TimeSynchronisation::RecordLocalZone(std::string_view source)
         return;
     TimeZoneRecord zone;
     const int32_t state = _timeZoneSystem->GetTimeZoneInformation(zone);
-    // Asked after every jump of the replay time too: only a zone that differs
-    // from the recorded one is a change.
-    const bool changed = CTimeZone(ConfigurationFolder(), *_timeZoneSystem).SaveIfChanged(zone, state);
-    if (changed && _logTimeChanges.load() != 0)
+    // Every check asked for leaves its line (a switch between local time and
+    // GMT, a clock set), also when the zone stayed; the file changes only
+    // with the zone.
+    if (_logTimeChanges.load() != 0)
         CQORLog::AddLog("Client: Date Time Change Detected", CQORLog::kReportInformation, source);
+    CTimeZone(ConfigurationFolder(), *_timeZoneSystem).SaveIfChanged(zone, state);
 }

@@ -9,6 +9,7 @@
 #include "dialogs/IReplayServer.h"
 #include "dialogs/IReplayStation.h"
 #include "dialogs/ReplayTimeText.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 #include "platform/Utf.h"
 
 #include <QEvent>
@@ -291,13 +292,22 @@ void CReplayDialog::SetupTimeRange()
     _slider->SetProgressRange(maximum);
 }
 
+// The labels keep the moment they show: a switch of the time display writes
+// them again in the new base, whatever the replay does.
+void CReplayDialog::FollowTimeDisplay()
+{
+    if (_localCopy < 0 || _station.DisplayLocalTime() == _localCopy)
+        return;
+    _localCopy = _station.DisplayLocalTime();
+    if (!_fileName.empty())
+        WriteFileLabel();
+    if (_dateLabelMs)
+        WriteDateLabel(*_dateLabelMs);
+}
+
 void CReplayDialog::OnTimer()
 {
-    bool relabel = false;
-    if (_station.DisplayLocalTime() != _localCopy) {
-        _localCopy = _station.DisplayLocalTime();
-        relabel = true;
-    }
+    FollowTimeDisplay();
     IoServerDetails details{};
     if (!_server.RefreshServerDetails(details))
         return;
@@ -310,7 +320,7 @@ void CReplayDialog::OnTimer()
         && seconds >= _startMs / 1000 && seconds <= _endMs / 1000) {
         const int64_t halfSeconds = (timeMs - _startMs) / kHalfSecondMs;
         _standby = false;
-        if (relabel || details.bias != _bias) {
+        if (details.bias != _bias) {
             _bias = details.bias;
             WriteFileLabel();
         }
@@ -627,6 +637,10 @@ void CReplayDialog::WriteFileLabel()
 
 bool CReplayDialog::event(QEvent* event)
 {
+    if (event->type() == platform::TimeBaseChange::Type()) {
+        FollowTimeDisplay();
+        return true;
+    }
     const bool handled = QDialog::event(event);
     if (event->type() == QEvent::LayoutRequest && isVisible())
         FitFileLabel();
@@ -654,6 +668,7 @@ void CReplayDialog::WriteDateLabel(int64_t timeMs)
     const std::u16string text
         = prefix + ReplayTimeText::Format(shown, _station.TimeFormat(IReplayStation::TimeForm::DateTime));
     _labels[kDateLabel]->setText(Q(text));
+    _dateLabelMs = timeMs;
 }
 
 void CReplayDialog::OnHide()

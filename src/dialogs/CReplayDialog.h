@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ private:
     // among them, as far as the screen allows; it never narrows it.
     void FitFileLabel();
     void WriteDateLabel(int64_t timeMs);
+    void FollowTimeDisplay();
     bool Unavailable() const { return _last.unavailable != 0; }
     // The replay folder in the server's form and where it is read here.
     void ReplayFolder(std::u16string& serverText, std::filesystem::path& local);
@@ -140,6 +142,8 @@ private:
     int64_t _endMs = 0;
     int32_t _bias = 0;
     int32_t _localCopy = -1;
+    // The moment the date label shows.
+    std::optional<int64_t> _dateLabelMs;
     std::u16string _path;
     std::u16string _fileName;
     std::u16string _folder;

@@ -4,6 +4,7 @@
 #include "dialogs/IReplayServer.h"
 #include "dialogs/IReplayStation.h"
 #include "dialogs/ReplayTimeText.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 #include "platform/Utf.h"
 
 #include <QAbstractItemView>
@@ -381,6 +382,17 @@ void CReplayServerDlg::showEvent(QShowEvent* event)
 {
     StartTimer();
     QDialog::showEvent(event);
+}
+
+bool CReplayServerDlg::event(QEvent* event)
+{
+    // A switch of the time display shows the pickers in the new base at once.
+    if (event->type() == platform::TimeBaseChange::Type()) {
+        if (_station.DisplayLocalTime() != _localCopy)
+            Display();
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 bool CReplayServerDlg::eventFilter(QObject* watched, QEvent* event)

@@ -79,6 +79,7 @@ public:
     int32_t PortIndex() const { return _portIndex; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -1316,13 +1316,6 @@ void CMainFrame::RepaintActiveView()
     }
 }
 
-void CMainFrame::RefreshActiveViewTimes()
-{
-    if (auto* older = dynamic_cast<CMimicView*>(ActiveView()))
-        older->RequestForcedRefresh();
-    RepaintActiveView();
-}
-
 // --- start page, command channel, connection messages, settings commands ---
 
 void CMainFrame::OnConnectionState(uint32_t status, int32_t slot) { _startCommands->OnConnectionState(status, slot); }

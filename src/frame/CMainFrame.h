@@ -339,7 +339,6 @@ public:
     // The pointer follows the scheme: dark in the dimmed built-in schemes.
     void ApplySchemeCursor();
     void RepaintActiveView() override;
-    void RefreshActiveViewTimes() override;
     // --- device mirrors (timers 1, 2, 5, 6 and the desk keyboard's keys) ---
     void HandleJoystick() { _deviceMirrors.HandleJoystick(); }
     void HandleDeskKeyboard() { _deviceMirrors.HandleDeskKeyboard(); }

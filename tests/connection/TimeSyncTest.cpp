@@ -218,18 +218,29 @@ TEST_F(TimeSyncTest, TimeZoneCheckSlotRecordsThePcsOwnZoneInsteadOfAskingItsServ
     EXPECT_FALSE(connection->IsTimeZoneCheckRequested());
     EXPECT_FALSE(Logged(Server(1), kPosTimeSync));
     EXPECT_TRUE(std::filesystem::exists(folder / "TIMEZONE.ini"));
-    // Checks asked for while the zone stays (the replay player's time jumps) report nothing.
-    connection->ForceTimeZoneCheck();
-    RunCycle(1);
-    EXPECT_FALSE(connection->IsTimeZoneCheckRequested());
-    EXPECT_EQ(LogText().find("Client: Date Time Change Detected"), std::string::npos);
-    {
-        std::lock_guard lock(timeZoneSystem.mutex);
-        timeZoneSystem.zone.bias -= 60;
+}
+
+// Every check asked for (after each switch between local time and GMT, each
+// clock change) leaves its line, whether the zone stayed or not.
+TEST_F(TimeSyncTest, EveryTimeZoneCheckOfTheCheckSlotIsLogged)
+{
+    connection->SetTimeSyncOptions(true, true, true);
+    connection->SetTimeZoneCheckSlot(1);
+    Start({1});
+    const std::pair<const char*, int32_t> checks[]
+        = {{"first", 0}, {"zone stayed", 0}, {"zone stayed again", 0}, {"zone moved", -60}};
+    for (const auto& [name, shift] : checks) {
+        SCOPED_TRACE(name);
+        {
+            std::lock_guard lock(timeZoneSystem.mutex);
+            timeZoneSystem.zone.bias += shift;
+        }
+        const std::size_t before = LinesWith("Client: Date Time Change Detected");
+        connection->ForceTimeZoneCheck();
+        RunCycle(1);
+        EXPECT_FALSE(connection->IsTimeZoneCheckRequested());
+        EXPECT_GT(LinesWith("Client: Date Time Change Detected"), before) << LogText();
     }
-    connection->ForceTimeZoneCheck();
-    RunCycle(1);
-    EXPECT_NE(LogText().find("Client: Date Time Change Detected"), std::string::npos);
 }
 
 TEST_F(TimeSyncTest, ForceTimeZoneCheckNeedsTimeZoneSync)

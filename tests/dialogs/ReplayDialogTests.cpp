@@ -10,6 +10,7 @@
 #include "dialogs/CReturnReplayDlg.h"
 #include "dialogs/ElidedLabel.h"
 #include "dialogs/ReplayFakes.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -368,6 +369,23 @@ TEST_F(ReplayDialogTest, LocalTimeShowsTheFilesZoneAndTheLocalPrefix)
     Open(kFirst);
     EXPECT_EQ(Text(CReplayDialog::kFileLabel), QString::fromStdU16String(kFirst + u"  TZ:+2"));
     EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("LT: 01.01.2024  02:00:00"));
+}
+
+// A switch of the time display writes the labels in the new base at once,
+// the date label's moment too although the replay stands still.
+TEST_F(ReplayDialogTest, ATimeBaseSwitchRelabelsAtOnce)
+{
+    player->StartReplayMode();
+    Open(kFirst);
+    ASSERT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT: 01.01.2024  00:00:00"));
+    station.displayLocal = 1;
+    platform::TimeBaseChange::Announce();
+    EXPECT_EQ(Text(CReplayDialog::kFileLabel), QString::fromStdU16String(kFirst + u"  TZ:+2"));
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("LT: 01.01.2024  02:00:00"));
+    station.displayLocal = 0;
+    platform::TimeBaseChange::Announce();
+    EXPECT_EQ(Text(CReplayDialog::kFileLabel), QString::fromStdU16String(kFirst));
+    EXPECT_EQ(Text(CReplayDialog::kDateLabel), QStringLiteral("UT: 01.01.2024  00:00:00"));
 }
 
 TEST_F(ReplayDialogTest, CloseStopsAndLeavesReplayMode)

@@ -6,6 +6,7 @@
 #include "connection/LocalDevices/IReplayCommands.h"
 #include "dialogs/CReplayServerDlg.h"
 #include "dialogs/ReplayFakes.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -119,6 +120,17 @@ TEST_F(ReplayServerDlgTest, AStartTimeTypedAsLocalTimeGoesOutAsUtc)
     startTime->setTime(QTime(2, 0, 0));
     Click(CReplayServerDlg::kStartReplay);
     EXPECT_EQ(server.times, (std::vector<std::pair<int32_t, int64_t>>{{0, kFirstMs + 3600000}}));
+}
+
+// A switch of the time display shows the pickers in the new base at once.
+TEST_F(ReplayServerDlgTest, ATimeBaseSwitchShowsThePickersInTheNewBaseAtOnce)
+{
+    auto* startTime = static_cast<QTimeEdit*>(dialog->Control(CReplayServerDlg::kStartTime));
+    ASSERT_EQ(startTime->time(), QTime(0, 0, 0));
+    station.displayLocal = 1;
+    station.localOffsetMs = 3600000;
+    platform::TimeBaseChange::Announce();
+    EXPECT_EQ(startTime->time(), QTime(1, 0, 0));
 }
 
 TEST_F(ReplayServerDlgTest, AnIntervalTypedWhileReplayingGoesOutAtOnce)

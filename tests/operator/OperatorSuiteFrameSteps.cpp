@@ -4,12 +4,18 @@
 
 #include "operator/OperatorSuite.h"
 
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimicView.h"
+#include "app/CZentavialApp.h"
+#include "app/host/CZentavialAppServices.h"
+#include "app/servers/PrintTexts.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
 #include "dialogs/CReplayDialog.h"
 #include "frame/CMainFrame.h"
+#include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CChanLines.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
@@ -36,6 +42,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -302,6 +310,58 @@ TEST(OperatorSuite, ControlPOpensAndClosesThePrintPreview)
     EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
     TypeKey(Qt::Key_F5);
     EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Values.vemx"; }, kWaitMs)) << ActivePageFile();
+    TakeMet();
+}
+
+// Whether the station shows local time (else GMT).
+bool LocalTimeShown()
+{
+    const CZentavialApp* app = CMOClientEditorInterface::Application();
+    const CZentavialAppServices* started = app != nullptr ? app->Started() : nullptr;
+    return started == nullptr || started->printTexts.LocalTime();
+}
+
+// The alarm line's first time cell: empty when it is not the alarm's moment
+// in the base shown, else what it shows and what it should.
+std::string AlarmLineTimeProblem()
+{
+    CMainFrame* frame = MainFrame();
+    const CBottomAlarmLine* line = frame->GetBottomAlarmLine();
+    if (!line->HasLine(0) || frame->LastAlarms().empty())
+        return "the alarm line shows no alarm";
+    const auto seconds = static_cast<std::time_t>(frame->LastAlarms().front().eventTime / 1000);
+    std::tm parts{};
+    if (LocalTimeShown())
+        localtime_r(&seconds, &parts);
+    else
+        gmtime_r(&seconds, &parts);
+    std::array<char, 16> wanted{};
+    std::strftime(wanted.data(), wanted.size(), "%H:%M:%S", &parts);
+    const std::string shown = platform::ToUtf8(line->GetPainter().GetPaintedCell(0, CChanLines::kTime).text);
+    if (shown.substr(0, 8) == wanted.data())
+        return {};
+    return "the alarm line's time reads '" + shown + "' for an alarm at " + wanted.data()
+        + (LocalTimeShown() ? " local time" : " GMT");
+}
+
+// "Display GMT Time" from the General menu and back: the alarm line's time
+// cell, read straight after each switch, is the alarm's moment in the base
+// just chosen, not in the one left, although the alarm itself stays.
+TEST(OperatorSuite, TheAlarmLineShowsItsTimeInTheBaseJustChosen)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
+    ASSERT_TRUE(WaitFor([] { return AlarmLineTimeProblem().empty(); }, kWaitMs)) << AlarmLineTimeProblem();
+    TakeMet();
+    for (const char* step : {"switched", "switched back"}) {
+        SCOPED_TRACE(step);
+        const bool local = LocalTimeShown();
+        ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kDisplayLocalTime)) << MetTexts(TakeMet());
+        ASSERT_TRUE(WaitFor([local] { return LocalTimeShown() != local; }, kWaitMs)) << "the display stays";
+        EXPECT_EQ(AlarmLineTimeProblem(), "");
+    }
+    EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
     TakeMet();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/FatalErrorReporter.h"
 #include "platform/IMessageBox.h"
 #include "platform/QtPlatform/QtMessageBox.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -62,6 +63,8 @@ bool IsElementInput(QEvent::Type type)
     }
 }
 
+// The channel collector's control that has every binding written again.
+constexpr int32_t kChannelCollectionFullRefresh = 2;
 constexpr float kReportMaxSize = 10000.0f;
 constexpr float kReportBoxInset = 3.0f;
 constexpr float kReportBoxExtra = 13.0f;
@@ -208,6 +211,27 @@ void PlayArea::OnSelectedThemeChanged(void* context, int32_t)
         area->InvalidateDipsRect(nullptr);
 }
 
+// Every element of the page, its frames' pages and the floating frames hears
+// of it; bindings that write a time as text write it again with the next
+// full collection, and the page is painted whole.
+void PlayArea::OnTimeBaseChanged()
+{
+    const IContainer::Visitor retime = [](Element* element, bool*) { element->OnTimeBaseChanged(); };
+    if (RootElement* root = _project->GetRootElement(); root != nullptr && root->AsContainer() != nullptr)
+        root->AsContainer()->VisitElements(true, retime);
+    if (_project->IsPlaying() && _floatingFrames != nullptr) {
+        for (FloatingFrame* frame : _floatingFrames->GetFrames()) {
+            RootElement* root = frame->GetRootElement();
+            if (root != nullptr && root->AsContainer() != nullptr)
+                root->AsContainer()->VisitElements(true, retime);
+        }
+        if (_host != nullptr)
+            _host->SetChannelCollectionPause(kChannelCollectionFullRefresh);
+    }
+    if (GetHwnd() != nullptr)
+        InvalidateDipsRect(nullptr);
+}
+
 void PlayArea::OnPlayStarted()
 {
     auto frames = std::make_unique<FloatingFrameList>(_host, this, this, _project);
@@ -252,6 +276,10 @@ std::pair<bool, intptr_t> PlayArea::RouteEvent(QEvent* event)
                          static_cast<int32_t>(std::floor(at.y()))))
             return kHandled;
         return ZoomableWindow::WindowProc(event);
+    }
+    if (event->type() == platform::TimeBaseChange::Type()) {
+        OnTimeBaseChanged();
+        return kHandled;
     }
     const std::pair<bool, intptr_t> base = ZoomableWindow::WindowProc(event);
     if (!_project->IsPlaying())

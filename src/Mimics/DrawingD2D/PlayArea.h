@@ -104,6 +104,7 @@ private:
     static void OnSelectedThemeChanged(void* context, int32_t theme);
 
     void OnPlayStarted();
+    void OnTimeBaseChanged();
     void OnPlayStopping();
     bool RouteToPage(Vector windowPoint);
     bool StillInPage(Element* element) const;

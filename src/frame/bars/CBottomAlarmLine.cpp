@@ -7,6 +7,7 @@
 #include "frame/services/IChannelAcknowledger.h"
 #include "frame/services/IChannelRecordSource.h"
 #include "frame/services/IStationSettingsSource.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -52,6 +53,17 @@ void CBottomAlarmLine::ClearLine(int line)
         return;
     _configs[static_cast<std::size_t>(line)] = {};
     _values[static_cast<std::size_t>(line)] = {};
+}
+
+bool CBottomAlarmLine::event(QEvent* event)
+{
+    // The lines keep their alarms' moments: their dates and times are painted
+    // again in the new base at once, not when the next alarm comes.
+    if (event->type() == platform::TimeBaseChange::Type()) {
+        RedrawAll();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CBottomAlarmLine::paintEvent(QPaintEvent*)

@@ -50,6 +50,7 @@ public:
     bool IsFullRepaintPending() const { return _fullRepaint; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -8,6 +8,7 @@
 
 #include "platform/QtPlatform/QtLogFont.h"
 #include "platform/QtPlatform/QtStrings.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 
 #include "app/station/StationSettings.h"
 #include "frame/bars/CZEVButton.h"
@@ -365,6 +366,15 @@ void CRebarCtrl::LayoutBar()
     _toolTip->SetToolRect(kServerTool, _serverRect);
     _toolTip->SetToolRect(kLogoTool, _logoRect);
     _toolTip->SetToolRect(kTimeZoneTool, _dateTimeRect);
+}
+
+bool CRebarCtrl::event(QEvent* event)
+{
+    if (event->type() == platform::TimeBaseChange::Type()) {
+        RefreshTime();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CRebarCtrl::resizeEvent(QResizeEvent* event)

@@ -107,6 +107,7 @@ public:
     bool IsTimeHotSpotLit() const { return _timeHotSpot; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

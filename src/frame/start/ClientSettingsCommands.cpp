@@ -73,10 +73,9 @@ void ClientSettingsCommands::OnDisplayLocalTime()
 void ClientSettingsCommands::OnTimeChange()
 {
     _services.localTime.RequestTimeZoneCheck();
-    _frame.RefreshStatusBarTime();
     if (_services.server.IsServerMachine())
         ForceCommand(kServerTimeChangedCommand, 0);
-    _frame.RefreshActiveViewTimes();
+    _frame.AnnounceTimeBaseChange();
 }
 
 void ClientSettingsCommands::OnSelectColorScheme(int32_t commandId)

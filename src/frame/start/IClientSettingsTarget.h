@@ -17,11 +17,10 @@ public:
     // Timer 4 loads the text tables from the server on its next tick.
     virtual void RetryTextTables() = 0;
     virtual void RefreshBarsAndView() = 0;
-    virtual void RefreshStatusBarTime() = 0;
     virtual void RedrawActiveView() = 0;
-    // The time base changed: the active view writes its times anew (an
-    // older page refreshes every object).
-    virtual void RefreshActiveViewTimes() = 0;
+    // The time base changed: every window that shows a time, shown or
+    // hidden, hears it once and writes its times anew.
+    virtual void AnnounceTimeBaseChange() = 0;
     // The operator chose a colour scheme: the next dimming check leaves it.
     virtual void SkipNextDimmingSync() = 0;
     virtual void RecolourBars() = 0;

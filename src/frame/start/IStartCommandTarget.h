@@ -38,9 +38,6 @@ public:
     // colours of the scheme now in use.
     virtual void RecolourBars() = 0;
     virtual void RepaintActiveView() = 0;
-    // The active view writes its times anew: an older page refreshes every
-    // object on its next pass, any other view repaints.
-    virtual void RefreshActiveViewTimes() = 0;
 
     // m_iConnectionState: the connection messages set it.
     virtual int32_t ConnectionState() const = 0;

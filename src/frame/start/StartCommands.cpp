@@ -16,6 +16,7 @@
 #include "frame/start/ServerSelection.h"
 #include "frame/start/StartCommandsBridge.h"
 #include "frame/start/TimeChangeWatch.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 
 namespace {
 
@@ -90,11 +91,9 @@ void StartCommands::RetryTextTables() { _frame.InvertSaveChangesWord(0); }
 
 void StartCommands::RefreshBarsAndView() { _frame.RefreshBarsAndView(); }
 
-void StartCommands::RefreshStatusBarTime() { _frame.GetStatusBar()->RefreshTime(); }
-
 void StartCommands::RedrawActiveView() { _frame.RepaintActiveView(); }
 
-void StartCommands::RefreshActiveViewTimes() { _frame.RefreshActiveViewTimes(); }
+void StartCommands::AnnounceTimeBaseChange() { platform::TimeBaseChange::Announce(); }
 
 void StartCommands::SkipNextDimmingSync() { _frame.SkipNextDimmingSync(); }
 

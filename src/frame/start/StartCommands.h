@@ -80,9 +80,8 @@ private:
     int32_t LoadCaptionTexts() override;
     void RetryTextTables() override;
     void RefreshBarsAndView() override;
-    void RefreshStatusBarTime() override;
     void RedrawActiveView() override;
-    void RefreshActiveViewTimes() override;
+    void AnnounceTimeBaseChange() override;
     void SkipNextDimmingSync() override;
     void RecolourBars() override;
     int32_t OlderPageToRedisplay() const override;

@@ -6,6 +6,7 @@
 #include "frame/services/IStationSettingsSource.h"
 #include "frame/services/TimerActivity.h"
 #include "frame/textpages/ITextPageOptions.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -216,10 +217,11 @@ void CAlarmXXXListDlg::Apply()
 {
     if (!IsButtonShown(kApply))
         return;
-    const Qt::TimeSpec spec = LocalTime() ? Qt::LocalTime : Qt::UTC;
+    // The pickers read in the base they were filled in, whatever the
+    // display shows now.
     TextPageFilter filter = _applied;
-    filter.fromTime = QDateTime(_editedBegin.date(), _editedBegin.time(), spec).toSecsSinceEpoch();
-    filter.toTime = QDateTime(_editedEnd.date(), _editedEnd.time(), spec).toSecsSinceEpoch();
+    filter.fromTime = QDateTime(_editedBegin.date(), _editedBegin.time(), Spec()).toSecsSinceEpoch();
+    filter.toTime = QDateTime(_editedEnd.date(), _editedEnd.time(), Spec()).toSecsSinceEpoch();
     if (!_highest->text().isEmpty())
         filter.toChannel = _highest->text().toInt();
     if (!_lowest->text().isEmpty())
@@ -261,6 +263,16 @@ void CAlarmXXXListDlg::RequestRemoveAll()
         return;
     ShowButton(kRemoveAll, false);
     _requests[2] = true;
+}
+
+bool CAlarmXXXListDlg::event(QEvent* event)
+{
+    if (event->type() == platform::TimeBaseChange::Type()) {
+        if (LocalTime() != _loadedLocalTime)
+            LoadValues();
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void CAlarmXXXListDlg::OnTimer()

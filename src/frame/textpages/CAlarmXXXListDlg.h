@@ -77,6 +77,10 @@ public:
     void OnTimer();
     int32_t TimerIntervalMs() const { return _timer.interval(); }
 
+protected:
+    // A switch of the time display reloads the values at once.
+    bool event(QEvent* event) override;
+
 private:
     void LoadValues();
     bool LocalTime() const;

@@ -1,6 +1,7 @@
 #include "frame/textpages/CPageView.h"
 
 #include "platform/QtPlatform/QtStrings.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 
 #include "app/station/StationSettings.h"
 #include "connection/ChannelLineRules.h"
@@ -428,6 +429,10 @@ void CPageView::resizeEvent(QResizeEvent* event)
 
 bool CPageView::event(QEvent* event)
 {
+    if (event->type() == platform::TimeBaseChange::Type()) {
+        InvalidateScreen();
+        return true;
+    }
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         if (_toolsMade) {

@@ -1,5 +1,6 @@
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "TestSupport/QtApplication.h"
+#include "TestSupport/TimeZoneGuard.h"
 #include "app/CZentavialApp.h"
 #include "app/servers/PrintTexts.h"
 #include "app/station/StationSettings.h"
@@ -30,6 +31,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -192,6 +195,33 @@ TEST_F(BarsTest, RaisedAlarmShowsInTheAlarmLineAndFlashesUntilAcknowledged)
     ClearCallLogs();
     frame->HandleAckButton();
     EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeBlChnn), 0);
+}
+
+// A switch between GMT and local time (the General menu's command, the
+// server's flag taken on timer 3) writes the line's time in the new base at
+// once: the alarm stays, so no new stamp would repaint it.
+TEST_F(BarsTest, ATimeBaseSwitchWritesTheAlarmLinesTimeInTheNewBaseAtOnce)
+{
+    const TestSupport::TimeZoneGuard zone("Asia/Kathmandu");
+    RaiseAlarm();
+    frame->HandleTimerPart2();
+    ASSERT_TRUE(Line().HasLine(0));
+    const auto seconds = static_cast<std::time_t>(frame->LastAlarms().at(0).eventTime / 1000);
+    for (const bool local : {true, false, true}) {
+        SCOPED_TRACE(local ? "local" : "GMT");
+        application->printTexts->SetLocalTime(local);
+        frame->OnTimeChange();
+        std::tm parts{};
+        if (local)
+            localtime_r(&seconds, &parts);
+        else
+            gmtime_r(&seconds, &parts);
+        std::array<char, 16> wanted{};
+        std::strftime(wanted.data(), wanted.size(), "%H:%M:%S", &parts);
+        EXPECT_EQ(platform::ToUtf8(Cell(CChanLines::kTime).text).substr(0, 8), wanted.data());
+        // The status bar's clock names its base at once too.
+        EXPECT_EQ(frame->GetStatusBar()->ToolTip().ToolText(CRebarCtrl::kTimeZoneTool) == u"GMT Time", !local);
+    }
 }
 
 // A channel that names no colour numbers (as the demo's) shows its state in

@@ -482,9 +482,8 @@ public:
     int32_t LoadCaptionTexts() override { return 0; }
     void RetryTextTables() override { _calls.emplace_back("retry tables"); }
     void RefreshBarsAndView() override { _calls.emplace_back("refresh"); }
-    void RefreshStatusBarTime() override { _calls.emplace_back("bar time"); }
     void RedrawActiveView() override {}
-    void RefreshActiveViewTimes() override { _calls.emplace_back("view times"); }
+    void AnnounceTimeBaseChange() override { _calls.emplace_back("announce"); }
     void SkipNextDimmingSync() override { _calls.emplace_back("skip sync"); }
     void RecolourBars() override { _calls.emplace_back("bars"); }
     int32_t OlderPageToRedisplay() const override { return 0; }
@@ -674,7 +673,7 @@ TEST(ClientSettingsCommandsTest, TheTimeDisplayTogglesAndTellsTheServers)
         ClientSettingsCommands commands = rig.Make();
         commands.OnDisplayLocalTime();
         EXPECT_EQ(local, 0);
-        EXPECT_EQ(rig.calls, (std::vector<std::string>{"zone check", "bar time", "view times"}));
+        EXPECT_EQ(rig.calls, (std::vector<std::string>{"zone check", "announce"}));
         std::vector<std::string> forced{"command 21 0"};
         if (serverMachine)
             forced.emplace_back("command 7 0");

@@ -22,6 +22,7 @@
 #include "frame/windows/CZentavialDoc.h"
 #include "main/wiring/AppTextPageServices.h"
 #include "platform/IClock.h"
+#include "platform/QtPlatform/TimeBaseChange.h"
 
 #include <QTest>
 
@@ -400,6 +401,24 @@ TEST_F(TextPagesTest, AFilterPanelLeavesWithItsPage)
         EXPECT_FALSE(panelShown()) << "after the page's ticks";
         frame.reset();
     }
+}
+
+// A change of the time base paints the lines' dates and times anew, though
+// their alarms and stamps stay.
+TEST_F(TextPagesTest, ATimeBaseChangePaintsTheLinesTimesAnew)
+{
+    LoadAlarms(2);
+    CLastAlarmView& view = Open<CLastAlarmView>();
+    auto shown = std::make_shared<std::u16string>(u"12:00:00.0");
+    lineFormat.timeText = [shown](uint64_t) { return *shown; };
+    host->show();
+    view.OnRefreshTick();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.GetPainter().GetPaintedCell(0, CChanLines::kTime).text, u"12:00:00.0");
+    *shown = u"13:00:00.0";
+    platform::TimeBaseChange::Announce();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.GetPainter().GetPaintedCell(0, CChanLines::kTime).text, u"13:00:00.0");
 }
 
 TEST_F(TextPagesTest, EmptyListDrawsOnlyTheHeaderAndOffersNoPrinting)
@@ -794,6 +813,27 @@ TEST_F(TextPagesTest, FilterPanelReloadsItsPickersWhenTheTimeDisplayChanges)
     pageOptions.local = false;
     panel.OnTimer();
     EXPECT_EQ(end(), gmt);
+}
+
+// Apply reads the pickers in the base they were filled in, also when the
+// display switched before the panel reloaded them; the switch's announcement
+// reloads them at once.
+TEST_F(TextPagesTest, FilterPanelAppliesItsPickersInTheBaseTheyWereFilledIn)
+{
+    // One hour ahead of UTC in January.
+    const TestSupport::TimeZoneGuard zone("Europe/Amsterdam");
+    LoadAlarms(2);
+    CLastAlarmView& view = Open<CLastAlarmView>();
+    CAlarmXXXListDlg& panel = Panel(view);
+    const auto endTime = [&panel] { return panel.findChild<QTimeEdit*>(QStringLiteral("EndTime"))->time(); };
+    // Filled under GMT at the server's 2024-01-01 00:00:00 UTC.
+    ASSERT_EQ(endTime(), QTime(0, 0));
+    panel.findChild<QLineEdit*>(QStringLiteral("Lowest"))->setText(QStringLiteral("1001"));
+    pageOptions.local = true;
+    panel.Apply();
+    EXPECT_EQ(panel.Filters().toTime, Server(1).ClockMs() / 1000);
+    platform::TimeBaseChange::Announce();
+    EXPECT_EQ(endTime(), QTime(1, 0));
 }
 
 TEST_F(TextPagesTest, PrintsTheShownLinesOrTheWholeList)

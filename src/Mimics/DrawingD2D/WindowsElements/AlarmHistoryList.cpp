@@ -272,6 +272,19 @@ void AlarmHistoryList::StartPlaying()
     ChannelXXXList::StartPlaying();
 }
 
+void AlarmHistoryList::OnTimeBaseChanged()
+{
+    ChannelXXXList::OnTimeBaseChanged();
+    const std::tm today = platform::CalendarOf(DisplayNow(Host()));
+    const bool onToday = _shownDay.tm_year == _today.tm_year && _shownDay.tm_mon == _today.tm_mon
+        && _shownDay.tm_mday == _today.tm_mday;
+    _today = today;
+    if (onToday)
+        _shownDay = today;
+    if (!_dayMode)
+        _lastGoodDay = today;
+}
+
 void AlarmHistoryList::OnLanguageChanged()
 {
     ChannelXXXList::OnLanguageChanged();

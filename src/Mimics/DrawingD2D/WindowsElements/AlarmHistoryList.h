@@ -40,6 +40,9 @@ public:
     bool HasSelectedEntry() const override;
     void StartPlaying() override;
     void OnLanguageChanged() override;
+    // Today is taken again in the new display zone; a list on today stays on
+    // today.
+    void OnTimeBaseChanged() override;
 
     void NextDay();
     void PreviousDay();

@@ -135,6 +135,8 @@ void CatalogueListView::OnLanguageChanged()
     LayoutColumns();
 }
 
+void CatalogueListView::OnTimeBaseChanged() { _tickCount = GetQueryPeriod(); }
+
 void CatalogueListView::StartPlaying()
 {
     ListView::StartPlaying();

@@ -69,6 +69,9 @@ public:
     void OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode) override;
     void OnGeometryChanged() override;
     void OnLanguageChanged() override;
+    // A row's date or time is the display zone's: the next cycle queries and
+    // builds the rows anew.
+    void OnTimeBaseChanged() override;
     void StartPlaying() override;
     void StopPlaying() override;
 

@@ -296,6 +296,8 @@ void ChannelXXXList::OnLanguageChanged()
     LayoutColumns();
 }
 
+void ChannelXXXList::OnTimeBaseChanged() { _tickCount = GetQueryPeriod(); }
+
 void ChannelXXXList::OnShownChanged()
 {
     // A tab page that hides the list takes its open menu with it.

@@ -85,6 +85,9 @@ public:
     void OnPropertyChanged(PropertyDescriptor* pd, InvalidationMode mode) override;
     void OnGeometryChanged() override;
     void OnLanguageChanged() override;
+    // The rows' dates and times are the display zone's: the next cycle
+    // queries and builds them anew.
+    void OnTimeBaseChanged() override;
     void OnShownChanged() override;
     void OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, Element*& capturingElementOut) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;

@@ -260,6 +260,17 @@ void OperatorLogList::OnPlayStarted()
     _lastGoodDay = _today;
 }
 
+void OperatorLogList::OnTimeBaseChanged()
+{
+    CatalogueListView::OnTimeBaseChanged();
+    const std::tm today = platform::CalendarOf(std::chrono::floor<std::chrono::days>(DisplayNow(Host())));
+    const bool onToday = _shownDay.tm_year == _today.tm_year && _shownDay.tm_mon == _today.tm_mon
+        && _shownDay.tm_mday == _today.tm_mday;
+    _today = today;
+    if (onToday)
+        _shownDay = today;
+}
+
 int32_t OperatorLogList::QueryDay(const std::tm& day)
 {
     const int32_t total = RunQuery(0, GetVisibleRowCount(), day);

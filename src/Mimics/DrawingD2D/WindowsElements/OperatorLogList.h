@@ -65,6 +65,10 @@ public:
     std::unique_ptr<ListViewItem> BuildRow(uint32_t index) override;
     void OnMouseUp(IPlayWindow* window, bool playMode, float x, float y) override;
 
+    // Today is taken again in the new display zone; a list on today stays on
+    // today.
+    void OnTimeBaseChanged() override;
+
     void NextDay();
     void PreviousDay();
     const std::tm& GetShownDay() const noexcept { return _shownDay; }

@@ -279,6 +279,8 @@ IContainer* Element::AsContainer() { return nullptr; }
 
 Matrix Element::GetTransform() const { return Matrix::Identity(); }
 
+void Element::OnTimeBaseChanged() {}
+
 void Element::OnLanguageChanged()
 {
     StringBuffer text;

@@ -119,6 +119,10 @@ public:
     // Maps the element's coordinates into its container's child space.
     virtual Matrix GetTransform() const;
     virtual void OnLanguageChanged();
+    // The display zone changed (local time or GMT, the PC's zone or clock):
+    // an element that keeps times it showed takes them anew. The play window
+    // repaints the page after telling every element.
+    virtual void OnTimeBaseChanged();
     virtual void OnFlashTick(int32_t argument);
     virtual void StartPlaying();
     virtual void StopPlaying();

@@ -359,6 +359,28 @@ TEST_F(AlarmHistoryListTest, LanguageChangeQueriesAgainAtTheNextCycle)
     EXPECT_EQ(summaryRequests.size(), 1u);
 }
 
+// The rows' dates and times are the host's texts in the display zone: a
+// switch between GMT and local time has them asked for again at the next
+// cycle, and today taken again in the new zone.
+TEST_F(AlarmHistoryListTest, ATimeBaseSwitchQueriesAgainAtTheNextCycleAndTakesTodayAnew)
+{
+    TestSupport::TimeZoneGuard zone("Australia/Brisbane"); // UTC+10, no daylight saving
+    // 2024-03-09 20:00:00 UTC, 06:00 on the 10th in Brisbane.
+    application.currentTimeSeconds = 1710014400;
+    application.localDisplay = false;
+    FillSummary(3);
+    List().StartPlaying();
+    ASSERT_EQ(List().GetShownDay().tm_mday, 9);
+    summaryRequests.clear();
+    Tick(5);
+    ASSERT_TRUE(summaryRequests.empty());
+    application.localDisplay = true;
+    List().OnTimeBaseChanged();
+    EXPECT_EQ(List().GetShownDay().tm_mday, 10);
+    Tick(1);
+    EXPECT_FALSE(summaryRequests.empty());
+}
+
 TEST_F(AlarmHistoryListTest, PreviousDaySkipsEmptyDaysAndPassesTheFilters)
 {
     const int64_t today = kHistoryNowSeconds / kDaySeconds;

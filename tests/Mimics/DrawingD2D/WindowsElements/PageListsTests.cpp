@@ -353,6 +353,33 @@ TEST_F(OperatorLogListTest, TodayIsTheDisplayZonesDayAskedForWhole)
     }
 }
 
+// A switch between GMT and local time takes today again in the new display
+// zone: a list on today stays on today, and the next cycle asks for that day
+// whole instead of waiting for its period.
+TEST_F(OperatorLogListTest, ATimeBaseSwitchAsksForTheNewZonesTodayAtTheNextCycle)
+{
+    TestSupport::TimeZoneGuard guard("Asia/Kathmandu");
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "to local" : "to GMT");
+        page.application.localDisplay = !local;
+        page.list->StartPlaying();
+        // A midnight between the two readings: once more.
+        int64_t today = 0;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            today = DisplayTodayStart(local);
+            log.days.clear();
+            page.application.localDisplay = local;
+            page.list->OnTimeBaseChanged();
+            page.list->RunPollingCycle();
+            if (DisplayTodayStart(local) == today)
+                break;
+        }
+        ASSERT_FALSE(log.days.empty());
+        EXPECT_EQ(log.days.back(), std::make_pair(today, today + 86399));
+        page.list->StopPlaying();
+    }
+}
+
 // During a replay the host's current time is the replay clock's: today is
 // that clock's day, as the alarm history takes it, not the PC's.
 TEST_F(OperatorLogListTest, TodayIsTheHostsDayDuringAReplay)
