@@ -4,9 +4,11 @@
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
 #include "connection/ServerSelector.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 CMPCEASPanel::CMPCEASPanel(CServerConnection& connection, int32_t refreshTimeMs,
@@ -95,7 +97,7 @@ void CMPCEASPanel::Poll()
 {
     // A call may take the whole remote-call time-out: stopped, the poller
     // leaves it rather than hold the GUI thread that waits for it.
-    CServerConnection::BindCallsToRunFlag(&_running);
+    std::optional<RemoteCallRunFlag> boundCalls(std::in_place, _running);
     while (IsRunning() && !_connection.HasActiveServer(kSelectActive))
         SleepWhileRunning(std::chrono::milliseconds(kActiveServerCheckMs));
 
@@ -124,7 +126,7 @@ void CMPCEASPanel::Poll()
         }
     }
 
-    CServerConnection::BindCallsToRunFlag(nullptr);
+    boundCalls.reset();
     std::lock_guard lock(_runMutex);
     _pollerEnded = true;
     _runChanged.notify_all();

@@ -53,6 +53,8 @@ private:
     std::function<void()> _guiPass;
     std::atomic<int32_t> _guiThreadInvokeCount{0};
     std::atomic<bool> _stopRequested{false};
+    // 1 until the stop: the worker's reads end with it.
+    std::atomic<int32_t> _run{1};
     // Lives on the construction thread; hand-offs are queued to it.
     std::unique_ptr<QObject> _handOffReceiver;
     platform::AutoResetEvent _started;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
@@ -148,6 +149,33 @@ TEST_F(SymbolCollectorTest, BindingsRegisterAndLeaveWhilePollsRun)
     EXPECT_TRUE(WaitFor([&] { return steady->GetFloat() == 15.5f; })) << steady->GetFloat();
     Server(1).ReleaseDelays();
     EXPECT_TRUE(reports.Empty());
+}
+
+// The server holds the symbol reads as long as a call may take: the
+// collector going (its page replaced, the exit) ends the read in hand
+// instead of holding the GUI thread until it ends.
+class SymbolCollectorLongCallTest : public SymbolCollectorTest {
+protected:
+    static constexpr int64_t kLongCallMs = 600000;
+    int64_t CallTimeoutMs() const override { return kLongCallMs; }
+};
+
+TEST_F(SymbolCollectorLongCallTest, TheCollectorGoingEndsAReadTheServerHolds)
+{
+    MakeCollector(CollectorWorker::Mode::Thread);
+    Server(1).SetMethodDelayMs(IoPosition::GetSymbolValues, kLongCallMs);
+    auto held = NewTarget();
+    BindSymbol(*held, u"ShipSpeed");
+    Play(*held);
+    ASSERT_TRUE(WaitFor([&] { return CallsOf(1, IoPosition::GetSymbolValues) > 0; }));
+    Stop(*held);
+
+    // Far below the call's own time-out.
+    const auto before = std::chrono::steady_clock::now();
+    ReleaseCollectors();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60))
+        << "the collector waits for the read the server holds";
+    Server(1).ReleaseDelays();
 }
 
 } // namespace
