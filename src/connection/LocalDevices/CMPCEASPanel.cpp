@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 CMPCEASPanel::CMPCEASPanel(CServerConnection& connection, int32_t refreshTimeMs,
@@ -97,7 +96,7 @@ void CMPCEASPanel::Poll()
 {
     // A call may take the whole remote-call time-out: stopped, the poller
     // leaves it rather than hold the GUI thread that waits for it.
-    std::optional<RemoteCallRunFlag> boundCalls(std::in_place, _running);
+    const RemoteCallRunFlag boundCalls(_running);
     while (IsRunning() && !_connection.HasActiveServer(kSelectActive))
         SleepWhileRunning(std::chrono::milliseconds(kActiveServerCheckMs));
 
@@ -126,7 +125,6 @@ void CMPCEASPanel::Poll()
         }
     }
 
-    boundCalls.reset();
     std::lock_guard lock(_runMutex);
     _pollerEnded = true;
     _runChanged.notify_all();

@@ -38,8 +38,8 @@ public:
     CollectorWorker& operator=(const CollectorWorker&) = delete;
 
     // Wakes the worker and waits for it; a cycle in progress ends first (its
-    // remote reads are bounded by their call time-outs). Queued hand-offs
-    // are dropped. Idempotent.
+    // remote reads end as the stop drops the worker's run flag). Queued
+    // hand-offs are dropped. Idempotent.
     void Stop();
     // For Mode::None: one read cycle and, when it completed, its pass, both
     // on the calling thread.

@@ -2,14 +2,18 @@
 
 #include "Mimics/DrawingD2D/WindowsBindings/SymbolCollector.h"
 #include "Mimics/DrawingD2D/WindowsBindings/SymbolValueBinding.h"
+#include "TestSupport/QtApplication.h"
 #include "connection/IoMethodTable.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace WindowsBindingsTests {
 namespace {
@@ -151,31 +155,28 @@ TEST_F(SymbolCollectorTest, BindingsRegisterAndLeaveWhilePollsRun)
     EXPECT_TRUE(reports.Empty());
 }
 
-// The server holds the symbol reads as long as a call may take: the
-// collector going (its page replaced, the exit) ends the read in hand
-// instead of holding the GUI thread until it ends.
-class SymbolCollectorLongCallTest : public SymbolCollectorTest {
-protected:
-    static constexpr int64_t kLongCallMs = 600000;
-    int64_t CallTimeoutMs() const override { return kLongCallMs; }
-};
-
-TEST_F(SymbolCollectorLongCallTest, TheCollectorGoingEndsAReadTheServerHolds)
+// The server holds a read as long as a call may take; as a bound remote
+// call, it ends only once the reading thread's run flag drops. The worker's
+// stop (its collector going with the pages, the exit) ends the read instead
+// of waiting it out.
+TEST(CollectorWorkerTest, TheStopEndsAReadTheServerHolds)
 {
-    MakeCollector(CollectorWorker::Mode::Thread);
-    Server(1).SetMethodDelayMs(IoPosition::GetSymbolValues, kLongCallMs);
-    auto held = NewTarget();
-    BindSymbol(*held, u"ShipSpeed");
-    Play(*held);
-    ASSERT_TRUE(WaitFor([&] { return CallsOf(1, IoPosition::GetSymbolValues) > 0; }));
-    Stop(*held);
-
-    // Far below the call's own time-out.
-    const auto before = std::chrono::steady_clock::now();
-    ReleaseCollectors();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60))
-        << "the collector waits for the read the server holds";
-    Server(1).ReleaseDelays();
+    TestSupport::EnsureQtApplication();
+    std::atomic<bool> entered{false};
+    std::atomic<bool> bound{false};
+    CollectorWorker worker(
+        [&] {
+            const std::atomic<int32_t>* run = RemoteCallRunFlag::Current();
+            bound = run != nullptr;
+            entered = true;
+            while (run != nullptr && run->load() != 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return false;
+        },
+        [] {}, CollectorWorker::Mode::Thread);
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
+    EXPECT_TRUE(bound.load()) << "the worker's stop waits out the read";
+    worker.Stop();
 }
 
 } // namespace
