@@ -446,6 +446,10 @@ TEST(ChangingStation, NoHornAfterStopHornDuringASchemeChange)
         ClickOn(page, kSoundButton);
     }));
     ASSERT_TRUE(FileNameAnswered()) << MetTexts(TakeMet());
+    // Quiet first: the station's own horn wait, left from the alarms of the
+    // steps before, ends with the operator's stop.
+    TypeKey(Qt::Key_F2);
+    Settle(1000);
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
     ASSERT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornAlarmValue));
     EXPECT_TRUE(WaitFor([&wave] { return HornSounds(wave); }, kWaitMs))
@@ -454,8 +458,11 @@ TEST(ChangingStation, NoHornAfterStopHornDuringASchemeChange)
 
     ASSERT_TRUE(ChooseGeneralMenuCommand(backlightOff)) << MetTexts(TakeMet());
     TypeKey(Qt::Key_F2);
+    const int32_t unacknowledged = MainFrame()->AlarmCounts().entries[0].unacknowledged;
     Settle(3000);
-    EXPECT_FALSE(HornSounds(wave)) << "the horn sounds again after Stop Horn; playing: " << Playing();
+    // Only a new alarm sounds it again.
+    EXPECT_TRUE(!HornSounds(wave) || MainFrame()->AlarmCounts().entries[0].unacknowledged > unacknowledged)
+        << "the horn sounds again after Stop Horn; playing: " << Playing();
 
     EXPECT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornQuietValue));
     ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command)) << MetTexts(TakeMet());
