@@ -29,6 +29,16 @@ CMOSystemBorder::CMOSystemBorder(CMimic* page, LxPrimitive* primitive, MimicRefr
     _third = _pageThird;
 }
 
+CMOSystemBorder::~CMOSystemBorder() { StopClusterTimer(); }
+
+void CMOSystemBorder::StopClusterTimer()
+{
+    if (_lastState == 0 || !_timer)
+        return;
+    _facade.StopClusterTimer();
+    _lastState = 0;
+}
+
 CMimicObject* CMOSystemBorder::Create(CMimic* page, LxPrimitive* primitive, MimicRefreshContext* context, CMimicView*)
 {
     if (!Matches(primitive))

@@ -8,7 +8,8 @@
 
 // A frame showing a text of the station (active server, two top buttons'
 // texts, the patrol timer) coloured by its state; clicks run main-window
-// functions. GUI thread.
+// functions. With its timer flag it owns the cluster timer it started on
+// turning on: turning off, its page's stop and its going stop it. GUI thread.
 class CMOSystemBorder : public CMimicObject {
 public:
     static constexpr int32_t kTextCaption = 0;
@@ -23,6 +24,7 @@ public:
 
     CMOSystemBorder();
     CMOSystemBorder(CMimic* page, LxPrimitive* primitive, MimicRefreshContext* context);
+    ~CMOSystemBorder() override;
 
     CMimicObject* Create(CMimic* page, LxPrimitive* primitive, MimicRefreshContext* context, CMimicView* view) override;
     bool Refresh(MimicRefreshContext* context, bool force) override;
@@ -30,6 +32,10 @@ public:
     bool OnButtonDown(int32_t x, int32_t y) override;
     bool OnButtonUp(int32_t x, int32_t y) override;
     bool OnPick(int32_t x, int32_t y) override;
+    // The page stops its updates: a cluster timer this border started
+    // stops, and the border starts it again when it is on at the page's
+    // next refresh.
+    void StopClusterTimer();
 
 private:
     bool IsOver(int32_t x, int32_t y) const;

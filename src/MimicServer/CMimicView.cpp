@@ -8,6 +8,7 @@
 #include "Loox/LxPrimitive.h"
 #include "MimicServer/CMOAlarmArea.h"
 #include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/CMOSystemBorder.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
 #include "MimicServer/CMimicDoc.h"
@@ -458,7 +459,13 @@ void CMimicView::StopUpdates(bool keepIdleChannels)
     _requiredLevel = 100;
     _updating = false;
     if (_document != nullptr) {
-        _document->Mimic().SetRunning(0);
+        // A horn a border started does not outlive the page it is shown on.
+        CMimic& mimic = _document->Mimic();
+        for (CMimicObject* object = mimic.GetFirstObject(); object != nullptr; object = mimic.GetNextObject()) {
+            if (auto* border = dynamic_cast<CMOSystemBorder*>(object))
+                border->StopClusterTimer();
+        }
+        mimic.SetRunning(0);
         if (_hasAnimation && _document->GetGraph() != nullptr)
             _document->GetGraph()->stopAnimation();
     }

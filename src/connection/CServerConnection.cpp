@@ -8,6 +8,7 @@
 #include "connection/LogCaughtException.h"
 #include "connection/RemoteCallContext.h"
 #include "connection/ServerCallOutputs.h"
+#include "platform/RemoteCallRunFlag.h"
 #include "platform/SystemMessages.h"
 
 #include <arpa/inet.h>
@@ -34,10 +35,6 @@ std::u16string ToLowerAscii(std::u16string_view text)
     }
     return lower;
 }
-
-// The run flag of the monitor whose thread this is; its calls end when it
-// drops, so that a stopped monitor does not sit out a long call.
-thread_local const std::atomic<int32_t>* tCallerRunFlag = nullptr;
 
 // The body of every work item: the call against the interface the call was
 // queued with, its status to the dispatcher.
@@ -113,7 +110,7 @@ CServerConnection::SlotOutcome CServerConnection::AskSlot(int32_t slotNumber, in
 
     const bool queued
         = Executor().Submit([context, method, call = std::move(call)] { RunWorkItem(*context, *method, call); });
-    if (!queued || !context->WaitFor(timeoutMs, tCallerRunFlag))
+    if (!queued || !context->WaitFor(timeoutMs, RemoteCallRunFlag::Current()))
         return {};
     return {true, context->Result()};
 }
@@ -125,8 +122,6 @@ int64_t CServerConnection::TimeoutMs(int32_t position, std::optional<int32_t> fi
         return _callTimeoutMs;
     return IoCallTimeout::ForRule(method->timeout, firstIn, _callTimeoutMs);
 }
-
-void CServerConnection::BindCallsToRunFlag(const std::atomic<int32_t>* run) { tCallerRunFlag = run; }
 
 bool CServerConnection::IsRunning(int32_t slotNumber) const
 {

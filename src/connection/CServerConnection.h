@@ -374,9 +374,6 @@ public:
 
     // The work items' executor (tests wait for late work items with it).
     static RemoteCallExecutor& Executor() { return RemoteCallExecutor::Instance(); }
-    // The remote calls of the calling thread also end once run drops to 0
-    // (a monitor's slot run flag); null unbinds.
-    static void BindCallsToRunFlag(const std::atomic<int32_t>* run);
 
 private:
     ServerSlot* SlotOrNull(int32_t slotNumber) const;

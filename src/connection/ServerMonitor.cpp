@@ -8,6 +8,7 @@
 #include "connection/IServerStatusSink.h"
 #include "connection/ServerSlot.h"
 #include "connection/TimeSynchronisation.h"
+#include "platform/RemoteCallRunFlag.h"
 #include "platform/Utf.h"
 
 #include <string>
@@ -81,7 +82,7 @@ void ServerMonitor::Run()
     ThreadActivityScope scope(RoutineName());
     // Stopped, the monitor leaves a call in hand (an initialisation may be
     // given minutes) rather than hold the exit until it ends.
-    CServerConnection::BindCallsToRunFlag(&slot.run);
+    const RemoteCallRunFlag boundCalls(slot.run);
     IMonitorClock* clock = _clock;
     while (slot.run.load() != 0) {
         scope.SetActive();
@@ -100,7 +101,6 @@ void ServerMonitor::Run()
             scope.SetActive();
         }
     }
-    CServerConnection::BindCallsToRunFlag(nullptr);
     scope.Finish();
 }
 

@@ -684,15 +684,14 @@ bool CMainFrame::IsChannelPageShown() const
 
 int32_t CMainFrame::GetSelectedChannel() const { return _selectedChannel; }
 
-bool CMainFrame::IsLocalHornSounding() const { return _localHornSounding.load(); }
-
 void CMainFrame::StopLocalHorn()
 {
     // The operator's stop also ends the wait for the cluster's.
     StopClusterTimer();
-    if (_localHornSounding.exchange(false))
-        _services.sound.Play(std::string());
+    _horn.Stop();
 }
+
+bool CMainFrame::PlayOverLocalHorn(const std::string& file) { return _horn.PlayOver(file); }
 
 void CMainFrame::OnServerDetailsChanged(const IoServerDetails&)
 {
@@ -993,17 +992,15 @@ void CMainFrame::RestartActiveOlderPage()
 
 void CMainFrame::StartClusterTimer()
 {
-    if (_clusterTimerRunning.load())
+    if (_clusterTimerRunning.load() != 0)
         return;
     // A poller that saw the horn stopped has ended by itself.
     JoinClusterThread();
     const StationSettings& settings = Settings();
     const bool operateLocalHorn = settings.operateLocalHorn != 0;
-    if (operateLocalHorn) {
-        _services.sound.PlayLooping(settings.waveFile);
-        _localHornSounding = true;
-    }
-    _clusterTimerRunning = true;
+    if (operateLocalHorn)
+        _horn.Sound(settings.waveFile);
+    _clusterTimerRunning = 1;
     const std::string cluster = settings.clusterName.substr(0, kClusterNameMaxLength);
     if (settings.clusterFlag != 0)
         _clusterThread = std::thread([this, cluster, operateLocalHorn] { ClusterPoll(cluster, operateLocalHorn); });
@@ -1012,34 +1009,35 @@ void CMainFrame::StartClusterTimer()
 void CMainFrame::ClusterPoll(std::string clusterName, bool operateLocalHorn)
 {
     ThreadActivityScope activity("ClusterTimer");
-    while (_clusterTimerRunning.load()) {
+    while (_clusterTimerRunning.load() != 0) {
         int32_t stopped = 0;
-        if (_services.alarms.GetClusterStopHornOff(clusterName, stopped) && stopped != 0) {
-            if (operateLocalHorn && _localHornSounding.exchange(false))
-                _services.sound.Play(std::string()); // ends the horn
-            _clusterTimerRunning = false;
+        if (_services.alarms.GetClusterStopHornOff(clusterName, stopped, _clusterTimerRunning) && stopped != 0) {
+            // The horn's own stop, which also ends a sound played over it.
+            if (operateLocalHorn)
+                _horn.Stop();
+            _clusterTimerRunning = 0;
             break;
         }
         std::unique_lock lock(_clusterMutex);
         _clusterWake.wait_for(lock, std::chrono::milliseconds(kClusterPollIntervalMs),
-                              [this] { return !_clusterTimerRunning.load(); });
+                              [this] { return _clusterTimerRunning.load() == 0; });
     }
     activity.Finish();
 }
 
 void CMainFrame::StopClusterTimer()
 {
-    if (!_clusterTimerRunning.exchange(false))
+    if (_clusterTimerRunning.exchange(0) == 0)
         return;
     {
         std::lock_guard lock(_clusterMutex);
     }
     _clusterWake.notify_all();
-    // The poller checks the flag at least every poll interval; a call of its
-    // own ends with the call's time-out.
+    // The poller checks the flag at least every poll interval, and its
+    // remote call ends as the flag drops.
     JoinClusterThread();
-    _localHornSounding = false;
-    _services.sound.Play(std::string());
+    if (!_horn.Stop())
+        _services.sound.Play(std::string());
 }
 
 void CMainFrame::JoinClusterThread()

@@ -4,6 +4,7 @@
 #include "app/system/SystemTickSource.h"
 #include "connection/AlarmRecords.h"
 #include "connection/ConfigurationRecords.h"
+#include "frame/LocalHorn.h"
 #include "frame/MainFrameBarServices.h"
 #include "frame/bars/BarServices.h"
 #include "frame/bars/CChanLines.h"
@@ -262,8 +263,8 @@ public:
     std::u16string GetDateTimeFormat() const override;
     bool IsChannelPageShown() const override;
     int32_t GetSelectedChannel() const override;
-    bool IsLocalHornSounding() const override;
     void StopLocalHorn() override;
+    bool PlayOverLocalHorn(const std::string& file) override;
     void OnServerDetailsChanged(const IoServerDetails& details) override;
     void ExecutePageCommand(int32_t command) override;
     void OnBarButton(int32_t commandId) override;
@@ -304,7 +305,7 @@ public:
     void RestartActiveOlderPage() override;
     // Sounds the horn and, on a cluster, watches for the cluster's stop.
     void StartClusterTimer() override;
-    bool IsClusterTimerRunning() const { return _clusterTimerRunning.load(); }
+    bool IsClusterTimerRunning() const { return _clusterTimerRunning.load() != 0; }
     // The operator chose a colour scheme: the next dimming check leaves it.
     void SkipNextDimmingSync() override { _skipDimmingSync = true; }
     const AlarmCountRecord& AlarmCounts() const { return _alarmCounts; }
@@ -488,10 +489,12 @@ private:
     bool _skipDimmingSync = false;
     std::function<int32_t()> _pageOnNextTick;
     // Shared with the poller thread; the thread object stays until joined
-    // on the GUI thread.
-    std::atomic<bool> _clusterTimerRunning{false};
-    // The horn's sound started by StartClusterTimer plays.
-    std::atomic<bool> _localHornSounding{false};
+    // on the GUI thread. An int so that the poller's remote call ends with
+    // the stop as well.
+    std::atomic<int32_t> _clusterTimerRunning{0};
+    // Sounded by StartClusterTimer, silenced by the operator's, the
+    // cluster's or the timer's stop.
+    LocalHorn _horn{_services.sound};
     std::mutex _clusterMutex;
     std::condition_variable _clusterWake;
     std::thread _clusterThread;

@@ -237,6 +237,30 @@ TEST_F(OlderSystemBorderTest, ThePatrolTimerBorderStartsAndStopsTheClusterTimer)
     EXPECT_EQ(frameElement->foreground(), kNormal);
 }
 
+// A border left on stops the cluster timer it started when its page stops
+// its updates, starting it again when a later refresh finds it on, and when
+// its page goes.
+TEST_F(OlderSystemBorderTest, ABorderLeftOnStopsItsClusterTimerWithItsPage)
+{
+    Page page;
+    page.Load(Border(4, 1), "sb-left-on");
+    auto* border = page.Object<CMOSystemBorder>(u"MO:SB:0001");
+    ASSERT_NE(border, nullptr);
+    SetCountdown(60);
+    ASSERT_TRUE(border->Refresh(&page.channels.context, false));
+    ASSERT_EQ(frame.clusterTimerStarts, 1);
+
+    border->StopClusterTimer();
+    EXPECT_EQ(frame.clusterTimerStops, 1);
+    border->StopClusterTimer();
+    EXPECT_EQ(frame.clusterTimerStops, 1) << "a stopped border stops nothing again";
+    ASSERT_TRUE(border->Refresh(&page.channels.context, false));
+    EXPECT_EQ(frame.clusterTimerStarts, 2);
+
+    page.mimic.reset();
+    EXPECT_EQ(frame.clusterTimerStops, 2);
+}
+
 TEST_F(OlderSystemBorderTest, WithoutTheTimerFlagTheClusterTimerIsLeftAlone)
 {
     Page page;

@@ -32,6 +32,7 @@ public:
     bool channelPageShown = false;
     int32_t selectedChannel = 0;
     bool hornSounding = false;
+    std::vector<std::string> playedOverHorn;
     int localHornStops = 0;
     std::vector<IoServerDetails> detailsChanges;
 
@@ -70,7 +71,13 @@ public:
     std::u16string GetDateTimeFormat() const override { return dateTimeFormat; }
     bool IsChannelPageShown() const override { return channelPageShown; }
     int32_t GetSelectedChannel() const override { return selectedChannel; }
-    bool IsLocalHornSounding() const override { return hornSounding; }
+    bool PlayOverLocalHorn(const std::string& file) override
+    {
+        if (!hornSounding)
+            return false;
+        playedOverHorn.push_back(file);
+        return true;
+    }
     void StopLocalHorn() override { ++localHornStops; }
     void OnServerDetailsChanged(const IoServerDetails& details) override { detailsChanges.push_back(details); }
     void ExecutePageCommand(int32_t) override {}

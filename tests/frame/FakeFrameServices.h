@@ -30,6 +30,7 @@
 
 #include <QRect>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -135,9 +136,10 @@ public:
         return getLastAlarms && getLastAlarms(capacity, entries, flagsA, flagsB);
     }
     void StoreLastAlarmFlags(uint8_t, uint8_t) override {}
-    bool GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped) override
+    bool GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped,
+                               const std::atomic<int32_t>& run) override
     {
-        return getClusterStopHornOff && getClusterStopHornOff(clusterName, stopped);
+        return getClusterStopHornOff && getClusterStopHornOff(clusterName, stopped, run);
     }
 
     std::function<bool(AlarmGroupTable&)> getAlarmGroups;
@@ -147,7 +149,7 @@ public:
     std::vector<AlarmCountRecord> storedCounts;
     std::function<bool(int32_t, std::vector<AlarmListEntry>&, uint8_t&, uint8_t&)> getLastAlarms;
     // Asked on the poller thread.
-    std::function<bool(const std::string&, int32_t&)> getClusterStopHornOff;
+    std::function<bool(const std::string&, int32_t&, const std::atomic<int32_t>&)> getClusterStopHornOff;
 };
 
 class ConfigurationReloads : public IConfigurationReloads {

@@ -9,24 +9,47 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Records what the frame plays; any thread.
+// Records what the frame plays; any thread. A sound played to its end is
+// held, when asked, until its stop or EndHeldSound.
 class RecordingSound : public ISoundPlayer {
 public:
     void Play(const std::string& file) override { Record("play:" + file); }
     void PlayLooping(const std::string& file) override { Record("loop:" + file); }
-    void PlayToEnd(const std::string& file, std::stop_token) override { Record("end:" + file); }
+    void PlayToEnd(const std::string& file, std::stop_token stop) override
+    {
+        Record("end:" + file);
+        if (!holdToEnd)
+            return;
+        std::stop_callback wake(stop, [this] {
+            std::lock_guard inner(_mutex);
+            _changed.notify_all();
+        });
+        std::unique_lock lock(_mutex);
+        _changed.wait(lock, [&] { return stop.stop_requested() || _heldEnded; });
+    }
+    // The held sound comes to its own end.
+    void EndHeldSound()
+    {
+        {
+            std::lock_guard lock(_mutex);
+            _heldEnded = true;
+        }
+        _changed.notify_all();
+    }
 
     std::vector<std::string> Calls() const
     {
@@ -56,9 +79,14 @@ private:
         _changed.notify_all();
     }
 
+public:
+    bool holdToEnd = false;
+
+private:
     mutable std::mutex _mutex;
     std::condition_variable _changed;
     std::vector<std::string> _calls;
+    bool _heldEnded = false;
 };
 
 class MainFrameTimerTest : public ::testing::Test {
@@ -255,7 +283,7 @@ TEST_F(MainFrameTimerTest, ClusterPollerStopsTheHornWhenTheClusterDid)
     std::atomic<bool> stopped{false};
     std::mutex nameMutex;
     std::string askedName;
-    alarms.getClusterStopHornOff = [&](const std::string& name, int32_t& answer) {
+    alarms.getClusterStopHornOff = [&](const std::string& name, int32_t& answer, const std::atomic<int32_t>&) {
         {
             std::lock_guard lock(nameMutex);
             askedName = name;
@@ -282,18 +310,60 @@ TEST_F(MainFrameTimerTest, TheLocalHornSoundsUntilTheOperatorStopsIt)
 {
     settings.operateLocalHorn = 1;
     auto frame = MakeFrame();
-    EXPECT_FALSE(frame->IsLocalHornSounding());
+    // Nothing sounds yet to play a sound over.
+    EXPECT_FALSE(frame->PlayOverLocalHorn("off.wav"));
     frame->StartClusterTimer();
-    EXPECT_TRUE(frame->IsLocalHornSounding());
     frame->StopLocalHorn();
-    EXPECT_FALSE(frame->IsLocalHornSounding());
     EXPECT_FALSE(frame->IsClusterTimerRunning());
+    EXPECT_FALSE(frame->PlayOverLocalHorn("off.wav"));
     EXPECT_EQ(sound.Calls(), (std::vector<std::string>{"loop:horn.wav", "play:"}));
     // Without OPERATELOCALHORN the station's horn stays silent.
     settings.operateLocalHorn = 0;
     frame->StartClusterTimer();
-    EXPECT_FALSE(frame->IsLocalHornSounding());
+    EXPECT_FALSE(frame->PlayOverLocalHorn("off.wav"));
     frame->StopClusterTimer();
+}
+
+// A sound played over the horn (a scheme change's backlight sound) hands
+// back to the horn; a stop meanwhile, the operator's or the cluster's, ends
+// both, and the horn stays silent after the sound has run out.
+TEST_F(MainFrameTimerTest, AStopDuringASoundOverTheHornKeepsTheHornSilent)
+{
+    enum class Stop { kOperator, kCluster };
+    for (const Stop stop : {Stop::kOperator, Stop::kCluster}) {
+        SCOPED_TRACE(stop == Stop::kOperator ? "operator" : "cluster");
+        RecordingSound held;
+        held.holdToEnd = true;
+        settings.operateLocalHorn = 1;
+        settings.clusterName = "C1";
+        settings.clusterFlag = 1;
+        std::atomic<bool> clusterStopped{false};
+        alarms.getClusterStopHornOff = [&](const std::string&, int32_t& answer, const std::atomic<int32_t>&) {
+            answer = clusterStopped.load() ? 1 : 0;
+            return true;
+        };
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        auto frame = std::make_unique<CMainFrame>(fakes.Frame(&held));
+        frame->StartClusterTimer();
+        ASSERT_TRUE(frame->PlayOverLocalHorn("off.wav"));
+        ASSERT_TRUE(held.WaitFor("end:off.wav"));
+        if (stop == Stop::kOperator) {
+            frame->StopLocalHorn();
+        } else {
+            clusterStopped = true;
+            ASSERT_TRUE(held.WaitFor("play:"));
+        }
+        // The backlight sound runs out after the stop, as a long one would.
+        held.EndHeldSound();
+        frame.reset();
+        const std::vector<std::string> calls = held.Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "loop:horn.wav");
+        const auto stopped = std::find(calls.begin(), calls.end(), "play:");
+        ASSERT_NE(stopped, calls.end());
+        EXPECT_EQ(std::find(stopped, calls.end(), "loop:horn.wav"), calls.end()) << "the horn sounded again";
+    }
 }
 
 TEST_F(MainFrameTimerTest, ClusterPollerKeepsPollingUntilStopped)
@@ -303,7 +373,7 @@ TEST_F(MainFrameTimerTest, ClusterPollerKeepsPollingUntilStopped)
     std::mutex mutex;
     std::condition_variable polled;
     int asked = 0;
-    alarms.getClusterStopHornOff = [&](const std::string&, int32_t& answer) {
+    alarms.getClusterStopHornOff = [&](const std::string&, int32_t& answer, const std::atomic<int32_t>&) {
         answer = 0;
         {
             std::lock_guard lock(mutex);

@@ -10,29 +10,37 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "SystemUtilities/IniFile.h"
 #include "app/CZentavialApp.h"
+#include "app/desktop/QtSoundPlayer.h"
 #include "app/host/CZentavialAppServices.h"
+#include "app/station/IColorSchemeStore.h"
+#include "app/station/SchemeIndex.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CZEVButton.h"
+#include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/logfiles/CDialogSelectLogFile.h"
 #include "frame/logfiles/CLogFileView.h"
 #include "frame/logfiles/LogFileWindows.h"
+#include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorStation.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSoundEffect>
 #include <QStringList>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -371,4 +379,95 @@ TEST(ChangingStation, DpKeyboardPageSaved)
     }));
     EXPECT_EQ(shown, QStringLiteral("77"));
     EXPECT_EQ(IniValue("DPKeyboard", "DIAGNOSTIC_CHANNEL"), before);
+}
+
+namespace {
+
+constexpr int kOperateLocalHornCheck = 1115;
+constexpr int kSoundButton = 1079;
+constexpr int32_t kHornAlarmChannel = 1001;
+constexpr double kHornAlarmValue = 90.0;
+constexpr double kHornQuietValue = 62.0;
+
+// The horn as the station sounds it: its wave file looping.
+bool HornSounds(const std::string& wave)
+{
+    const QObject* player = QCoreApplication::instance()->findChild<QObject*>(QtSoundPlayer::kObjectName);
+    if (player == nullptr)
+        return false;
+    for (const QSoundEffect* sound : player->findChildren<QSoundEffect*>()) {
+        if (sound->objectName().toStdString() == wave && sound->loopCount() == QSoundEffect::Infinite)
+            return true;
+    }
+    return false;
+}
+
+// What the station plays, for a failure's message.
+std::string Playing()
+{
+    std::string playing;
+    if (const QObject* player = QCoreApplication::instance()->findChild<QObject*>(QtSoundPlayer::kObjectName)) {
+        for (const QSoundEffect* sound : player->findChildren<QSoundEffect*>())
+            playing += sound->objectName().toStdString()
+                + (sound->loopCount() == QSoundEffect::Infinite ? " (looping) " : " ");
+    }
+    return playing.empty() ? "nothing" : playing;
+}
+
+// The colour-scheme command of the scheme that turns the backlight off.
+int32_t BacklightOffSchemeCommand()
+{
+    const IColorSchemeStore& store = GetColorSchemes();
+    const std::vector<IColorSchemeStore::Scheme> schemes = store.GetColorSchemes();
+    for (int32_t i = 0; i < static_cast<int32_t>(schemes.size()); ++i) {
+        const int32_t index = SchemeIndex::StoreIndexOf(i, store.TintedSchemes());
+        if (index >= 0 && index < static_cast<int32_t>(schemes.size())
+            && schemes[static_cast<std::size_t>(index)].backlightOff != 0)
+            return CMainFrame::kColorSchemeCommandBase + i;
+    }
+    return 0;
+}
+
+} // namespace
+
+// The local horn sounds for a new alarm; the operator chooses a scheme that
+// turns the panel backlight off, whose sound plays over the horn, and stops
+// the horn at once: no horn after Stop Horn.
+TEST(ChangingStation, NoHornAfterStopHornDuringASchemeChange)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const int32_t backlightOff = BacklightOffSchemeCommand();
+    ASSERT_NE(backlightOff, 0) << "no scheme turns the backlight off";
+    const std::string wave = (OperatorRun::Station().StationIniPath().parent_path() / "horn.wav").string();
+    std::ofstream(wave) << "RIFF";
+    AnswerFileName(QString::fromStdString(wave));
+    ASSERT_TRUE(RunClientProperties(kMiscellaneousTab, [](QWidget& page) {
+        SetChecked(page, kOperateLocalHornCheck, true);
+        ClickOn(page, kSoundButton);
+    }));
+    ASSERT_TRUE(FileNameAnswered()) << MetTexts(TakeMet());
+    // Quiet first: the station's own horn wait, left from the alarms of the
+    // steps before, ends with the operator's stop.
+    TypeKey(Qt::Key_F2);
+    Settle(1000);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornAlarmValue));
+    EXPECT_TRUE(WaitFor([&wave] { return HornSounds(wave); }, kWaitMs))
+        << "the new alarm sounds no horn; playing: " << Playing() << "; horn on: " << Settings().operateLocalHorn << " "
+        << Settings().waveFile << "; cluster timer: " << MainFrame()->IsClusterTimerRunning();
+
+    ASSERT_TRUE(ChooseGeneralMenuCommand(backlightOff)) << MetTexts(TakeMet());
+    TypeKey(Qt::Key_F2);
+    const int32_t unacknowledged = MainFrame()->AlarmCounts().entries[0].unacknowledged;
+    Settle(3000);
+    // Only a new alarm sounds it again.
+    EXPECT_TRUE(!HornSounds(wave) || MainFrame()->AlarmCounts().entries[0].unacknowledged > unacknowledged)
+        << "the horn sounds again after Stop Horn; playing: " << Playing();
+
+    EXPECT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornQuietValue));
+    ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command)) << MetTexts(TakeMet());
+    ASSERT_TRUE(
+        RunClientProperties(kMiscellaneousTab, [](QWidget& page) { SetChecked(page, kOperateLocalHornCheck, false); }));
+    EXPECT_EQ(IniValue("Permissions", "OPERATELOCALHORN"), "0");
+    TakeMet();
 }

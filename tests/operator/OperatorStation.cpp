@@ -277,6 +277,8 @@ bool OperatorStation::CopyStation(std::string& error)
         stationSettings += "ALLOWMACHINECHANGES=1\n";
     // The installation has global horns 1 and 3.
     stationSettings += "GLOBALHORNMASK=5\n";
+    // The night schemes turn the panel backlight off, in their usual tints.
+    stationSettings += "NIGHTRGB=-80,-90,-90,1\nEXTNIGHTRGB=-80,-90,-90,1\n";
     // Room on its alarm line for a channel's alarm beside the demo's busy ones.
     if (_withTools) {
         stationSettings += "MAXLINESLASTALARM=" + std::to_string(kCommaStationAlarmLines) + "\n";

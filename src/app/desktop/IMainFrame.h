@@ -53,8 +53,11 @@ public:
     // The channel selected on the channel page.
     virtual int32_t GetSelectedChannel() const = 0;
 
-    virtual bool IsLocalHornSounding() const = 0;
     virtual void StopLocalHorn() = 0;
+    // Plays the file over the sounding local horn, which sounds again after
+    // it unless stopped meanwhile; false, playing nothing, when the horn
+    // does not sound.
+    virtual bool PlayOverLocalHorn(const std::string& file) = 0;
 
     // The replay flag of the IO server's details changed.
     virtual void OnServerDetailsChanged(const IoServerDetails& details) = 0;

@@ -26,13 +26,15 @@ QUrl FileUrl(const std::string& file) { return QUrl::fromLocalFile(QString::from
 } // namespace
 
 QtSoundPlayer::QtSoundPlayer()
-    : _guiContext(std::make_unique<QObject>())
-{}
+    : _guiContext(new QObject(QCoreApplication::instance()))
+{
+    _guiContext->setObjectName(QString::fromUtf8(kObjectName));
+}
 
 QtSoundPlayer::~QtSoundPlayer()
 {
-    _guiContext.reset();
-    _current.reset();
+    delete _current.data();
+    delete _guiContext.data();
 }
 
 void QtSoundPlayer::Play(const std::string& file) { Start(file, false); }
@@ -41,16 +43,26 @@ void QtSoundPlayer::PlayLooping(const std::string& file) { Start(file, true); }
 
 void QtSoundPlayer::Start(const std::string& file, bool looping)
 {
+    if (_guiContext.isNull())
+        return;
+    const uint64_t ticket = ++_asked;
     QMetaObject::invokeMethod(
-        _guiContext.get(), [this, file, looping] { StartOnGuiThread(file, looping); }, Qt::AutoConnection);
+        _guiContext.data(), [this, file, looping, ticket] { StartOnGuiThread(file, looping, ticket); },
+        Qt::AutoConnection);
 }
 
-void QtSoundPlayer::StartOnGuiThread(const std::string& file, bool looping)
+void QtSoundPlayer::StartOnGuiThread(const std::string& file, bool looping, uint64_t ticket)
 {
-    _current.reset();
+    // A horn asked for from a worker must not come back after the stop
+    // the GUI thread asked for later.
+    if (ticket < _started)
+        return;
+    _started = ticket;
+    delete _current.data();
     if (!IsPlayable(file))
         return;
-    _current = std::make_unique<QSoundEffect>();
+    _current = new QSoundEffect(_guiContext.data());
+    _current->setObjectName(QString::fromStdString(file));
     _current->setSource(FileUrl(file));
     _current->setLoopCount(looping ? QSoundEffect::Infinite : 1);
     _current->play(); // starts once loaded

@@ -5,6 +5,7 @@
 #include "app/servers/IStartupShell.h"
 #include "app/servers/SplashPicture.h"
 #include "platform/IMessageBox.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -107,6 +108,8 @@ bool CSplashDlg::Start()
     }
     _worker = std::thread([this] {
         ThreadActivityScope activity(Activities(), "HandleServerInit");
+        // A quit does not wait out the call a server holds.
+        const RemoteCallRunFlag boundCalls(_workerRun);
         _workerActivity = &activity;
         _sequence->Run();
         _workerActivity = nullptr;
@@ -130,6 +133,7 @@ void CSplashDlg::StopWorker()
 {
     if (_sequence != nullptr)
         _sequence->Cancel();
+    _workerRun = 0;
     {
         std::lock_guard lock(_waitMutex);
         _stopWaiting = true;

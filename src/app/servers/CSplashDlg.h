@@ -111,6 +111,8 @@ private:
     // The worker's own record, written by the worker only.
     ThreadActivityScope* _workerActivity = nullptr;
     std::atomic<bool> _done{false};
+    // 1 until the operator quits: the worker's server calls end with it.
+    std::atomic<int32_t> _workerRun{1};
     bool _completed = false;
     std::mutex _waitMutex;
     std::condition_variable _waitWake;

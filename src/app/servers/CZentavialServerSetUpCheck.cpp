@@ -6,6 +6,7 @@
 #include "app/station/IFullScreenBarTimer.h"
 #include "app/system/IRunningPrograms.h"
 #include "connection/ConfigurationRecords.h"
+#include "platform/RemoteCallRunFlag.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void CZentavialServerSetUpCheck::StartThread()
 {
     if (_running || _thread.joinable())
         return;
-    _running = true;
+    _running = 1;
     _thread = std::thread([this] { Worker(); });
 }
 
@@ -59,7 +60,7 @@ void CZentavialServerSetUpCheck::StopThread()
         return;
     {
         std::lock_guard lock(_pauseMutex);
-        _running = false;
+        _running = 0;
     }
     _pauseWake.notify_all();
     if (_thread.joinable())
@@ -130,12 +131,15 @@ bool CZentavialServerSetUpCheck::HoldsTool() const { return _toolHolder != nullp
 void CZentavialServerSetUpCheck::Worker()
 {
     ThreadActivityScope activity(kActivityName);
-    while (_running) {
+    // The stop (the exit) does not wait out a lock call the server holds.
+    const RemoteCallRunFlag boundCalls(_running);
+    while (_running.load() != 0) {
         activity.SetActive();
         RunCheck();
         activity.SetSleep();
         std::unique_lock lock(_pauseMutex);
-        _pauseWake.wait_for(lock, std::chrono::milliseconds(_options.checkPauseMs), [this] { return !_running; });
+        _pauseWake.wait_for(lock, std::chrono::milliseconds(_options.checkPauseMs),
+                            [this] { return _running.load() == 0; });
     }
     activity.Finish();
 }

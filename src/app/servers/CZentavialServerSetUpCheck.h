@@ -79,7 +79,8 @@ private:
     IConfigToolHolder* _toolHolder;
     Options _options;
     SyncTextLog _log;
-    std::atomic<bool> _running{false};
+    // An int so that the worker's server calls end with the stop.
+    std::atomic<int32_t> _running{0};
     std::mutex _pauseMutex;
     std::condition_variable _pauseWake;
     std::thread _thread;

@@ -336,20 +336,8 @@ void ColorDimming::PlaySchemeChangeSound()
         return;
     const std::string& backlightSound
         = backlightOff != 0 ? _settings.waveFileBacklightOff : _settings.waveFileBacklightOn;
-    if (_settings.operateLocalHorn != 0 && _services.mainFrame.IsLocalHornSounding()) {
-        // The backlight sound interrupts the horn, which then sounds again.
-        // A worker still playing ends first, so two never overlap.
-        if (_soundWorker.joinable()) {
-            _soundWorker.request_stop();
-            _soundWorker.join();
-        }
-        _soundWorker = std::jthread(
-            [sound = _services.sound, backlightSound, hornSound = _settings.waveFile](std::stop_token stop) {
-                sound->PlayToEnd(backlightSound, stop);
-                if (!stop.stop_requested())
-                    sound->PlayLooping(hornSound);
-            });
+    // The horn's owner plays it over the horn, which then sounds again.
+    if (_settings.operateLocalHorn != 0 && _services.mainFrame.PlayOverLocalHorn(backlightSound))
         return;
-    }
     _services.sound->Play(backlightSound);
 }

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 class IColorSchemeStore;
@@ -20,9 +19,8 @@ struct StationSettings;
 // The selected colour scheme applied to every colour the shell draws: the
 // per-component factors of each scheme, dimmed colours, the mimic colour
 // table's explicit replacements, the dimmed system colours and the sound
-// played when a scheme switches the panel backlight. GUI thread; only the
-// horn case of the backlight sound runs on a worker, which this object owns
-// and joins.
+// played when a scheme switches the panel backlight (over a sounding local
+// horn, by the horn's owner, the main frame). GUI thread.
 class ColorDimming {
 public:
     static constexpr int kSystemColorCount = 31;
@@ -45,7 +43,7 @@ public:
     struct Services {
         StationIni& ini;
         const LanguageSettings& language;
-        const IMainFrame& mainFrame;
+        IMainFrame& mainFrame;
         IColorTableReader& colorTable;
         const IColorSchemeStore* schemes = nullptr;
         ISystemColors* systemColors = nullptr;
@@ -104,6 +102,4 @@ private:
     std::array<uint32_t, kSystemColorCount> _systemColors{};
     std::array<bool, kSystemColorCount> _systemColorRead{};
     int32_t _lastBacklightOff = 0;
-    // Last member: joined first when this object goes.
-    std::jthread _soundWorker;
 };

@@ -181,7 +181,8 @@ std::vector<Row> BuildCatalogue()
              Int("Settings", "PRINTLALARMCOLOR", 255, &S::printAlarmColor),
              Int("Settings", "REFRESHTIMECAROUSEL", 30, &S::refreshTimeCarousel, Rule::SecondsFromMs, 101, 2),
              Int("Settings", "REMINDPAGESEC", 10, &S::remindPageSec),
-             Int("Settings", "MAXSESSIONIDLETIMEOUT", 3600, &S::maxSessionIdleTimeout),
+             // A limit of no time would log each login out at the next tick.
+             Int("Settings", "MAXSESSIONIDLETIMEOUT", 3600, &S::maxSessionIdleTimeout, Rule::PositiveOrDefault),
              Int("Settings", "SHOWCHANNELTOOLTIPS", 1, &S::showChannelTooltips),
              Int("Settings", "SHOWDOWNLOADSTATUS", 1, &S::showDownloadStatus),
              Int("Settings", "USECHECKYOQMEKT", 1, &S::useCheckYoqMekt),
@@ -385,6 +386,10 @@ void StationSettings::LoadRow(StationIni& ini, const Row& row)
     case Rule::FullScreenBarOption:
         if (useButtomBarsOnFsm == 0 || useButtomBarsOnFsmTimer != 0)
             value = 0;
+        break;
+    case Rule::PositiveOrDefault:
+        if (value <= 0)
+            value = row.intDefault;
         break;
     case Rule::CallFrom:
         if (value >= 8)

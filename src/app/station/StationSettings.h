@@ -23,6 +23,7 @@ struct StationSettings {
         FullScreenBarOption,    // taken only with USEBUTTOMBARSONFSM and without its timer
         CallFrom,               // cabin-call source number
         Trim,
+        PositiveOrDefault, // 0 or less is the default
     };
 
     struct Row {

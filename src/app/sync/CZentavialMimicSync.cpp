@@ -5,6 +5,7 @@
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "app/sync/IMimicSyncStation.h"
 #include "connection/IPinger.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <arpa/inet.h>
 
@@ -44,7 +45,7 @@ CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services, Opt
     if (_options.startThread)
         StartThread();
     else
-        _running = true;
+        _running = 1;
 }
 
 CZentavialMimicSync::~CZentavialMimicSync()
@@ -58,7 +59,7 @@ void CZentavialMimicSync::StartThread()
 {
     if (_running || _thread.joinable())
         return;
-    _running = true;
+    _running = 1;
     {
         std::lock_guard lock(_pauseMutex);
         _workerDone = false;
@@ -74,10 +75,10 @@ bool CZentavialMimicSync::StopThread()
     bool ended = true;
     {
         std::unique_lock lock(_pauseMutex);
-        _running = false;
+        _running = 0;
         _pauseWake.notify_all();
         if (_thread.joinable()) {
-            // A call to the station ends within its own time-out, and the
+            // A call to the station ends as the run flag drops, and the
             // station must outlive it.
             if (_inStationCall && _options.stopMeetsStationCall) {
                 lock.unlock();
@@ -125,11 +126,11 @@ bool CZentavialMimicSync::Pause(int32_t milliseconds)
 {
     if (_options.sleep) {
         _options.sleep(std::chrono::milliseconds(milliseconds));
-        return _running;
+        return _running.load() != 0;
     }
     std::unique_lock lock(_pauseMutex);
-    _pauseWake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return !_running; });
-    return _running;
+    _pauseWake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return _running.load() == 0; });
+    return _running.load() != 0;
 }
 
 bool CZentavialMimicSync::IsWatching(int32_t pair) const
@@ -210,7 +211,7 @@ bool CZentavialMimicSync::AttemptWatch(const std::string& address, WatchPair& pa
     if (!pair.handler->InitialCopyDone()) {
         pair.watcher.StopAll();
         pair.started = false;
-        pair.gaveUp = _running;
+        pair.gaveUp = _running.load() != 0;
         return false;
     }
     return true;
@@ -230,7 +231,7 @@ bool CZentavialMimicSync::CallStation(const std::function<void()>& call)
         _inStationCall = false;
     }
     _pauseWake.notify_all();
-    return _running;
+    return _running.load() != 0;
 }
 
 void CZentavialMimicSync::RunCycle()
@@ -272,7 +273,10 @@ void CZentavialMimicSync::StopWatches()
 void CZentavialMimicSync::Worker()
 {
     ThreadActivityScope activity(kActivityName);
-    while (_running) {
+    // Stopped, a call to the station ends at once instead of with its
+    // time-out, which the stop would otherwise wait for.
+    const RemoteCallRunFlag boundCalls(_running);
+    while (_running.load() != 0) {
         activity.SetActive();
         RunCycle();
         activity.SetSleep();

@@ -117,7 +117,8 @@ private:
 
     void Worker();
     // Runs a call to the station unless stopped; false when stopped. A stop
-    // waits for a call in flight: the station may go once the stop returns.
+    // waits for a call in flight, which ends as the run flag drops: the
+    // station may go once the stop returns.
     bool CallStation(const std::function<void()>& call);
     bool AttemptWatch(const std::string& address, WatchPair& pair);
     bool Ping(const std::string& address);
@@ -126,7 +127,8 @@ private:
     Services _services;
     Options _options;
     SyncTextLog _log;
-    std::atomic<bool> _running{false};
+    // An int so that the worker's calls to the station end with the stop.
+    std::atomic<int32_t> _running{0};
     std::mutex _pauseMutex;
     std::condition_variable _pauseWake;
     std::thread _thread;

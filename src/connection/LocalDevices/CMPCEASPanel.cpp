@@ -4,6 +4,7 @@
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
 #include "connection/ServerSelector.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <cmath>
 #include <cstring>
@@ -95,7 +96,7 @@ void CMPCEASPanel::Poll()
 {
     // A call may take the whole remote-call time-out: stopped, the poller
     // leaves it rather than hold the GUI thread that waits for it.
-    CServerConnection::BindCallsToRunFlag(&_running);
+    const RemoteCallRunFlag boundCalls(_running);
     while (IsRunning() && !_connection.HasActiveServer(kSelectActive))
         SleepWhileRunning(std::chrono::milliseconds(kActiveServerCheckMs));
 
@@ -124,7 +125,6 @@ void CMPCEASPanel::Poll()
         }
     }
 
-    CServerConnection::BindCallsToRunFlag(nullptr);
     std::lock_guard lock(_runMutex);
     _pollerEnded = true;
     _runChanged.notify_all();

@@ -69,7 +69,7 @@ private:
     std::mutex _runMutex;
     std::condition_variable _runChanged;
     // 1 while the poller shall run; an int so that its remote calls end on
-    // stop as well (CServerConnection::BindCallsToRunFlag).
+    // stop as well (RemoteCallRunFlag).
     std::atomic<int32_t> _running{0};
     bool _pollerEnded = true;
     std::thread _poller;

@@ -2,6 +2,7 @@
 
 #include "connection/AlarmRecords.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@
 // and the application keeps it. Each read answers false when the server
 // could not be asked; the alarm-count reads take the EAS panel's filter when
 // the panel is in use, else the station's own. GUI thread, but for
-// GetClusterStopHornOff, which the cluster poller thread asks.
+// GetClusterStopHornOff, which the cluster poller thread asks: its call
+// ends, unanswered, as soon as run drops to 0.
 class IAlarmState {
 public:
     virtual ~IAlarmState() = default;
@@ -23,5 +25,7 @@ public:
     virtual bool GetLastAlarms(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA, uint8_t& flagsB)
         = 0;
     virtual void StoreLastAlarmFlags(uint8_t flagsA, uint8_t flagsB) = 0;
-    virtual bool GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped) = 0;
+    virtual bool GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped,
+                                       const std::atomic<int32_t>& run)
+        = 0;
 };

@@ -1,5 +1,6 @@
 #include "main/wiring/AppFrameTimerServices.h"
 
+#include "platform/RemoteCallRunFlag.h"
 #include "platform/Utf.h"
 
 #include "SystemUtilities/CQORLog.h"
@@ -109,10 +110,16 @@ void AppFrameTimerServices::StoreLastAlarmFlags(uint8_t flagsA, uint8_t flagsB)
         started->eas.SetLastAlarmFlags(flagsA, flagsB);
 }
 
-bool AppFrameTimerServices::GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped)
+bool AppFrameTimerServices::GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped,
+                                                  const std::atomic<int32_t>& run)
 {
     CServerConnection* server = Connection();
-    return server != nullptr && server->GetClusterStopHornOff(platform::ToUtf16(clusterName), stopped);
+    if (server == nullptr)
+        return false;
+    // The poller's stop waits for this call: it ends with the stop instead
+    // of the call's time-out.
+    const RemoteCallRunFlag boundCall(run);
+    return server->GetClusterStopHornOff(platform::ToUtf16(clusterName), stopped);
 }
 
 void AppFrameTimerServices::CheckJobAndRoleMessages()

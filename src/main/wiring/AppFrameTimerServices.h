@@ -36,7 +36,8 @@ public:
     bool GetLastAlarms(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
                        uint8_t& flagsB) override;
     void StoreLastAlarmFlags(uint8_t flagsA, uint8_t flagsB) override;
-    bool GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped) override;
+    bool GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped,
+                               const std::atomic<int32_t>& run) override;
 
     // Timer 4.
     void CheckJobAndRoleMessages() override;

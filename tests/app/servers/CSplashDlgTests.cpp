@@ -8,17 +8,20 @@
 #include "app/servers/IStartupShell.h"
 #include "app/servers/SplashPicture.h"
 #include "platform/HeadlessMessageBox.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -27,7 +30,7 @@ namespace {
 
 // Servers that answer pings and report databases that never agree unless
 // told otherwise.
-class SimpleTarget final : public IServerInitTarget {
+class SimpleTarget : public IServerInitTarget {
 public:
     bool databasesAgree = true;
     void StartServer(int32_t, const std::string&) override {}
@@ -190,6 +193,43 @@ TEST(CSplashDlg, OperatorQuitEndsAWaitWithoutEnd)
     EXPECT_EQ(std::count(recorder.events.begin(), recorder.events.end(), "complete"), 0);
     EXPECT_EQ(std::count(recorder.events.begin(), recorder.events.end(), "operation"), 0);
     EXPECT_EQ(recorder.lines.back(), "Start-up quit by the operator");
+}
+
+// A server that holds its initialisation as long as a call may take: as a
+// bound remote call, it ends only once the calling thread's run flag drops.
+class HoldingTarget final : public SimpleTarget {
+public:
+    bool Initialize(int32_t, int32_t) override
+    {
+        const std::atomic<int32_t>* run = RemoteCallRunFlag::Current();
+        bound = run != nullptr;
+        entered = true;
+        while (run != nullptr && run->load() != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return false;
+    }
+
+    std::atomic<bool> entered{false};
+    std::atomic<bool> bound{false};
+};
+
+// The operator's quit does not wait out a call a server holds.
+TEST(CSplashDlg, OperatorQuitEndsACallAServerHolds)
+{
+    TestSupport::EnsureQtApplication();
+    HoldingTarget target;
+    Recorder recorder;
+    platform::HeadlessMessageBox box;
+    CSplashDlg dialog(target, TwoServers(), recorder, recorder, &box, FastOptions(0.01));
+    ASSERT_TRUE(dialog.Start());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!target.entered.load()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_TRUE(target.bound.load()) << "the call waits out its time-out after the quit";
+    dialog.Quit();
+    EXPECT_TRUE(dialog.IsWorkerDone());
 }
 
 } // namespace

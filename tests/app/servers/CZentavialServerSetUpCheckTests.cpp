@@ -6,6 +6,7 @@
 #include "app/system/IRunningPrograms.h"
 #include "app/system/SystemRunningPrograms.h"
 #include "connection/ConfigurationRecords.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include "app/AppTestFolder.h"
 
@@ -243,10 +244,18 @@ TEST_F(SetUpCheckTest, ToolIsFoundInTheProcessList)
 }
 
 // Counts the thread's checks; the tool never runs.
+// Counts the checks, and sees on the worker whether its server calls (the
+// lock reads and releases of the same check) end with the stop.
 class CountingBarTimer final : public IFullScreenBarTimer, public IRunningPrograms {
 public:
     std::atomic<int> runs{0};
-    void CheckBarTimeout() override { ++runs; }
+    std::atomic<bool> callsBound{false};
+    void CheckBarTimeout() override
+    {
+        const std::atomic<int32_t>* run = RemoteCallRunFlag::Current();
+        callsBound = run != nullptr && run->load() != 0;
+        ++runs;
+    }
     bool IsRunning(std::string_view) const override { return false; }
 };
 
@@ -260,6 +269,7 @@ TEST_F(SetUpCheckTest, ThreadStopsPromptlyWhenDestroyed)
             std::this_thread::yield();
     }
     EXPECT_EQ(counter.runs.load(), 1);
+    EXPECT_TRUE(counter.callsBound.load()) << "the stop waits out a call the server holds";
 }
 
 } // namespace

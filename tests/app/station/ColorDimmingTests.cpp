@@ -15,9 +15,8 @@
 #include <QColor>
 #include <QPalette>
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -61,47 +60,26 @@ public:
     std::vector<std::vector<std::pair<int32_t, uint32_t>>> calls;
 };
 
-// Records what was played; PlayToEnd can be held until a stop is requested.
+// Records what was played.
 class RecordingSound : public ISoundPlayer {
 public:
     void Play(const std::string& file) override { Record("play " + file); }
     void PlayLooping(const std::string& file) override { Record("loop " + file); }
-    void PlayToEnd(const std::string& file, std::stop_token stop) override
-    {
-        Record("to end " + file);
-        if (!holdToEnd)
-            return;
-        std::stop_callback wake(stop, [this] {
-            std::lock_guard inner(mutex);
-            changed.notify_all();
-        });
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return stop.stop_requested(); });
-        events.push_back("stopped " + file);
-    }
+    void PlayToEnd(const std::string& file, std::stop_token) override { Record("to end " + file); }
     std::vector<std::string> Events()
     {
         std::lock_guard lock(mutex);
         return events;
     }
-    bool WaitForEvents(std::size_t count)
-    {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(30), [&] { return events.size() >= count; });
-    }
-
-    bool holdToEnd = false;
 
 private:
     void Record(std::string event)
     {
         std::lock_guard lock(mutex);
         events.push_back(std::move(event));
-        changed.notify_all();
     }
 
     std::mutex mutex;
-    std::condition_variable changed;
     std::vector<std::string> events;
 };
 
@@ -475,44 +453,23 @@ TEST_F(BacklightSoundTest, OnlyAChangedBacklightFlagPlays)
     EXPECT_EQ(sound.Events(), (std::vector<std::string>{"play off.wav", "play on.wav"}));
 }
 
-TEST_F(BacklightSoundTest, SoundingHornIsInterruptedAndRestarted)
+// Over a sounding local horn the horn's owner plays the backlight sound,
+// and the horn's stop ends both; with the horn silent it plays as usual.
+TEST_F(BacklightSoundTest, OverASoundingHornTheHornsOwnerPlaysTheSound)
 {
     settings.operateLocalHorn = 1;
-    mainFrame.hornSounding = true;
-    auto dimming = Make();
-    schemes.current = 1;
-    dimming->PlaySchemeChangeSound();
-    ASSERT_TRUE(sound.WaitForEvents(2));
-    dimming.reset();
-    EXPECT_EQ(sound.Events(), (std::vector<std::string>{"to end off.wav", "loop horn.wav"}));
-}
-
-TEST_F(BacklightSoundTest, HornSettingAloneDoesNotUseTheWorker)
-{
-    settings.operateLocalHorn = 1;
-    mainFrame.hornSounding = false;
-    auto dimming = Make();
-    schemes.current = 1;
-    dimming->PlaySchemeChangeSound();
+    for (const bool sounding : {true, false}) {
+        SCOPED_TRACE(sounding);
+        mainFrame.hornSounding = sounding;
+        mainFrame.playedOverHorn.clear();
+        schemes.current = 0;
+        auto dimming = Make();
+        schemes.current = 1;
+        dimming->PlaySchemeChangeSound();
+        EXPECT_EQ(mainFrame.playedOverHorn,
+                  sounding ? std::vector<std::string>{"off.wav"} : std::vector<std::string>{});
+    }
     EXPECT_EQ(sound.Events(), (std::vector<std::string>{"play off.wav"}));
-}
-
-TEST_F(BacklightSoundTest, OwnerEndsAWorkerStillPlaying)
-{
-    settings.operateLocalHorn = 1;
-    mainFrame.hornSounding = true;
-    sound.holdToEnd = true;
-    auto dimming = Make();
-    schemes.current = 1;
-    dimming->PlaySchemeChangeSound();
-    ASSERT_TRUE(sound.WaitForEvents(1));
-    // A second change ends the first worker before its own starts.
-    schemes.current = 0;
-    dimming->PlaySchemeChangeSound();
-    ASSERT_TRUE(sound.WaitForEvents(3));
-    dimming.reset();
-    EXPECT_EQ(sound.Events(),
-              (std::vector<std::string>{"to end off.wav", "stopped off.wav", "to end on.wav", "stopped on.wav"}));
 }
 
 TEST(QtPaletteSystemColorsTest, ElementsSetTheirPaletteRoles)

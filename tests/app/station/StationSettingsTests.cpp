@@ -46,6 +46,10 @@ TEST_F(StationSettingsTest, ClampsAndRules)
         {"[Settings]\nREFRESHTIMECAROUSEL=2500\n", &StationSettings::refreshTimeCarousel, 3},
         {"[Settings]\nREFRESHTIMECAROUSEL=0\n", &StationSettings::refreshTimeCarousel, 2},
         {"[Settings]\nREFRESHTIMECAROUSEL=1\n", &StationSettings::refreshTimeCarousel, 2},
+        // No idle time at all would log each login out at once: the default.
+        {"[Settings]\nMAXSESSIONIDLETIMEOUT=0\n", &StationSettings::maxSessionIdleTimeout, 3600},
+        {"[Settings]\nMAXSESSIONIDLETIMEOUT=-5\n", &StationSettings::maxSessionIdleTimeout, 3600},
+        {"[Settings]\nMAXSESSIONIDLETIMEOUT=5\n", &StationSettings::maxSessionIdleTimeout, 5},
         {"[Permissions]\nREFRESHTIMEPASSWORDACK=999\n", &StationSettings::refreshTimePasswordAck, 999},
         {"[Permissions]\nREFRESHTIMEPASSWORDACK=1000\n", &StationSettings::refreshTimePasswordAck, 2},
         {"[Permissions]\nREFRESHTIMEPASSWORDACK=2600\n", &StationSettings::refreshTimePasswordAck, 3},

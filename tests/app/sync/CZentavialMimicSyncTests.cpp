@@ -5,9 +5,11 @@
 
 #include "app/AppTestFolder.h"
 #include "connection/FakePinger.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -495,4 +497,44 @@ TEST_F(MimicSyncTest, StopWaitsForACallToTheStationInFlight)
     while (!sync->HasWorkerEnded())
         std::this_thread::yield();
     sync.reset();
+}
+
+namespace {
+
+// A station that holds its answer as long as a call may take: as a bound
+// remote call, it ends only once the calling thread's run flag drops.
+class BoundStation : public IMimicSyncStation {
+public:
+    bool ActiveServerState(int32_t, int32_t& state) const override
+    {
+        const std::atomic<int32_t>* run = RemoteCallRunFlag::Current();
+        bound = run != nullptr;
+        entered = true;
+        while (run != nullptr && run->load() != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state = 0;
+        return false;
+    }
+
+    mutable std::atomic<bool> entered{false};
+    mutable std::atomic<bool> bound{false};
+};
+
+} // namespace
+
+// The stop ends a call to the station in flight instead of waiting out its
+// time-out.
+TEST_F(MimicSyncTest, StopEndsACallToTheStationInFlight)
+{
+    BoundStation station;
+    CZentavialMimicSync::Services services = ServicesOver(_pinger, station);
+    CZentavialMimicSync::Options options;
+    options.cyclePauseMs = 0;
+    // No server answers a ping: the worker turns to the station at once.
+    auto sync = std::make_unique<CZentavialMimicSync>(true, std::move(services), options);
+    while (!station.entered.load())
+        std::this_thread::yield();
+    EXPECT_TRUE(station.bound.load()) << "the call to the station waits out its time-out after the stop";
+    EXPECT_TRUE(sync->StopThread());
+    EXPECT_TRUE(sync->HasWorkerEnded());
 }

@@ -28,8 +28,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -344,6 +348,44 @@ TEST_F(AppFrameTimerServicesTest, UsableConnectionAndSaveChangesStatusComeFromTh
     EXPECT_EQ(std::memcmp(&read, &sent, sizeof(read)), 0);
     // Without the lifecycle the reloads that need it refuse rather than fail.
     EXPECT_FALSE(services.ReloadServerConfiguration());
+}
+
+// The server holds the cluster's horn question as long as a call may take:
+// the poller's stop (Stop Horn, the border's, the exit) leaves the call in
+// hand instead of holding the GUI thread until it ends.
+class AppFrameTimerServicesLongCallTest : public AppFrameTimerServicesTest {
+protected:
+    static constexpr int64_t kLongCallMs = 600000;
+    int64_t CallTimeoutMs() const override { return kLongCallMs; }
+};
+
+TEST_F(AppFrameTimerServicesLongCallTest, TheClusterPollersStopDoesNotWaitForTheCallInHand)
+{
+    const auto asked = [this] { return CallsOf(1, IoPosition::GetClusterStopHornOff) > 0; };
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+    Server(1).SetMethodDelayMs(IoPosition::GetClusterStopHornOff, kLongCallMs);
+    settings.clusterName = "C1";
+    settings.clusterFlag = 1;
+    frame->StartClusterTimer();
+    ASSERT_TRUE(waitUntil(asked));
+
+    std::atomic<bool> stopped{false};
+    std::thread stop([&] {
+        frame->StopClusterTimer();
+        stopped = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return stopped.load(); })) << "the stop waits for the call the server holds";
+    EXPECT_FALSE(frame->IsClusterTimerRunning());
+    Server(1).ReleaseDelays();
+    stop.join();
 }
 
 } // namespace

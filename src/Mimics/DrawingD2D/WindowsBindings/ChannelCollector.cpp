@@ -12,6 +12,7 @@
 #include "connection/CChannelNum.h"
 #include "connection/ChannelRecords.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/RemoteCallRunFlag.h"
 #include "platform/Win32Constants.h"
 
 #include <QMetaObject>
@@ -101,6 +102,11 @@ ChannelCollector::ChannelCollector(IEditorZentavialApplication* host, IChannelRe
 
 ChannelCollector::~ChannelCollector()
 {
+    // A read the server holds ends now; the cycle lets go of the lock the
+    // releases below take.
+    _run = 0;
+    _stopRequested = true;
+    _keepGoing = false;
     for (auto& [channel, history] : _valueHistories)
         ReleaseChannel(channel);
     _valueHistories.clear();
@@ -308,6 +314,7 @@ std::map<int32_t, uint32_t> ChannelCollector::GetUsageCounts() const
 
 void ChannelCollector::CollectLoop()
 {
+    const RemoteCallRunFlag boundReads(_run);
     _started.Set();
     for (;;) {
         const uint32_t waitResult = _wake.Wait(kCycleIntervalMs);

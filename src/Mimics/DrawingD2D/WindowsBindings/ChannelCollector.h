@@ -155,6 +155,8 @@ private:
     mutable std::atomic<bool> _rdTextsRequested{false};
     std::atomic<int32_t> _guiThreadInvokeCount{0};
     std::atomic<bool> _stopRequested{false};
+    // 1 until the collector goes: the worker's reads end with it.
+    std::atomic<int32_t> _run{1};
 
     // GUI thread only.
     std::unordered_map<IBindingToIoServerChannel*, Registration> _registeredBindings;

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/CollectorWorker.h"
 
 #include "platform/FatalErrorReporter.h"
+#include "platform/RemoteCallRunFlag.h"
 #include "platform/Win32Constants.h"
 
 #include <QMetaObject>
@@ -25,6 +26,7 @@ CollectorWorker::~CollectorWorker() { Stop(); }
 
 void CollectorWorker::Stop()
 {
+    _run = 0;
     _stopRequested = true;
     _wake.Set();
     if (_worker.joinable())
@@ -35,6 +37,7 @@ void CollectorWorker::Stop()
 
 void CollectorWorker::Loop()
 {
+    const RemoteCallRunFlag boundReads(_run);
     _started.Set();
     for (;;) {
         const uint32_t waitResult = _wake.Wait(kCycleIntervalMs);

@@ -38,8 +38,8 @@ public:
     CollectorWorker& operator=(const CollectorWorker&) = delete;
 
     // Wakes the worker and waits for it; a cycle in progress ends first (its
-    // remote reads are bounded by their call time-outs). Queued hand-offs
-    // are dropped. Idempotent.
+    // remote reads end as the stop drops the worker's run flag). Queued
+    // hand-offs are dropped. Idempotent.
     void Stop();
     // For Mode::None: one read cycle and, when it completed, its pass, both
     // on the calling thread.
@@ -53,6 +53,8 @@ private:
     std::function<void()> _guiPass;
     std::atomic<int32_t> _guiThreadInvokeCount{0};
     std::atomic<bool> _stopRequested{false};
+    // 1 until the stop: the worker's reads end with it.
+    std::atomic<int32_t> _run{1};
     // Lives on the construction thread; hand-offs are queued to it.
     std::unique_ptr<QObject> _handOffReceiver;
     platform::AutoResetEvent _started;

@@ -6,6 +6,7 @@
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/RecordingFatalReporter.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <gtest/gtest.h>
 
@@ -525,6 +526,27 @@ TEST_F(ChannelCollectorTest, ABlockedGuiThreadHoldsAtMostTwoHandOffs)
     ASSERT_TRUE(WaitFor([&] { return binding->Values().size() >= 2; }));
     EXPECT_EQ(binding->Values().front(), 3.0);
     ASSERT_TRUE(WaitFor([&] { return reader.ValueReads() > readsAtTwo; }));
+}
+
+// The server holds a read as long as a call may take; as a bound remote
+// call, it ends only once the reading thread's run flag drops. The
+// collector going (its page replaced, the exit) ends the read instead of
+// waiting it out.
+TEST_F(ChannelCollectorTest, TheCollectorGoingEndsAReadTheServerHolds)
+{
+    std::atomic<bool> entered{false};
+    std::atomic<bool> bound{false};
+    reader.duringValueRead = [&] {
+        const std::atomic<int32_t>* run = RemoteCallRunFlag::Current();
+        bound = run != nullptr;
+        entered = true;
+        while (run != nullptr && run->load() != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    Make(ChannelCollector::Worker::Thread);
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
+    EXPECT_TRUE(bound.load()) << "the collector's stop waits out the read";
+    collector.reset();
 }
 
 TEST_F(ChannelCollectorTest, WorkerPauseStopsReadingUntilResumed)

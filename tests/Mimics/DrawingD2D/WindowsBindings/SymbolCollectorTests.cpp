@@ -2,13 +2,18 @@
 
 #include "Mimics/DrawingD2D/WindowsBindings/SymbolCollector.h"
 #include "Mimics/DrawingD2D/WindowsBindings/SymbolValueBinding.h"
+#include "TestSupport/QtApplication.h"
 #include "connection/IoMethodTable.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace WindowsBindingsTests {
 namespace {
@@ -148,6 +153,30 @@ TEST_F(SymbolCollectorTest, BindingsRegisterAndLeaveWhilePollsRun)
     EXPECT_TRUE(WaitFor([&] { return steady->GetFloat() == 15.5f; })) << steady->GetFloat();
     Server(1).ReleaseDelays();
     EXPECT_TRUE(reports.Empty());
+}
+
+// The server holds a read as long as a call may take; as a bound remote
+// call, it ends only once the reading thread's run flag drops. The worker's
+// stop (its collector going with the pages, the exit) ends the read instead
+// of waiting it out.
+TEST(CollectorWorkerTest, TheStopEndsAReadTheServerHolds)
+{
+    TestSupport::EnsureQtApplication();
+    std::atomic<bool> entered{false};
+    std::atomic<bool> bound{false};
+    CollectorWorker worker(
+        [&] {
+            const std::atomic<int32_t>* run = RemoteCallRunFlag::Current();
+            bound = run != nullptr;
+            entered = true;
+            while (run != nullptr && run->load() != 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return false;
+        },
+        [] {}, CollectorWorker::Mode::Thread);
+    ASSERT_TRUE(WaitFor([&] { return entered.load(); }));
+    EXPECT_TRUE(bound.load()) << "the worker's stop waits out the read";
+    worker.Stop();
 }
 
 } // namespace
