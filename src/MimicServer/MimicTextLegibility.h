@@ -30,10 +30,12 @@ public:
     // The colour the page paints behind a graphic: the last filled element
     // drawn before it that holds its middle, or the canvas.
     static uint32_t BehindGraphicColor(const LxGraph& graph, const LxElement& graphic);
-    // Every shown part of a gauge (a rotate-scale object: its needle and hub)
-    // made to stand out 3:1 from what lies behind it, its hue and saturation
-    // kept; answers how many colours changed.
-    static int KeepGaugesVisible(LxGraph& graph);
+    // Every shown graphic that carries a value made to stand out 3:1 from
+    // what lies behind it, its hue and saturation kept: a gauge (its needle
+    // and hub), a dial's or knob's needle, a bar's fill zones, a slider's bar
+    // and marks, a moving marker, a dynamic line, an arc's sweep; answers how
+    // many colours changed.
+    static int KeepValuesVisible(LxGraph& graph);
     // The frames that carry a state made to stand out 3:1 from what lies
     // behind them, hue and saturation kept: a system border's (the active
     // server) and the rim of a gauge's dial (an arc round the point a gauge's

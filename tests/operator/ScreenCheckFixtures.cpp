@@ -39,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -777,6 +779,116 @@ TEST(ScreenChecks, AnOlderGaugesNeedleIsReadAgainstWhatItTurnsOver)
             = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, fixture.Picture());
         EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
             << Describe(findings).toStdString();
+    }
+}
+
+// The Values and Sliders pages' night: a dial's and a knob's needle, a bar's
+// fill, a slider's bar, a moving marker, a dynamic line and an arc's sweep
+// carry the reading itself, each read against what lies behind it.
+TEST(ScreenChecks, AnOlderPagesValueGraphicsAreReadAgainstWhatLiesBehindThem)
+{
+    struct Case {
+        const char* name;
+        uint32_t value; // 0x00BBGGRR
+        bool finding;
+    };
+    const Case cases[] = {
+        {"dark values on a near-black page", 0x00100A30, true},
+        {"light values on a near-black page", 0x0000E0FF, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        OlderNightWindow fixture(700, 400);
+        QWidget& window = fixture.window;
+        OlderView& view = fixture.view;
+        const auto add = [&view](LxPrimitive* primitive, int kind, const char* name, double x, double y, double width,
+                                 double height) {
+            LxElement* element = primitive->addElement(kind);
+            element->name(name);
+            element->rx(x);
+            element->ry(y);
+            element->rwidth(width);
+            element->rheight(height);
+            return element;
+        };
+        // A dial: its needle turns over a dark face.
+        for (const auto& [code, left] : {std::pair{"MO:DA:0001", 20.0}, std::pair{"MO:KN:0001", 160.0}}) {
+            auto* dial = new LxPrimitive(&view.graph);
+            dial->x(left);
+            dial->y(20);
+            LxElement* face = add(dial, LxElement::kArc, code, 0, 0, 120, 120);
+            face->angle2(23040);
+            face->fillStyle(2);
+            face->lineWidth(6);
+            face->background(0x00080606);
+            LxElement* needle = add(dial, LxElement::kLine, "NEEDLE", 60, 12, 0, 48);
+            needle->setAbsolutePoints(left + 60, 80, left + 60, 32, 0);
+            needle->pivot(60, 60);
+            needle->lineWidth(3);
+            needle->foreground(one.value);
+        }
+        // A bar: its fill zones under the empty part's cover.
+        auto* bar = new LxPrimitive(&view.graph);
+        bar->x(300);
+        bar->y(20);
+        add(bar, LxElement::kRect, "MO:BG:0001", 0, 0, 60, 120)->lineWidth(6);
+        for (const auto& [zone, top, height] :
+             {std::tuple{"HIGH", 0.0, 20.0}, std::tuple{"NORM", 20.0, 80.0}, std::tuple{"LOW", 100.0, 20.0}}) {
+            LxElement* fill = add(bar, LxElement::kRect, zone, 0, top, 60, height);
+            fill->fillStyle(1);
+            fill->foreground(one.value);
+            fill->background(one.value);
+        }
+        LxElement* cover = add(bar, LxElement::kRect, "SLIDER_DOWN", 0, 0, 60, 50);
+        cover->fillStyle(1);
+        cover->background(0x00080808);
+        cover->foreground(0x00080808);
+        // A slider's bar.
+        auto* slider = new LxPrimitive(&view.graph);
+        slider->x(400);
+        slider->y(20);
+        LxElement* sliderBar = add(slider, LxElement::kRect, "MO:HS:0001", 0, 0, 150, 30);
+        sliderBar->fillStyle(2);
+        sliderBar->background(one.value);
+        // A moving marker in its box.
+        auto* move = new LxPrimitive(&view.graph);
+        move->x(400);
+        move->y(100);
+        add(move, LxElement::kRect, "MO:MV:0001", 0, 0, 160, 60)->show(0);
+        LxElement* data = add(move, LxElement::kRect, "DATA", 40, 20, 12, 12);
+        data->fillStyle(2);
+        data->background(one.value);
+        data->foreground(one.value);
+        // A dynamic line and an arc's sweep.
+        LxLine* line = LxLine::create(&view.graph, "MO:DL:0001", 40, 250, 300, 280);
+        line->element()->lineWidth(2);
+        line->element()->foreground(one.value);
+        auto* arcs = new LxPrimitive(&view.graph);
+        arcs->x(400);
+        arcs->y(200);
+        LxElement* arc = add(arcs, LxElement::kArc, "MO:AR:0001", 0, 0, 120, 120);
+        arc->angle1(0);
+        arc->angle2(5760);
+        arc->fillStyle(2);
+        arc->background(one.value);
+        arc->foreground(one.value);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownGraphic> graphics
+            = ScreenChecks::OlderPageGraphics(view.graph, view, window);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, fixture.Picture());
+        for (const QString& owner :
+             {QStringLiteral("LxGauge MO:DA:0001 needle"), QStringLiteral("LxGauge MO:KN:0001 needle"),
+              QStringLiteral("LxValue MO:BG:0001 NORM"), QStringLiteral("LxValue MO:BG:0001 LOW"),
+              QStringLiteral("LxValue MO:HS:0001 MO:HS:0001"), QStringLiteral("LxValue MO:MV:0001 DATA"),
+              QStringLiteral("LxValue MO:DL:0001 MO:DL:0001"), QStringLiteral("LxValue MO:AR:0001 MO:AR:0001")}) {
+            SCOPED_TRACE(owner.toStdString());
+            const bool found = std::any_of(findings.begin(), findings.end(), [&owner](const Finding& finding) {
+                return finding.owner == owner && finding.rule.startsWith(QStringLiteral("graphic contrast"));
+            });
+            EXPECT_EQ(found, one.finding) << Describe(findings).toStdString();
+        }
     }
 }
 

@@ -117,7 +117,9 @@ std::vector<ShownIcon> WidgetIcons(QWidget& window);
 std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view, const QWidget& window);
 
 // The graphics of an older-format page: the traces its chart kit drew, in
-// the colours drawn, its gauges' needles, the frames that carry a state (the
+// the colours drawn; what carries a value (the needles of its gauges, dials
+// and knobs, its bars' fill zones, its sliders' bars and marks, its moving
+// markers, dynamic lines and arcs); the frames that carry a state (the
 // system borders' frames, the rims of the gauges' dials) and its images, in
 // window coordinates.
 std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget& view, const QWidget& window);
