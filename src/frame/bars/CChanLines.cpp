@@ -1,5 +1,6 @@
 #include "frame/bars/CChanLines.h"
 
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "app/desktop/CaptionFit.h"
 #include "frame/colors/ColorContrast.h"
 
@@ -603,7 +604,11 @@ void CChanLines::DrawStatusCell(QPainter& painter, int line, const _CHANTEXTRECO
     const std::u16string text
         = GetChannelStatusTextAndColor(flashOn, config, update, background, textColor, _settings.status);
     if (background != set.background) {
-        // Flashing inverted: the line's background on the alarm colour.
+        // Flashing inverted: the line's background on the alarm colour. The
+        // block is what tells an alarm not acknowledged: a dimmed scheme
+        // darkens it with the line until neither shows, so it is kept 3:1
+        // from the line, its hue kept.
+        background = ColorContrast::LegibleOn(background, set.background, Drawing::TextContrast::kMinGraphicRatio);
         textColor = ColorContrast::LegibleOn(textColor, background);
     } else if (textColor == 0 && ColorContrast::Ratio(textColor, background) < ColorContrast::kMinTextRatio) {
         // No colour given for the state is black, which the line's own text
