@@ -65,13 +65,13 @@ bool NamedAs(const LxPrimitive& primitive, std::string_view prefix)
     return first != nullptr && std::string_view(first->name()).substr(0, prefix.size()) == prefix;
 }
 
-uint32_t VisibleOn(uint32_t color, uint32_t behind)
+} // namespace
+
+uint32_t MimicTextLegibility::VisibleOn(uint32_t graphic, uint32_t behind)
 {
-    return ColorRefOf(Drawing::TextContrast::ReadableArgb(ArgbOf(color & 0xFFFFFFu), ArgbOf(behind),
+    return ColorRefOf(Drawing::TextContrast::ReadableArgb(ArgbOf(graphic & 0xFFFFFFu), ArgbOf(behind & 0xFFFFFFu),
                                                           Drawing::TextContrast::kMinGraphicRatio));
 }
-
-} // namespace
 
 double MimicTextLegibility::Ratio(uint32_t first, uint32_t second)
 {

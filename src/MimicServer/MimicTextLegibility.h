@@ -21,6 +21,9 @@ public:
     // text itself when it reaches the mended ratio on background; otherwise
     // text made lighter or darker (hue and saturation kept) just enough.
     static uint32_t LegibleOn(uint32_t text, uint32_t background);
+    // graphic itself when it stands out 3:1 from behind; otherwise made
+    // lighter or darker (hue and saturation kept) just enough.
+    static uint32_t VisibleOn(uint32_t graphic, uint32_t behind);
     // The colour the page paints behind a text element: the last filled
     // element drawn before it that holds the text's middle, the text's own
     // fill, or the canvas.
