@@ -459,8 +459,9 @@ TEST(OperatorSuite, AtNightTheGraphicsAnOperatorReadsStandOut)
 
 // At dusk and at night what carries a reading on the older Values and
 // Sliders pages (the needles, the bar's fill, the sliders' bars, the moving
-// markers, the dynamic line, the arc) stands out 3:1 from what lies behind
-// it; and the dial's needle, recoloured at each change of its value, keeps
+// markers, the dynamic line, the arc, the alarm area's blocks) and the
+// alarm line's flashing block stand out 3:1 from what lies behind them; and
+// the dial's needle, recoloured at each change of its value, keeps
 // the hue its page gave it instead of sinking towards red and black.
 TEST(OperatorSuite, AtDuskAndNightTheOlderValuesStandOut)
 {
@@ -512,6 +513,18 @@ TEST(OperatorSuite, AtDuskAndNightTheOlderValuesStandOut)
             EXPECT_TRUE(findings.empty()) << described(findings);
             Screenshot("seen-" + std::string(scheme.name) + "-older-values-" + std::to_string(number));
         }
+        // The alarm line's block that flashes an alarm not acknowledged.
+        std::vector<ScreenChecks::ShownGraphic> blocks;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                blocks = ScreenChecks::WidgetBlocks(*frame);
+                return !blocks.empty();
+            },
+            kPageWaitMs))
+            << "no alarm flashes in the alarm line";
+        const std::vector<Finding> blockFindings
+            = ScreenChecks::CheckGraphics(QString::fromUtf8(scheme.name), blocks, QImage());
+        EXPECT_TRUE(blockFindings.empty()) << described(blockFindings);
     }
     ChooseScheme(kColourSchemes[0].command);
     TypeKey(Qt::Key_F5);

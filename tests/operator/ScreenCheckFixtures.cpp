@@ -859,6 +859,17 @@ TEST(ScreenChecks, AnOlderPagesValueGraphicsAreReadAgainstWhatLiesBehindThem)
         data->fillStyle(2);
         data->background(one.value);
         data->foreground(one.value);
+        // An alarm area's status block on its row.
+        auto* rows = new LxPrimitive(&view.graph);
+        rows->x(20);
+        rows->y(330);
+        for (const auto& [name, left, colour] :
+             {std::tuple{"TAGRECT:00", 0.0, 0x00080606u}, std::tuple{"STATUSRECT:00", 100.0, one.value}}) {
+            LxElement* rect = add(rows, LxElement::kRect, name, left, 0, 100, 24);
+            rect->fillStyle(2);
+            rect->lineWidth(6);
+            rect->background(colour);
+        }
         // A dynamic line and an arc's sweep.
         LxLine* line = LxLine::create(&view.graph, "MO:DL:0001", 40, 250, 300, 280);
         line->element()->lineWidth(2);
@@ -882,13 +893,56 @@ TEST(ScreenChecks, AnOlderPagesValueGraphicsAreReadAgainstWhatLiesBehindThem)
              {QStringLiteral("LxGauge MO:DA:0001 needle"), QStringLiteral("LxGauge MO:KN:0001 needle"),
               QStringLiteral("LxValue MO:BG:0001 NORM"), QStringLiteral("LxValue MO:BG:0001 LOW"),
               QStringLiteral("LxValue MO:HS:0001 MO:HS:0001"), QStringLiteral("LxValue MO:MV:0001 DATA"),
-              QStringLiteral("LxValue MO:DL:0001 MO:DL:0001"), QStringLiteral("LxValue MO:AR:0001 MO:AR:0001")}) {
+              QStringLiteral("LxValue MO:DL:0001 MO:DL:0001"), QStringLiteral("LxValue MO:AR:0001 MO:AR:0001"),
+              QStringLiteral("LxAlarmBlock STATUSRECT:00")}) {
             SCOPED_TRACE(owner.toStdString());
             const bool found = std::any_of(findings.begin(), findings.end(), [&owner](const Finding& finding) {
                 return finding.owner == owner && finding.rule.startsWith(QStringLiteral("graphic contrast"));
             });
             EXPECT_EQ(found, one.finding) << Describe(findings).toStdString();
         }
+    }
+}
+
+// The alarm line's night: the block that flashes an alarm not acknowledged
+// sank into the line it flashes on.
+TEST(ScreenChecks, ABlockOnAListedLineIsReadAgainstTheLine)
+{
+    struct Case {
+        const char* name;
+        QColor block;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a dark red block on a near-black line", QColor(0x30, 0x04, 0x04), true},
+        {"a red block on a near-black line", QColor(0xE0, 0x20, 0x20), false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(600, 60);
+        auto* line = new QWidget(&window);
+        line->setObjectName(QStringLiteral("line"));
+        line->setGeometry(0, 0, 600, 30);
+        QVariantList drawn;
+        for (int cell = 0; cell < 5; ++cell) {
+            QVariantMap entry;
+            entry.insert(QStringLiteral("text"), QStringLiteral("Cell %1").arg(cell));
+            entry.insert(QStringLiteral("box"), QRect(cell * 120, 0, 120, 30));
+            entry.insert(QStringLiteral("font"), window.font());
+            entry.insert(QStringLiteral("textColor"), QColor(0xE0, 0xE0, 0xE0));
+            entry.insert(QStringLiteral("background"), cell == 4 ? one.block : QColor(0x0A, 0x06, 0x06));
+            drawn.push_back(entry);
+        }
+        line->setProperty("drawnTexts", drawn);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownGraphic> blocks = ScreenChecks::WidgetBlocks(window);
+        ASSERT_EQ(blocks.size(), 1u);
+        const std::vector<Finding> findings = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), blocks, QImage());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
+            << Describe(findings).toStdString();
     }
 }
 

@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <unordered_map>
 
 namespace ScreenChecks {
@@ -56,6 +57,9 @@ constexpr int kOverlapSlackPx = 2;
 constexpr double kMinimumContrast = 4.5;
 // What a graphic an operator reads needs from what lies behind it.
 constexpr double kMinimumGraphicContrast = 3.0;
+// A line of a custom-drawn list or bar: a cell of a colour of its own on it
+// is a block that tells a state.
+constexpr std::size_t kLeastLineCells = 4;
 // Colours nearer than this (the largest channel difference) are one colour
 // drawn smoothed or dithered.
 constexpr int kSameColourSpread = 24;
@@ -560,6 +564,45 @@ double AreaContrast(const QImage& image, const QRect& area, int textPixels)
     return ratios[textPixels - 1];
 }
 
+std::vector<ShownGraphic> WidgetBlocks(QWidget& window)
+{
+    std::vector<ShownGraphic> blocks;
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (QWidget* widget : widgets) {
+        if ((widget != &window && widget->window() != &window)
+            || (widget != &window && !ShownOnWindow(*widget, window)))
+            continue;
+        const QVariant drawn = widget->property("drawnTexts");
+        if (!drawn.isValid())
+            continue;
+        // The cells of each line, by their top, with the colours drawn.
+        std::map<int, std::vector<std::pair<QRect, QColor>>> lines;
+        for (const QVariant& item : drawn.toList()) {
+            const QVariantMap entry = item.toMap();
+            const QColor background = entry.value(QStringLiteral("background")).value<QColor>();
+            const QRect box = InWindow(*widget, window, entry.value(QStringLiteral("box")).toRect());
+            if (background.isValid() && !box.isEmpty())
+                lines[box.top()].emplace_back(box, background);
+        }
+        for (const auto& [top, cells] : lines) {
+            if (cells.size() < kLeastLineCells)
+                continue;
+            std::map<QRgb, int> counts;
+            for (const auto& cell : cells)
+                ++counts[cell.second.rgb()];
+            const auto most = std::max_element(counts.begin(), counts.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            for (const auto& [box, background] : cells) {
+                if (background.rgb() != most->first)
+                    blocks.push_back(
+                        {QStringLiteral("%1 block").arg(OwnerName(*widget)), box, background, QColor(most->first)});
+            }
+        }
+    }
+    return blocks;
+}
+
 std::vector<ShownText> WidgetTexts(QWidget& window)
 {
     std::vector<ShownText> texts;
@@ -859,6 +902,13 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
                                     toWindow(QRectF(barX, barY, barWidth, barHeight)),
                                     drawn,
                                     {}});
+            } else if (own.startsWith(QLatin1String("STATUSRECT:")) && filled) {
+                // An alarm area's status block, read against its row.
+                const QString row = QStringLiteral("TAGRECT:") + own.mid(11);
+                const LxElement* tag = primitive->elementNamed(row.toUtf8().constData());
+                if (tag != nullptr && (tag->background() & 0xFFFFFFu) != (element->background() & 0xFFFFFFu))
+                    graphics.push_back({QStringLiteral("LxAlarmBlock %1").arg(own),
+                                        toWindow(QRectF(x, y, width, height)), drawn, colourOf(tag->background())});
             } else if ((slider || marker || drawnValue) && (width > 0 || height > 0)) {
                 const double half = filled ? 0.0 : element->lineWidth() / 2.0 + 1.0;
                 graphics.push_back({QStringLiteral("LxValue %1 %2").arg(name, own),

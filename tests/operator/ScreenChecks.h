@@ -108,6 +108,11 @@ std::vector<ShownCover> PageCovers(Drawing::Element* root, const Drawing::Matrix
 // coordinates.
 std::vector<ShownGraphic> PageGraphics(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
                                        const QWidget& window);
+// The blocks of the lines a custom-drawn widget lists (its "drawnTexts"):
+// a cell on a line of four or more whose background is not the line's most
+// common one (an alarm not acknowledged flashing in the alarm line), read
+// against the line's background, in window coordinates.
+std::vector<ShownGraphic> WidgetBlocks(QWidget& window);
 // A window's visible buttons that show an icon and no text.
 std::vector<ShownIcon> WidgetIcons(QWidget& window);
 

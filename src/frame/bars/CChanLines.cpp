@@ -623,7 +623,11 @@ std::vector<CaptionFit::Fitted> CChanLines::DrawnCells(int lineCount) const
 {
     std::vector<CaptionFit::Fitted> cells;
     for (const auto& [key, drawn] : _drawnCells) {
-        if (std::get<0>(key) < lineCount && !drawn.fullText.isEmpty())
+        const int line = std::get<0>(key);
+        // A cell without text counts where it shows a colour of its own: a
+        // block that flashes a state.
+        if (line < lineCount
+            && (!drawn.fullText.isEmpty() || drawn.background != ColorItemHandle::ToQColor(SetOf(line).background)))
             cells.push_back(drawn);
     }
     return cells;
