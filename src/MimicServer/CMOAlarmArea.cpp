@@ -14,8 +14,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 // Hands presses and drags on the scroll column to the area.
@@ -350,6 +352,45 @@ void CMOAlarmArea::SetFlashState(int32_t state)
     }
 }
 
+bool CMOAlarmArea::ApplyColorScheme()
+{
+    if (_cells == nullptr)
+        return true;
+    // The elements stand in the order they were built: the focus frame, the
+    // header's rectangles and texts, each row's, a focus rectangle after
+    // each row, the scroll column; only the scroll column keeps fixed
+    // colours, which the view dims once.
+    int32_t focusRow = 0;
+    for (LxElement* element = _cells->firstElement(); element != nullptr; element = _cells->nextElement(element)) {
+        const std::string_view name(element->name());
+        const auto colon = name.find(':');
+        const bool rect = name.substr(0, colon).ends_with("RECT");
+        if (name == "FocusArea" || name == "LINE") {
+            element->foreground(RowText(0));
+        } else if (name == "FOCUS") {
+            element->background(RowBackground(focusRow));
+            element->foreground(RowBackground(focusRow));
+            ++focusRow;
+        } else if (name.starts_with("BUTTONSCROLL") || name.starts_with("SCROLLBAR")
+                   || (colon != std::string_view::npos && name.starts_with("STATUS"))) {
+            // The status cells are written afresh on every refresh.
+            continue;
+        } else if (colon == std::string_view::npos) {
+            const uint32_t header = _ownColors ? _headerColor : RowBackground(1);
+            element->foreground(rect ? header : RowText(-1));
+            if (rect)
+                element->background(header);
+        } else {
+            int32_t row = 0;
+            std::from_chars(name.data() + colon + 1, name.data() + name.size(), row);
+            element->foreground(rect ? RowBackground(row) : RowText(row));
+            if (rect)
+                element->background(RowBackground(row));
+        }
+    }
+    return true;
+}
+
 LxElement* CMOAlarmArea::Element(const std::string& name) const
 {
     return _cells != nullptr ? _cells->elementNamed(name.c_str()) : nullptr;
@@ -473,6 +514,11 @@ void CMOAlarmArea::WriteStatus(int32_t row, bool past, bool rewrite)
         else
             background = _statusColor[code];
     }
+    // A block in a colour of its own (the flash of an alarm not
+    // acknowledged) is the reading itself: a dimmed scheme darkens it with
+    // its row until neither shows, so it keeps 3:1 from the row, hue kept.
+    if (!_transparent && background != RowBackground(row))
+        background = MimicTextLegibility::VisibleOn(background, RowBackground(row));
     WriteText(RowName("STATUS", row), status, 11, rewrite);
     PlaceText(RowName("STATUS", row), 0);
     if (LxElement* cell = Element(RowName("STATUS", row))) {

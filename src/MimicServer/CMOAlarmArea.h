@@ -33,6 +33,9 @@ public:
     bool CreateDefaultPrimitive() override;
     void SetFlashState(int32_t state) override;
     bool Refresh(MimicRefreshContext* context, bool force) override;
+    // The cells took the scheme's colours when they were built: what the
+    // view's recolouring of the page dimmed a second time is set back.
+    bool ApplyColorScheme() override;
     // (x, y) in client pixels.
     bool OnButtonDown(int32_t x, int32_t y) override;
     // The main frame's acknowledge button.

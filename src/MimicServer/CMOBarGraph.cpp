@@ -17,6 +17,9 @@ constexpr int32_t kFirstAlarm = 1;
 constexpr int32_t kSecondAlarm = 2;
 constexpr int32_t kCover = 3;
 
+// The dial's elements whose colour a dimmed scheme sets on each change.
+constexpr std::array<const char*, 2> kDialSchemed{"COLOR", "ARROW"};
+
 // Equal range ends give infinities or NaN here.
 double ClampFraction(double value)
 {
@@ -307,6 +310,10 @@ CMODial::CMODial(CMimic* page, LxPrimitive* primitive, MimicRefreshContext* cont
     std::u16string source = DataSourceOf(primitive);
     ReadNextInt(source);
     _channel = ReadNextInt(source);
+    for (std::size_t i = 0; i < kDialSchemed.size(); ++i) {
+        if (const LxElement* element = primitive != nullptr ? primitive->elementNamed(kDialSchemed[i]) : nullptr)
+            _pageColors[i] = element->foreground() & 0xFFFFFFu;
+    }
     if (_channel != 0)
         RegisterChannelTexts(context, GetName(), _channel, false);
 }
@@ -337,9 +344,9 @@ bool CMODial::Refresh(MimicRefreshContext* context, bool force)
     first->set("VAL", value);
     first->execute(0);
     if (value != old) {
-        for (const char* name : {"COLOR", "ARROW"}) {
-            if (LxElement* element = _primitive->elementNamed(name))
-                element->foreground(_facade.GetSchemeColor(element->foreground() & 0xFFFFFFu));
+        for (std::size_t i = 0; i < kDialSchemed.size(); ++i) {
+            if (LxElement* element = _primitive->elementNamed(kDialSchemed[i]))
+                element->foreground(_facade.GetSchemeColor(_pageColors[i]) & 0xFFFFFFu);
         }
     }
     return true;

@@ -53,6 +53,9 @@ public:
 
 private:
     int32_t _channel = 0;
+    // The needle's colours as the page gives them ("COLOR", "ARROW"): a
+    // dimmed scheme maps them afresh, never a colour it mapped before.
+    std::array<uint32_t, 2> _pageColors{};
     CMOClientEditorInterface _facade;
 };
 

@@ -640,13 +640,13 @@ void CMimicView::Blink(int32_t phase)
 
 void CMimicView::KeepTextsLegible()
 {
-    // A dimmed scheme darkens a text, a gauge's needle or a frame that shows
-    // a state and what lies behind it alike, until neither reads; the objects set their colours again on
-    // every pass.
+    // A dimmed scheme darkens a text, a graphic that carries a value or a
+    // frame that shows a state and what lies behind it alike, until neither
+    // reads; the objects set their colours again on every pass.
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
     if (graph != nullptr && _host->IsDimmingSchemeBeyondDefault()) {
         MimicTextLegibility::KeepTextsLegible(*graph);
-        MimicTextLegibility::KeepGaugesVisible(*graph);
+        MimicTextLegibility::KeepValuesVisible(*graph);
         MimicTextLegibility::KeepStateFramesVisible(*graph);
     }
 }

@@ -65,13 +65,13 @@ bool NamedAs(const LxPrimitive& primitive, std::string_view prefix)
     return first != nullptr && std::string_view(first->name()).substr(0, prefix.size()) == prefix;
 }
 
-uint32_t VisibleOn(uint32_t color, uint32_t behind)
+} // namespace
+
+uint32_t MimicTextLegibility::VisibleOn(uint32_t graphic, uint32_t behind)
 {
-    return ColorRefOf(Drawing::TextContrast::ReadableArgb(ArgbOf(color & 0xFFFFFFu), ArgbOf(behind),
+    return ColorRefOf(Drawing::TextContrast::ReadableArgb(ArgbOf(graphic & 0xFFFFFFu), ArgbOf(behind & 0xFFFFFFu),
                                                           Drawing::TextContrast::kMinGraphicRatio));
 }
-
-} // namespace
 
 double MimicTextLegibility::Ratio(uint32_t first, uint32_t second)
 {
@@ -140,16 +140,52 @@ int MimicTextLegibility::KeepTextsLegible(LxGraph& graph)
     return changed;
 }
 
-int MimicTextLegibility::KeepGaugesVisible(LxGraph& graph)
+namespace {
+
+// The two letters of an older object's code ("DA" of "MO:DA:0001"), empty
+// for a primitive that is no object.
+std::string_view ObjectCode(const LxPrimitive& primitive)
+{
+    const LxElement* first = primitive.firstElement();
+    const std::string_view name = first != nullptr ? std::string_view(first->name()) : std::string_view();
+    return name.size() >= 6 && name.substr(0, 3) == "MO:" && name[5] == ':' ? name.substr(3, 2) : std::string_view();
+}
+
+// The graphics that are the reading itself: every part of a gauge, a dial's
+// or a knob's needle (the first element is its face), a bar's fill zones, a
+// slider's bar and marks, a moving marker, a dynamic line, an arc's sweep.
+bool CarriesValue(std::string_view code, const LxPrimitive& primitive, const LxElement& element)
+{
+    const std::string_view name(element.name());
+    const int kind = element.graphicClass();
+    if (code == "RS")
+        return true;
+    if (code == "DA" || code == "KN")
+        return &element != primitive.firstElement();
+    if (code == "BG")
+        return name == "LOW" || name == "NORM" || name == "HIGH";
+    if (code == "VS" || code == "HS")
+        return element.fillStyle() > 0 || kind == LxElement::kLine || kind == LxElement::kPolygon;
+    if (code == "MV")
+        return name == "DATA";
+    if (code == "DL" || code == "AR")
+        return &element == primitive.firstElement();
+    return false;
+}
+
+} // namespace
+
+int MimicTextLegibility::KeepValuesVisible(LxGraph& graph)
 {
     int changed = 0;
     for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
          primitive = graph.nextPrimitive(primitive)) {
-        if (!NamedAs(*primitive, "MO:RS:"))
+        const std::string_view code = ObjectCode(*primitive);
+        if (code.empty())
             continue;
         for (LxElement* element = primitive->firstElement(); element != nullptr;
              element = primitive->nextElement(element)) {
-            if (element->show() == 0 || IsText(*element))
+            if (element->show() == 0 || IsText(*element) || !CarriesValue(code, *primitive, *element))
                 continue;
             const uint32_t behind = BehindGraphicColor(graph, *element);
             const uint32_t foreground = element->foreground() & 0xFFFFFFu;

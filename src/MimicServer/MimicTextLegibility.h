@@ -21,6 +21,9 @@ public:
     // text itself when it reaches the mended ratio on background; otherwise
     // text made lighter or darker (hue and saturation kept) just enough.
     static uint32_t LegibleOn(uint32_t text, uint32_t background);
+    // graphic itself when it stands out 3:1 from behind; otherwise made
+    // lighter or darker (hue and saturation kept) just enough.
+    static uint32_t VisibleOn(uint32_t graphic, uint32_t behind);
     // The colour the page paints behind a text element: the last filled
     // element drawn before it that holds the text's middle, the text's own
     // fill, or the canvas.
@@ -30,10 +33,12 @@ public:
     // The colour the page paints behind a graphic: the last filled element
     // drawn before it that holds its middle, or the canvas.
     static uint32_t BehindGraphicColor(const LxGraph& graph, const LxElement& graphic);
-    // Every shown part of a gauge (a rotate-scale object: its needle and hub)
-    // made to stand out 3:1 from what lies behind it, its hue and saturation
-    // kept; answers how many colours changed.
-    static int KeepGaugesVisible(LxGraph& graph);
+    // Every shown graphic that carries a value made to stand out 3:1 from
+    // what lies behind it, its hue and saturation kept: a gauge (its needle
+    // and hub), a dial's or knob's needle, a bar's fill zones, a slider's bar
+    // and marks, a moving marker, a dynamic line, an arc's sweep; answers how
+    // many colours changed.
+    static int KeepValuesVisible(LxGraph& graph);
     // The frames that carry a state made to stand out 3:1 from what lies
     // behind them, hue and saturation kept: a system border's (the active
     // server) and the rim of a gauge's dial (an arc round the point a gauge's

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 namespace {
 
 // COLORREF 0x00BBGGRR.
@@ -86,6 +90,94 @@ TEST(MimicTextLegibility, TextsAreMendedOnWhatIsDrawnBehindThem)
     EXPECT_EQ(hidden->element()->foreground(), Night(0x000000));
     // A second pass finds nothing more to do.
     EXPECT_EQ(MimicTextLegibility::KeepTextsLegible(graph), 0);
+}
+
+// The Values and Sliders pages' night: the needles, the bar's fill, the
+// slider's bar, the moving marker, the dynamic line and the arc sank into
+// what lies behind them.
+TEST(MimicTextLegibility, ValueGraphicsStandOutFromWhatTheyLieOn)
+{
+    TestSupport::EnsureQtApplication();
+    LxGraph graph(nullptr, 1);
+    graph.canvasBackground(Night(0x202020));
+    const auto add = [](LxPrimitive* primitive, int kind, const char* name, double width, double height) {
+        LxElement* element = primitive->addElement(kind);
+        element->name(name);
+        element->rwidth(width);
+        element->rheight(height);
+        return element;
+    };
+    const auto object = [&graph](double x, double y) {
+        auto* primitive = new LxPrimitive(&graph);
+        primitive->x(x);
+        primitive->y(y);
+        return primitive;
+    };
+    LxPrimitive* dial = object(180, 60);
+    LxElement* face = add(dial, LxElement::kArc, "MO:DA:0001", 120, 120);
+    face->fillStyle(2);
+    face->background(Night(Rgb(0x30, 0x38, 0x48)));
+    LxElement* needle = add(dial, LxElement::kLine, "ARROW", 0, 48);
+    needle->rx(60);
+    needle->ry(12);
+    needle->foreground(Night(Rgb(0xFF, 0x80, 0)));
+    LxPrimitive* bar = object(40, 60);
+    add(bar, LxElement::kRect, "MO:BG:0001", 100, 180)->lineWidth(6);
+    LxElement* normal = add(bar, LxElement::kRect, "NORM", 100, 180);
+    normal->fillStyle(1);
+    normal->background(Night(Rgb(0, 0xFF, 0)));
+    LxElement* slider = add(object(120, 300), LxElement::kRect, "MO:HS:0001", 150, 30);
+    slider->fillStyle(2);
+    slider->background(Night(Rgb(0, 0x60, 0xC0)));
+    LxPrimitive* move = object(40, 300);
+    add(move, LxElement::kRect, "MO:MV:0001", 160, 100)->show(0);
+    LxElement* data = add(move, LxElement::kRect, "DATA", 12, 12);
+    data->fillStyle(2);
+    data->background(Night(Rgb(0x80, 0x80, 0)));
+    LxElement* line = LxLine::create(&graph, "MO:DL:0001", 46, 506, 266, 515)->element();
+    line->foreground(Night(Rgb(0, 0xA0, 0x60)));
+    LxElement* plain = add(object(600, 60), LxElement::kRect, "FRAME", 40, 40);
+    plain->fillStyle(2);
+    plain->background(Night(Rgb(0, 0x60, 0xC0)));
+
+    struct Expected {
+        const char* what;
+        const LxElement* element;
+        bool fill;
+        uint32_t behind;
+        bool mended;
+    };
+    const Expected expected[] = {
+        {"the dial's needle on its face", needle, false, face->background(), true},
+        {"the bar's fill", normal, true, Night(0x202020), true},
+        {"the slider's bar", slider, true, Night(0x202020), true},
+        {"the moving marker", data, true, Night(0x202020), true},
+        {"the dynamic line", line, false, Night(0x202020), true},
+        {"the dial's face", face, true, Night(0x202020), false},
+        {"a box of no object", plain, true, Night(0x202020), false},
+    };
+    std::vector<uint32_t> before;
+    for (const Expected& e : expected)
+        before.push_back(e.fill ? e.element->background() : e.element->foreground());
+    EXPECT_GT(MimicTextLegibility::KeepValuesVisible(graph), 0);
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        const Expected& e = expected[k];
+        SCOPED_TRACE(e.what);
+        const uint32_t shown = e.fill ? e.element->background() : e.element->foreground();
+        if (!e.mended) {
+            EXPECT_EQ(shown, before[k]);
+            continue;
+        }
+        EXPECT_GE(MimicTextLegibility::Ratio(shown, e.behind), 3.0);
+        // Its hue kept: the strongest channel stays the strongest.
+        const auto channels = [](uint32_t c) { return std::array<uint32_t, 3>{c & 0xFF, (c >> 8) & 0xFF, c >> 16}; };
+        const auto strongest = [&channels](uint32_t c) {
+            const std::array<uint32_t, 3> all = channels(c);
+            return std::max_element(all.begin(), all.end()) - all.begin();
+        };
+        EXPECT_EQ(strongest(shown), strongest(before[k]));
+    }
+    EXPECT_EQ(MimicTextLegibility::KeepValuesVisible(graph), 0);
 }
 
 // The Misc page's night: the system borders' green frame and the gauge's

@@ -233,6 +233,50 @@ TEST_F(OlderLiveTest, AStatusReadsOnItsCellInBothFlashPhases)
                 EXPECT_GE(MimicTextLegibility::Ratio(text->foreground(), box->background()),
                           MimicTextLegibility::kMinTextRatio);
             }
+            // A block in a colour of its own stands out 3:1 from its row.
+            const LxElement* tag = area->Cells()->elementNamed((std::string("TAGRECT:") + row).c_str());
+            ASSERT_NE(tag, nullptr);
+            if (box->background() != tag->background()) {
+                EXPECT_GE(MimicTextLegibility::Ratio(box->background(), tag->background()), 3.0);
+            }
+        }
+    }
+}
+
+// The cells take the scheme's colours when they are built; the view's
+// recolouring of a dimmed page maps every element once more, which the area
+// sets back, but for the scroll column's fixed colours, dimmed once, and the
+// rows' status cells, written on every refresh.
+TEST_F(OlderLiveTest, TheCellsKeepTheSchemesColoursThroughThePagesRecolouring)
+{
+    Begin(3, true);
+    CMOAlarmArea* area = LoadArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(Refresh(area));
+    struct Colours {
+        std::string name;
+        uint32_t foreground;
+        uint32_t background;
+    };
+    std::vector<Colours> built;
+    LxPrimitive* cells = area->Cells();
+    for (LxElement* element = cells->firstElement(); element != nullptr; element = cells->nextElement(element)) {
+        built.push_back({element->name(), element->foreground(), element->background()});
+        element->foreground((element->foreground() >> 1) & 0x7F7F7Fu);
+        element->background((element->background() >> 1) & 0x7F7F7Fu);
+    }
+    EXPECT_TRUE(area->ApplyColorScheme());
+    std::size_t k = 0;
+    for (LxElement* element = cells->firstElement(); element != nullptr; element = cells->nextElement(element), ++k) {
+        SCOPED_TRACE(built[k].name);
+        // A row's status cell is written on every refresh.
+        if (built[k].name.starts_with("STATUS") && built[k].name.find(':') != std::string::npos)
+            continue;
+        const bool fixed = built[k].name.starts_with("BUTTONSCROLL") || built[k].name.starts_with("SCROLLBAR");
+        const bool filled = built[k].name.find("RECT") != std::string::npos || built[k].name == "FOCUS";
+        EXPECT_EQ(element->foreground(), fixed ? (built[k].foreground >> 1) & 0x7F7F7Fu : built[k].foreground);
+        if (fixed || filled) {
+            EXPECT_EQ(element->background(), fixed ? (built[k].background >> 1) & 0x7F7F7Fu : built[k].background);
         }
     }
 }

@@ -129,6 +129,14 @@ TEST_F(OlderSliderTest, TheVerticalBarFollowsTheValueAgainstItsLimits)
          25,
          kGrey},
         {"direction 1: the top edge kept", 0, 1, {.number = 500, .value = 50, .limitType = 2}, 0, 25, kGrey},
+        // Never longer than the bar was drawn, whichever edge it keeps.
+        {"direction 1 above range high: full length",
+         0,
+         1,
+         {.number = 500, .value = 150, .limitType = 2, .rangeHigh = 100},
+         0,
+         50,
+         kGrey},
     };
     for (const SliderCase& c : cases) {
         SCOPED_TRACE(c.name);

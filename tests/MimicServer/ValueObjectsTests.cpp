@@ -196,6 +196,29 @@ TEST_F(ValueObjectsTest, ArcSweepAndStartAngles)
     }
 }
 
+// Forced without a channel table, a sweep that is not reversed is drawn at
+// its far bound: the fraction 1, not the bound taken for a fraction.
+TEST_F(ValueObjectsTest, AForcedArcWithoutChannelsSweepsToItsFarBound)
+{
+    struct Case {
+        const char* source;
+        int angle2;
+    };
+    const Case cases[] = {
+        {"0@0@0@501@0@90@1@0@100@1@0@360", 5760},
+        {"0@0@0@501@30@270@1@0@100@1@0@360", 17280},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        LoadBody(std::string("<primitive><dynamic kind=\"plain\" dataSource=\"") + c.source
+                 + "\"/><arc name=\"MO:AR:0001\" w=\"100\" h=\"100\"/></primitive>");
+        auto* arcs = Object<CMOArcs>(u"MO:AR:0001");
+        ASSERT_NE(arcs, nullptr);
+        EXPECT_TRUE(arcs->Refresh(nullptr, true));
+        EXPECT_EQ(arcs->Primitive()->firstElement()->angle2(), c.angle2);
+    }
+}
+
 TEST_F(ValueObjectsTest, ArcsWithASpanOfZeroStayFinite)
 {
     LoadBody("<primitive><dynamic kind=\"plain\" dataSource=\"0@0@0@501@0@360@1@0@0@1@5@5\"/>"
@@ -576,11 +599,19 @@ TEST_F(ValueObjectsTest, MoveXYTurnsByTheChangeOfItsAngle)
         auto* move = Object<CMOMoveXY>(u"MO:MV:0001");
         ASSERT_NE(move, nullptr);
         const bool reversed = std::string(c.range) == "10@0";
+        const bool ownPivot = std::string(c.pivot).starts_with("SP");
         for (double x : {5.0, 10.0, 0.0, 15.0}) {
             channels.Set({.number = 500, .value = x});
             move->Refresh(&channels.context, false);
             const double turned = std::clamp(x, 0.0, 10.0) * 9;
             EXPECT_NEAR(move->Primitive()->firstElement()->rotation(), reversed ? 90 - turned : turned, 1e-9) << x;
+            // Without a pivot of its own it turns where it stands, about its
+            // centre, not about the page's corner.
+            if (!ownPivot) {
+                const LxBox box = move->Primitive()->bounds();
+                EXPECT_NEAR(box.x + box.width / 2, 70, 1e-6) << x;
+                EXPECT_NEAR(box.y + box.height / 2, 55, 1e-6) << x;
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
@@ -26,6 +27,7 @@
 #include "frame/commands/FrameCommands.h"
 #include "frame/textpages/CAlarmXXXListDlg.h"
 #include "frame/textpages/CLastAlarmXXXView.h"
+#include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
 #include "operator/OperatorSuite.h"
@@ -451,6 +453,73 @@ TEST(OperatorSuite, AtNightTheGraphicsAnOperatorReadsStandOut)
     }
     Screenshot("seen-night-older-trends");
 
+    ChooseScheme(kColourSchemes[0].command);
+    TypeKey(Qt::Key_F5);
+    TakeMet();
+}
+
+// At dusk and at night what carries a reading on the older Values and
+// Sliders pages (the needles, the bar's fill, the sliders' bars, the moving
+// markers, the dynamic line, the arc, the alarm area's blocks) stand out
+// 3:1 from what lies behind them; and the dial's needle, recoloured at each change of its value, keeps
+// the hue its page gave it instead of sinking towards red and black.
+TEST(OperatorSuite, AtDuskAndNightTheOlderValuesStandOut)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    const auto described
+        = [](const std::vector<Finding>& findings) { return ScreenChecks::Describe(findings).toStdString(); };
+    for (const ColourScheme& scheme : {kColourSchemes[1], kColourSchemes[2]}) {
+        SCOPED_TRACE(scheme.name);
+        ChooseScheme(scheme.command);
+        for (const int number : {17, 20}) {
+            SCOPED_TRACE(number);
+            ASSERT_TRUE(ShowNumberedPage(number));
+            ASSERT_TRUE(WaitFor([] { return ActiveOlderPageView() != nullptr; }, kPageWaitMs));
+            Settle(3000);
+            CMimicView* older = ActiveOlderPageView();
+            LxGraph* graph = older->Document() != nullptr ? older->Document()->GetGraph() : nullptr;
+            ASSERT_NE(graph, nullptr);
+            if (number == 17) {
+                // The dial's needle after its value changed twice more.
+                LxPrimitive* dial = graph->getPrimitiveFromName("MO:DA:0001");
+                LxElement* arrow = dial != nullptr ? dial->elementNamed("ARROW") : nullptr;
+                ASSERT_NE(arrow, nullptr);
+                SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+                for (const double value : {41.5, 77.25}) {
+                    ASSERT_TRUE(control.SetChannelValue(1001, value));
+                    EXPECT_TRUE(WaitFor(
+                        [dial, value] {
+                            double shown = 0;
+                            return dial->firstElement()->getDouble("VAL", &shown) && shown == value;
+                        },
+                        kPageWaitMs))
+                        << value;
+                }
+                const auto colourOf = [](uint32_t colorRef) {
+                    return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>(colorRef >> 8 & 0xFF),
+                                  static_cast<int>(colorRef >> 16 & 0xFF));
+                };
+                const HueOf shown(colourOf(arrow->foreground()));
+                const HueOf page(colourOf(CMOClientEditorInterface().GetSchemeColor(0x0080FF)));
+                const int apart = std::abs(shown.hue - page.hue);
+                EXPECT_LE(std::min(apart, 360 - apart), 4)
+                    << colourOf(arrow->foreground()).name().toStdString() << " for "
+                    << colourOf(CMOClientEditorInterface().GetSchemeColor(0x0080FF)).name().toStdString();
+            }
+            const std::vector<ScreenChecks::ShownGraphic> graphics
+                = ScreenChecks::OlderPageGraphics(*graph, *older, *frame);
+            const auto values = std::count_if(graphics.begin(), graphics.end(), [](const auto& graphic) {
+                return graphic.owner.startsWith(QStringLiteral("LxValue"))
+                    || graphic.owner.startsWith(QStringLiteral("LxGauge"));
+            });
+            EXPECT_GE(values, 2) << "the page tells no value it shows";
+            const std::vector<Finding> findings
+                = ScreenChecks::CheckGraphics(QString::fromUtf8(scheme.name), graphics, frame->grab().toImage());
+            EXPECT_TRUE(findings.empty()) << described(findings);
+            Screenshot("seen-" + std::string(scheme.name) + "-older-values-" + std::to_string(number));
+        }
+    }
     ChooseScheme(kColourSchemes[0].command);
     TypeKey(Qt::Key_F5);
     TakeMet();

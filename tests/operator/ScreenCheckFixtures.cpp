@@ -40,6 +40,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -776,6 +778,170 @@ TEST(ScreenChecks, AnOlderGaugesNeedleIsReadAgainstWhatItTurnsOver)
         ASSERT_EQ(graphics.size(), 1u);
         const std::vector<Finding> findings
             = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, fixture.Picture());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
+// The Values and Sliders pages' night: a dial's and a knob's needle, a bar's
+// fill, a slider's bar, a moving marker, a dynamic line and an arc's sweep
+// carry the reading itself, each read against what lies behind it.
+TEST(ScreenChecks, AnOlderPagesValueGraphicsAreReadAgainstWhatLiesBehindThem)
+{
+    struct Case {
+        const char* name;
+        uint32_t value; // 0x00BBGGRR
+        bool finding;
+    };
+    const Case cases[] = {
+        {"dark values on a near-black page", 0x00100A30, true},
+        {"light values on a near-black page", 0x0000E0FF, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        OlderNightWindow fixture(700, 400);
+        QWidget& window = fixture.window;
+        OlderView& view = fixture.view;
+        const auto add = [&view](LxPrimitive* primitive, int kind, const char* name, double x, double y, double width,
+                                 double height) {
+            LxElement* element = primitive->addElement(kind);
+            element->name(name);
+            element->rx(x);
+            element->ry(y);
+            element->rwidth(width);
+            element->rheight(height);
+            return element;
+        };
+        // A dial: its needle turns over a dark face.
+        for (const auto& [code, left] : {std::pair{"MO:DA:0001", 20.0}, std::pair{"MO:KN:0001", 160.0}}) {
+            auto* dial = new LxPrimitive(&view.graph);
+            dial->x(left);
+            dial->y(20);
+            LxElement* face = add(dial, LxElement::kArc, code, 0, 0, 120, 120);
+            face->angle2(23040);
+            face->fillStyle(2);
+            face->lineWidth(6);
+            face->background(0x00080606);
+            LxElement* needle = add(dial, LxElement::kLine, "NEEDLE", 60, 12, 0, 48);
+            needle->setAbsolutePoints(left + 60, 80, left + 60, 32, 0);
+            needle->pivot(60, 60);
+            needle->lineWidth(3);
+            needle->foreground(one.value);
+        }
+        // A bar: its fill zones under the empty part's cover.
+        auto* bar = new LxPrimitive(&view.graph);
+        bar->x(300);
+        bar->y(20);
+        add(bar, LxElement::kRect, "MO:BG:0001", 0, 0, 60, 120)->lineWidth(6);
+        for (const auto& [zone, top, height] :
+             {std::tuple{"HIGH", 0.0, 20.0}, std::tuple{"NORM", 20.0, 80.0}, std::tuple{"LOW", 100.0, 20.0}}) {
+            LxElement* fill = add(bar, LxElement::kRect, zone, 0, top, 60, height);
+            fill->fillStyle(1);
+            fill->foreground(one.value);
+            fill->background(one.value);
+        }
+        LxElement* cover = add(bar, LxElement::kRect, "SLIDER_DOWN", 0, 0, 60, 50);
+        cover->fillStyle(1);
+        cover->background(0x00080808);
+        cover->foreground(0x00080808);
+        // A slider's bar.
+        auto* slider = new LxPrimitive(&view.graph);
+        slider->x(400);
+        slider->y(20);
+        LxElement* sliderBar = add(slider, LxElement::kRect, "MO:HS:0001", 0, 0, 150, 30);
+        sliderBar->fillStyle(2);
+        sliderBar->background(one.value);
+        // A moving marker in its box.
+        auto* move = new LxPrimitive(&view.graph);
+        move->x(400);
+        move->y(100);
+        add(move, LxElement::kRect, "MO:MV:0001", 0, 0, 160, 60)->show(0);
+        LxElement* data = add(move, LxElement::kRect, "DATA", 40, 20, 12, 12);
+        data->fillStyle(2);
+        data->background(one.value);
+        data->foreground(one.value);
+        // An alarm area's status block on its row.
+        auto* rows = new LxPrimitive(&view.graph);
+        rows->x(20);
+        rows->y(330);
+        for (const auto& [name, left, colour] :
+             {std::tuple{"TAGRECT:00", 0.0, 0x00080606u}, std::tuple{"STATUSRECT:00", 100.0, one.value}}) {
+            LxElement* rect = add(rows, LxElement::kRect, name, left, 0, 100, 24);
+            rect->fillStyle(2);
+            rect->lineWidth(6);
+            rect->background(colour);
+        }
+        // A dynamic line and an arc's sweep.
+        LxLine* line = LxLine::create(&view.graph, "MO:DL:0001", 40, 250, 300, 280);
+        line->element()->lineWidth(2);
+        line->element()->foreground(one.value);
+        auto* arcs = new LxPrimitive(&view.graph);
+        arcs->x(400);
+        arcs->y(200);
+        LxElement* arc = add(arcs, LxElement::kArc, "MO:AR:0001", 0, 0, 120, 120);
+        arc->angle1(0);
+        arc->angle2(5760);
+        arc->fillStyle(2);
+        arc->background(one.value);
+        arc->foreground(one.value);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownGraphic> graphics
+            = ScreenChecks::OlderPageGraphics(view.graph, view, window);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, fixture.Picture());
+        for (const QString& owner :
+             {QStringLiteral("LxGauge MO:DA:0001 needle"), QStringLiteral("LxGauge MO:KN:0001 needle"),
+              QStringLiteral("LxValue MO:BG:0001 NORM"), QStringLiteral("LxValue MO:BG:0001 LOW"),
+              QStringLiteral("LxValue MO:HS:0001 MO:HS:0001"), QStringLiteral("LxValue MO:MV:0001 DATA"),
+              QStringLiteral("LxValue MO:DL:0001 MO:DL:0001"), QStringLiteral("LxValue MO:AR:0001 MO:AR:0001"),
+              QStringLiteral("LxAlarmBlock STATUSRECT:00")}) {
+            SCOPED_TRACE(owner.toStdString());
+            const bool found = std::any_of(findings.begin(), findings.end(), [&owner](const Finding& finding) {
+                return finding.owner == owner && finding.rule.startsWith(QStringLiteral("graphic contrast"));
+            });
+            EXPECT_EQ(found, one.finding) << Describe(findings).toStdString();
+        }
+    }
+}
+
+// The alarm line's night: the block that flashes an alarm not acknowledged
+// sank into the line it flashes on.
+TEST(ScreenChecks, ABlockOnAListedLineIsReadAgainstTheLine)
+{
+    struct Case {
+        const char* name;
+        QColor block;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a dark red block on a near-black line", QColor(0x30, 0x04, 0x04), true},
+        {"a red block on a near-black line", QColor(0xE0, 0x20, 0x20), false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(600, 60);
+        auto* line = new QWidget(&window);
+        line->setObjectName(QStringLiteral("line"));
+        line->setGeometry(0, 0, 600, 30);
+        QVariantList drawn;
+        for (int cell = 0; cell < 5; ++cell) {
+            QVariantMap entry;
+            entry.insert(QStringLiteral("text"), QStringLiteral("Cell %1").arg(cell));
+            entry.insert(QStringLiteral("box"), QRect(cell * 120, 0, 120, 30));
+            entry.insert(QStringLiteral("font"), window.font());
+            entry.insert(QStringLiteral("textColor"), QColor(0xE0, 0xE0, 0xE0));
+            entry.insert(QStringLiteral("background"), cell == 4 ? one.block : QColor(0x0A, 0x06, 0x06));
+            drawn.push_back(entry);
+        }
+        line->setProperty("drawnTexts", drawn);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownGraphic> blocks = ScreenChecks::WidgetBlocks(window);
+        ASSERT_EQ(blocks.size(), 1u);
+        const std::vector<Finding> findings = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), blocks, QImage());
         EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
             << Describe(findings).toStdString();
     }

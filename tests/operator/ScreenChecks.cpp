@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <unordered_map>
 
 namespace ScreenChecks {
@@ -62,6 +63,9 @@ constexpr int64_t kPlotSettleMs = 60 * 1000;
 // many pixels at least, across or up.
 constexpr int kPlotReadableShare = 4;
 constexpr int kPlotReadablePixels = 8;
+// A line of a custom-drawn list or bar: a cell of a colour of its own on it
+// is a block that tells a state.
+constexpr std::size_t kLeastLineCells = 4;
 // Colours nearer than this (the largest channel difference) are one colour
 // drawn smoothed or dithered.
 constexpr int kSameColourSpread = 24;
@@ -566,6 +570,45 @@ double AreaContrast(const QImage& image, const QRect& area, int textPixels)
     return ratios[textPixels - 1];
 }
 
+std::vector<ShownGraphic> WidgetBlocks(QWidget& window)
+{
+    std::vector<ShownGraphic> blocks;
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (QWidget* widget : widgets) {
+        if ((widget != &window && widget->window() != &window)
+            || (widget != &window && !ShownOnWindow(*widget, window)))
+            continue;
+        const QVariant drawn = widget->property("drawnTexts");
+        if (!drawn.isValid())
+            continue;
+        // The cells of each line, by their top, with the colours drawn.
+        std::map<int, std::vector<std::pair<QRect, QColor>>> lines;
+        for (const QVariant& item : drawn.toList()) {
+            const QVariantMap entry = item.toMap();
+            const QColor background = entry.value(QStringLiteral("background")).value<QColor>();
+            const QRect box = InWindow(*widget, window, entry.value(QStringLiteral("box")).toRect());
+            if (background.isValid() && !box.isEmpty())
+                lines[box.top()].emplace_back(box, background);
+        }
+        for (const auto& [top, cells] : lines) {
+            if (cells.size() < kLeastLineCells)
+                continue;
+            std::map<QRgb, int> counts;
+            for (const auto& cell : cells)
+                ++counts[cell.second.rgb()];
+            const auto most = std::max_element(counts.begin(), counts.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            for (const auto& [box, background] : cells) {
+                if (background.rgb() != most->first)
+                    blocks.push_back(
+                        {QStringLiteral("%1 block").arg(OwnerName(*widget)), box, background, QColor(most->first)});
+            }
+        }
+    }
+    return blocks;
+}
+
 std::vector<ShownText> WidgetTexts(QWidget& window)
 {
     std::vector<ShownText> texts;
@@ -767,6 +810,20 @@ bool IsGaugeRim(const std::vector<QPointF>& gaugeCentres, double x, double y, do
     });
 }
 
+// The two letters of an older object's code ("DA" of "MO:DA:0001"), empty
+// for a primitive that is no object.
+std::string_view ObjectCode(const LxPrimitive& primitive)
+{
+    const LxElement* first = primitive.firstElement();
+    const std::string_view name = first != nullptr ? std::string_view(first->name()) : std::string_view();
+    return name.size() >= 6 && name.starts_with("MO:") && name[5] == ':' ? name.substr(3, 2) : std::string_view();
+}
+
+bool Fills(const LxElement& element)
+{
+    return (element.fillStyle() == 1 || element.fillStyle() == 2) && element.graphicClass() != LxElement::kLine;
+}
+
 } // namespace
 
 std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget& view, const QWidget& window)
@@ -796,8 +853,18 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
     for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
          primitive = graph.nextPrimitive(primitive)) {
         const LxElement* first = primitive->firstElement();
-        const bool gauge = first != nullptr && std::string_view(first->name()).starts_with("MO:RS:");
-        const bool border = first != nullptr && std::string_view(first->name()).starts_with("MO:SB:");
+        const std::string_view code = ObjectCode(*primitive);
+        const bool gauge = code == "RS";
+        const bool border = code == "SB";
+        // A dial's or knob's needle turns over its face, the first element.
+        const bool dial = code == "DA" || code == "KN";
+        const bool faced = dial && first != nullptr && Fills(*first);
+        double barX = 0;
+        double barY = 0;
+        double barWidth = 0;
+        double barHeight = 0;
+        if (first != nullptr)
+            first->absolutePosition(&barX, &barY, &barWidth, &barHeight);
         for (LxElement* element = primitive->firstElement(); element != nullptr;
              element = primitive->nextElement(element)) {
             if (element->show() == 0)
@@ -808,7 +875,21 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
             double height = 0;
             element->absolutePosition(&x, &y, &width, &height);
             const QString name = QString::fromUtf8(primitive->name());
-            if (gauge && element->graphicClass() == LxElement::kLine) {
+            const QString own = QString::fromUtf8(element->name());
+            const int kind = element->graphicClass();
+            const bool filled = Fills(*element);
+            const QColor drawn = colourOf(filled ? element->background() : element->foreground());
+            // The graphics that carry the value itself: a bar's fill zones
+            // (read on what lies round the whole bar), a slider's bar and
+            // marks, a moving marker, a dynamic line, an arc's sweep.
+            const bool zone = code == "BG"
+                && (own == QLatin1String("LOW") || own == QLatin1String("NORM") || own == QLatin1String("HIGH"));
+            const bool slider = (code == "VS" || code == "HS")
+                && (element->fillStyle() > 0 || kind == LxElement::kLine || kind == LxElement::kPolygon);
+            const bool marker = code == "MV" && own == QLatin1String("DATA");
+            const bool drawnValue = (code == "DL" || code == "AR") && element == first;
+            if (((gauge || dial) && element != first && (kind == LxElement::kLine || kind == LxElement::kPolygon))
+                || (gauge && kind == LxElement::kLine)) {
                 // A needle turns about its pivot: it lies within the square
                 // its far end sweeps.
                 double pivotX = 0;
@@ -821,7 +902,24 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
                      std::hypot(x - pivotX, y + height - pivotY), std::hypot(x + width - pivotX, y - pivotY)});
                 graphics.push_back({QStringLiteral("LxGauge %1 needle").arg(name),
                                     toWindow(QRectF(pivotX - reach, pivotY - reach, 2 * reach, 2 * reach)),
-                                    colourOf(element->foreground()),
+                                    colourOf(element->foreground()), faced ? colourOf(first->background()) : QColor()});
+            } else if (zone && barWidth > 0 && barHeight > 0) {
+                graphics.push_back({QStringLiteral("LxValue %1 %2").arg(name, own),
+                                    toWindow(QRectF(barX, barY, barWidth, barHeight)),
+                                    drawn,
+                                    {}});
+            } else if (own.startsWith(QLatin1String("STATUSRECT:")) && filled) {
+                // An alarm area's status block, read against its row.
+                const QString row = QStringLiteral("TAGRECT:") + own.mid(11);
+                const LxElement* tag = primitive->elementNamed(row.toUtf8().constData());
+                if (tag != nullptr && (tag->background() & 0xFFFFFFu) != (element->background() & 0xFFFFFFu))
+                    graphics.push_back({QStringLiteral("LxAlarmBlock %1").arg(own),
+                                        toWindow(QRectF(x, y, width, height)), drawn, colourOf(tag->background())});
+            } else if ((slider || marker || drawnValue) && (width > 0 || height > 0)) {
+                const double half = filled ? 0.0 : element->lineWidth() / 2.0 + 1.0;
+                graphics.push_back({QStringLiteral("LxValue %1 %2").arg(name, own),
+                                    toWindow(QRectF(x - half, y - half, width + 2 * half, height + 2 * half)),
+                                    drawn,
                                     {}});
             } else if ((border && element->graphicClass() == LxElement::kRect)
                        || (!gauge && IsGaugeRim(gaugeCentres, x, y, width, height, *element))) {

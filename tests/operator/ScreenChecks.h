@@ -119,6 +119,11 @@ std::vector<ShownCover> PageCovers(Drawing::Element* root, const Drawing::Matrix
 // coordinates.
 std::vector<ShownGraphic> PageGraphics(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
                                        const QWidget& window);
+// The blocks of the lines a custom-drawn widget lists (its "drawnTexts"):
+// a cell on a line of four or more whose background is not the line's most
+// common one (an alarm not acknowledged flashing in the alarm line), read
+// against the line's background, in window coordinates.
+std::vector<ShownGraphic> WidgetBlocks(QWidget& window);
 // A window's visible buttons that show an icon and no text.
 std::vector<ShownIcon> WidgetIcons(QWidget& window);
 
@@ -128,7 +133,9 @@ std::vector<ShownIcon> WidgetIcons(QWidget& window);
 std::vector<ShownText> OlderPageTexts(const LxGraph& graph, const QWidget& view, const QWidget& window);
 
 // The graphics of an older-format page: the traces its chart kit drew, in
-// the colours drawn, its gauges' needles, the frames that carry a state (the
+// the colours drawn; what carries a value (the needles of its gauges, dials
+// and knobs, its bars' fill zones, its sliders' bars and marks, its moving
+// markers, dynamic lines and arcs); the frames that carry a state (the
 // system borders' frames, the rims of the gauges' dials) and its images, in
 // window coordinates.
 std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget& view, const QWidget& window);

@@ -98,11 +98,14 @@ void ScreenWalk::Check(const std::string& name)
     };
     // The graphics the page's elements and older objects drew.
     const auto frameGraphics = [frame] {
-        std::vector<ShownGraphic> graphics;
+        std::vector<ShownGraphic> graphics = ScreenChecks::WidgetBlocks(*frame);
         if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
             Drawing::Windows::PlayArea& area = *view->GetPlayArea();
-            if (QWidget* widget = area.GetHwnd())
-                graphics = ScreenChecks::PageGraphics(ActivePageRoot(), area.GetZoomTransform(), *widget, *frame);
+            if (QWidget* widget = area.GetHwnd()) {
+                const std::vector<ShownGraphic> page
+                    = ScreenChecks::PageGraphics(ActivePageRoot(), area.GetZoomTransform(), *widget, *frame);
+                graphics.insert(graphics.end(), page.begin(), page.end());
+            }
         }
         if (CMimicView* older = ActiveOlderPageView(); older != nullptr && older->isVisible()
             && older->Document() != nullptr && older->Document()->GetGraph() != nullptr) {

@@ -1,5 +1,6 @@
 #include "frame/bars/CChanLines.h"
 
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "app/desktop/CaptionFit.h"
 #include "frame/colors/ColorContrast.h"
 
@@ -603,7 +604,11 @@ void CChanLines::DrawStatusCell(QPainter& painter, int line, const _CHANTEXTRECO
     const std::u16string text
         = GetChannelStatusTextAndColor(flashOn, config, update, background, textColor, _settings.status);
     if (background != set.background) {
-        // Flashing inverted: the line's background on the alarm colour.
+        // Flashing inverted: the line's background on the alarm colour. The
+        // block is what tells an alarm not acknowledged: a dimmed scheme
+        // darkens it with the line until neither shows, so it is kept 3:1
+        // from the line, its hue kept.
+        background = ColorContrast::LegibleOn(background, set.background, Drawing::TextContrast::kMinGraphicRatio);
         textColor = ColorContrast::LegibleOn(textColor, background);
     } else if (textColor == 0 && ColorContrast::Ratio(textColor, background) < ColorContrast::kMinTextRatio) {
         // No colour given for the state is black, which the line's own text
@@ -618,7 +623,11 @@ std::vector<CaptionFit::Fitted> CChanLines::DrawnCells(int lineCount) const
 {
     std::vector<CaptionFit::Fitted> cells;
     for (const auto& [key, drawn] : _drawnCells) {
-        if (std::get<0>(key) < lineCount && !drawn.fullText.isEmpty())
+        const int line = std::get<0>(key);
+        // A cell without text counts where it shows a colour of its own: a
+        // block that flashes a state.
+        if (line < lineCount
+            && (!drawn.fullText.isEmpty() || drawn.background != ColorItemHandle::ToQColor(SetOf(line).background)))
             cells.push_back(drawn);
     }
     return cells;

@@ -155,7 +155,8 @@ public:
     // The text and colours a cell was last painted with; empty when it never was.
     PaintedCell GetPaintedCell(int line, int column) const;
     // Every text the lines show now, as drawn: cut with "..." where its cell
-    // is too narrow, with its cell and colours.
+    // is too narrow, with its cell and colours; and every cell without text
+    // that shows a colour other than its line's (a flashing status block).
     std::vector<CaptionFit::Fitted> DrawnCells(int lineCount) const;
 
 private:

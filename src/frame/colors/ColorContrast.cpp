@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -80,6 +81,17 @@ constexpr std::array<ColorContrast::TextPair, 30> kPairs{{
     {u"Windows.InActiveCaptionText", u"Windows.InActiveCaption"},
 }};
 
+// A face that flashes a state, the face it flashes from and its caption:
+// the flash is what tells an alarm not acknowledged.
+struct FlashFace {
+    std::u16string_view face;
+    std::u16string_view from;
+    std::u16string_view caption;
+};
+constexpr std::array<FlashFace, 1> kFlashFaces{{
+    {u"Button.alarm.facecolor", u"Button.normal.facecolor", u"Button.alarm.textcolor"},
+}};
+
 } // namespace
 
 double ColorContrast::RelativeLuminance(uint32_t color) { return Drawing::TextContrast::LuminanceOfColorRef(color); }
@@ -119,6 +131,23 @@ std::span<const ColorContrast::TextPair> ColorContrast::SchemeTextPairs() { retu
 int ColorContrast::MendScheme(CColorScheme& scheme)
 {
     int changed = 0;
+    // The flashing faces first; a face made lighter or darker takes its
+    // caption along, with as much room as the face leaves it.
+    for (const FlashFace& flash : kFlashFaces) {
+        CColorItem* face = scheme.FindItem(flash.face);
+        const CColorItem* from = scheme.FindItem(flash.from);
+        if (face == nullptr || from == nullptr)
+            continue;
+        const uint32_t mended = LegibleOn(face->GetColor(), from->GetColor(), Drawing::TextContrast::kMinGraphicRatio);
+        if (mended == (face->GetColor() & 0xFFFFFFu))
+            continue;
+        face->SetColor(mended);
+        ++changed;
+        if (CColorItem* caption = scheme.FindItem(flash.caption)) {
+            caption->SetColor(LegibleOn(caption->GetColor(), mended, kMendedTextRatio));
+            ++changed;
+        }
+    }
     for (const TextPair& pair : kPairs) {
         CColorItem* text = scheme.FindItem(pair.text);
         const CColorItem* background = scheme.FindItem(pair.background);

@@ -40,7 +40,9 @@ public:
     // Every text and background pair of the schemes the frame, its bars,
     // pages and dialogs draw.
     static std::span<const TextPair> SchemeTextPairs();
-    // Each pair's text colour made legible on its background (MendedOn); a pair the
-    // scheme lacks an item of is left. Answers how many colours changed.
+    // The alarm face kept 3:1 from the face it flashes from (hue kept), then
+    // each pair's text colour made legible on its background (MendedOn); a
+    // pair the scheme lacks an item of is left. Answers how many colours
+    // changed.
     static int MendScheme(CColorScheme& scheme);
 };

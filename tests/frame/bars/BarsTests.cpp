@@ -169,18 +169,21 @@ TEST_F(BarsTest, RaisedAlarmShowsInTheAlarmLineAndFlashesUntilAcknowledged)
     // The first limit is the one reached: bold, with the second beside it.
     EXPECT_EQ(Cell(CChanLines::kLimits).text, u"HIGH\tHIGH HIGH");
     EXPECT_TRUE(Cell(CChanLines::kLimits).bold);
-    // Unacknowledged and the phase on: the status cell is inverted, its text
-    // the line's background colour made legible on the alarm colour.
+    // Unacknowledged and the phase on: the status cell is inverted, the
+    // alarm colour kept 3:1 from the line (its hue kept), its text the
+    // line's background colour made legible on it.
+    const uint32_t block = ColorContrast::LegibleOn(kAlarmRedColor, kAlarmLineBackground, 3.0);
     EXPECT_EQ(Cell(CChanLines::kStatus).text, u"Alarm");
-    EXPECT_EQ(Cell(CChanLines::kStatus).background, kAlarmRedColor);
-    EXPECT_EQ(Cell(CChanLines::kStatus).textColor, ColorContrast::LegibleOn(kAlarmLineBackground, kAlarmRedColor));
-    EXPECT_GE(ColorContrast::Ratio(Cell(CChanLines::kStatus).textColor, kAlarmRedColor), ColorContrast::kMinTextRatio);
+    EXPECT_EQ(Cell(CChanLines::kStatus).background, block);
+    EXPECT_GE(ColorContrast::Ratio(block, kAlarmLineBackground), 3.0);
+    EXPECT_EQ(Cell(CChanLines::kStatus).textColor, ColorContrast::LegibleOn(kAlarmLineBackground, block));
+    EXPECT_GE(ColorContrast::Ratio(Cell(CChanLines::kStatus).textColor, block), ColorContrast::kMinTextRatio);
 
     FlashUntil(0);
     EXPECT_EQ(Cell(CChanLines::kStatus).text, u"Alarm");
     EXPECT_EQ(Cell(CChanLines::kStatus).background, kAlarmLineBackground);
     FlashUntil(1);
-    EXPECT_EQ(Cell(CChanLines::kStatus).background, kAlarmRedColor);
+    EXPECT_EQ(Cell(CChanLines::kStatus).background, block);
 
     // The acknowledge button acknowledges exactly what the line shows.
     frame->HandleAckButton();
@@ -246,6 +249,7 @@ TEST_F(BarsTest, StatusOfAChannelWithoutColourNumbersReadsInEverySchemeAndPhase)
                                  names[static_cast<std::size_t>(scheme)].end()));
         ASSERT_TRUE(SelectColorScheme(scheme));
         Line().RedrawAll();
+        std::array<uint32_t, 2> backgrounds{};
         for (const int32_t phase : {0, 1}) {
             FlashUntil(phase);
             frame->HandleTimerPart2();
@@ -253,7 +257,11 @@ TEST_F(BarsTest, StatusOfAChannelWithoutColourNumbersReadsInEverySchemeAndPhase)
             ASSERT_EQ(status.text, u"Alarm");
             EXPECT_GE(ColorContrast::Ratio(status.textColor, status.background), ColorContrast::kMinTextRatio)
                 << "phase " << phase;
+            backgrounds[static_cast<std::size_t>(phase)] = status.background;
         }
+        // The inverted block, which tells the alarm is not acknowledged,
+        // stands out 3:1 from the line it flashes on.
+        EXPECT_GE(ColorContrast::Ratio(backgrounds[1], backgrounds[0]), 3.0);
     }
 }
 

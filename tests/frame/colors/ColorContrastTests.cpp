@@ -5,6 +5,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -136,12 +137,41 @@ TEST_F(SchemeContrastTest, TheBarsCaptionsReadInTheNightSchemesWithRoomToSpare)
             night = true;
             for (const auto& [text, face] : {std::pair{u"Button.normal.textcolor", u"Button.normal.facecolor"},
                                              std::pair{u"Button.alarm.textcolor", u"Button.alarm.facecolor"}}) {
-                EXPECT_GE(ColorContrast::Ratio(scheme.FindItem(text)->GetColor(), scheme.FindItem(face)->GetColor()),
-                          ColorContrast::kMendedTextRatio - 0.01)
+                // The alarm face, kept 3:1 from the button's face, may leave
+                // no colour that room: the caption takes the most it leaves.
+                const uint32_t shown = scheme.FindItem(face)->GetColor();
+                const double most = std::max(ColorContrast::Ratio(0xFFFFFF, shown), ColorContrast::Ratio(0, shown));
+                EXPECT_GE(ColorContrast::Ratio(scheme.FindItem(text)->GetColor(), shown),
+                          std::min(ColorContrast::kMendedTextRatio, most) - 0.01)
                     << Narrow(scheme.GetName(false)) << ": " << Narrow(text);
             }
         }
         EXPECT_TRUE(night);
+        DestroyColorSchemes();
+    }
+}
+
+// The Alarms button flashes between its face and the alarm face: in every
+// scheme the alarm face stands out 3:1 from the face it flashes from, a red
+// still, so that the flash shows an alarm not acknowledged.
+TEST_F(SchemeContrastTest, TheAlarmFaceStandsOutFromTheButtonsFaceInEveryScheme)
+{
+    for (const bool tinted : {true, false}) {
+        SCOPED_TRACE(tinted ? "tinted" : "built in");
+        if (tinted)
+            LoadTintedColorSchemes(ReadDefault);
+        else
+            LoadBuiltInColorSchemes(ReadDefault);
+        for (const CColorScheme& scheme : GetColorSchemes().Schemes()) {
+            SCOPED_TRACE(Narrow(scheme.GetName(false)));
+            const uint32_t alarm = scheme.FindItem(u"Button.alarm.facecolor")->GetColor();
+            EXPECT_GE(ColorContrast::Ratio(alarm, scheme.FindItem(u"Button.normal.facecolor")->GetColor()), 3.0);
+            EXPECT_GT(alarm & 0xFF, (alarm >> 8) & 0xFF);
+            EXPECT_GT(alarm & 0xFF, (alarm >> 16) & 0xFF);
+            // Its caption still reads on it.
+            EXPECT_GE(ColorContrast::Ratio(scheme.FindItem(u"Button.alarm.textcolor")->GetColor(), alarm),
+                      ColorContrast::kMinTextRatio);
+        }
         DestroyColorSchemes();
     }
 }

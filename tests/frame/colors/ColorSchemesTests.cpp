@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -305,6 +306,9 @@ TEST_F(ColorSchemesTest, BuiltInSchemesCarryTheirFixedColours)
         for (const Row& row : rows) {
             for (const char16_t* item : row.items) {
                 uint32_t expected = row.colors[static_cast<std::size_t>(scheme)];
+                // The alarm face is kept 3:1 from the face it flashes from.
+                if (std::u16string_view(item) == u"Button.alarm.facecolor")
+                    expected = ColorContrast::LegibleOn(expected, ColorOf(u"Button.normal.facecolor"), 3.0);
                 if (const char16_t* background = backgroundOf(item))
                     expected = ColorContrast::MendedOn(expected, ColorOf(background));
                 EXPECT_EQ(ColorOf(item), expected) << "scheme " << scheme << " item " << Narrow(item);
