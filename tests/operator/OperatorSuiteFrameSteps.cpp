@@ -263,6 +263,19 @@ TEST(OperatorSuite, ThePageLockButtonComesWithAnOlderPage)
     TakeMet();
 }
 
+// General menu 4: the Watch Responsibility System's page, which the server
+// names for the EAS page and the station holds, opens without a word.
+TEST(OperatorSuite, TheWatchResponsibilitySystemOpensItsPage)
+{
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
+    TakeMet();
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kWatchResponsibility));
+    EXPECT_TRUE(WaitForPage("WatchResponsibility.vemx")) << ActivePageFile() << "; " << MetTexts(TakeMet());
+    Screenshot("watch-responsibility");
+    EXPECT_FALSE(AnyMessage(TakeMet()));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
+}
+
 // Ctrl+P on the last alarms page: the preview of its printout opens over
 // the page and closes again; nothing is printed.
 TEST(OperatorSuite, ControlPOpensAndClosesThePrintPreview)
