@@ -1,5 +1,6 @@
 #include "frame/pages/CChooseItemDlg.h"
 
+#include "app/desktop/ScreenPlacement.h"
 #include "frame/services/ITextSource.h"
 #include "frame/services/IWarnings.h"
 
@@ -99,6 +100,18 @@ void FitColumns(QTreeWidget* list, int titleColumn, const std::vector<std::vecto
     }
     const int rest = list->viewport()->width() - used;
     list->setColumnWidth(titleColumn, std::max(list->header()->sectionSizeHint(titleColumn), rest));
+}
+
+// How much wider the title column would have to be for its widest title.
+int TitleShortfall(QTreeWidget* list, int titleColumn)
+{
+    const QFontMetrics metrics(list->font());
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1)
+        + CChooseItemDlg::kCellPaddingPx;
+    int needed = list->header()->sectionSizeHint(titleColumn);
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        needed = std::max(needed, metrics.horizontalAdvance(list->topLevelItem(row)->text(titleColumn)) + margin);
+    return needed - list->columnWidth(titleColumn);
 }
 
 template <std::size_t N>
@@ -352,6 +365,12 @@ void CChooseItemDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     ApplyColumnWidths();
+    // The dialog grows, within its screen, until the titles show whole.
+    const int shortfall = std::max(TitleShortfall(_selection, kTitle), TitleShortfall(_available, 1));
+    if (shortfall > 0) {
+        const int room = ScreenPlacement::AvailableGeometry(this).width() - (frameGeometry().width() - width());
+        resize(std::min(width() + shortfall, room), height());
+    }
 }
 
 void CChooseItemDlg::SetCaption(const std::u16string& caption) { setWindowTitle(ToQ(caption)); }
