@@ -102,6 +102,10 @@ void FitColumns(QTreeWidget* list, int titleColumn, const std::vector<std::vecto
     list->setColumnWidth(titleColumn, std::max(list->header()->sectionSizeHint(titleColumn), rest));
 }
 
+// The shares of the dialog's width the two lists take.
+constexpr int kSelectionStretch = 3;
+constexpr int kAvailableStretch = 1;
+
 // How much wider the title column would have to be for its widest title.
 int TitleShortfall(QTreeWidget* list, int titleColumn)
 {
@@ -252,9 +256,9 @@ void CChooseItemDlg::BuildControls()
     buttons->addWidget(_spin);
     buttons->addStretch(1);
     auto* lists = new QHBoxLayout;
-    lists->addWidget(_selection, 3);
+    lists->addWidget(_selection, kSelectionStretch);
     lists->addLayout(buttons);
-    lists->addWidget(_available, 1);
+    lists->addWidget(_available, kAvailableStretch);
 
     auto* side = new QGridLayout;
     auto addSide = [this, side](int column, const char* label, QWidget* control, QWidget* second) {
@@ -365,8 +369,14 @@ void CChooseItemDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     ApplyColumnWidths();
-    // The dialog grows, within its screen, until the titles show whole.
-    const int shortfall = std::max(TitleShortfall(_selection, kTitle), TitleShortfall(_available, 1));
+    // The dialog grows, within its screen, until the titles show whole: each
+    // list takes its share of the growth.
+    constexpr int kShares = kSelectionStretch + kAvailableStretch;
+    const int selection = TitleShortfall(_selection, kTitle);
+    const int available = TitleShortfall(_available, 1);
+    const int shortfall
+        = std::max({selection > 0 ? (selection * kShares + kSelectionStretch - 1) / kSelectionStretch : 0,
+                    available > 0 ? available * kShares : 0});
     if (shortfall > 0) {
         const int room = ScreenPlacement::AvailableGeometry(this).width() - (frameGeometry().width() - width());
         resize(std::min(width() + shortfall, room), height());
