@@ -378,8 +378,11 @@ void CChooseItemDlg::showEvent(QShowEvent* event)
         = std::max({selection > 0 ? (selection * kShares + kSelectionStretch - 1) / kSelectionStretch : 0,
                     available > 0 ? available * kShares : 0});
     if (shortfall > 0) {
-        const int room = ScreenPlacement::AvailableGeometry(this).width() - (frameGeometry().width() - width());
-        resize(std::min(width() + shortfall, room), height());
+        const QRect screen = ScreenPlacement::AvailableGeometry(this);
+        const int frame = frameGeometry().width() - width();
+        resize(std::min(width() + shortfall, screen.width() - frame), height());
+        // Grown, it stays whole on its screen.
+        move(ScreenPlacement::Clamp(frameGeometry(), screen).topLeft());
     }
 }
 
