@@ -5,6 +5,8 @@
 #include "operator/OperatorSuite.h"
 
 #include "MimicServer/CMimicView.h"
+#include "Mimics/DrawingD2D/WindowsElements/EasPanelList.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
 #include "dialogs/CReplayDialog.h"
@@ -271,6 +273,10 @@ TEST(OperatorSuite, TheWatchResponsibilitySystemOpensItsPage)
     TakeMet();
     ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kWatchResponsibility));
     EXPECT_TRUE(WaitForPage("WatchResponsibility.vemx")) << ActivePageFile() << "; " << MetTexts(TakeMet());
+    // Read whole: what the system is for, and its panels.
+    ASSERT_NE(ActivePageRoot(), nullptr);
+    EXPECT_EQ(ActivePageRoot()->GetLoadErrorLine(), 0u);
+    EXPECT_NE(FindOnPage<Drawing::Windows::MPCEASPanelList>(), nullptr);
     Screenshot("watch-responsibility");
     EXPECT_FALSE(AnyMessage(TakeMet()));
     ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
