@@ -1,5 +1,6 @@
 #include "MimicServer/PickActionChoosers.h"
 
+#include "app/desktop/FileDialogColumns.h"
 #include "platform/QtPlatform/QtStrings.h"
 
 #include <QColor>
@@ -35,6 +36,7 @@ bool PickActionChoosers::ChooseFile(QWidget* parent, const std::u16string& folde
 {
     QFileDialog dialog(parent, QString(), ToQString(folder), ToQString(filter));
     dialog.setFileMode(QFileDialog::ExistingFile);
+    FileDialogColumns::ShowWhole(dialog);
     _fileDialog = &dialog;
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     _fileDialog = nullptr;

@@ -2,6 +2,7 @@
 
 #include "SystemUtilities/PathMapping.h"
 #include "SystemUtilities/TimeConversions.h"
+#include "app/desktop/FileDialogColumns.h"
 #include "app/desktop/ScreenPlacement.h"
 #include "dialogs/CProSliderCtrl.h"
 #include "dialogs/CReturnReplayDlg.h"
@@ -386,6 +387,7 @@ bool CReplayDialog::ChooseLogFile(const std::filesystem::path& folder, std::file
     // would cover the alarm line and the bottom bar, which the operator needs
     // while it is open. A desktop's own dialog would place itself.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    FileDialogColumns::ShowWhole(dialog);
     ScreenPlacement::KeepLike(dialog, *this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

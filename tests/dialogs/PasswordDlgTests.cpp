@@ -45,8 +45,9 @@ TEST_F(RightsDialogsTest, TextsComeByTextItem)
         const char* caption;
         const char* passwordLabel;
     } cases[] = {
-        // Both dialogs label the password field "Password".
-        {Kind::Password, "Password", "Password"},
+        // Both dialogs label the password field "Password"; the prompt's
+        // caption says what it guards (here the mimic rights, action 3).
+        {Kind::Password, "Password - Choose Mimics", "Password"},
         {Kind::Login, "Login", "Password"},
     };
     for (const auto& c : cases) {
@@ -65,7 +66,7 @@ TEST_F(RightsDialogsTest, TextsComeByTextItem)
     // A server table without the item names it.
     DialogWorld world;
     world.texts.texts.erase(10403);
-    EXPECT_EQ(Make(Kind::Password, world)->windowTitle(), QStringLiteral("ITEM 10403 NOT FOUND"));
+    EXPECT_EQ(Make(Kind::Password, world)->windowTitle(), QStringLiteral("ITEM 10403 NOT FOUND - Choose Mimics"));
 }
 
 TEST_F(RightsDialogsTest, UserNameTakesTwelveCharacters)
@@ -339,15 +340,21 @@ TEST_F(PasswordDlgTest, RequiredLevelByActionOrByLevel)
         PasswordMode mode;
         int32_t required;
         bool warning;
+        const char* caption;
     } cases[] = {
-        {"action 3", 3, PasswordMode::Action, 3, false},        {"action 22", 22, PasswordMode::Action, 22, false},
-        {"action 23 warns", 23, PasswordMode::Action, 6, true}, {"level 23", 23, PasswordMode::Level, 23, false},
-        {"level 5", 5, PasswordMode::Level, 5, false},
+        {"action 3", 3, PasswordMode::Action, 3, false, "Password - Choose Mimics"},
+        {"action 9, Ctrl+A", 9, PasswordMode::Action, 9, false, "Password - Client Properties"},
+        {"action 22", 22, PasswordMode::Action, 22, false, "Password - Logging and replay server"},
+        {"action 23 warns", 23, PasswordMode::Action, 6, true, "Password - Replay"},
+        {"action 1 guards nothing", 1, PasswordMode::Action, 1, false, "Password"},
+        {"level 23", 23, PasswordMode::Level, 23, false, "Password"},
+        {"level 5", 5, PasswordMode::Level, 5, false, "Password"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CPasswordDlg dialog(nullptr, c.value, c.mode, world.Services());
         EXPECT_EQ(dialog.RequiredLevel(), c.required);
+        EXPECT_EQ(dialog.windowTitle(), QString::fromLatin1(c.caption));
         EXPECT_EQ(dialog.WarningField()->toPlainText(),
                   c.warning ? QStringLiteral("Starting this option will Stop IOServer\nhandling Channel updates!!!")
                             : QString());

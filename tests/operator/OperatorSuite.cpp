@@ -855,6 +855,26 @@ TEST(OperatorSuite, ValuesPageWritesRetainedValuesVariablesAndTheChannelList)
     ASSERT_NE(MainFrame(), nullptr);
 }
 
+// The Lists page's channel list, the operator's watch list, filled from the
+// page by a channel's tag and emptied again.
+TEST(OperatorSuite, ListsPageFillsItsChannelList)
+{
+    ASSERT_TRUE(OpenProcessPage("Lists.vemx"));
+    TakeMet();
+    Drawing::Windows::ChannelList* list = PageChannelList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(ClickPageButton(u"TT1002"));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<int32_t>& shown = list->GetChannels();
+        return std::find(shown.begin(), shown.end(), 1002) != shown.end();
+    }));
+    Screenshot("lists-channel-list");
+    ASSERT_TRUE(ClickPageButton(u"Reset list"));
+    EXPECT_TRUE(WaitFor([&] { return list->GetChannels().empty(); }));
+    const std::vector<Met> met = TakeMet();
+    EXPECT_FALSE(AnyMet(met, QStringLiteral("message"))) << MetTexts(met);
+}
+
 // Ctrl+R and Ctrl+T after their passwords; a demo log file replays onto
 // the Overview page and the player gives the server back on closing.
 TEST(OperatorSuite, ReplayDialogsOpenAfterTheirPasswordsAndADemoLogReplays)

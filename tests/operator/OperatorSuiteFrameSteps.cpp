@@ -9,6 +9,8 @@
 #include "app/CZentavialApp.h"
 #include "app/host/CZentavialAppServices.h"
 #include "app/servers/PrintTexts.h"
+#include "Mimics/DrawingD2D/WindowsElements/EasPanelList.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
 #include "dialogs/CReplayDialog.h"
@@ -269,6 +271,23 @@ TEST(OperatorSuite, ThePageLockButtonComesWithAnOlderPage)
     ASSERT_TRUE(WaitForPage("Overview.vemx")) << ActivePageFile();
     EXPECT_TRUE(WaitFor([] { return !PageLockShown(); }, kWaitMs)) << "the page-lock button stays";
     TakeMet();
+}
+
+// General menu 4: the Watch Responsibility System's page, which the server
+// names for the EAS page and the station holds, opens without a word.
+TEST(OperatorSuite, TheWatchResponsibilitySystemOpensItsPage)
+{
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
+    TakeMet();
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kWatchResponsibility));
+    EXPECT_TRUE(WaitForPage("WatchResponsibility.vemx")) << ActivePageFile() << "; " << MetTexts(TakeMet());
+    // Read whole: what the system is for, and its panels.
+    ASSERT_NE(ActivePageRoot(), nullptr);
+    EXPECT_EQ(ActivePageRoot()->GetLoadErrorLine(), 0u);
+    EXPECT_NE(FindOnPage<Drawing::Windows::MPCEASPanelList>(), nullptr);
+    Screenshot("watch-responsibility");
+    EXPECT_FALSE(AnyMessage(TakeMet()));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
 }
 
 // Ctrl+P on the last alarms page: the preview of its printout opens over

@@ -488,6 +488,17 @@ TEST(OperatorSuite, TheLogFilePagesHeaderIsReadable)
             EXPECT_TRUE(one.drawn.width() <= one.box.width() + 1 || shortened)
                 << QString::fromStdU16String(one.text).toStdString();
         }
+        // The time column's title stands on the line of the channels' titles,
+        // the lowest of the header.
+        int titlesTop = 0;
+        for (const CLogFileView::DrawnText& one : drawn)
+            titlesTop = std::max(titlesTop, one.box.top());
+        for (std::size_t i = 1; i < drawn.size(); ++i) {
+            if (drawn[i].box.left() == 0) {
+                EXPECT_EQ(drawn[i].box.top(), titlesTop)
+                    << QString::fromStdU16String(drawn[i].text).toStdString() << " stands above the channels' titles";
+            }
+        }
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             for (std::size_t j = i + 1; j < drawn.size(); ++j) {
                 const QRect overlap

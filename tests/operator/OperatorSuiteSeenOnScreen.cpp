@@ -141,6 +141,27 @@ TEST(OperatorSuite, TheLastAlarmsFilterPanelGoesWithItsPage)
     TakeMet();
 }
 
+// The Last Alarms filter panel stays where it opened while the page refreshes
+// and its count of channels comes in.
+TEST(OperatorSuite, TheLastAlarmsFilterPanelStaysWhereItOpened)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    TakeMet();
+    TypeKey(Qt::Key_F5);
+    ASSERT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
+    ASSERT_TRUE(WaitFor([] { return ShownFilterPanel() != nullptr; }, kPageWaitMs));
+    QPointer<QWidget> panel = ShownFilterPanel();
+    const QRect opened = panel->frameGeometry();
+    // Refresh ticks of the page and the panel.
+    Settle(4000);
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_EQ(panel->frameGeometry(), opened);
+    TypeKey(Qt::Key_F5);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Overview.vemx"; }, kPageWaitMs)) << ActivePageFile();
+    TakeMet();
+}
+
 // Escape in the Last Alarms filter panel closes it, and the page does not
 // show it again while the page stays. Page Down and Page Up page the page's
 // list, with no status-bar button current: the page and its panel stay.

@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
@@ -33,7 +35,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -410,6 +414,66 @@ TEST(ScreenChecks, AChartsDrawnLegendIsReadInTheColoursItWasDrawnIn)
     }
 }
 
+// The Trends page's run chart showed the exhaust gas axis only: the other
+// curves were drawn on scales it did not show.
+TEST(ScreenChecks, AChartsCurveWithoutAVisibleScaleIsAFinding)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char16_t*> graphics;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"two curves, one axis", {u"trace Cooling water", u"axis Exhaust gas", u"trace Exhaust gas"}, true},
+        {"two curves, each with its axis",
+         {u"trace Cooling water", u"axis Cooling water", u"trace Exhaust gas", u"axis Exhaust gas"},
+         false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        DrawnPage page;
+        for (const char16_t* name : one.graphics)
+            page.chart->Record().AddGraphic(Drawing::StringBuffer(name), Drawing::Rect(0, 0, 100, 100), 0xFF000000u,
+                                            0xFFFFFFFFu);
+        const std::vector<Finding> findings = ScreenChecks::CheckScales(QStringLiteral("fixture"), page.root.Get());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("without a visible scale")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
+// The older Misc page's tank table at 1920x1080: its frame ran on into the
+// alarm line below the page.
+TEST(ScreenChecks, APagesElementReachingIntoTheAlarmLineIsAFinding)
+{
+    struct Case {
+        const char* name;
+        float height;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"an element ending above the alarm line", 140, false},
+        {"an element running into the alarm line", 175, true},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.setGeometry(QRect(QGuiApplication::primaryScreen()->availableGeometry().topLeft(), QSize(300, 200)));
+        QWidget area(&window);
+        area.setGeometry(10, 10, 280, 160);
+        DrawnPage page;
+        page.chart->SetBounds(Drawing::Rect(30, 10, 230, one.height), false);
+        window.show();
+        QApplication::processEvents();
+        // The alarm line right below the page's area.
+        const QRect alarmLine(window.mapToGlobal(QPoint(0, 170)), QSize(300, 30));
+        const std::vector<Finding> findings = ScreenChecks::CheckBoxesClear(
+            QStringLiteral("fixture"), ScreenChecks::PageBoxes(page.root.Get(), Drawing::Matrix(), area), {alarmLine});
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("over the alarm line")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
 // The Trends page's three-day chart: its right-most time label pushed to the
 // plot's edge, where the chart's border line runs through its last glyph.
 TEST(ScreenChecks, AChartsAxisLabelReachingItsBorderIsCut)
@@ -445,7 +509,53 @@ TEST(ScreenChecks, AChartsAxisLabelReachingItsBorderIsCut)
     }
 }
 
-TEST(ScreenChecks, ALegendOverMoreThanAThirdOfItsPlotIsAFinding)
+TEST(ScreenChecks, AColumnCutInADialogThatCouldWidenItIsAFinding)
+{
+    struct Case {
+        const char* name;
+        bool toContents;
+        int dialogWidth; // 0: the screen's whole width
+        bool finding;
+    };
+    const Case cases[] = {
+        {"narrow columns in a dialog with room beside it", false, 400, true},
+        {"columns as wide as what they show", true, 400, false},
+        {"narrow columns in a dialog as wide as its screen", false, 0, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Fixture"));
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* view = new QTreeView(&dialog);
+        QStandardItemModel model(0, 3);
+        model.setHorizontalHeaderLabels(
+            {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Date Modified")});
+        model.appendRow({new QStandardItem(QStringLiteral("GMT_20240101_0000.QOR")),
+                         new QStandardItem(QStringLiteral("QOR File")),
+                         new QStandardItem(QStringLiteral("17 December 2026 07:01:02"))});
+        view->setModel(&model);
+        layout->addWidget(view);
+        view->header()->setStretchLastSection(false);
+        for (int column = 0; column < 3; ++column) {
+            if (one.toContents) {
+                view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            } else {
+                view->header()->setSectionResizeMode(column, QHeaderView::Interactive);
+                view->header()->resizeSection(column, 40);
+            }
+        }
+        const int screenWidth = dialog.screen()->availableGeometry().width();
+        dialog.resize(one.dialogWidth > 0 ? one.dialogWidth : screenWidth, 200);
+        dialog.move(dialog.screen()->availableGeometry().topLeft());
+        dialog.show();
+        QApplication::processEvents();
+        const std::vector<Finding> findings = ScreenChecks::CheckColumns(QStringLiteral("fixture"), dialog);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("column cut")), one.finding) << Describe(findings).toStdString();
+    }
+}
+
+TEST(ScreenChecks, ALegendOverMoreThanASmallPartOfItsPlotIsAFinding)
 {
     struct Case {
         const char* name;
@@ -455,7 +565,8 @@ TEST(ScreenChecks, ALegendOverMoreThanAThirdOfItsPlotIsAFinding)
     // A plot of 400 x 300.
     const Case cases[] = {
         {"twelve rows down two thirds of the plot", Drawing::Rect(10, 10, 300, 200), true},
-        {"two columns of six rows", Drawing::Rect(10, 10, 380, 90), false},
+        {"two columns of six rows across the plot, a third of its height", Drawing::Rect(10, 10, 380, 100), true},
+        {"four rows in a corner", Drawing::Rect(10, 10, 200, 70), false},
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.name);

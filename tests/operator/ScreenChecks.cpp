@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +35,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVariant>
 #include <QWidget>
 
@@ -42,6 +45,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace ScreenChecks {
@@ -80,8 +84,8 @@ constexpr int kHuesApart = 30;
 // another colour makes no readable text.
 constexpr int kMinimumTextPixels = 4;
 constexpr int kFewGlyphs = 3;
-// A box over a content area may take this share of it at most.
-constexpr double kMostCovered = 1.0 / 3.0;
+// A box over a content area may take this small a share of it at most.
+constexpr double kMostCovered = 1.0 / 5.0;
 // A caption or label shorter than this names what it stands for only whole.
 constexpr int kShortCaption = 12;
 
@@ -657,6 +661,119 @@ std::vector<ShownCover> PageCovers(Drawing::Element* root, const Drawing::Matrix
     return covers;
 }
 
+namespace {
+
+void CollectBoxes(Drawing::Element* element, const Drawing::Matrix& zoom, const QPoint& origin,
+                  std::vector<ShownBox>& boxes)
+{
+    if (element == nullptr || !element->GetVisible())
+        return;
+    if (auto* rectangular = dynamic_cast<Drawing::RectangularElement*>(element)) {
+        const Drawing::Matrix toWidget = Drawing::GetTransformToWindow(element) * zoom;
+        boxes.push_back({ElementName(*element), ToWindow(toWidget, rectangular->GetRect(), origin)});
+    }
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectBoxes(child.Get(), zoom, origin, boxes);
+    }
+}
+
+} // namespace
+
+std::vector<ShownBox> PageBoxes(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea)
+{
+    std::vector<ShownBox> boxes;
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(root)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectBoxes(child.Get(), zoom, playArea.mapToGlobal(QPoint(0, 0)), boxes);
+    }
+    return boxes;
+}
+
+std::vector<ShownBox> OlderPageBoxes(const LxGraph& graph, const QWidget& view)
+{
+    std::vector<ShownBox> boxes;
+    const double zoom = graph.zoom();
+    if (zoom <= 0)
+        return boxes;
+    const QPointF origin = view.mapToGlobal(QPoint(0, 0));
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        const LxElement* first = primitive->firstElement();
+        if (first == nullptr || first->show() == 0)
+            continue;
+        const LxBox bounds = primitive->bounds();
+        const QString name = QString::fromUtf8(first->name());
+        boxes.push_back({QStringLiteral("Lx %1").arg(name.isEmpty() ? QString::fromUtf8(primitive->name()) : name),
+                         QRectF(origin + QPointF(bounds.x, bounds.y) * zoom, QSizeF(bounds.width, bounds.height) * zoom)
+                             .toAlignedRect()});
+    }
+    return boxes;
+}
+
+namespace {
+
+void CollectUnscaled(const QString& screen, Drawing::Element* element, std::vector<Finding>& findings)
+{
+    if (element == nullptr || !element->GetVisible())
+        return;
+    if (auto* source = dynamic_cast<Drawing::IDrawnTextSource*>(element)) {
+        const QString trace = QStringLiteral("trace ");
+        const QString axis = QStringLiteral("axis ");
+        std::set<QString> traces;
+        std::set<QString> axes;
+        for (const Drawing::DrawnTextRecord::Graphic& graphic : source->GetDrawnTextRecord().GetGraphics()) {
+            const QString name = platform::ToQString(graphic.name.View());
+            if (name.startsWith(trace))
+                traces.insert(name.mid(trace.size()));
+            else if (name.startsWith(axis))
+                axes.insert(name.mid(axis.size()));
+        }
+        for (const QString& title : traces) {
+            if (axes.count(title) == 0)
+                findings.push_back(
+                    {screen, ElementName(*element), title, QStringLiteral("curve without a visible scale")});
+        }
+    }
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectUnscaled(screen, child.Get(), findings);
+    }
+}
+
+} // namespace
+
+std::vector<Finding> CheckScales(const QString& screen, Drawing::Element* root)
+{
+    std::vector<Finding> findings;
+    CollectUnscaled(screen, root, findings);
+    return findings;
+}
+
+std::vector<Finding> CheckBoxesClear(const QString& screen, const std::vector<ShownBox>& boxes,
+                                     const std::vector<QRect>& keepClear)
+{
+    std::vector<Finding> findings;
+    for (const ShownBox& shown : boxes) {
+        for (const QRect& clear : keepClear) {
+            // A box's edge may touch the bar it ends at.
+            const QRect over = shown.box.intersected(clear);
+            if (over.width() > kOverlapSlackPx && over.height() > kOverlapSlackPx) {
+                findings.push_back({screen,
+                                    shown.owner,
+                                    {},
+                                    QStringLiteral("element over the alarm line or the bottom bar (%1,%2 %3x%4)")
+                                        .arg(shown.box.x())
+                                        .arg(shown.box.y())
+                                        .arg(shown.box.width())
+                                        .arg(shown.box.height())});
+                break;
+            }
+        }
+    }
+    return findings;
+}
+
 std::vector<ShownGraphic> PageGraphics(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea,
                                        const QWidget& window)
 {
@@ -1089,7 +1206,7 @@ std::vector<Finding> CheckCovers(const QString& screen, const std::vector<ShownC
             findings.push_back({screen,
                                 cover.owner,
                                 {},
-                                QStringLiteral("covers %1% of its content area, more than a third")
+                                QStringLiteral("covers %1% of its content area, more than a fifth")
                                     .arg(static_cast<int>(std::lround(share * 100)))});
     }
     return findings;
@@ -1252,6 +1369,39 @@ std::vector<Finding> CheckWindowPlace(const QString& screen, const QWidget& wind
                                     .arg(frame.width())
                                     .arg(frame.height())});
             break;
+        }
+    }
+    return findings;
+}
+
+std::vector<Finding> CheckColumns(const QString& screen, QWidget& window)
+{
+    std::vector<Finding> findings;
+    const QScreen* shownOn = window.screen();
+    const int room = shownOn != nullptr ? shownOn->availableGeometry().width() : 0;
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        QHeaderView* header = nullptr;
+        if (auto* tree = qobject_cast<QTreeView*>(view); tree != nullptr && !tree->isHeaderHidden())
+            header = tree->header();
+        else if (auto* table = qobject_cast<QTableView*>(view))
+            header = table->horizontalHeader();
+        if (header == nullptr || !view->isVisible() || !header->isVisible() || view->model() == nullptr)
+            continue;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column) || header->sectionSize(column) <= 0)
+                continue;
+            const int needed = std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+            const int missing = needed - header->sectionSize(column);
+            if (missing <= kFitSlackPx)
+                continue;
+            // Cut where the window could still grow by what the column lacks.
+            if (window.frameGeometry().width() + missing > room)
+                continue;
+            findings.push_back({screen, OwnerName(*view),
+                                view->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                                QStringLiteral("column cut in a window that could widen it (needs %1, has %2)")
+                                    .arg(needed)
+                                    .arg(header->sectionSize(column))});
         }
     }
     return findings;

@@ -51,6 +51,12 @@ struct ShownCover {
     QRect content;
 };
 
+// Where one of a page's elements lies, in global coordinates.
+struct ShownBox {
+    QString owner;
+    QRect box;
+};
+
 // An icon-only button as drawn: its face and where its glyph lies, in window
 // coordinates.
 struct ShownIcon {
@@ -124,6 +130,17 @@ std::vector<ShownGraphic> PageGraphics(Drawing::Element* root, const Drawing::Ma
 // common one (an alarm not acknowledged flashing in the alarm line), read
 // against the line's background, in window coordinates.
 std::vector<ShownGraphic> WidgetBlocks(QWidget& window);
+// The boxes of an engine page's visible elements below root (zoom maps the
+// page onto playArea), and of an older page's shown primitives, drawn on
+// view: where the page puts them, whether the page's window shows them or
+// cuts them off.
+std::vector<ShownBox> PageBoxes(Drawing::Element* root, const Drawing::Matrix& zoom, const QWidget& playArea);
+std::vector<ShownBox> OlderPageBoxes(const LxGraph& graph, const QWidget& view);
+// No box reaches into keepClear (the alarm line and the bottom bar's
+// buttons, in global coordinates).
+std::vector<Finding> CheckBoxesClear(const QString& screen, const std::vector<ShownBox>& boxes,
+                                     const std::vector<QRect>& keepClear);
+
 // A window's visible buttons that show an icon and no text.
 std::vector<ShownIcon> WidgetIcons(QWidget& window);
 
@@ -149,7 +166,11 @@ std::vector<ShownPlot> TracePlots(const std::vector<ShownGraphic>& graphics);
 
 // Fits, contrast (against picture, which shows window) and overlap.
 std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownText>& texts, const QImage& picture);
-// No cover takes more than a third of the content area it lies over.
+// Every curve a chart of the engine page below root drew at its last paint
+// (a graphic "trace <title>") has a scale shown for it ("axis <title>").
+std::vector<Finding> CheckScales(const QString& screen, Drawing::Element* root);
+
+// No cover takes more than a fifth of the content area it lies over.
 std::vector<Finding> CheckCovers(const QString& screen, const std::vector<ShownCover>& covers);
 // Each icon's glyph stands out 4.5:1 from its button's face: the glyph's
 // strongest pixels against the face's most common colour in picture; and
@@ -171,6 +192,11 @@ std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window);
 // line and the bottom bar's buttons, in global coordinates).
 std::vector<Finding> CheckWindowPlace(const QString& screen, const QWidget& window,
                                       const std::vector<QRect>& keepClear);
+
+// A window beside the main one: no column of its lists or tables is cut
+// (narrower than its title or its widest shown cell) while the window could
+// grow by what the column lacks within its screen.
+std::vector<Finding> CheckColumns(const QString& screen, QWidget& window);
 
 QString Describe(const std::vector<Finding>& findings);
 // The finding without what changes from run to run (live values, sizes,

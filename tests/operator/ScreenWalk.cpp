@@ -135,6 +135,22 @@ void ScreenWalk::Check(const std::string& name)
         windows.push_back(WindowShown(screen + QStringLiteral(" / ") + TitleOf(*window), *window));
     }
     CheckWindows(windows);
+    // The page's elements end above the alarm line and the bottom bar.
+    std::vector<ScreenChecks::ShownBox> boxes;
+    if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {
+        Drawing::Windows::PlayArea& area = *view->GetPlayArea();
+        if (QWidget* widget = area.GetHwnd())
+            boxes = ScreenChecks::PageBoxes(ActivePageRoot(), area.GetZoomTransform(), *widget);
+    }
+    if (CMimicView* older = ActiveOlderPageView(); older != nullptr && older->isVisible()
+        && older->Document() != nullptr && older->Document()->GetGraph() != nullptr)
+        boxes = ScreenChecks::OlderPageBoxes(*older->Document()->GetGraph(), *older);
+    for (const Finding& finding : ScreenChecks::CheckBoxesClear(screen, boxes, KeepClear()))
+        Add(finding);
+    if (ActivePageView() != nullptr) {
+        for (const Finding& finding : ScreenChecks::CheckScales(screen, ActivePageRoot()))
+            Add(finding);
+    }
     if (MainFrame() == frame)
         Keep(screen, *frame);
 }
@@ -215,6 +231,8 @@ void ScreenWalk::CheckWindows(const std::vector<Shown>& windows)
         if (shown.window != MainFrame()) {
             const std::vector<Finding> beside = ScreenChecks::CheckWindowPlace(shown.screen, *shown.window, keepClear);
             found.insert(found.end(), beside.begin(), beside.end());
+            const std::vector<Finding> columns = ScreenChecks::CheckColumns(shown.screen, *shown.window);
+            found.insert(found.end(), columns.begin(), columns.end());
         }
         const QImage picture = shown.window->grab().toImage();
         const std::vector<Finding> first = ScreenChecks::CheckTexts(shown.screen, shown.texts(), picture);

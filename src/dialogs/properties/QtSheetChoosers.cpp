@@ -1,5 +1,6 @@
 #include "dialogs/properties/QtSheetChoosers.h"
 
+#include "app/desktop/FileDialogColumns.h"
 #include "dialogs/properties/SheetControls.h"
 
 #include <QColorDialog>
@@ -18,6 +19,7 @@ bool QtSheetChoosers::ChooseWaveFile(QWidget* parent, const std::string& current
 {
     QFileDialog dialog(parent, QString(), QString::fromStdString(current), QStringLiteral("Wave Files (*.wav)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
+    FileDialogColumns::ShowWhole(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     chosen = dialog.selectedFiles().front().toStdString();

@@ -655,10 +655,11 @@ void CLogFileView::DrawDataLog(QPainter& painter, const QRect& area)
     };
     header(QRect(width / 10, 1, width - width / 10, _rowHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
            _title);
-    // The units row, then the column titles, each in its column.
+    // The units row over the value columns, then the column titles, each in
+    // its column; the time column's title stands on the titles' line.
     const int headerTop = height / 18;
     const int unitsTop = std::max(_rowHeight, headerTop - _rowHeight);
-    header(timeColumn(unitsTop), centred, _unitTitles[0]);
+    header(timeColumn(headerTop), centred, _unitTitles[0]);
     for (int k = 0; k < kVisibleValues; ++k)
         header(valueColumn(k, unitsTop), centred, _unitTitles[static_cast<std::size_t>(k) + 1]);
     for (int k = 0; k < kVisibleValues; ++k)

@@ -1,5 +1,6 @@
 #include "frame/pages/CChooseItemDlg.h"
 
+#include "app/desktop/ScreenPlacement.h"
 #include "frame/services/ITextSource.h"
 #include "frame/services/IWarnings.h"
 
@@ -99,6 +100,22 @@ void FitColumns(QTreeWidget* list, int titleColumn, const std::vector<std::vecto
     }
     const int rest = list->viewport()->width() - used;
     list->setColumnWidth(titleColumn, std::max(list->header()->sectionSizeHint(titleColumn), rest));
+}
+
+// The shares of the dialog's width the two lists take.
+constexpr int kSelectionStretch = 3;
+constexpr int kAvailableStretch = 1;
+
+// How much wider the title column would have to be for its widest title.
+int TitleShortfall(QTreeWidget* list, int titleColumn)
+{
+    const QFontMetrics metrics(list->font());
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1)
+        + CChooseItemDlg::kCellPaddingPx;
+    int needed = list->header()->sectionSizeHint(titleColumn);
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        needed = std::max(needed, metrics.horizontalAdvance(list->topLevelItem(row)->text(titleColumn)) + margin);
+    return needed - list->columnWidth(titleColumn);
 }
 
 template <std::size_t N>
@@ -239,9 +256,9 @@ void CChooseItemDlg::BuildControls()
     buttons->addWidget(_spin);
     buttons->addStretch(1);
     auto* lists = new QHBoxLayout;
-    lists->addWidget(_selection, 3);
+    lists->addWidget(_selection, kSelectionStretch);
     lists->addLayout(buttons);
-    lists->addWidget(_available, 1);
+    lists->addWidget(_available, kAvailableStretch);
 
     auto* side = new QGridLayout;
     auto addSide = [this, side](int column, const char* label, QWidget* control, QWidget* second) {
@@ -352,6 +369,21 @@ void CChooseItemDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     ApplyColumnWidths();
+    // The dialog grows, within its screen, until the titles show whole: each
+    // list takes its share of the growth.
+    constexpr int kShares = kSelectionStretch + kAvailableStretch;
+    const int selection = TitleShortfall(_selection, kTitle);
+    const int available = TitleShortfall(_available, 1);
+    const int shortfall
+        = std::max({selection > 0 ? (selection * kShares + kSelectionStretch - 1) / kSelectionStretch : 0,
+                    available > 0 ? available * kShares : 0});
+    if (shortfall > 0) {
+        const QRect screen = ScreenPlacement::AvailableGeometry(this);
+        const int frame = frameGeometry().width() - width();
+        resize(std::min(width() + shortfall, screen.width() - frame), height());
+        // Grown, it stays whole on its screen.
+        move(ScreenPlacement::Clamp(frameGeometry(), screen).topLeft());
+    }
 }
 
 void CChooseItemDlg::SetCaption(const std::u16string& caption) { setWindowTitle(ToQ(caption)); }

@@ -482,6 +482,14 @@ void PageDisplay::ShowPageNotFound(int32_t page, const std::u16string& pathText)
         std::u16string shown = pathText;
         if (const std::u16string easName = _services.settings.EasFileName(); !easName.empty())
             shown = easName;
+        // Neither the server nor the station names a file: say what was
+        // asked for and where it would have been looked for.
+        if (shown.empty()) {
+            Warn(u"Template file of the Watch Responsibility System (page -1) couldn't be found on this client: "
+                 u"the server names none and EASMIMICFILENAME is not set (looked for in "
+                 + _mimicFolder.u16string() + u")");
+            return;
+        }
         Warn(u"Template file '" + shown + u"' couldn't be found on this client");
         return;
     }

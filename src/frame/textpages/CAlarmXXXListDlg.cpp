@@ -93,8 +93,14 @@ CAlarmXXXListDlg::CAlarmXXXListDlg(const TextPageServices& services, QWidget* pa
     form->addRow(QStringLiteral("Highest channel"), _highest);
     form->addRow(QStringLiteral("Channels"), _countText);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {_apply, _createFile, _removeSelection, _removeAll})
+    for (QPushButton* button : {_apply, _createFile, _removeSelection, _removeAll}) {
+        // A button shown once the count comes in takes the room it always
+        // had: the panel keeps its size, and its place.
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
         buttons->addWidget(button);
+    }
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -297,6 +297,32 @@ TEST_F(PageDisplayTest, EasPagesOpenOnlyWhileTheServerOffersTheFunction)
     }
 }
 
+TEST_F(PageDisplayTest, AMissingEasPageNamesWhatIsLookedForAndWhere)
+{
+    struct Case {
+        const char* name;
+        std::u16string named;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"the server names a file the station lacks", u"Watch.vemx",
+         "Template file '" + (mimics / "Watch.vemx").string() + "' couldn't be found on this client"},
+        {"nobody names one", u"",
+         "Template file of the Watch Responsibility System (page -1) couldn't be found on this client: the server "
+         "names none and EASMIMICFILENAME is not set (looked for in "
+             + mimics.string() + ")"},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        warnings.clear();
+        answers[PageDisplay::kEasPage] = {{one.named.empty() ? 3 : 0, one.named}};
+        PageDisplay display = Make();
+        display.DisplayPage(PageDisplay::kEasPage, false);
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(warnings, std::vector<std::string>{one.warning});
+    }
+}
+
 // The station's texts in the language in use, by id.
 class StationTexts : public ITextItems {
 public:

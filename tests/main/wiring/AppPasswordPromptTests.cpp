@@ -92,7 +92,7 @@ TEST_F(AppPasswordPromptTest, WithoutAServerNobodyIsFound)
         dialog.OkButton()->click();
     });
     const PasswordAnswer answer = prompt.Ask(3, PasswordMode::Action);
-    EXPECT_EQ(caption, QStringLiteral("Password"));
+    EXPECT_EQ(caption, QStringLiteral("Password - Choose Mimics"));
     EXPECT_FALSE(answer.accepted);
     EXPECT_FALSE(answer.userFound);
     EXPECT_EQ(answer.level, PasswordAnswer::kNoLevel);

@@ -18,8 +18,11 @@ namespace Drawing::Windows::ChartDrawing {
 inline constexpr int64_t kSecondsPerMinute = 60;
 inline constexpr int64_t kSecondsPerHour = 3600;
 inline constexpr int64_t kSecondsPerDay = 86'400;
+// From an hour on, parts of a day and whole days, so that the lines fall on
+// the same hours every day and on midnights.
 inline constexpr int64_t kGridIntervalsSeconds[] = {
-    1, 2, 5, 10, 30, 60, 120, 300, 600, 1800, 3600, 7200, 18000, 36000, 72000, 180000, 360000, 720000, 1800000, 3600000,
+    1,    2,     5,     10,    30,    60,     120,    300,    600,     1800,    3600,
+    7200, 10800, 21600, 43200, 86400, 172800, 345600, 604800, 1209600, 2419200,
 };
 inline constexpr uint32_t kOuterGridAlpha = 0x40;
 inline constexpr uint32_t kCentreGridAlpha = 0x80;

@@ -351,8 +351,14 @@ void RunChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, 
         DrawNotedText(renderer, *layout, x, labelTop, textArgb, fill,
                       Rect(onLeft ? edge - _axisLabelWidth : edge, labelTop, _axisLabelWidth, layout->GetHeight()));
     }
-    renderer.DrawPlainLine(argb, edge, ValueToAxisY(scale.high, extendedTop, scale.low), edge,
-                           ValueToAxisY(scale.low, extendedTop, scale.low), 1.0f);
+    const float highY = ValueToAxisY(scale.high, extendedTop, scale.low);
+    const float lowY = ValueToAxisY(scale.low, extendedTop, scale.low);
+    renderer.DrawPlainLine(argb, edge, highY, edge, lowY, 1.0f);
+    // The scale its curve is read against: the labels' column.
+    _drawnTexts.AddGraphic(
+        StringBuffer::MakeFormatted(u"axis %s", run.GetTitle().c_str()),
+        Rect(onLeft ? edge - _axisLabelWidth : edge, highY, _axisLabelWidth, std::max(0.0f, lowY - highY)), textArgb,
+        fill);
     ++axisIndex;
 }
 

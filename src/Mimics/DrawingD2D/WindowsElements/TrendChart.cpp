@@ -832,17 +832,17 @@ void TrendChart::SetScrollArrowFillColor(Color color)
 
 float TrendChart::GetPlotLeft() const noexcept
 {
-    return GetX() + static_cast<float>((_yAxisRunCount + 1) / 2) * _labelColumnWidth;
+    return GetX() + static_cast<float>((AxisColumns() + 1) / 2) * _labelColumnWidth;
 }
 
 float TrendChart::GetPlotRight() const noexcept
 {
-    return GetX() + GetWidth() - static_cast<float>(_yAxisRunCount / 2) * _labelColumnWidth;
+    return GetX() + GetWidth() - static_cast<float>(AxisColumns() / 2) * _labelColumnWidth;
 }
 
 float TrendChart::GetPlotWidth() const noexcept
 {
-    return GetWidth() - static_cast<float>(_yAxisRunCount) * _labelColumnWidth;
+    return GetWidth() - static_cast<float>(AxisColumns()) * _labelColumnWidth;
 }
 
 float TrendChart::GetCurveBottom() const noexcept

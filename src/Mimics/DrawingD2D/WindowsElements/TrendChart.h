@@ -288,6 +288,14 @@ private:
     void DrawCurve(IRenderer& renderer, const DrawContext& context, const Run& run);
     void DrawCurveAggregated(IRenderer& renderer, const DrawContext& context, const Run& run);
     void DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, const Run& run, int32_t& axisIndex);
+    // Curves that show no axis of their own are read against one scale in
+    // the left margin: their values where they share one range, else the
+    // share of each run's range (the legend names the ranges).
+    void DrawCommonScale(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs);
+    static bool ShareOneRange(const std::vector<Run*>& runs);
+    // The label columns beside the plot: the runs' own axes and the common
+    // scale.
+    int32_t AxisColumns() const noexcept { return _yAxisRunCount + (_commonScale ? 1 : 0); }
     void DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int64_t start, int64_t end);
     void DrawCursor(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs);
     bool CurveStartPoint(const Run& run, Run::Point& start) const;
@@ -349,6 +357,7 @@ private:
     bool _firstDrawPending = false;
     // The top of the curves in the paint under way: below the legend.
     float _curveTop = 0.0f;
+    bool _commonScale = false;
     // Whether the fixed window's view was fitted to the first answer since
     // the scroll bars were last reset.
     bool _viewFitted = false;

@@ -76,6 +76,12 @@ void TrendChart::Draw(IRenderer& renderer, const DrawContext& context)
         }
         renderer.DrawRectangle(LookUpArgb(context, _borderColor, context.dimmed), LineStyle::Flat, 1.0f, area, 0.0f);
         const IProjectOrFrame* project = TryGetProjectOrFrame();
+        // The common scale takes a label column, which moves the curves.
+        const bool commonScale = _yAxisRunCount == 0 && !runs.empty();
+        if (commonScale != _commonScale) {
+            _commonScale = commonScale;
+            MarkRunsForRebuild();
+        }
         // The curves start below the legend, which never covers them.
         _curveTop = GetY() + (_showLegend ? LegendHeight(runs) : 0.0f);
         if (IsPlaying() && project != nullptr) {
@@ -114,6 +120,10 @@ void TrendChart::DrawRuns(IRenderer& renderer, const DrawContext& context, const
     // Under a pixel wide there is no room for a curve.
     const auto plotWidth = static_cast<int64_t>(GetPlotWidth());
     int32_t axisIndex = 0;
+    if (_commonScale) {
+        DrawCommonScale(renderer, context, runs);
+        ++axisIndex;
+    }
     for (Run* run : runs) {
         run->UpdatePoints(start, end);
         if (run->GetPoints().size() > 1 && plotWidth >= 1 && GetWidth() >= 1.0f) {
@@ -350,7 +360,66 @@ void TrendChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context
         DrawNotedText(renderer, *layout, x, top, textArgb, background, room);
     }
     renderer.DrawPlainLine(argb, edge, yOf(scale.high), edge, yOf(scale.low), 1.0f);
+    // The scale its curve is read against: the labels' column.
+    _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"axis %s", run.GetTitle().c_str()),
+                           Rect(onLeft ? edge - _labelColumnWidth : edge, yOf(scale.high), _labelColumnWidth,
+                                std::max(0.0f, yOf(scale.low) - yOf(scale.high))),
+                           textArgb, background);
     ++axisIndex;
+}
+
+bool TrendChart::ShareOneRange(const std::vector<Run*>& runs)
+{
+    return std::all_of(runs.begin(), runs.end(), [&](const Run* run) {
+        return run->GetTopValue() == runs.front()->GetTopValue()
+            && run->GetBottomValue() == runs.front()->GetBottomValue();
+    });
+}
+
+void TrendChart::DrawCommonScale(IRenderer& renderer, const DrawContext& context, const std::vector<Run*>& runs)
+{
+    const float top = runs.front()->GetTopValue();
+    const float bottom = runs.front()->GetBottomValue();
+    const bool values = ShareOneRange(runs) && top > bottom;
+    constexpr float kShareStep = 25.0f;
+    constexpr float kWhole = 100.0f;
+    const RunChartRun::Scale scale
+        = values ? RunChartRun::NiceScale(bottom, top) : RunChartRun::Scale{0.0f, kWhole, kShareStep};
+    const float low = values ? bottom : 0.0f;
+    const float high = values ? top : kWhole;
+    const float edge = GetX() + _labelColumnWidth;
+    // As the runs place their points: the range from the curve area's top
+    // to its bottom, pressed below the legend.
+    const float curveTop = GetY() + kMargin;
+    const float curveBottom = GetCurveBottom();
+    auto yOf = [&](float v) { return CurveY(curveTop + (high - v) * (curveBottom - curveTop) / (high - low)); };
+    const uint32_t background = LookUpArgb(context, _backgroundColor, context.dimmed);
+    const uint32_t argb = ReadableOnBackground(context, LookUpArgb(context, _borderColor, context.dimmed));
+    const bool fine = scale.step < 1.0f;
+    const char16_t* format = values ? (fine ? u"%7.3f -" : u"%7.0f -") : u"%5.0f %% -";
+    const int32_t count = std::min(RunChart::CountAxisLabels(scale.low, scale.high, scale.step),
+                                   std::max(1, static_cast<int32_t>(curveBottom - GetY()) + 1));
+    float shownTop = curveBottom;
+    for (int32_t k = 0; k < count; ++k) {
+        const float v = scale.low + static_cast<float>(k) * scale.step;
+        // Only the values the curves' range holds.
+        if (v < low - scale.step * 0.01f || v > high + scale.step * 0.01f)
+            continue;
+        const float y = yOf(v);
+        ObjectRef<ITextLayout> layout = Layout(StringBuffer::MakeFormatted(format, static_cast<double>(v)), _axisFont);
+        if (!layout)
+            continue;
+        const float labelTop = y - layout->GetHeight() * 0.5f;
+        DrawNotedText(renderer, *layout, edge - layout->GetWidth(), labelTop, argb, background,
+                      Rect(edge - _labelColumnWidth, labelTop, _labelColumnWidth, layout->GetHeight()));
+        shownTop = std::min(shownTop, labelTop);
+    }
+    renderer.DrawPlainLine(argb, edge, yOf(high), edge, yOf(low), 1.0f);
+    // Every curve is read against it.
+    const Rect column(GetX(), shownTop, _labelColumnWidth, std::max(0.0f, curveBottom - shownTop));
+    for (const Run* run : runs)
+        _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"axis %s", run->GetTitle().c_str()), column, argb,
+                               background);
 }
 
 void TrendChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int64_t start, int64_t end)
@@ -436,6 +505,8 @@ bool TrendChart::LayOutLegend(const std::vector<Run*>& runs, LegendLayout& layou
     layout.removeSide = cross ? std::max(layout.textHeight, cross->GetWidth() + kRemoveBoxRowGap) : 0.0f;
     layout.rows.clear();
     float w = 0.0f;
+    // Read against the share of their ranges, the rows name the ranges.
+    const bool ranges = _commonScale && !ShareOneRange(runs);
     for (const Run* run : runs) {
         StringBuffer text;
         if (const auto* channelRun = dynamic_cast<const TrendChartChannelRun*>(run))
@@ -446,6 +517,9 @@ bool TrendChart::LayOutLegend(const std::vector<Run*>& runs, LegendLayout& layou
             text = StringBuffer::MakeFormatted(u" %-10s - %s", symbolRun->GetSymbolName(), run->GetTitle());
         else
             text = StringBuffer::MakeFormatted(u" %s", run->GetTitle());
+        if (ranges)
+            text.Append(StringBuffer::MakeFormatted(u" (%g - %g)", static_cast<double>(run->GetBottomValue()),
+                                                    static_cast<double>(run->GetTopValue())));
         layout.rows.push_back(Layout(text, _legendFont));
         if (layout.rows.back())
             w = std::max(w, layout.rows.back()->GetWidth());

@@ -58,6 +58,17 @@ TEST(ChartGridLines, HourLinesKeepToTheShownHoursAcrossAChange)
     }
 }
 
+// The charts' choice of grid steps: from an hour on, the lines of a day fall
+// on the same hours every day, and lines of days on midnights.
+TEST(ChartGridLines, LongStepsDivideADayOrAreWholeDays)
+{
+    for (const int64_t interval : kGridIntervalsSeconds) {
+        if (interval < kHour)
+            continue;
+        EXPECT_TRUE(kSecondsPerDay % interval == 0 || interval % kSecondsPerDay == 0) << interval << " s";
+    }
+}
+
 // Intervals the day does not divide step back an interval on the shown
 // calendar: lines of days lie days apart, not on every midnight.
 TEST(ChartGridLines, LongLinesAreAnIntervalApart)

@@ -540,11 +540,16 @@ TEST_F(TrendChartTest, CurvesLabelsAndTheLegendKeepToThePlot)
         }
     }
     EXPECT_TRUE(curveDrawn);
-    // Every text drawn (labels, legend) lies inside the plot; the layouts
-    // are gone after the paint, their width is the characters' (6.25 each).
+    // Every text drawn (labels, legend) lies inside the plot, but the common
+    // scale's labels in the margin left of it; the layouts are gone after
+    // the paint, their width is the characters' (6.25 each).
     for (const TestSupport::RendererCall& call : renderer.CallsNamed("DrawTextLayout")) {
         const float x = call.points.at(0).x;
         const float width = static_cast<float>(call.string.size()) * 6.25f;
+        if (x + width <= plot.x + 0.01f) {
+            EXPECT_GE(x, 0.0f) << TrendNarrow(call.string);
+            continue;
+        }
         EXPECT_GE(x, plot.x - 0.01f) << TrendNarrow(call.string);
         EXPECT_LE(x + width, plot.GetRight() + 0.01f) << TrendNarrow(call.string);
         // A time or date label keeps clear of the plot's border line.
@@ -557,6 +562,47 @@ TEST_F(TrendChartTest, CurvesLabelsAndTheLegendKeepToThePlot)
     // The legend's row was shortened to the plot.
     EXPECT_EQ(Texts("A title much longer than the plot of this small chart is wide").size(), 0u);
     EXPECT_EQ(Texts("...").size(), 1u);
+}
+
+// Curves without an axis of their own are read against one scale left of
+// the plot: their values where their ranges agree, else the share of each
+// range, which the legend then names.
+TEST_F(TrendChartTest, CurvesWithoutTheirOwnAxesShareAScaleLeftOfThePlot)
+{
+    struct Case {
+        const char* name;
+        float secondTop;
+        std::vector<std::string> labels;
+        std::string legendRange;
+    };
+    const Case cases[] = {
+        {"one range", 100.0f, {"   -100 -", "      0 -", "    100 -"}, ""},
+        {"two ranges", 200.0f, {"    0 % -", "   50 % -", "  100 % -"}, "(-100 - 200)"},
+    };
+    page.chart->SetDurationShown(30);
+    page.Play();
+    page.chart->AddChannelRun(RunSettings(101, u"T101", u"Tank", -100.0f, 100.0f));
+    page.chart->AddChannelRun(RunSettings(102, u"T102", u"Pump", -100.0f, 100.0f));
+    NotifyTrendCharts();
+    Feed(60);
+    NotifyTrendCharts();
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        page.chart->GetRun(1)->SetTopValue(one.secondTop);
+        renderer.calls.clear();
+        Draw();
+        EXPECT_GT(page.chart->GetPlotLeft(), page.chart->GetX());
+        for (const std::string& label : one.labels)
+            EXPECT_EQ(Texts(label).size(), 1u) << label;
+        if (!one.legendRange.empty()) {
+            EXPECT_EQ(Texts(one.legendRange).size(), 1u);
+        }
+        // Both curves are read against it.
+        std::size_t axes = 0;
+        for (const auto& graphic : page.chart->GetDrawnTextRecord().GetGraphics())
+            axes += graphic.name.View().starts_with(u"axis ") ? 1 : 0;
+        EXPECT_EQ(axes, 2u);
+    }
 }
 
 TEST_F(TrendChartTest, APlotUnderOnePixelDrawsNoCurve)
