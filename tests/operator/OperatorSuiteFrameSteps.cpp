@@ -6,11 +6,11 @@
 
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimicView.h"
+#include "Mimics/DrawingD2D/WindowsElements/EasPanelList.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "app/CZentavialApp.h"
 #include "app/host/CZentavialAppServices.h"
 #include "app/servers/PrintTexts.h"
-#include "Mimics/DrawingD2D/WindowsElements/EasPanelList.h"
-#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "diagnostics/CDebug.h"
 #include "diagnostics/CDebugEdit.h"
 #include "dialogs/CReplayDialog.h"
