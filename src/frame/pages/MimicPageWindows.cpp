@@ -16,6 +16,7 @@
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "app/station/PickTemplates.h"
+#include "frame/colors/SchemeDialogColors.h"
 #include "frame/pages/IPageSettings.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/windows/CChildD2DFrame.h"
@@ -47,6 +48,7 @@ public:
         auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString::fromStdU16String(text), QMessageBox::Ok,
                                     _parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        SchemeDialogColors::Apply(*box);
         box->open();
         _message = box;
         TakeKeyboard();
@@ -186,6 +188,7 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
             _olderHost->TakeKeyboard();
         });
     };
+    _inputHost->dressMessage = [](QWidget& box) { SchemeDialogColors::Apply(box); };
     _olderHost->_input = _inputHost.get();
     _olderHost->_pagesHost = host;
     SetChildStack(nullptr);
