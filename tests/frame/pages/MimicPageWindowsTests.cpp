@@ -334,14 +334,21 @@ TEST_F(MimicPageWindowsOlderTest, AnOlderPagesMessagesTakeTheColourSchemesColour
     std::ofstream(refused) << R"(<LooxPage format="1"><layer index="0" name="800x600"/><layer index="2" name="Ver4"/>)"
                            << R"(<primitive><text name="T" string="old"/></primitive></LooxPage>)"
                            << "\n";
-    const auto shownBox = [] {
+    const auto shownBox = [](const QString& text) {
         QMessageBox* shown = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible())
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box != nullptr && box->isVisible() && box->text().contains(text))
                 shown = box;
         }
         return shown;
     };
+    // Boxes other cases left open are not the ones looked for.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) != nullptr)
+            widget->close();
+    }
+    Settle();
     const auto expectSchemeColours = [](const QMessageBox& box, int32_t scheme) {
         SCOPED_TRACE(scheme);
         const CColorScheme& colours = GetColorSchemes().Schemes()[static_cast<std::size_t>(scheme)];
@@ -361,7 +368,7 @@ TEST_F(MimicPageWindowsOlderTest, AnOlderPagesMessagesTakeTheColourSchemesColour
         ASSERT_TRUE(SelectColorScheme(scheme));
         // The refused page's message and a page's own.
         ASSERT_TRUE(windows.Open(refused, Page(24)));
-        QMessageBox* box = shownBox();
+        QMessageBox* box = shownBox(QStringLiteral("MimicVersion: 4"));
         ASSERT_NE(box, nullptr);
         expectSchemeColours(*box, scheme);
         box->close();
@@ -369,7 +376,7 @@ TEST_F(MimicPageWindowsOlderTest, AnOlderPagesMessagesTakeTheColourSchemesColour
         QCoreApplication::processEvents();
         ASSERT_TRUE(windows.Open(first, Page(18)));
         windows.GetActiveOlderView()->InputHost().ShowMessage(u"Group not found");
-        box = shownBox();
+        box = shownBox(QStringLiteral("Group not found"));
         ASSERT_NE(box, nullptr);
         expectSchemeColours(*box, scheme);
         box->close();
@@ -379,7 +386,7 @@ TEST_F(MimicPageWindowsOlderTest, AnOlderPagesMessagesTakeTheColourSchemesColour
     // A box open while the scheme changes takes the new one.
     ASSERT_TRUE(SelectColorScheme(0));
     ASSERT_TRUE(windows.Open(refused, Page(24)));
-    QMessageBox* box = shownBox();
+    QMessageBox* box = shownBox(QStringLiteral("MimicVersion: 4"));
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(SelectColorScheme(3));
     SchemeDialogColors::Reapply();
