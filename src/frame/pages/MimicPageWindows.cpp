@@ -23,6 +23,7 @@
 #include "frame/windows/CMDIChildStack.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -45,8 +46,8 @@ public:
     void ShowMessage(const std::u16string& text) override
     {
         qWarning("%s", QString::fromStdU16String(text).toUtf8().constData());
-        auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString::fromStdU16String(text), QMessageBox::Ok,
-                                    _parent);
+        auto* box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                                    QString::fromStdU16String(text), QMessageBox::Ok, _parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         SchemeDialogColors::Apply(*box);
         box->open();

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -353,6 +354,8 @@ TEST_F(MimicPageWindowsOlderTest, AnOlderPagesMessagesTakeTheColourSchemesColour
         SCOPED_TRACE(scheme);
         const CColorScheme& colours = GetColorSchemes().Schemes()[static_cast<std::size_t>(scheme)];
         const uint32_t face = colours.FindItem(u"Windows.BtnFace")->GetColor();
+        // A window on the screen carries the program's name.
+        EXPECT_EQ(box.windowTitle(), QGuiApplication::applicationDisplayName());
         const QPalette palette = box.palette();
         EXPECT_EQ(palette.color(QPalette::Window), ColorItemHandle::ToQColor(face));
         EXPECT_EQ(palette.color(QPalette::Button), ColorItemHandle::ToQColor(face));
