@@ -123,8 +123,11 @@ int32_t AppMimicInputHost::CurrentPagePosition() const { return pagePosition ? p
 
 void AppMimicInputHost::ShowMessage(const std::u16string& text)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QString::fromStdU16String(text), QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                                QString::fromStdU16String(text), QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    if (dressMessage)
+        dressMessage(*box);
     box->adjustSize();
     int x = 0;
     int y = 0;

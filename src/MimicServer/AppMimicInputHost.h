@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 // An older page's input host over the application the client facade is
 // attached to: its settings and tick count, the change-value selection, the
 // pick templates loaded through its IO-server client and the standard
@@ -21,6 +23,8 @@ public:
     std::function<void(int32_t page)> showPage;
     std::function<void(int32_t number)> reloadMimic;
     std::function<int32_t()> pagePosition;
+    // Gives a message box the frame's colours before it shows.
+    std::function<void(QWidget& box)> dressMessage;
     // The station's screen for the dialogs and messages; null: the primary
     // display. Must outlive this host.
     void SetDialogScreen(const IDlgMsgBoxScreen* screen);

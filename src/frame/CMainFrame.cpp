@@ -4,6 +4,7 @@
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
+#include "frame/colors/SchemeDialogColors.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/commands/FrameKeyFilter.h"
 #include "frame/logfiles/CLogFileView.h"
@@ -1213,6 +1214,7 @@ void CMainFrame::RecolourBars()
     _statusBar->ApplyColors();
     _alarmLine->RedrawAll();
     _bottomBar->ReloadButtonIcons();
+    SchemeDialogColors::Reapply();
     ApplySchemeCursor();
 }
 

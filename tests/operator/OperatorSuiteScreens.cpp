@@ -16,6 +16,7 @@
 #include "frame/bars/CBottomBarDlg.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
+#include "frame/colors/ColorItemHandle.h"
 #include "frame/commands/FrameCommands.h"
 #include "frame/logfiles/CDialogSelectLogFile.h"
 #include "frame/logfiles/LogFileWindows.h"
@@ -32,6 +33,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 
@@ -169,11 +171,38 @@ void WalkGeneralMenuPages(ScreenWalk& walk)
     walk.Check("page-after-last-alarms");
 }
 
+// The page of another format: its message box is read as it comes up over
+// the pages, in the scheme's colours, and the walk goes on from page 0.
+constexpr int kIncompatiblePage = 24;
+
+void WalkIncompatibleMessage(ScreenWalk& walk, const QColor& face)
+{
+    const std::string name = "older-page-" + std::to_string(kIncompatiblePage);
+    if (!face.isValid()) {
+        walk.NotShown(name + "-message");
+        return;
+    }
+    const QColor schemeFace = ColorItemHandle(u"Windows.BtnFace").ToQColor();
+    EXPECT_EQ(face.name().toStdString(), schemeFace.name().toStdString())
+        << "the message box is drawn in other colours than the scheme's";
+    if (!WaitFor([] { return ActiveOlderPageView() == nullptr && ActivePageFile() == "Overview.vemx"; },
+                 kScreenPageWaitMs))
+        walk.NotShown(name);
+}
+
 // The older-format pages, shown by number from the service console, which
 // is closed again before each is read.
 void WalkOlderPages(ScreenWalk& walk)
 {
-    for (const int number : {17, 18, 19, 20, 21, 22, 23, 25}) {
+    // What the message box drew at its corner, where only its face shows.
+    QColor messageFace;
+    InspectDialogs([&walk, &messageFace](QWidget& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (box != nullptr && box->text().contains(QStringLiteral("Incompatible mimic file format")))
+            messageFace = dialog.grab().toImage().pixelColor(2, 2);
+        walk.CheckDialog(dialog);
+    });
+    for (const int number : {17, 18, 19, 20, 21, 22, 23, kIncompatiblePage, 25}) {
         QPointer<CDebug> console = MainFrame()->Commands().DebugConsole();
         if (console == nullptr || !console->isVisible()) {
             AnswerCredentials(QStringLiteral("Captain"), QStringLiteral("bridge42"));
@@ -192,6 +221,11 @@ void WalkOlderPages(ScreenWalk& walk)
         Settle(100);
         QTest::keyClick(&console->Edit(), Qt::Key_Escape);
         WaitFor([&] { return console.isNull(); }, 5000);
+        if (number == kIncompatiblePage) {
+            WaitFor([&] { return messageFace.isValid(); }, kScreenPageWaitMs);
+            WalkIncompatibleMessage(walk, messageFace);
+            continue;
+        }
         // The page the number names, not the one shown before.
         const std::string file = PageOfNumber(number).file;
         if (!WaitFor(
@@ -206,6 +240,7 @@ void WalkOlderPages(ScreenWalk& walk)
         Settle(1000);
         walk.Check("older-page-" + std::to_string(number));
     }
+    InspectDialogs([&walk](QWidget& dialog) { walk.CheckDialog(dialog); });
     TypeKey(Qt::Key_F5);
     WaitForShownPage({"Overview.vemx"});
 }

@@ -16,12 +16,14 @@
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "app/station/PickTemplates.h"
+#include "frame/colors/SchemeDialogColors.h"
 #include "frame/pages/IPageSettings.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/windows/CChildD2DFrame.h"
 #include "frame/windows/CMDIChildStack.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -44,9 +46,10 @@ public:
     void ShowMessage(const std::u16string& text) override
     {
         qWarning("%s", QString::fromStdU16String(text).toUtf8().constData());
-        auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString::fromStdU16String(text), QMessageBox::Ok,
-                                    _parent);
+        auto* box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                                    QString::fromStdU16String(text), QMessageBox::Ok, _parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
+        SchemeDialogColors::Apply(*box);
         box->open();
         _message = box;
         TakeKeyboard();
@@ -186,6 +189,7 @@ MimicPageWindows::MimicPageWindows(QMdiArea* area, Drawing::IEditorZentavialAppl
             _olderHost->TakeKeyboard();
         });
     };
+    _inputHost->dressMessage = [](QWidget& box) { SchemeDialogColors::Apply(box); };
     _olderHost->_input = _inputHost.get();
     _olderHost->_pagesHost = host;
     SetChildStack(nullptr);

@@ -4,17 +4,26 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
+#include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/IPageNavigation.h"
 #include "TestSupport/QtApplication.h"
 #include "frame/PageDisplayFake.h"
+#include "frame/colors/CZentavialColorSchemes.h"
+#include "frame/colors/ColorContrast.h"
+#include "frame/colors/ColorItemHandle.h"
+#include "frame/colors/SchemeDialogColors.h"
 #include "frame/windows/CMDIChildStack.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -315,6 +324,80 @@ TEST_F(MimicPageWindowsOlderTest, APageIsFittedToTheMainWindowsSpaceAndItsOwnBar
         ASSERT_TRUE(windows.Open(first, Page(19)));
         Settle();
     }
+}
+
+// The older pages' messages come up over dimmed pages: in the scheme's own
+// colours, readable, and following a change of scheme while they are open.
+TEST_F(MimicPageWindowsOlderTest, AnOlderPagesMessagesTakeTheColourSchemesColours)
+{
+    LoadBuiltInColorSchemes([](std::string_view) { return std::string(); });
+    const fs::path refused = fs::path(dir.path().toStdString()) / "Version4.lxp";
+    std::ofstream(refused) << R"(<LooxPage format="1"><layer index="0" name="800x600"/><layer index="2" name="Ver4"/>)"
+                           << R"(<primitive><text name="T" string="old"/></primitive></LooxPage>)"
+                           << "\n";
+    const auto shownBox = [](const QString& text) {
+        QMessageBox* shown = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box != nullptr && box->isVisible() && box->text().contains(text))
+                shown = box;
+        }
+        return shown;
+    };
+    // Boxes other cases left open are not the ones looked for.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) != nullptr)
+            widget->close();
+    }
+    Settle();
+    const auto expectSchemeColours = [](const QMessageBox& box, int32_t scheme) {
+        SCOPED_TRACE(scheme);
+        const CColorScheme& colours = GetColorSchemes().Schemes()[static_cast<std::size_t>(scheme)];
+        const uint32_t face = colours.FindItem(u"Windows.BtnFace")->GetColor();
+        // A window on the screen carries the program's name.
+        EXPECT_EQ(box.windowTitle(), QGuiApplication::applicationDisplayName());
+        const QPalette palette = box.palette();
+        EXPECT_EQ(palette.color(QPalette::Window), ColorItemHandle::ToQColor(face));
+        EXPECT_EQ(palette.color(QPalette::Button), ColorItemHandle::ToQColor(face));
+        for (const QPalette::ColorRole text : {QPalette::WindowText, QPalette::ButtonText}) {
+            const QColor color = palette.color(text);
+            const uint32_t colorRef = static_cast<uint32_t>(color.red()) | (static_cast<uint32_t>(color.green()) << 8)
+                | (static_cast<uint32_t>(color.blue()) << 16);
+            EXPECT_GE(ColorContrast::Ratio(colorRef, face), ColorContrast::kMinTextRatio) << text;
+        }
+    };
+    // Day, dawn, dusk, night and the inverted ones.
+    for (int32_t scheme = 0; scheme < 6; ++scheme) {
+        ASSERT_TRUE(SelectColorScheme(scheme));
+        // The refused page's message and a page's own.
+        ASSERT_TRUE(windows.Open(refused, Page(24)));
+        QMessageBox* box = shownBox(QStringLiteral("MimicVersion: 4"));
+        ASSERT_NE(box, nullptr);
+        expectSchemeColours(*box, scheme);
+        box->close();
+        Settle();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(windows.Open(first, Page(18)));
+        windows.GetActiveOlderView()->InputHost().ShowMessage(u"Group not found");
+        box = shownBox(QStringLiteral("Group not found"));
+        ASSERT_NE(box, nullptr);
+        expectSchemeColours(*box, scheme);
+        box->close();
+        Settle();
+    }
+
+    // A box open while the scheme changes takes the new one.
+    ASSERT_TRUE(SelectColorScheme(0));
+    ASSERT_TRUE(windows.Open(refused, Page(24)));
+    QMessageBox* box = shownBox(QStringLiteral("MimicVersion: 4"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(SelectColorScheme(3));
+    SchemeDialogColors::Reapply();
+    expectSchemeColours(*box, 3);
+    box->close();
+    Settle();
+    QCoreApplication::processEvents();
+    DestroyColorSchemes();
 }
 
 } // namespace
