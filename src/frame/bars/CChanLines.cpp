@@ -284,6 +284,9 @@ void CChanLines::DrawBackground(QPainter& painter)
     if (_settings.fonts != nullptr && _settings.fonts->UseAltLanguage() != _fontLanguage)
         MakeFonts();
     painter.fillRect(QRect(0, 0, _totalWidth, _totalHeight), ColorItemHandle::ToQColor(_sets[0].background));
+    // Nothing painted before shows any more: only what is painted after
+    // counts as drawn.
+    _drawnCells.clear();
     for (int i = 0; i < _lineCount; ++i)
         painter.fillRect(_lines[static_cast<std::size_t>(i)].rect, ColorItemHandle::ToQColor(SetOf(i).background));
 }
@@ -359,6 +362,13 @@ void CChanLines::PaintCell(QPainter& painter, int line, int column, const QRect&
     const QString shown = runsOn ? full : CaptionFit::Elide(font, full, cell.width(), painter.device());
     painter.drawText(cell, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter.restore();
+    // A cell painted whole over its halves (the limits) leaves no half
+    // recorded from before.
+    std::erase_if(_drawnCells, [&](const auto& drawnCell) {
+        const auto& [drawnLine, drawnColumn, left] = drawnCell.first;
+        return drawnLine == line && drawnColumn == column && left != cell.left()
+            && drawnCell.second.box.intersects(cell);
+    });
     CaptionFit::Fitted& drawn = _drawnCells[{line, column, cell.left()}];
     drawn = CaptionFit::Fitted{font,
                                shown,

@@ -420,7 +420,7 @@ void CRebarCtrl::UpdateServer(bool forced)
     _serverName = server.name;
     _serverItalic = server.state == 0;
     if (server.active) {
-        _serverColor = server.inverseMode ? _standbyColor.Color() : _activeColor.Color();
+        _serverColor = server.inverseMode ? &_standbyColor : &_activeColor;
         const bool renamed = QString::fromStdU16String(server.name)
                                  .compare(QString::fromStdU16String(_lastServer.name), Qt::CaseInsensitive)
             != 0;
@@ -433,7 +433,7 @@ void CRebarCtrl::UpdateServer(bool forced)
     } else {
         if (server.inverseMode)
             _services.server.ClearInverseMode();
-        _serverColor = _noServerColor.Color();
+        _serverColor = &_noServerColor;
         if (!server.inverseMode)
             _toolTip->SetToolText(kServerTool, Caption(10859, u"Connection to server(s) lost."));
     }
@@ -488,7 +488,7 @@ void CRebarCtrl::paintEvent(QPaintEvent*)
         QFont server = bold;
         server.setBold(!_serverItalic);
         server.setItalic(_serverItalic);
-        painter.setPen(ColorItemHandle::ToQColor(_serverColor));
+        painter.setPen(_serverColor->ToQColor());
         draw(server, _serverRect.adjusted(1, 1, -1, -1), Qt::AlignRight, _serverName);
     }
     CaptionFit::Record(*this, drawn);

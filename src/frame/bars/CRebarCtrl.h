@@ -94,7 +94,7 @@ public:
     const std::u16string& JobMessageText() const { return _jobMessage; }
     const std::u16string& DateTimeText() const { return _dateTime; }
     const std::u16string& ServerText() const { return _serverName; }
-    uint32_t ServerTextColor() const { return _serverColor; }
+    uint32_t ServerTextColor() const { return _serverColor->Color(); }
     QRect LogoRect() const { return _logoRect; }
     QRect DateTimeRect() const { return _dateTimeRect; }
     QRect ServerRect() const { return _serverRect; }
@@ -149,7 +149,8 @@ private:
     std::u16string _jobMessage;
     std::u16string _dateTime;
     std::u16string _serverName;
-    uint32_t _serverColor = 0;
+    // The item, not its colour: the name follows a change of scheme.
+    const ColorItemHandle* _serverColor = &_noServerColor;
     bool _serverItalic = false;
     bool _serverKnown = false;
     IServerState::ActiveServer _lastServer;

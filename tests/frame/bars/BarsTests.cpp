@@ -306,6 +306,76 @@ TEST_F(BarsTest, FailedValueReadKeepsTheLineAndReadsEverythingNextTime)
     EXPECT_FALSE(Line().IsFullRepaintPending());
 }
 
+// A change of scheme reaches every cell the line shows and every cell it
+// records, across the flash phases of an alarm not acknowledged; the limits'
+// second half of an earlier alarm on a line that a channel without limits
+// took since is not kept in the old scheme.
+TEST_F(BarsTest, ASchemeSwitchRecoloursEveryShownAndRecordedCellOfTheAlarmLine)
+{
+    LoadTintedColorSchemes(
+        [](std::string_view key) -> std::string { return key == "DUSKRGB" ? "-40,-40,-40,0" : "0,0,0,0"; });
+    frame.reset();
+    settings.maxLinesLastAlarm = 2;
+    frame = std::make_unique<CMainFrame>(fakes.Frame(overrides.Services(true)));
+    overrides.FollowFrame(*frame, fakes.shell);
+    frame->resize(1280, 1024);
+    frame->show();
+    QCoreApplication::processEvents();
+    const auto cellOf = [this](int line, int column) { return Line().GetPainter().GetPaintedCell(line, column); };
+
+    RaiseAlarm();
+    frame->HandleTimerPart2();
+    ASSERT_EQ(cellOf(0, CChanLines::kLimits).text, u"HIGH\tHIGH HIGH");
+    // The door's alarm is newer: it takes the first line, without limits.
+    ASSERT_TRUE(Server(1).SetChannelValue(1003, 1));
+    Server(1).AdvanceClockMs(1000);
+    frame->HandleTimerPart2();
+    ASSERT_EQ(cellOf(0, CChanLines::kTag).text, u"DI1003");
+    ASSERT_EQ(cellOf(0, CChanLines::kLimits).text, u"");
+    ASSERT_EQ(cellOf(1, CChanLines::kTag).text, u"TT1001");
+    // Neither does a partial paint keep the cleared half as drawn.
+    for (const CaptionFit::Fitted& cell : Line().GetPainter().DrawnCells(Line().ShownLineCount())) {
+        if (Line().GetPainter().GetLineRect(0).contains(cell.box.center())) {
+            EXPECT_NE(cell.fullText, QStringLiteral("HIGH HIGH"));
+        }
+    }
+
+    std::vector<std::u16string> names;
+    GetColorSchemeNames(names, false);
+    const auto dusk = std::find(names.begin(), names.end(), u"Dusk");
+    ASSERT_NE(dusk, names.end());
+    ASSERT_TRUE(SelectColorScheme(static_cast<int32_t>(dusk - names.begin())));
+    frame->RecolourBars();
+    const uint32_t backgroundRef = ColorItemHandle(u"LastAlarmLine.background").Color();
+    const QColor background = ColorItemHandle::ToQColor(backgroundRef);
+    ASSERT_NE(backgroundRef, kAlarmLineBackground);
+    for (const int32_t phase : {1, 0, 1}) {
+        SCOPED_TRACE(phase);
+        FlashUntil(phase);
+        const QImage shown = Line().grab().toImage();
+        const CChanLines::PaintedCell status = cellOf(1, CChanLines::kStatus);
+        ASSERT_EQ(status.text, u"Alarm");
+        EXPECT_EQ(status.background != backgroundRef, phase == 1);
+        const std::vector<CaptionFit::Fitted> cells = Line().GetPainter().DrawnCells(Line().ShownLineCount());
+        ASSERT_FALSE(cells.empty());
+        for (const CaptionFit::Fitted& cell : cells) {
+            SCOPED_TRACE(cell.fullText.toStdString());
+            if (cell.box.contains(Line().GetPainter().GetLineRect(1).topRight() + QPoint(-3, 2)))
+                continue;
+            EXPECT_EQ(cell.background, background);
+            EXPECT_EQ(shown.pixelColor(cell.box.topLeft() + QPoint(1, 1)), background);
+        }
+        for (const int line : {0, 1}) {
+            for (int column = 0; column < CChanLines::kStatus; ++column) {
+                const CChanLines::PaintedCell painted = cellOf(line, column);
+                if (!painted.text.empty() || painted.background != 0) {
+                    EXPECT_EQ(painted.background, backgroundRef) << "line " << line << " column " << column;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BarsTest, BottomBarTakesTheServersButtonsAndRunsTheirCommands)
 {
     CBottomBarDlg& bar = *frame->GetBottomBar();
@@ -443,6 +513,27 @@ TEST_F(BarsTest, StatusBarShowsTheServerTimeAndTooltips)
     EXPECT_EQ(bar.ServerText(), u"X");
     EXPECT_EQ(bar.ServerTextColor(), ColorItemHandle(u"Status.noserver.textcolor").Color());
     EXPECT_EQ(bar.ToolTip().ToolText(CRebarCtrl::kServerTool), u"Connection to server(s) lost.");
+}
+
+// The server's name is painted in its colour of the scheme shown, also when
+// the server did not change since the scheme did.
+TEST_F(BarsTest, TheStatusBarsServerNameFollowsASchemeSwitch)
+{
+    LoadTintedColorSchemes(
+        [](std::string_view key) -> std::string { return key == "DUSKRGB" ? "-40,-40,-40,0" : "0,0,0,0"; });
+    CRebarCtrl& bar = *frame->GetStatusBar();
+    bar.OnTimerTick();
+    const uint32_t day = ColorItemHandle(u"Status.activeserver.textcolor").Color();
+    ASSERT_EQ(bar.ServerTextColor(), day);
+    std::vector<std::u16string> names;
+    GetColorSchemeNames(names, false);
+    const auto dusk = std::find(names.begin(), names.end(), u"Dusk");
+    ASSERT_NE(dusk, names.end());
+    ASSERT_TRUE(SelectColorScheme(static_cast<int32_t>(dusk - names.begin())));
+    frame->RecolourBars();
+    bar.OnTimerTick();
+    ASSERT_NE(ColorItemHandle(u"Status.activeserver.textcolor").Color(), day);
+    EXPECT_EQ(bar.ServerTextColor(), ColorItemHandle(u"Status.activeserver.textcolor").Color());
 }
 
 // The application's time text with the frame and the server calls the
