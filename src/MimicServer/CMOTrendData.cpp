@@ -2,12 +2,15 @@
 
 #include "MimicServer/CMOTrendFile.h"
 #include "MimicServer/CMOTrendMemory.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
 #include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/ThreadActivityScope.h"
+#include "platform/ProgramClock.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -87,6 +90,9 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
     std::unique_ptr<CMOTrendMemory> memory;
     // The worker's own: the folder's going was told.
     bool folderGoneTold = false;
+    // The worker's own: both clocks at its last collection.
+    int64_t lookedWallMs = 0;
+    std::chrono::steady_clock::time_point lookedSteady{};
 
     bool Ask(const TrendAreaMessage& message) override
     {
@@ -169,9 +175,28 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
         block.rows.assign(collected.rows.begin(), collected.rows.begin() + collected.count);
     }
 
+    // The wall clock went another way than the steady one since the last
+    // collection: the PC's clock was stepped.
+    bool ClockStepped()
+    {
+        const int64_t wallMs = platform::WallNowMs();
+        const auto steady = platform::SteadyNow();
+        const bool looked = lookedSteady != std::chrono::steady_clock::time_point{};
+        const int64_t passedMs = std::chrono::duration_cast<std::chrono::milliseconds>(steady - lookedSteady).count();
+        const bool stepped
+            = looked && std::llabs(wallMs - lookedWallMs - passedMs) > Drawing::Windows::TrendChart::kClockStepSlackMs;
+        lookedWallMs = wallMs;
+        lookedSteady = steady;
+        return stepped;
+    }
+
+    // After a step of the clock a live window is read again up to the
+    // clock's new now at once: the newest rows it knew are of another time.
     void CollectWindow(ThreadActivityScope& scope, bool refreshing)
     {
         abort = false;
+        const bool stepped = ClockStepped() && followLive;
+        refreshing = refreshing || stepped;
         TrendAreaSampleBlock collected;
         if (file != nullptr) {
             if (followLive) {
@@ -195,7 +220,9 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
                 Deliver(collected);
             }
         } else if (memory != nullptr) {
-            if (refreshing)
+            if (stepped)
+                memory->StartFrom((platform::WallNowMs() / 1000 - spanNow) * 1000);
+            else if (refreshing)
                 memory->RequestReset();
             collected.Reset(maxRows, 0, 0);
             scope.SetState(3, "GetWindowData");

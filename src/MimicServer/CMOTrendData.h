@@ -17,7 +17,8 @@ class ITrendReader;
 // The data of one older trend area: a source (the group's trend CSV logs or
 // the server's trend memory) and a worker thread that reads the current
 // window into a shared sample block, periodically (4 s for files, 1 s for
-// memory) or at once when asked. The area takes each collection once on its
+// memory) or at once when asked or when the clock was stepped (a live
+// window then ends at the new now). The area takes each collection once on its
 // view timer. The worker never calls GUI code: its messages wait in a slot
 // that the GUI thread answers (AnswerMessages), and what the GUI thread
 // reads of the source (pens, title, times) the worker copies out. A stop

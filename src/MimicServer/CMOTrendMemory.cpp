@@ -96,6 +96,14 @@ bool CMOTrendMemory::GetPenInfo(int32_t index, TrendPenInfo& info) const
     return true;
 }
 
+void CMOTrendMemory::StartFrom(int64_t fromMs)
+{
+    _reset = false;
+    _lastRecordMs = fromMs;
+    _kept.clear();
+    _thinning = 1;
+}
+
 bool CMOTrendMemory::GetWindowData(TrendAreaSampleBlock& block, int64_t span)
 {
     if (_reset) {

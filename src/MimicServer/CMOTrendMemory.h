@@ -30,6 +30,8 @@ public:
     bool GetPenInfo(int32_t index, TrendPenInfo& info) const;
     const std::string& GetGroupName() const { return _groupName; }
     void RequestReset() { _reset = true; }
+    // The next read takes the records after fromMs, those kept forgotten.
+    void StartFrom(int64_t fromMs);
     // span in seconds; 0: the block's rows times the sampling interval.
     bool GetWindowData(TrendAreaSampleBlock& block, int64_t span);
     int64_t GetWindowStart() const { return _windowStart; }

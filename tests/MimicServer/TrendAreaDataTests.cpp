@@ -9,6 +9,7 @@
 #include "TestSupport/SteppedClock.h"
 #include "connection/ChannelRecords.h"
 #include "connection/ConfigurationRecords.h"
+#include "platform/ProgramClock.h"
 
 #include <gtest/gtest.h>
 
@@ -514,6 +515,32 @@ TEST(TrendAreaData, ANewPenPageForcesARefresh)
     EXPECT_NEAR(block.rows[0][0].value, OlderValue(24, kDayStart + 1390), 1e-9);
 }
 
+// The logger's day files after the clock was stepped months forward (a new
+// day's file) and back (the days ahead gone): the first collection after
+// each step shows the window up to the clock's new now, the steady clock
+// standing still.
+TEST(TrendAreaData, AFileWindowEndsAtTheClocksNowAfterTheClockWasStepped)
+{
+    TestSupport::SteppedClock clock;
+    ScratchFolder folder;
+    const int64_t start = platform::WallNowSeconds();
+    WriteLog(folder.Path(), 4, 4, 3, Steps(start - 1990, 10, 200));
+    CMOTrendData data(FolderHost(folder.Path()), {4, 10, 0, 0}, 300, 0);
+    TrendAreaSampleBlock block;
+    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0) && block.to == start; }));
+    const std::chrono::milliseconds months = std::chrono::days(214);
+    const int64_t ahead = start + months.count() / 1000;
+    const std::filesystem::path aheadFile = WriteLog(folder.Path(), 4, 4, 3, Steps(ahead - 1990, 10, 200));
+    clock.StepWall(months);
+    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0) && block.to != start; }));
+    EXPECT_EQ(block.to, ahead);
+    std::filesystem::remove(aheadFile);
+    clock.StepWall(-months);
+    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0) && block.to != ahead; }));
+    EXPECT_EQ(block.to, start);
+    EXPECT_EQ(block.from, start - 600);
+}
+
 TEST(TrendAreaData, AStopWhileTheWorkerAwaitsAnAnswerEndsTheThread)
 {
     ScratchFolder folder;
@@ -625,9 +652,16 @@ public:
     FakeMemory(int32_t channels, int rows, int64_t stepMs = 1000)
         : _channels(channels)
     {
+        Place(kDayStart * 1000 + (rows - 1) * stepMs, rows, stepMs);
+    }
+    // The memory holds these rows alone, the last at lastMs; any thread.
+    void Place(int64_t lastMs, int rows, int64_t stepMs = 1000)
+    {
+        std::lock_guard lock(_mutex);
+        _rows.clear();
         for (int r = 0; r < rows; ++r) {
             TrendRowRecord row{};
-            row.time = Drawing::Windows::TrendTimes::LocalSystemTime(kDayStart * 1000 + r * stepMs);
+            row.time = Drawing::Windows::TrendTimes::LocalSystemTime(lastMs - (rows - 1 - r) * stepMs);
             row.values[0] = r;
             _rows.push_back(row);
         }
@@ -671,6 +705,7 @@ public:
                          int32_t& count) override
     {
         const int64_t fromMs = Drawing::Windows::TrendTimes::LocalMs(from);
+        std::lock_guard lock(_mutex);
         valid = 1;
         count = 0;
         for (const TrendRowRecord& row : _rows) {
@@ -688,6 +723,7 @@ public:
 
 private:
     int32_t _channels;
+    std::mutex _mutex;
     std::vector<TrendRowRecord> _rows;
 };
 
@@ -753,6 +789,38 @@ TEST(TrendAreaMemory, TheIntervalIsTheStepOfTheFirstTwoRecords)
         block.Reset(500, 0, 0);
         ASSERT_TRUE(memory.GetWindowData(block, 0));
         EXPECT_EQ(block.to - block.from, (500 * stepMs + 500) / 1000);
+    }
+}
+
+// The server's clock, and the station's with it, stepped months forward
+// and back: the rows the area took lie in another time, and its first
+// collection after each step shows the window up to the clock's new now.
+TEST(TrendAreaData, AMemoryWindowEndsAtTheClocksNowAfterTheClockWasStepped)
+{
+    TestSupport::SteppedClock clock;
+    constexpr int64_t kSpan = 200;
+    FakeMemory reader(1, 1000);
+    reader.Place(platform::WallNowMs(), 1000);
+    CMOTrendData::Host host;
+    host.reader = &reader;
+    CMOTrendData data(host, {3, 0, 1, kSpan}, 300, 0);
+    TrendAreaSampleBlock block;
+    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0) && block.to == platform::WallNowSeconds(); }));
+    for (const int64_t days : {214, -214}) {
+        SCOPED_TRACE(days);
+        const int64_t before = block.to;
+        const std::chrono::milliseconds step = std::chrono::days(days);
+        const int64_t nowAfterMs = platform::WallNowMs() + step.count();
+        // The memory's rows are a thousand seconds up to the new now, and
+        // never lie ahead of the clock: a step back has them written first.
+        if (days < 0)
+            reader.Place(nowAfterMs, 1000);
+        clock.StepWall(step);
+        if (days > 0)
+            reader.Place(nowAfterMs, 1000);
+        ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0) && block.to != before; }));
+        EXPECT_EQ(block.to, platform::WallNowSeconds());
+        EXPECT_EQ(block.from, platform::WallNowSeconds() - kSpan);
     }
 }
 

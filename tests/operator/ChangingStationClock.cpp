@@ -287,10 +287,12 @@ void ChartGridReads(int hourNotShown, const std::string& after)
     Screenshot("changing-" + after + "-trends");
 }
 
-// The older trend page's time axes, each read left to right, after the
-// change that left an hour out: no label names that hour, and the labels go
-// forward through it.
-void OlderTrendAxesRead(int hourNotShown, const std::string& after)
+// The older trend page's time axes, each read left to right, after a
+// change: both end at the program clock's now and no label names the hour
+// the change left out or has not reached; after the change that left an
+// hour out the labels go forward through it (the one that repeats an hour
+// reads it twice).
+void OlderTrendAxesRead(int hourNotShown, bool goesForward, const std::string& after)
 {
     ASSERT_TRUE(ShowNumberedPage(21)) << ActivePageFile();
     // By the row the labels stand on, each label by where it stands.
@@ -326,7 +328,7 @@ void OlderTrendAxesRead(int hourNotShown, const std::string& after)
         SCOPED_TRACE(all.toStdString());
         for (std::size_t i = 0; i < labels.size(); ++i) {
             EXPECT_NE(labels[i].second.left(2).toInt(), hourNotShown);
-            if (i > 0) {
+            if (goesForward && i > 0) {
                 EXPECT_GE(labels[i].second, labels[i - 1].second);
             }
         }
@@ -416,7 +418,8 @@ TEST(ChangingStation, TheTimeSynchronisationStepsTheStationsClockBackAndForward)
 
 // The servers' clocks carried through the change to summer time and back
 // in Central Europe: the station passes each change on its own clock; its
-// clock, the alarm line and the log chart's time grid read the new hour.
+// clock, the alarm line, the log chart's time grid and the older trend
+// areas read the new hour.
 TEST(ChangingStation, DaylightSavingChanges)
 {
     using namespace ChangingStationClock;
@@ -451,9 +454,7 @@ TEST(ChangingStation, DaylightSavingChanges)
             << platform::ToUtf8(ClockText());
         AlarmShowsServerTime(servers, change.after);
         ChartGridReads(change.hourNotShown, change.after);
-        // The change that leaves an hour out.
-        if (change.hourAfter > change.hourNotShown)
-            OlderTrendAxesRead(change.hourNotShown, change.after);
+        OlderTrendAxesRead(change.hourNotShown, change.hourAfter > change.hourNotShown, change.after);
         ChangingStation::ReadTheStation(change.after);
     }
     BackToTrueTime(servers);
