@@ -6,6 +6,7 @@
 #include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "platform/ProgramClock.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -41,6 +42,9 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
     int64_t span = 0;
 
     std::atomic<bool> run{false};
+    // The worker's server calls end as this drops: a stop waits for no
+    // server.
+    std::atomic<int32_t> callsRun{0};
     std::atomic<bool> abort{false};
     std::atomic<bool> followLive{true};
     std::atomic<bool> endSet{false};
@@ -243,6 +247,7 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
         char name[24];
         std::snprintf(name, sizeof name, "TrendingThrd Gr:%3d", settings.group);
         ThreadActivityScope scope(name);
+        const RemoteCallRunFlag boundCalls(callsRun);
         while (run) {
             scope.SetActive();
             const uint64_t asked = refreshAsked;
@@ -354,6 +359,7 @@ bool CMOTrendData::StartTrendThread()
     if (IsRunning() || !HasSource())
         return false;
     _shared->run = true;
+    _shared->callsRun = 1;
     _shared->done = false;
     std::shared_ptr<Shared> shared = _shared;
     _thread = std::thread([shared] { shared->Run(); });
@@ -366,6 +372,7 @@ bool CMOTrendData::StopTrendThread()
         return true;
     Shared& s = *_shared;
     s.run = false;
+    s.callsRun = 0;
     s.abort = true;
     s.Signal();
     {

@@ -241,12 +241,30 @@ int32_t CMOTrendLogFile::ReadRows(CMOTrendFileRows& rows, const std::atomic<bool
         return 0;
     }
     const int64_t skip = step == -1 ? _rowLength - 1 : SkipWidth(step);
+    const CMOTrendFilePos start = _cursor;
+    const int64_t startStep = _lastRowStep;
     std::string line;
     int32_t count = 0;
     while (count < CMOTrendFileRows::kMaxRows) {
         if (abort.load())
             return 0;
-        if (file.ReadLine(line) != TrendLineFile::Result::Line)
+        TrendLineFile::Result result = file.ReadLine(line);
+        if (result == TrendLineFile::Result::TooLong) {
+            // A damaged row is left out alone; the rows after it are good.
+            result = file.SkipRestOfLine();
+            if (result == TrendLineFile::Result::Line) {
+                _cursor.offset = file.Tell();
+                continue;
+            }
+        }
+        if (result == TrendLineFile::Result::Error) {
+            // The rows so far are not the file's rows up to its end.
+            _cursor = start;
+            _lastRowStep = startStep;
+            ReportError(0);
+            return 0;
+        }
+        if (result != TrendLineFile::Result::Line)
             break;
         _cursor.offset = file.Tell();
         const int64_t time = RowTime(line);

@@ -228,7 +228,7 @@ bool ShellLifecycle::InitInstance()
     }
     CreateComputers();
 
-    ServerList::RemoveLegacyKeys(*_ini);
+    ServerList::RemoveLegacyKeys(*_ini, _settings.independentServersLogin != 0);
     _ticks = std::make_unique<SystemTickSource>();
     _adapters = _env.adapters;
     if (_adapters == nullptr) {
@@ -1207,12 +1207,22 @@ void ShellLifecycle::PlaySchemeChangeSound()
         _colorDimming->PlaySchemeChangeSound();
 }
 
-void ShellLifecycle::ReloadColorTables()
+bool ShellLifecycle::ReloadColorTables()
 {
-    if (_colorDimming != nullptr && !_colorDimming->LoadConfigTables())
-        CQORLog::AddLog("The configuration tables cannot be reloaded", CQORLog::kReportError,
-                        "CMainFrame::OnSelectColorScheme");
+    if (_colorDimming == nullptr)
+        return false;
+    const bool pendingBefore = _colorDimming->ColorTableReadPending();
+    if (_colorDimming->LoadConfigTables())
+        return true;
+    // The last whole table stays and timer 4 reads it again
+    // (RetryColorTable); the operator hears of it once, not at every
+    // scheme change while it stays unreadable.
+    if (!pendingBefore)
+        ShowError(ErrorLine(_colorDimming->ColorTableError()) + std::string(kColorTableError));
+    return false;
 }
+
+bool ShellLifecycle::RetryColorTable() { return _colorDimming == nullptr || _colorDimming->RetryPendingColorTable(); }
 
 std::filesystem::path ShellLifecycle::ShareRoot() const
 {

@@ -249,7 +249,13 @@ public:
     // input starts again (only with a port).
     void WriteReplaySettings(int32_t startStopLogChannel, int32_t nmeaComPort);
     void ApplyDimmedSystemColors();
-    void ReloadColorTables();
+    // The colour table read again at a scheme switch or the Dimming page's
+    // Apply: a failure keeps the last whole table, shows the configuration
+    // error once and leaves the read to RetryColorTable.
+    bool ReloadColorTables();
+    // A failed colour-table read tried again; true when none is pending or
+    // it loaded.
+    bool RetryColorTable();
     // After a scheme change: the backlight sound when the backlight switched.
     void PlaySchemeChangeSound();
     bool LockServerConfig();

@@ -431,11 +431,23 @@ void CReplayDialog::OnOpen()
         _station.ShowMessage(u"The replay log file's path is too long.");
         return;
     }
+    // A file the server refuses leaves the one loaded, and its neighbours.
+    const std::u16string previousPath = _path;
+    const std::u16string previousName = _fileName;
+    const std::u16string previousFolder = _folder;
+    const std::filesystem::path previousLocal = _localFolder;
+    const std::vector<std::u16string> previousList = _fileList;
     _path = path;
     _fileName = name;
     _localFolder = inReplayFolder ? local : chosenFolder;
     BuildFileList();
-    LoadFile(_path);
+    if (!LoadFile(_path)) {
+        _path = previousPath;
+        _fileName = previousName;
+        _folder = previousFolder;
+        _localFolder = previousLocal;
+        _fileList = previousList;
+    }
 }
 
 void CReplayDialog::InsertSorted(std::vector<std::u16string>& list, const std::u16string& name)
@@ -477,6 +489,11 @@ bool CReplayDialog::LoadFile(const std::u16string& serverPath)
         _station.ShowMessage(u"The replay log file's path is too long.");
         return false;
     }
+    // The server takes the file first: one it refuses changes nothing shown.
+    if (!_server.SetReplayServerSingleFile(serverPath) || !_server.ForceCommand(IReplayServer::kCommandSingleFile, 1)) {
+        _station.ShowMessage(u"The replay server refused the replay log file.");
+        return false;
+    }
     if (!_loaded)
         _slider->ToggleLock();
     _loaded = true;
@@ -489,8 +506,6 @@ bool CReplayDialog::LoadFile(const std::u16string& serverPath)
         _fileName = _path;
     }
     ResetPosition();
-    _server.SetReplayServerSingleFile(_path);
-    _server.ForceCommand(IReplayServer::kCommandSingleFile, 1);
     int64_t prepared = 0;
     int64_t start = 0;
     int64_t end = 0;
@@ -542,7 +557,7 @@ void CReplayDialog::OnPlay()
     _playing = true;
     _server.ForceCommand(IReplayServer::kCommandReplayRun, 1);
     SetImage(kPlay, true);
-    ApplySpeed();
+    ApplySpeed(_speed);
 }
 
 void CReplayDialog::OnSlower()
@@ -550,8 +565,7 @@ void CReplayDialog::OnSlower()
     if (Unavailable())
         return;
     OffImages({kSlower, kFaster, kNext, kPrevious, kOpen});
-    _speed = std::max(1, _speed / 2);
-    ApplySpeed();
+    ApplySpeed(std::max(1, _speed / 2));
 }
 
 void CReplayDialog::OnFaster()
@@ -559,15 +573,17 @@ void CReplayDialog::OnFaster()
     if (Unavailable())
         return;
     OffImages({kSlower, kFaster, kNext, kPrevious, kOpen});
-    _speed = std::min(kMaxSpeed, _speed * 2);
-    ApplySpeed();
+    ApplySpeed(std::min(kMaxSpeed, _speed * 2));
 }
 
-void CReplayDialog::ApplySpeed()
+bool CReplayDialog::ApplySpeed(int32_t speed)
 {
+    // A speed the server refuses is not shown: the replay runs at the old one.
+    if (speed > 0 && !_server.SetReplayTime(IReplayServer::kTimeInterval, kHalfSecondMs / speed))
+        return false;
+    _speed = speed;
     _labels[kSpeedLabel]->setText(QStringLiteral("%1.00 x").arg(_speed));
-    if (_speed > 0)
-        _server.SetReplayTime(IReplayServer::kTimeInterval, kHalfSecondMs / _speed);
+    return true;
 }
 
 void CReplayDialog::OnPause()

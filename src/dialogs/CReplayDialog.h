@@ -115,7 +115,9 @@ private:
     void SetupTimeRange();
     void BuildFileList();
     void StepFile(bool next);
-    void ApplySpeed();
+    // The speed sent to the server and shown; false, with the speed shown
+    // kept, when the server refused it.
+    bool ApplySpeed(int32_t speed);
     void SetReplayPosition(int64_t seconds);
     void ResetPosition();
     void WriteFileLabel();

@@ -310,10 +310,8 @@ void CReplayServerDlg::OnIntervalEdited()
     if (value == _intervalMs)
         return;
     _intervalMs = value;
-    if (_replayPending)
-        _server.SetReplayTime(IReplayServer::kTimeInterval, value);
-    else
-        _intervalChanged = true;
+    // Refused, it stays changed and goes with the next Start Replay.
+    _intervalChanged = !_replayPending || !_server.SetReplayTime(IReplayServer::kTimeInterval, value);
 }
 
 void CReplayServerDlg::OnStartReplay()

@@ -600,8 +600,13 @@ CMultiLingText& CMainFrame::MultiLingText()
 
 void CMainFrame::RefreshBarsAndView()
 {
-    // The captions follow the language in use.
-    _services.bars.display.LoadTopButtonConfig();
+    // The captions follow the language in use. A read that fails keeps the
+    // last whole tables; the configuration's word tries again.
+    if (!_services.bars.display.LoadTopButtonConfig()) {
+        _services.log.LogError("The top buttons' captions and functions cannot be read again",
+                               "CMainFrame::RefreshBarsAndView");
+        InvertSaveChangesWord(kConfigurationWord);
+    }
     _statusBar->RefreshButtons();
     _bottomBar->RedrawButtons();
     _bottomBar->RefreshButtonTexts();
@@ -979,6 +984,7 @@ void CMainFrame::HandleTimerPart4()
         }
         _saveChangesSnapshot = words;
     }
+    reloads.RetryColorTable();
     _startCommands->BuildLocalPageListIfWanted();
     reloads.FollowEasPanelSetting();
 }

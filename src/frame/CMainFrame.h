@@ -170,6 +170,9 @@ public:
     static constexpr std::size_t kClusterNameMaxLength = 30;
     static constexpr int32_t kColorSchemeCommandBase = 35000;
     static constexpr int32_t kLoggingCommand = 27;
+    // The save-changes word of the whole configuration (the copy of the
+    // server's database).
+    static constexpr int kConfigurationWord = 2;
 
     explicit CMainFrame(Services services);
     ~CMainFrame() override;

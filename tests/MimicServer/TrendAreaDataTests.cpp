@@ -300,6 +300,40 @@ TEST(TrendAreaLogFile, AChangedRowStepFlagsTheFirstRowAfterIt)
     }
 }
 
+// A row longer than a line may be is left out alone: the rows after it are
+// read, and nothing is told, as for any row that does not decode.
+TEST(TrendAreaLogFile, ARowOverTheLineLimitIsLeftOutAlone)
+{
+    const std::vector<int64_t> times = Steps(kDayStart, 1, 6);
+    const std::string stamped = OlderRow(times[3], 2);
+    const struct {
+        const char* name;
+        std::string row;
+    } cases[] = {
+        {"stamped row over 64 KiB", stamped.substr(0, stamped.size() - 1) + std::string(70 * 1024, '5') + ",\n"},
+        {"garbage over 64 KiB", std::string(100 * 1024, 'x') + "\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ScratchFolder folder;
+        RecordingPrompt prompt;
+        std::string text = OlderHeader(4, 2);
+        for (std::size_t r = 0; r < times.size(); ++r)
+            text += r == 3 ? test.row : OlderRow(times[r], 2);
+        const std::filesystem::path path = FileName(folder.Path(), 4, times.front());
+        WriteFile(path, text);
+        CMOTrendLogFile file(&prompt, path, 4);
+        ASSERT_TRUE(file.IsHeaderValid());
+        std::atomic<bool> abort{false};
+        CMOTrendFileRows rows;
+        ASSERT_EQ(file.ReadRows(rows, abort, true, -1), 5);
+        EXPECT_EQ(rows.rows[2].time, times[2]);
+        EXPECT_EQ(rows.rows[3].time, times[4]);
+        EXPECT_EQ(rows.rows[4].time, times[5]);
+        EXPECT_TRUE(prompt.Messages().empty());
+    }
+}
+
 // Every row the step asks for is read, short steps included: the jump never
 // passes a row the time test would take.
 TEST(TrendAreaLogFile, ThinningOverOneSecondRowsSkipsToTheStep)
@@ -726,6 +760,21 @@ private:
     std::mutex _mutex;
     std::vector<TrendRowRecord> _rows;
 };
+
+// The older area's server calls are bound to its worker's run: a stop while
+// the server hangs ends the call in hand and the worker with it.
+TEST(TrendAreaData, AStopEndsTheServerCallInHand)
+{
+    TrendTests::HangingTrendServer server;
+    CMOTrendData::Host host;
+    host.reader = &server;
+    CMOTrendData data(host, {3, 0, 1, 600}, 300, 0);
+    ASSERT_TRUE(data.IsRunning());
+    ASSERT_TRUE(server.WaitForACall());
+    EXPECT_TRUE(data.StopTrendThread());
+    EXPECT_FALSE(data.IsRunning());
+    EXPECT_EQ(server.Unbound(), std::vector<std::string>{});
+}
 
 TEST(TrendAreaMemory, ServerFormatsOutsideTheFourKnownBecomeOneDecimal)
 {

@@ -333,6 +333,46 @@ TEST_F(ConfigDatabaseStartupTest, AReloadWhoseReadFailsIsTriedAgain)
     }
 }
 
+// A colour table that cannot be read at a scheme switch or the Dimming
+// page's Apply keeps the last whole table and says what is wrong once; the
+// frame's checks read it again until it loads.
+TEST_F(ConfigDatabaseStartupTest, AColourTableThatFailsAtASchemeSwitchIsToldAndReadAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeConfigDatabase(
+        "INSERT INTO CL_ColorTable (ClientID, ClientIndex, ColorNumber1, ColorNumber2, ColorNumber3,"
+        " ColorNumber4, ColorNumber5, ColorNumber6, ColorNumber7) VALUES (101, 1, 255, 1, 2, 3, 4, 5, 6);"));
+    PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                     "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
+                     "[Settings]\nUSEMIMICCOLORTABLEDIMMING=1\n");
+    LocalServices services;
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(services.Into(Environment())));
+    PumpUntil([&] { return app.GetLifecycle()->IsQuitting() || app.GetLifecycle()->IsStartupComplete(); });
+    ASSERT_TRUE(app.GetLifecycle()->IsStartupComplete());
+    ShellLifecycle& lifecycle = *app.GetLifecycle();
+    const std::vector<ColorDimming::ColorTableRow> colors = lifecycle.Dimming()->GetColorTable();
+    ASSERT_FALSE(colors.empty());
+    const std::filesystem::path local = lifecycle.ConfigDatabaseAccessor()->LocalDatabasePath();
+    ConfigDatabaseTestFolder::ExecuteSql(
+        local, "ALTER TABLE CL_ColorTable RENAME TO Held; CREATE TABLE CL_ColorTable (ClientID, ClientIndex, Number);");
+
+    const std::size_t shownBefore = ShownTexts().size();
+    EXPECT_FALSE(lifecycle.ReloadColorTables());
+    EXPECT_FALSE(lifecycle.ReloadColorTables());
+    EXPECT_FALSE(lifecycle.RetryColorTable());
+    EXPECT_EQ(lifecycle.Dimming()->GetColorTable(), colors);
+    const std::vector<std::u16string> shown = ShownTexts();
+    ASSERT_EQ(shown.size(), shownBefore + 1);
+    EXPECT_NE(shown.back().find(u"Something is wrong in [CL_ColorTable] Table of Config.mdb."), std::u16string::npos);
+
+    ConfigDatabaseTestFolder::ExecuteSql(local, "DROP TABLE CL_ColorTable; ALTER TABLE Held RENAME TO CL_ColorTable;");
+    EXPECT_TRUE(lifecycle.RetryColorTable());
+    EXPECT_FALSE(lifecycle.Dimming()->ColorTableReadPending());
+    EXPECT_EQ(lifecycle.Dimming()->GetColorTable(), colors);
+    lifecycle.QuitApplication();
+    EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
 // The second reading of the groups, the buttons and the keys at start-up
 // ends nothing: a read that fails there keeps what the first gave, and the
 // main frame starts from a number of its word that differs from the

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -422,6 +423,41 @@ TEST_F(ReplayDialogTest, WhileUnavailableOnlyStopHideAndCloseAct)
     Click(CReplayDialog::kFaster);
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_EQ(player->Speed(), 1);
+}
+
+// What the server refuses is not shown as taken: the speed, the file and its
+// neighbours stay as they were, and the operator is told of a file refused.
+TEST_F(ReplayDialogTest, ARefusedSpeedOrFileChangesNothingShown)
+{
+    const struct {
+        const char* name;
+        int32_t refused;
+        std::function<void()> act;
+        std::size_t messages;
+    } cases[] = {
+        {"faster", IoPosition::SetReplayTime, [this] { Click(CReplayDialog::kFaster); }, 0},
+        {"slower", IoPosition::SetReplayTime, [this] { Click(CReplayDialog::kSlower); }, 0},
+        {"next file", IoPosition::SetReplayServerSingleFile, [this] { Click(CReplayDialog::kNext); }, 1},
+        {"file opened", IoPosition::SetReplayServerSingleFile, [this] { Open(kThird); }, 1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        player = std::make_unique<TestPlayer>(nullptr, *server, station);
+        station.messages.clear();
+        Open(kFirst);
+        Click(CReplayDialog::kFaster);
+        ASSERT_EQ(player->Speed(), 2);
+        const std::vector<std::u16string> files = player->FileList();
+        Server(1).SetForcedStatus(test.refused, 5);
+        test.act();
+        Server(1).ClearForcedStatus(test.refused);
+        EXPECT_EQ(player->Speed(), 2);
+        EXPECT_EQ(Text(CReplayDialog::kSpeedLabel), QStringLiteral("2.00 x"));
+        EXPECT_EQ(player->FileName(), kFirst);
+        EXPECT_EQ(Text(CReplayDialog::kFileLabel), QString::fromStdU16String(kFirst));
+        EXPECT_EQ(player->FileList(), files);
+        EXPECT_EQ(station.messages.size(), test.messages);
+    }
 }
 
 TEST_F(ReplayDialogTest, APathTooLongForTheServerIsRefused)

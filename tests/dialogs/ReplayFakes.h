@@ -61,7 +61,7 @@ public:
     bool SetReplayTime(int32_t item, int64_t value) override
     {
         times.emplace_back(item, value);
-        return true;
+        return !refuseTimes;
     }
     bool GetReplayTime(int32_t item, int64_t& value, int32_t& bias) override
     {
@@ -80,6 +80,7 @@ public:
     IoServerDetails details{};
     std::vector<std::pair<int32_t, int32_t>> commands;
     std::vector<std::pair<int32_t, int64_t>> times;
+    bool refuseTimes = false;
 };
 
 // A station in UTC whose every server path is one local folder.

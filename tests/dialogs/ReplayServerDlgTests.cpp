@@ -143,6 +143,25 @@ TEST_F(ReplayServerDlgTest, AnIntervalTypedWhileReplayingGoesOutAtOnce)
     EXPECT_EQ(server.times, (std::vector<std::pair<int32_t, int64_t>>{{2, 250}}));
 }
 
+// Typed while replaying, an interval the server refuses stays changed and
+// goes again with the next Start Replay; one it took does not.
+TEST_F(ReplayServerDlgTest, AnIntervalRefusedWhileReplayingGoesAgainWithTheNextStart)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        server.times.clear();
+        server.refuseTimes = refused;
+        server.details.replayFlag = 1;
+        dialog->OnTimer();
+        Type(dialog->Edit(CReplayServerDlg::kIntervalEdit), refused ? QStringLiteral("300") : QStringLiteral("250"));
+        server.refuseTimes = false;
+        server.times.clear();
+        Click(CReplayServerDlg::kStartReplay);
+        using Sent = std::vector<std::pair<int32_t, int64_t>>;
+        EXPECT_EQ(server.times, (refused ? Sent{{2, 300}} : Sent{}));
+    }
+}
+
 TEST_F(ReplayServerDlgTest, AnIntervalTypedWhileNotReplayingGoesWithTheNextStart)
 {
     dialog->OnTimer();

@@ -67,7 +67,7 @@ public:
     void ClearInverseMode() override {}
     bool ReadBottomButtons(std::array<BottomButtonDescription, kBottomButtonCount>&) override { return false; }
     std::u16string ButtonCaption(int32_t) const override { return {}; }
-    void LoadTopButtonConfig() override {}
+    bool LoadTopButtonConfig() override { return true; }
     bool DisplayLocalTime() const override { return false; }
     std::u16string TimeStampText() override { return {}; }
     uint32_t DimColor(uint32_t color) const override { return color; }
@@ -152,6 +152,7 @@ public:
     IAlarmPopupBox* alarmPopupBox = nullptr;
     std::function<std::filesystem::path()> logoFolder;
     std::function<void()> openDateTimeSettings;
+    std::function<bool()> loadTopButtonConfig;
     std::function<bool()> pageFullScreen;
     std::function<std::pair<bool, bool>()> fullScreenBars;
     std::function<void(int32_t)> runCommand;
@@ -185,7 +186,10 @@ public:
         return readBottomButtons ? readBottomButtons(buttons) : Base().server.ReadBottomButtons(buttons);
     }
     std::u16string ButtonCaption(int32_t button) const override { return Base().display.ButtonCaption(button); }
-    void LoadTopButtonConfig() override { Base().display.LoadTopButtonConfig(); }
+    bool LoadTopButtonConfig() override
+    {
+        return loadTopButtonConfig ? loadTopButtonConfig() : Base().display.LoadTopButtonConfig();
+    }
     bool DisplayLocalTime() const override { return Base().display.DisplayLocalTime(); }
     std::u16string TimeStampText() override { return Base().display.TimeStampText(); }
     uint32_t DimColor(uint32_t color) const override

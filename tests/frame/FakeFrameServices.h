@@ -169,6 +169,11 @@ public:
         return groupsLoad;
     }
     bool ReloadPageCycle() override { return Note("pages"); }
+    bool RetryColorTable() override
+    {
+        ++colourTableRetries;
+        return true;
+    }
     bool ReloadServerConfiguration() override
     {
         Note("configuration");
@@ -182,6 +187,7 @@ public:
     std::function<int32_t()> loadTextTablesFromServer;
     bool configurationLoads = false;
     bool groupsLoad = true;
+    int colourTableRetries = 0;
     // The reloads, by their names in done, that fail.
     std::set<std::string> failing;
     std::vector<std::string>* done = nullptr;

@@ -501,6 +501,39 @@ TEST_F(MainFrameTimerTest, EachWordsFailedReloadIsTriedAgainUntilItLoads)
     }
 }
 
+// The top buttons read again for a language and failing: the last whole
+// tables stay, the failure is logged, and the configuration's word is tried
+// at the next check until it loads.
+TEST_F(MainFrameTimerTest, AFailedButtonReadIsTriedAgainWithTheConfiguration)
+{
+    FrameFakes::BarServicesOverride bars;
+    bool buttonsLoad = false;
+    bars.loadTopButtonConfig = [&buttonsLoad] { return buttonsLoad; };
+    fakes.settings.value = &settings;
+    fakes.shell.startupComplete = true;
+    fakes.server.usableConnection = true;
+    std::vector<std::string> done;
+    fakes.reloads.done = &done;
+    fakes.reloads.getSaveChangesStatus = [](SaveChangesStatus& answer) {
+        answer = {};
+        return true;
+    };
+    CMainFrame frame(fakes.Frame(bars.Services(), &sound));
+    frame.HandleTimerPart4();
+    EXPECT_TRUE(done.empty());
+
+    frame.RefreshBarsAndView();
+    EXPECT_EQ(fakes.log.errors.size(), 1u);
+    buttonsLoad = true;
+    fakes.reloads.configurationLoads = true;
+    frame.HandleTimerPart4();
+    EXPECT_EQ(done, std::vector<std::string>{"configuration"});
+    done.clear();
+    frame.HandleTimerPart4();
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(fakes.log.errors.size(), 1u);
+}
+
 // The change numbers start-up loaded with are the ones timer 4 compares
 // with: its first tick reloads only what changed since.
 TEST_F(MainFrameTimerTest, StartupChangeNumbersAreTheFirstTicksSnapshot)

@@ -1,6 +1,7 @@
 #include "app/servers/ServerList.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -8,6 +9,10 @@ constexpr std::array<std::string_view, 6> kLegacyServerKeys
     = {"MAINSERVER", "MAINSERVERNAME", "MAINSERVERPORTNR", "BACKUPSERVER", "BACKUPSERVERNAME", "BACKUPSERVERPORTNR"};
 constexpr std::array<std::string_view, ServerList::kSlotCount> kDialogEntries
     = {"MAINSERVER", "BACKUPSERVER", "CLIENT01"};
+
+std::string_view MainEntry(bool independentServers) { return independentServers ? "SERVER1" : "MAINSERVER"; }
+
+std::string_view BackupEntry(bool independentServers) { return independentServers ? "SERVER2" : "BACKUPSERVER"; }
 
 } // namespace
 
@@ -26,7 +31,7 @@ ServerList::Slot ServerList::MakeSlot(const std::string& name, const std::string
 }
 
 ServerList::Slot ServerList::FromEntry(StationIni& ini, std::string_view entry, std::string_view legacyAddressKey,
-                                       std::string_view legacyNameKey, std::string_view legacyEntry)
+                                       std::string_view legacyNameKey)
 {
     Slot slot;
     const StationIni::ServerEntry read = ini.ReadServerEntry(entry);
@@ -39,7 +44,9 @@ ServerList::Slot ServerList::FromEntry(StationIni& ini, std::string_view entry, 
         return slot;
     }
     slot = MakeSlot(ini.GetProfileString(kSection, legacyNameKey, "", false), address);
-    ini.WriteServerEntry(legacyEntry, slot.name, address);
+    // Under the entry the next start reads, or the server is lost once the
+    // older key goes.
+    ini.WriteServerEntry(entry, slot.name, address);
     return slot;
 }
 
@@ -47,10 +54,8 @@ ServerList::Slots ServerList::ReadSlots(StationIni& ini, bool independentServers
 {
     const IniFile::Batch batch = ini.HoldWrites();
     Slots slots;
-    slots[0]
-        = FromEntry(ini, independentServers ? "SERVER1" : "MAINSERVER", "MAINSERVER", "MAINSERVERNAME", "MAINSERVER");
-    slots[1] = FromEntry(ini, independentServers ? "SERVER2" : "BACKUPSERVER", "BACKUPSERVER", "BACKUPSERVERNAME",
-                         "BACKUPSERVER");
+    slots[0] = FromEntry(ini, MainEntry(independentServers), "MAINSERVER", "MAINSERVERNAME");
+    slots[1] = FromEntry(ini, BackupEntry(independentServers), "BACKUPSERVER", "BACKUPSERVERNAME");
     if (independentServers) {
         const StationIni::ServerEntry third = ini.ReadServerEntry("SERVER3");
         if (StationIni::IsAddressSet(third.address))
@@ -93,10 +98,21 @@ bool ServerList::AskForServers(StationIni& ini, Slots& slots, const ConnectDialo
     return true;
 }
 
-bool ServerList::RemoveLegacyKeys(StationIni& ini)
+bool ServerList::RemoveLegacyKeys(StationIni& ini, bool independentServers)
 {
     if (ini.GetProfileString(kSection, "MAINSERVER", "", false).empty())
         return false;
+    // An older address goes only once the file holds it in the entry
+    // start-up reads: a conversion that could not be written is done again
+    // at the next start.
+    const std::array<std::pair<std::string_view, std::string_view>, 2> converted
+        = {{{"MAINSERVER", MainEntry(independentServers)}, {"BACKUPSERVER", BackupEntry(independentServers)}}};
+    for (const auto& [legacyKey, entry] : converted) {
+        const bool older = StationIni::IsAddressSet(ini.GetProfileString(kSection, legacyKey, "", false));
+        const std::string stored = ini.GetProfileString(kSection, std::string(entry) + "_IP", "", false);
+        if (older && !StationIni::IsAddressSet(stored))
+            return false;
+    }
     const IniFile::Batch batch = ini.HoldWrites();
     for (std::string_view key : kLegacyServerKeys)
         ini.DeleteProfileKey(kSection, key);

@@ -40,14 +40,15 @@ public:
     // addresses as the entries MAINSERVER, BACKUPSERVER and CLIENT01.
     // False when the dialog was not confirmed (or there is none).
     static bool AskForServers(StationIni& ini, Slots& slots, const ConnectDialog& dialog);
-    // Deletes the older keys once MAINSERVER still holds a value; true when
+    // Deletes the older keys once MAINSERVER still holds a value and the
+    // file holds every older address in the entry start-up reads; true when
     // it did.
-    static bool RemoveLegacyKeys(StationIni& ini);
+    static bool RemoveLegacyKeys(StationIni& ini, bool independentServers);
 
     // A set slot from a setting's name and address text.
     static Slot MakeSlot(const std::string& name, const std::string& addressText);
 
 private:
     static Slot FromEntry(StationIni& ini, std::string_view entry, std::string_view legacyAddressKey,
-                          std::string_view legacyNameKey, std::string_view legacyEntry);
+                          std::string_view legacyNameKey);
 };

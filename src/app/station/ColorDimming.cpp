@@ -294,6 +294,7 @@ void ColorDimming::ApplyDimmedSystemColors()
 bool ColorDimming::LoadConfigTables()
 {
     _colorTableError.clear();
+    _colorTableReadPending = false;
     if (_settings.useMimicColorTableDimming == 0)
         return true;
     std::vector<ColorTableRow> rows;
@@ -304,6 +305,7 @@ bool ColorDimming::LoadConfigTables()
         // alone: the last whole table stays until a read succeeds.
         CQORLog::AddLog("The mimic colour table cannot be read: " + _colorTableError, CQORLog::kReportError,
                         "ColorDimming::LoadConfigTables");
+        _colorTableReadPending = true;
         return false;
     }
     // The lookup halves the row range; no table keeps its rows in order.

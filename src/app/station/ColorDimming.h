@@ -80,8 +80,17 @@ public:
     // be read.
     bool LoadConfigTables();
     const std::string& ColorTableError() const { return _colorTableError; }
+    // The last read failed: the table waits to be read again.
+    bool ColorTableReadPending() const { return _colorTableReadPending; }
+    // Reads the table again when the last read failed; true when none is
+    // pending or this read succeeded.
+    bool RetryPendingColorTable() { return !_colorTableReadPending || LoadConfigTables(); }
     // Colour-table dimming switched off: no row replaces a colour any more.
-    void ClearColorTable() { _colorTable.clear(); }
+    void ClearColorTable()
+    {
+        _colorTable.clear();
+        _colorTableReadPending = false;
+    }
     const std::vector<ColorTableRow>& GetColorTable() const { return _colorTable; }
 
     int32_t ReadDimmingSetting() const;
@@ -98,6 +107,7 @@ private:
     Services _services;
     std::vector<SchemeFactors> _factors;
     std::vector<ColorTableRow> _colorTable;
+    bool _colorTableReadPending = false;
     std::string _colorTableError;
     std::array<uint32_t, kSystemColorCount> _systemColors{};
     std::array<bool, kSystemColorCount> _systemColorRead{};

@@ -80,6 +80,7 @@ void PickTemplates::ReloadPickTemplates(bool reload)
     if (!reload) {
         _controls.clear();
         _dialogs.clear();
+        _askedByName.clear();
         return;
     }
     // Into new tables: a page built earlier asked for its templates only
@@ -88,14 +89,21 @@ void PickTemplates::ReloadPickTemplates(bool reload)
     PickTemplates fresh(_connection);
     for (const PickTemplateDialogRecord& old : _dialogs) {
         const std::u16string_view name = NameOf(old);
-        if (name.empty() || fresh.Load(name, 0, true) || fresh.HasPickDialogTemplate(u"", old.templateNumber))
+        const bool byName
+            = std::find(_askedByName.begin(), _askedByName.end(), old.templateNumber) != _askedByName.end();
+        const bool loaded
+            = byName ? !name.empty() && fresh.Load(name, 0, true) : fresh.Load(u"", old.templateNumber, true);
+        if (loaded || fresh.HasPickDialogTemplate(u"", old.templateNumber))
             continue;
+        if (byName)
+            fresh._askedByName.push_back(old.templateNumber);
         fresh._dialogs.push_back(old);
         std::copy_if(_controls.begin(), _controls.end(), std::back_inserter(fresh._controls),
                      [&old](const PickTemplateControlRecord& item) { return item.dialogId == old.templateNumber; });
     }
     _dialogs = std::move(fresh._dialogs);
     _controls = std::move(fresh._controls);
+    _askedByName = std::move(fresh._askedByName);
 }
 
 void PickTemplates::LoadPickDialogTemplate(std::u16string_view name, int32_t number) { Load(name, number, false); }
@@ -120,6 +128,8 @@ bool PickTemplates::Load(std::u16string_view name, int32_t number, bool wholeOnl
     const bool topLevel = number == 0;
     std::vector<int32_t> further;
     _dialogs.push_back(record);
+    if (topLevel)
+        _askedByName.push_back(record.templateNumber);
     if (topLevel && NamesFurther(record.refersFurther, record.furtherTemplate))
         further.push_back(record.furtherTemplate);
     if (itemsRead) {

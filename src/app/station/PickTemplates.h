@@ -26,8 +26,9 @@ public:
     bool HasPickDialogTemplate(std::u16string_view name, int32_t id) const;
     bool FindPickControlTemplate(int32_t dialogId, int32_t control, PickTemplateControlRecord& out) const;
     // Without reload drops every template. With reload asks the server again
-    // for every named one; a template whose record or items the server does
-    // not give keeps the copy held so far.
+    // for every one as it was asked for first, by name or by number, so a
+    // nested template loads no level below it; a template whose record or
+    // items the server does not give keeps the copy held so far.
     void ReloadPickTemplates(bool reload);
     // Loads the template and its items unless it is here already. A request
     // by name (number 0) also loads the templates that the record and its
@@ -47,4 +48,6 @@ private:
     CServerConnection* _connection;
     std::vector<PickTemplateDialogRecord> _dialogs;
     std::vector<PickTemplateControlRecord> _controls;
+    // The templates asked for by name; the others came by number.
+    std::vector<int32_t> _askedByName;
 };

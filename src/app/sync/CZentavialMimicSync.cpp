@@ -1,10 +1,12 @@
 #include "app/sync/CZentavialMimicSync.h"
 
 #include "SystemUtilities/AsciiText.h"
+#include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/PathMapping.h"
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "app/sync/IMimicSyncStation.h"
 #include "connection/IPinger.h"
+#include "platform/ProgramClock.h"
 #include "platform/RemoteCallRunFlag.h"
 
 #include <arpa/inet.h>
@@ -194,8 +196,11 @@ bool CZentavialMimicSync::AttemptWatch(const std::string& address, WatchPair& pa
         pair.gaveUp = false;
         return false;
     }
-    if (pair.gaveUp)
-        return false;
+    if (pair.gaveUp) {
+        if (platform::SteadyNow() < pair.retryAt)
+            return false;
+        pair.gaveUp = false;
+    }
     if (pair.started) {
         pair.watcher.Poll();
         return true;
@@ -212,8 +217,23 @@ bool CZentavialMimicSync::AttemptWatch(const std::string& address, WatchPair& pa
         pair.watcher.StopAll();
         pair.started = false;
         pair.gaveUp = _running.load() != 0;
+        if (pair.gaveUp) {
+            pair.retryAt = platform::SteadyNow() + std::chrono::milliseconds(_options.giveUpRetryMs);
+            // The sync log is off by default: the station's own log says it.
+            if (!pair.toldGivenUp)
+                CQORLog::AddLog("The mimic share " + source.string()
+                                    + " cannot be copied; pages changed there do not "
+                                      "reach this station until a copy succeeds, tried again every "
+                                    + std::to_string(_options.giveUpRetryMs / 1000) + " s",
+                                CQORLog::kReportError, kSourceName);
+            pair.toldGivenUp = true;
+        }
         return false;
     }
+    if (pair.toldGivenUp)
+        CQORLog::AddLog("The mimic share " + source.string() + " is copied and watched again",
+                        CQORLog::kReportInformation, kSourceName);
+    pair.toldGivenUp = false;
     return true;
 }
 

@@ -113,6 +113,10 @@ private:
         std::unique_ptr<CDirectoryChangeHandler_Sync> handler;
         bool started = false;
         bool gaveUp = false;
+        // Given up: when the first copy is tried again (steady clock).
+        std::chrono::steady_clock::time_point retryAt;
+        // Given up since the last watch that ran, as the diagnostic log says.
+        bool toldGivenUp = false;
     };
 
     void Worker();

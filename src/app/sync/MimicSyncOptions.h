@@ -8,10 +8,12 @@
 struct MimicSyncOptions {
     int32_t cyclePauseMs = 1000;
     // The first copy of a watch: runs at most copyAttempts times with
-    // copyRetryPauseMs between them, then the watch is given up until
-    // the server stops answering and answers again.
+    // copyRetryPauseMs between them, then the watch waits giveUpRetryMs (or
+    // until the server stops answering and answers again) and starts anew:
+    // a share down for a while must not stop the pages for good.
     int32_t copyAttempts = 4;
     int32_t copyRetryPauseMs = 30000;
+    int32_t giveUpRetryMs = 600000;
     // A changed page is copied once it has kept its time this long.
     int32_t modifiedSettleMs = 5000;
     // How long a stop waits for the worker, which may hang on a share that

@@ -10,8 +10,9 @@ public:
     virtual ~IBarDisplay() = default;
     // The caption of configurable button 1..14.
     virtual std::u16string ButtonCaption(int32_t button) const = 0;
-    // Reads the configurable buttons' captions and function lists again.
-    virtual void LoadTopButtonConfig() = 0;
+    // Reads the configurable buttons' captions and function lists again;
+    // false when either could not be read, the last whole tables kept.
+    virtual bool LoadTopButtonConfig() = 0;
     virtual bool DisplayLocalTime() const = 0;
     // The application's date and time text for the status bar: the time
     // base's label and the date and time, "(R) " and the replay clock during

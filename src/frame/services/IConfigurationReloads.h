@@ -24,6 +24,9 @@ public:
     // either read failed.
     virtual bool ReloadGroups() = 0;
     virtual bool ReloadPageCycle() = 0;
+    // A colour table that failed at a scheme switch or the Dimming page's
+    // Apply read again; true when none was pending or it loaded.
+    virtual bool RetryColorTable() = 0;
     // Locks the server configuration, copies it and reloads everything from
     // it; false when the lock or the copy failed.
     virtual bool ReloadServerConfiguration() = 0;

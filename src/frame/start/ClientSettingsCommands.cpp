@@ -34,7 +34,12 @@ void ClientSettingsCommands::OnUseAlternativeLanguage()
     if (_frame.LoadCaptionTexts() == 0)
         _frame.RetryTextTables();
     _frame.RefreshBarsAndView();
-    _services.reloads.ReloadGroups();
+    if (!_services.reloads.ReloadGroups()) {
+        // The last whole groups stay; the groups' word tries again.
+        _services.log.LogError("The groups cannot be read again in the language chosen",
+                               "CMainFrame::OnUseAlternativeLanguage");
+        _frame.RetryGroupTables();
+    }
     ApplyLanguageToActiveView(1);
 }
 

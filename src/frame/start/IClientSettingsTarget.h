@@ -16,6 +16,8 @@ public:
     virtual int32_t LoadCaptionTexts() = 0;
     // Timer 4 loads the text tables from the server on its next tick.
     virtual void RetryTextTables() = 0;
+    // Timer 4 reads the groups and their tables on its next tick.
+    virtual void RetryGroupTables() = 0;
     virtual void RefreshBarsAndView() = 0;
     virtual void RedrawActiveView() = 0;
     // The time base changed: every window that shows a time, shown or

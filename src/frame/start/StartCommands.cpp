@@ -89,6 +89,8 @@ int32_t StartCommands::LoadCaptionTexts() { return _frame.LoadTexts(); }
 
 void StartCommands::RetryTextTables() { _frame.InvertSaveChangesWord(0); }
 
+void StartCommands::RetryGroupTables() { _frame.InvertSaveChangesWord(4); }
+
 void StartCommands::RefreshBarsAndView() { _frame.RefreshBarsAndView(); }
 
 void StartCommands::RedrawActiveView() { _frame.RepaintActiveView(); }

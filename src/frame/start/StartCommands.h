@@ -79,6 +79,7 @@ private:
     void DisplayPage(int32_t page) override;
     int32_t LoadCaptionTexts() override;
     void RetryTextTables() override;
+    void RetryGroupTables() override;
     void RefreshBarsAndView() override;
     void RedrawActiveView() override;
     void AnnounceTimeBaseChange() override;

@@ -122,10 +122,10 @@ std::u16string AppBarServices::ButtonCaption(int32_t button) const
     return std::u16string(text.View());
 }
 
-void AppBarServices::LoadTopButtonConfig()
+bool AppBarServices::LoadTopButtonConfig()
 {
-    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
-        lifecycle->LoadTopButtonConfig();
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    return lifecycle != nullptr && lifecycle->LoadTopButtonConfig();
 }
 
 bool AppBarServices::DisplayLocalTime() const

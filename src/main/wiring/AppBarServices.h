@@ -40,7 +40,7 @@ public:
     void ClearInverseMode() override;
     bool ReadBottomButtons(std::array<BottomButtonDescription, kBottomButtonCount>& buttons) override;
     std::u16string ButtonCaption(int32_t button) const override;
-    void LoadTopButtonConfig() override;
+    bool LoadTopButtonConfig() override;
     bool DisplayLocalTime() const override;
     std::u16string TimeStampText() override;
     uint32_t DimColor(uint32_t color) const override;

@@ -156,9 +156,8 @@ bool AppClientProperties::IsScreenInstance() const
 
 void AppClientProperties::LoadColorTable()
 {
-    const ShellLifecycle* lifecycle = _app.GetLifecycle();
-    if (ColorDimming* dimming = lifecycle != nullptr ? lifecycle->Dimming() : nullptr)
-        dimming->LoadConfigTables();
+    if (ShellLifecycle* lifecycle = _app.GetLifecycle())
+        lifecycle->ReloadColorTables();
 }
 
 void AppClientProperties::ClearColorTable()

@@ -169,6 +169,12 @@ bool AppFrameTimerServices::ReloadGroups()
 
 bool AppFrameTimerServices::ReloadPageCycle() { return _app.LoadPageConfig(); }
 
+bool AppFrameTimerServices::RetryColorTable()
+{
+    ShellLifecycle* lifecycle = _app.GetLifecycle();
+    return lifecycle == nullptr || lifecycle->RetryColorTable();
+}
+
 bool AppFrameTimerServices::ReloadServerConfiguration()
 {
     return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->ReloadServerConfiguration();

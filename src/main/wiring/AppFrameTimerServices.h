@@ -47,6 +47,7 @@ public:
     bool RebuildTextTables() override;
     bool ReloadTableConfiguration() override;
     bool ReloadGroups() override;
+    bool RetryColorTable() override;
     bool ReloadPageCycle() override;
     bool ReloadServerConfiguration() override;
     void FollowEasPanelSetting() override;

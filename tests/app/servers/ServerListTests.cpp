@@ -1,6 +1,7 @@
 #include "app/servers/ServerList.h"
 
 #include "SystemUtilities/IniFile.h"
+#include "TestSupport/FileSizeLimit.h"
 #include "app/AppTestFolder.h"
 #include "app/station/StationIni.h"
 
@@ -95,12 +96,49 @@ TEST_F(ServerListTest, OlderKeysBecomeTheEntryAndAreRemoved)
     EXPECT_EQ(Value("MAINSERVER_NAME"), "SRV");
     EXPECT_EQ(Value("BACKUPSERVER_IP"), "10.0.0.8");
 
-    EXPECT_TRUE(ServerList::RemoveLegacyKeys(ini));
+    EXPECT_TRUE(ServerList::RemoveLegacyKeys(ini, false));
     for (const char* key : {"MAINSERVER", "MAINSERVERNAME", "MAINSERVERPORTNR", "BACKUPSERVER", "BACKUPSERVERNAME"})
         EXPECT_EQ(Value(key), "<absent>") << key;
     EXPECT_EQ(IniFile(_dir / "PC1_ZENTAVIAL.INI").GetString("Settings", "PROCESSORCORENR", "<absent>"), "<absent>");
     EXPECT_EQ(Value("MAINSERVER_IP"), "10.0.0.7");
-    EXPECT_FALSE(ServerList::RemoveLegacyKeys(ini));
+    EXPECT_FALSE(ServerList::RemoveLegacyKeys(ini, false));
+}
+
+// The older address is written as the entry the next start reads, and the
+// older keys go only once that write is in the file.
+TEST_F(ServerListTest, AnOlderAddressIsKeptUntilItsEntryIsWritten)
+{
+    const std::string older = "[ServerConnection]\nMAINSERVER=10.0.0.7\nMAINSERVERNAME=SRV\nBACKUPSERVER=10.0.0.8\n";
+    const struct {
+        const char* name;
+        bool independent;
+        bool writeFails;
+        const char* mainEntry;
+    } cases[] = {
+        {"entries", false, false, "MAINSERVER"},
+        {"independent servers", true, false, "SERVER1"},
+        {"entries, disk full", false, true, "MAINSERVER"},
+        {"independent servers, disk full", true, true, "SERVER1"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        {
+            StationIni ini = Ini(older);
+            const TestSupport::FileSizeLimit full(test.writeFails ? 1 : 0);
+            const ServerList::Slots slots = ServerList::ReadSlots(ini, test.independent);
+            EXPECT_EQ(slots[0].address, "10.0.0.7");
+            EXPECT_EQ(slots[1].address, "10.0.0.8");
+            EXPECT_EQ(ServerList::RemoveLegacyKeys(ini, test.independent), !test.writeFails);
+        }
+        EXPECT_EQ(Value("MAINSERVER"), test.writeFails ? "10.0.0.7" : "<absent>");
+        // The next start finds both servers.
+        StationIni next(_dir, "PC1", 1);
+        const ServerList::Slots slots = ServerList::ReadSlots(next, test.independent);
+        EXPECT_EQ(slots[0].address, "10.0.0.7");
+        EXPECT_EQ(slots[0].name, "SRV");
+        EXPECT_EQ(slots[1].address, "10.0.0.8");
+        EXPECT_EQ(Value(std::string(test.mainEntry) + "_IP"), "10.0.0.7");
+    }
 }
 
 TEST_F(ServerListTest, EntryWinsOverTheOlderKey)

@@ -52,6 +52,14 @@ further = 21
 name = TANK LEVELS
 item = 4
 
+# A nested template the server gives no name.
+[pick template 40]
+name = HOLDER
+further = 41
+
+[pick template 41]
+item = 7
+
 [pick template 30]
 name = MANY
 )";
@@ -226,6 +234,42 @@ TEST_F(PickTemplatesTest, AReloadTheServerRefusesKeepsTheTemplatesHeld)
         EXPECT_TRUE(templates->FindPickControlTemplate(21, 4, item));
         EXPECT_EQ(TemplateRequests(),
                   (std::vector<std::pair<std::string, int32_t>>{{"ALARM", 0}, {"TANKS", 0}, {"", 21}}));
+    }
+}
+
+// A reload asks for each template as it was asked for first: one asked by
+// number loads nothing further, and a nested one, named or not, keeps its
+// last copy when the server refuses it.
+TEST_F(PickTemplatesTest, AReloadAsksAsTheFirstLoadAskedAndKeepsWhatItCannotRead)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::u16string, int32_t>> asked;
+        int32_t refused; // 0: none
+        std::vector<int32_t> kept;
+    } cases[] = {
+        {"nested by number", {{u"", 11}}, 0, {11}},
+        {"nested by number, refused", {{u"", 11}}, IoPosition::GetPickTempDlg, {11}},
+        {"unnamed nested", {{u"HOLDER", 0}}, 0, {40, 41}},
+        {"unnamed nested, refused", {{u"HOLDER", 0}}, IoPosition::GetPickTempDlg, {40, 41}},
+        {"unnamed nested, items refused", {{u"HOLDER", 0}}, IoPosition::GetPickTempCtrl, {40, 41}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        templates = std::make_unique<PickTemplates>(connection.get());
+        for (const auto& [name, number] : test.asked)
+            templates->LoadPickDialogTemplate(name, number);
+        ASSERT_EQ(LoadedNumbers(), test.kept);
+        const std::size_t items = templates->ControlTemplates().size();
+        if (test.refused != 0)
+            Server(1).SetForcedStatus(test.refused, 5);
+        templates->ReloadPickTemplates(true);
+        if (test.refused != 0)
+            Server(1).ClearForcedStatus(test.refused);
+        EXPECT_EQ(LoadedNumbers(), test.kept);
+        EXPECT_EQ(templates->ControlTemplates().size(), items);
+        templates->ReloadPickTemplates(true);
+        EXPECT_EQ(LoadedNumbers(), test.kept);
     }
 }
 

@@ -3,7 +3,9 @@
 #include "app/sync/IMimicSyncStation.h"
 #include "app/sync/MimicFolderCopy.h"
 
+#include "TestSupport/SteppedClock.h"
 #include "app/AppTestFolder.h"
+#include "app/station/FailingTableReads.h"
 #include "connection/FakePinger.h"
 #include "platform/RemoteCallRunFlag.h"
 
@@ -247,6 +249,39 @@ TEST_F(MimicSyncTest, UnreachableShareIsRetriedWithPausesAndGivenUp)
     sync->RunCycle();
     EXPECT_TRUE(sync->IsWatching(0));
     EXPECT_EQ(ReadText(_local / "page1.xml"), "one");
+}
+
+// A share that cannot be copied while its server answers (its service
+// down, a page that cannot be read) is tried again after the long pause:
+// a short failure does not keep later pages from the station, and the
+// station's own log says so.
+TEST_F(MimicSyncTest, AGivenUpShareIsTriedAgainAfterTheLongPause)
+{
+    TestSupport::SteppedClock clock;
+    const fs::path logs = _dir / "diagnostic";
+    fs::create_directories(logs);
+    const CapturedLog diagnostic(logs);
+    _pinger.SetReachable(Address(kMain), true);
+    auto sync = MakeSync();
+    const int32_t pause = sync->GetOptions().giveUpRetryMs;
+    sync->RunCycle();
+    EXPECT_FALSE(sync->IsWatching(0));
+    EXPECT_EQ(Count(Log(), "*INIT*: Synchronisation started"), 3);
+    EXPECT_NE(diagnostic.Text().find("cannot be copied"), std::string::npos);
+
+    WriteText(Share(kMain) / "page1.xml", "one");
+    clock.Advance(std::chrono::milliseconds(pause - 1));
+    sync->RunCycle();
+    EXPECT_EQ(Count(Log(), "*INIT*: Synchronisation started"), 3);
+    sync->RunCycle();
+    EXPECT_EQ(Count(Log(), "*INIT*: Synchronisation started"), 3);
+    clock.Advance(std::chrono::milliseconds(1));
+    while (sync->Mode() != 0)
+        sync->RunCycle();
+    sync->RunCycle();
+    EXPECT_TRUE(sync->IsWatching(0));
+    EXPECT_EQ(ReadText(_local / "page1.xml"), "one");
+    EXPECT_NE(diagnostic.Text().find("copied and watched again"), std::string::npos);
 }
 
 TEST_F(MimicSyncTest, ServerThatStopsAnsweringEndsItsWatch)

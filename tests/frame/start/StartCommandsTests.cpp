@@ -481,6 +481,7 @@ public:
     void DisplayPage(int32_t page) override { _calls.push_back("display " + std::to_string(page)); }
     int32_t LoadCaptionTexts() override { return 0; }
     void RetryTextTables() override { _calls.emplace_back("retry tables"); }
+    void RetryGroupTables() override { _calls.emplace_back("retry groups"); }
     void RefreshBarsAndView() override { _calls.emplace_back("refresh"); }
     void RedrawActiveView() override {}
     void AnnounceTimeBaseChange() override { _calls.emplace_back("announce"); }
@@ -503,8 +504,10 @@ public:
     bool ReloadGroups() override
     {
         _calls.emplace_back("groups");
-        return true;
+        return groupsLoad;
     }
+
+    bool groupsLoad = true;
 
 private:
     std::vector<std::string>& _calls;
@@ -649,6 +652,25 @@ TEST(ClientSettingsCommandsTest, TheLanguageCommandNeedsTheServersPermission)
                           : std::vector<std::string>{});
         commands.OnUseAlternativeLanguage();
         EXPECT_EQ(use, 0);
+    }
+}
+
+// Groups the language switch cannot read again keep the last whole tables:
+// the failure is logged and the groups' word is tried at the next check.
+TEST(ClientSettingsCommandsTest, GroupsTheLanguageSwitchCannotReadAreTriedAgain)
+{
+    for (const bool load : {true, false}) {
+        SCOPED_TRACE(load);
+        SettingsCommandsRig rig;
+        rig.reloads.groupsLoad = load;
+        int32_t& use = rig.fakes.language.written;
+        rig.fakes.texts.altLanguageOffered = true;
+        rig.fakes.texts.useAltLanguage = [&use] { return use; };
+        rig.Make().OnUseAlternativeLanguage();
+        EXPECT_EQ(rig.calls,
+                  load ? (std::vector<std::string>{"retry tables", "refresh", "groups"})
+                       : (std::vector<std::string>{"retry tables", "refresh", "groups", "retry groups"}));
+        EXPECT_EQ(rig.fakes.log.errors.size(), load ? 0u : 1u);
     }
 }
 

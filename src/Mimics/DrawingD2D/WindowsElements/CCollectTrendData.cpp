@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 
 #include "SystemUtilities/CQORLog.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <algorithm>
 #include <atomic>
@@ -131,6 +132,9 @@ struct CCollectTrendData::State {
     std::atomic<bool> abort{false};
     std::atomic<bool> endSet{false};
     std::atomic<bool> running{false};
+    // The worker's server calls end as this drops: a stop waits for no
+    // server.
+    std::atomic<int32_t> callsRun{0};
     std::atomic<bool> startChanged{false};
     std::atomic<bool> endChanged{false};
     bool fixedWindow = false;
@@ -152,6 +156,7 @@ struct CCollectTrendData::State {
 
 void CCollectTrendData::State::Run()
 {
+    const RemoteCallRunFlag boundCalls(callsRun);
     while (running.load()) {
         if (refresh.load())
             HandleRefresh();
@@ -368,6 +373,7 @@ bool CCollectTrendData::StartTrendThread()
     if (_thread.joinable())
         _thread.join();
     _state->running = true;
+    _state->callsRun = 1;
     {
         std::lock_guard lock(_state->eventMutex);
         _state->signaled = false;
@@ -382,6 +388,7 @@ void CCollectTrendData::StopTrendThread()
     if (!IsRunning())
         return;
     _state->running = false;
+    _state->callsRun = 0;
     _state->abort = true;
     _state->Signal();
     if (_state->WaitFinished(_state->timing.stopBoundMs)) {

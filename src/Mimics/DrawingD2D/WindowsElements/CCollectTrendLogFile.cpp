@@ -143,15 +143,30 @@ int32_t CCollectTrendLogFile::ReadRows(std::vector<TrendSampleRecord>& rows, con
     if (!file.IsOpen() || !file.Seek(_cursor.offset))
         return 0;
     const std::size_t before = rows.size();
+    const TrendFilePos start = _cursor;
     std::string line;
     for (int32_t n = 0; n < kRowsPerRead; ++n) {
         if (abort.load()) {
             rows.resize(before);
             return 0;
         }
-        const TrendLineFile::Result result = file.ReadLine(line);
-        if (result == TrendLineFile::Result::TooLong)
-            _headerValid = false;
+        TrendLineFile::Result result = file.ReadLine(line);
+        if (result == TrendLineFile::Result::TooLong) {
+            // A damaged row is left out as a bad stamp is; the rows after it
+            // are good.
+            result = file.SkipRestOfLine();
+            if (result == TrendLineFile::Result::Line) {
+                _cursor.offset = file.Tell();
+                continue;
+            }
+        }
+        if (result == TrendLineFile::Result::Error) {
+            // Rows up to a failed read are not the file's rows up to its end:
+            // none are given, and the next read starts here again.
+            rows.resize(before);
+            _cursor = start;
+            return 0;
+        }
         if (result != TrendLineFile::Result::Line)
             break;
         _cursor.offset = file.Tell();

@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
+#include "SystemUtilities/CQORLog.h"
 #include "platform/TimeBases.h"
 #include "platform/Utf.h"
 
@@ -30,6 +31,22 @@ int64_t FloorDivide(int64_t value, int64_t divisor)
 }
 
 std::filesystem::path PathOf(const std::u16string& path) { return std::filesystem::path(platform::ToUtf8(path)); }
+
+// The name is made anew, never reused: the local stamp in an export's name
+// repeats in the hour the clocks go back, and a second export must not empty
+// the first.
+bool CreateWithHeader(const std::filesystem::path& path, const std::string& header)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wbx");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    if (std::fclose(file) == 0 && written)
+        return true;
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return false;
+}
 
 } // namespace
 
@@ -110,64 +127,67 @@ void ChartCsvExport::Export(const std::u16string& path, std::vector<ChartExportR
             return;
         _state->writing = true;
     }
-    {
-        std::ofstream file(PathOf(path), std::ios::binary | std::ios::trunc);
-        if (file)
-            file << header;
-        if (!file) {
-            std::lock_guard lock(_state->mutex);
-            _state->writing = false;
-            throw Exception(StringBuffer::MakeFormatted(u"File %s could not be opened!", path.c_str()));
-        }
+    if (!CreateWithHeader(PathOf(path), header)) {
+        std::lock_guard lock(_state->mutex);
+        _state->writing = false;
+        throw Exception(StringBuffer::MakeFormatted(u"File %s could not be opened!", path.c_str()));
     }
     // The previous writer is past its last step.
     Join();
     std::lock_guard lock(_state->mutex);
     _state->path = path;
-    _state->writer
-        = std::thread([state = _state, path, runs = std::move(runs), completion = std::move(completion), host] {
-              const int64_t systemNow = state->systemClock != nullptr ? state->systemClock() : 0;
-              const int64_t sampleNow = state->sampleClock != nullptr ? state->sampleClock() : systemNow;
-              bool written = false;
-              {
-                  std::ofstream file(PathOf(path), std::ios::binary | std::ios::app);
-                  if (file) {
-                      std::vector<std::size_t> cursors(runs.size(), 0);
-                      const auto rowTime = [&](const ChartExportRun& run, std::size_t at) {
-                          return RowTime(systemNow, sampleNow, run.samples[at].time, state->sampleUnitsPerMs);
-                      };
-                      for (;;) {
-                          Moment row = Moment::max();
-                          bool any = false;
-                          for (std::size_t r = 0; r < runs.size(); ++r) {
-                              if (cursors[r] < runs[r].samples.size()) {
-                                  row = std::min(row, rowTime(runs[r], cursors[r]));
-                                  any = true;
-                              }
-                          }
-                          if (!any)
-                              break;
-                          std::string line = RowStamp(RowReading(row, host));
-                          for (std::size_t r = 0; r < runs.size(); ++r) {
-                              line += ",";
-                              if (cursors[r] < runs[r].samples.size() && rowTime(runs[r], cursors[r]) == row) {
-                                  line += ValueText(runs[r].samples[cursors[r]].value);
-                                  ++cursors[r];
-                              }
-                          }
-                          line += "\n";
-                          file << line;
-                      }
-                      file.close();
-                      written = true;
-                  }
-              }
-              if (written && completion)
-                  completion(path);
-              std::lock_guard lock(state->mutex);
-              state->writing = false;
-              state->path.clear();
-          });
+    _state->writer = std::thread([state = _state, path, runs = std::move(runs), completion = std::move(completion),
+                                  host] {
+        const int64_t systemNow = state->systemClock != nullptr ? state->systemClock() : 0;
+        const int64_t sampleNow = state->sampleClock != nullptr ? state->sampleClock() : systemNow;
+        bool written = false;
+        {
+            std::ofstream file(PathOf(path), std::ios::binary | std::ios::app);
+            if (file) {
+                std::vector<std::size_t> cursors(runs.size(), 0);
+                const auto rowTime = [&](const ChartExportRun& run, std::size_t at) {
+                    return RowTime(systemNow, sampleNow, run.samples[at].time, state->sampleUnitsPerMs);
+                };
+                for (;;) {
+                    Moment row = Moment::max();
+                    bool any = false;
+                    for (std::size_t r = 0; r < runs.size(); ++r) {
+                        if (cursors[r] < runs[r].samples.size()) {
+                            row = std::min(row, rowTime(runs[r], cursors[r]));
+                            any = true;
+                        }
+                    }
+                    if (!any)
+                        break;
+                    std::string line = RowStamp(RowReading(row, host));
+                    for (std::size_t r = 0; r < runs.size(); ++r) {
+                        line += ",";
+                        if (cursors[r] < runs[r].samples.size() && rowTime(runs[r], cursors[r]) == row) {
+                            line += ValueText(runs[r].samples[cursors[r]].value);
+                            ++cursors[r];
+                        }
+                    }
+                    line += "\n";
+                    if (!(file << line))
+                        break;
+                }
+                file.close();
+                written = !file.fail();
+            }
+        }
+        if (!written) {
+            // A cut file would pass for the whole export, on the drives too.
+            std::error_code error;
+            std::filesystem::remove(PathOf(path), error);
+            CQORLog::AddLog("The trend export could not be written whole and was removed: " + platform::ToUtf8(path),
+                            CQORLog::kReportError, "ChartCsvExport::Export");
+        } else if (completion) {
+            completion(path);
+        }
+        std::lock_guard lock(state->mutex);
+        state->writing = false;
+        state->path.clear();
+    });
 }
 
 } // namespace Drawing::Windows

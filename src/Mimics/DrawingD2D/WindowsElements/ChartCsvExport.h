@@ -24,7 +24,8 @@ struct ChartExportRun {
     std::vector<Sample> samples;
 };
 
-// Told the file's path once the writer closed it; on the writer thread.
+// Told the file's path once the writer closed it whole; on the writer thread.
+// A file not written whole (a full disk) is removed, logged and not told.
 using ChartExportCompletion = std::function<void(const std::u16string& path)>;
 
 // A chart's CSV export, one at a time: the header is written at once on the
@@ -49,7 +50,7 @@ public:
 
     // Nothing without runs, and nothing while a writer is at work: that
     // request is dropped. Throws a Drawing::Exception "File %s could not be
-    // opened!" when the file cannot be made. Rows are stamped with the
+    // opened!" when the file cannot be made or already exists. Rows are stamped with the
     // display zone's reading of their moments, as the charts label them
     // (host: DisplayReading).
     void Export(const std::u16string& path, std::vector<ChartExportRun> runs, ChartExportCompletion completion,

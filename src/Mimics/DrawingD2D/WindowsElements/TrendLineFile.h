@@ -13,7 +13,8 @@ namespace Drawing::Windows {
 // A trend log file opened for reading by path; reads complete lines only.
 class TrendLineFile {
 public:
-    enum class Result { Line, End, TooLong };
+    // Error: the file could not be read on; not an end of the file.
+    enum class Result { Line, End, TooLong, Error };
 
     static constexpr std::size_t kDefaultMaxLineBytes = 64 * 1024;
 
@@ -50,7 +51,7 @@ public:
         for (;;) {
             const int c = getc_unlocked(_file);
             if (c == EOF)
-                return Result::End;
+                return ferror_unlocked(_file) != 0 ? Result::Error : Result::End;
             if (c == '\n')
                 break;
             if (line.size() >= _maxLineBytes)
@@ -60,6 +61,19 @@ public:
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         return Result::Line;
+    }
+
+    // After TooLong: past the rest of that line. End when the file does not
+    // end it yet.
+    Result SkipRestOfLine()
+    {
+        for (;;) {
+            const int c = getc_unlocked(_file);
+            if (c == EOF)
+                return ferror_unlocked(_file) != 0 ? Result::Error : Result::End;
+            if (c == '\n')
+                return Result::Line;
+        }
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendChartTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
+#include "TestSupport/FileSizeLimit.h"
 #include "TestSupport/RecordingFatalReporter.h"
 #include "TestSupport/RecordingRenderer.h"
 #include "TestSupport/TimeZoneGuard.h"
@@ -129,7 +130,8 @@ TEST_F(ChartCsvExportTest, StampsAreTheSampleTimesAndHalfASecondAsDisplayed)
         run.heading = "A (1)";
         run.samples.push_back({c.sampleSeconds * 10'000'000, 1.0f});
         ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
-        const std::filesystem::path path = scratch.Path() / "stamp.csv";
+        // A file of its own each: an export never writes over another.
+        const std::filesystem::path path = scratch.Path() / ("stamp" + std::to_string(&c - cases) + ".csv");
         exporter.Export(Wide(path), {run}, nullptr, &host);
         exporter.Join();
         const std::vector<std::string> lines = ReadLines(path);
@@ -173,6 +175,53 @@ TEST_F(ChartCsvExportTest, AFileThatCannotBeMadeIsReportedAndTheExportEnds)
     exporter.Export(Wide(next), {RunOf("A (1)", {{0, 1.0f}})}, nullptr, nullptr);
     exporter.Join();
     EXPECT_EQ(ReadLines(next).size(), 2u);
+}
+
+// The roads by which an export fails: each is reported (an exception at once,
+// or a log line and no completion from the writer) and leaves what was on
+// disk as it was.
+TEST_F(ChartCsvExportTest, AnExportThatFailsChangesNothingAndIsNeverReportedWritten)
+{
+    std::vector<ChartExportRun::Sample> many;
+    for (int64_t ms = 0; ms < 4000; ++ms)
+        many.push_back({kExportWall + ms * kTicksPerMs, 1.5f});
+    ChartExportRun longRun;
+    longRun.heading = "A (1)";
+    longRun.samples = many;
+    const struct {
+        const char* name;
+        bool existing;    // a file of that name is there already
+        rlim_t sizeLimit; // 0: none; else the disk fills at that size
+        bool throws;
+    } cases[] = {
+        {"same name an hour later", true, 0, true},
+        {"disk full while writing", false, 2000, false},
+        {"disk full before the header", false, 4, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::filesystem::path path = scratch.Path() / (std::string(test.name) + ".csv");
+        if (test.existing)
+            std::ofstream(path, std::ios::binary) << "Time,Old (1)\nkept\n";
+        const std::vector<std::string> before = ReadLines(path);
+        bool completed = false;
+        bool thrown = false;
+        {
+            ChartCsvExport exporter(nullptr, kTicksPerMs, &FixedExportWall);
+            TestSupport::FileSizeLimit limit(test.sizeLimit);
+            try {
+                exporter.Export(
+                    Wide(path), {longRun}, [&completed](const std::u16string&) { completed = true; }, nullptr);
+            } catch (const Exception&) {
+                thrown = true;
+            }
+            exporter.Join();
+        }
+        EXPECT_EQ(thrown, test.throws);
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(std::filesystem::exists(path), test.existing);
+        EXPECT_EQ(ReadLines(path), before);
+    }
 }
 
 TEST_F(ChartCsvExportTest, ASecondExportWhileWritingIsDroppedAndTheCompletionHasThePath)

@@ -533,3 +533,29 @@ TEST(TrendCollectionWorker, AWorkerLeftBehindBuildsNoRunsOnTheChart)
     EXPECT_TRUE(chart.built.empty());
     EXPECT_TRUE(chart.chunks.empty());
 }
+
+// Each source's server calls are bound to the worker's run: a stop while
+// the server hangs ends the call in hand and joins the worker at once.
+TEST(TrendCollectionWorker, AStopEndsTheServerCallInHand)
+{
+    const struct {
+        const char* name;
+        int32_t useMemory;
+        int32_t useLogStorage;
+    } cases[] = {{"log files", 0, 0}, {"trend memory", 1, 0}, {"log storage", 0, 1}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        FakeChart chart;
+        chart.runs.push_back({TrendRunKind::Channel, 100, {}});
+        HangingTrendServer server;
+        std::weak_ptr<const void> lifetime;
+        {
+            CCollectTrendData worker(chart, server, Spec(test.useMemory, test.useLogStorage), 600, QuickTiming());
+            lifetime = worker.GetThreadLifetime();
+            ASSERT_TRUE(server.WaitForACall());
+        }
+        EXPECT_TRUE(lifetime.expired());
+        EXPECT_FALSE(server.Calls().empty());
+        EXPECT_EQ(server.Unbound(), std::vector<std::string>{});
+    }
+}

@@ -1,5 +1,6 @@
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendFile.h"
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendLogFile.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendLineFile.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
 #include "TestSupport/LocaleGuard.h"
@@ -168,17 +169,33 @@ TEST_P(TrendCsvFileTest, StampsOutOfRangeAreRefusedAndShortOnesAreZero)
     EXPECT_EQ(CCollectTrendLogFile::ParseStamp("1800-01-01 10:00:00.120,"), 120);
 }
 
-TEST_P(TrendCsvFileTest, ABadStampSkipsItsRowOnly)
+// A row that does not decode leaves out itself only, at every reading.
+TEST_P(TrendCsvFileTest, ARowThatDoesNotDecodeSkipsItsRowOnly)
 {
     const int64_t t = LocalSeconds(2024, 1, 1, 10);
-    std::string text
-        = Header(3, {101}) + Row(t, 1) + Row(t + 1, 1) + "2024-13-01 10:00:02.000,5,\n" + Row(t + 3, 1) + Row(t + 4, 1);
-    WriteFile(folder.Path() / "003_20240101_001.csv", text);
-    CCollectTrendFile source(folder.Path(), 3);
-    ASSERT_TRUE(source.ScanFiles());
-    const std::vector<TrendSampleRecord> rows = ReadNewest(source, 3600);
-    ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[2].time, (t + 3) * 1000);
+    const std::string longRow = Row(t + 2, 1);
+    const struct {
+        const char* name;
+        std::string row;
+    } cases[] = {
+        {"bad stamp", "2024-13-01 10:00:02.000,5,\n"},
+        {"row over 64 KiB", longRow.substr(0, longRow.size() - 1) + std::string(70 * 1024, '7') + ",\n"},
+        {"garbage over 64 KiB", std::string(100 * 1024, 'x') + "\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string text
+            = Header(3, {101}) + Row(t, 1) + Row(t + 1, 1) + test.row + Row(t + 3, 1) + Row(t + 4, 1);
+        WriteFile(folder.Path() / "003_20240101_001.csv", text);
+        CCollectTrendFile source(folder.Path(), 3);
+        ASSERT_TRUE(source.ScanFiles());
+        for (int reading = 0; reading < 2; ++reading) {
+            const std::vector<TrendSampleRecord> rows = ReadNewest(source, 3600);
+            ASSERT_EQ(rows.size(), 4u);
+            EXPECT_EQ(rows[2].time, (t + 3) * 1000);
+            EXPECT_EQ(rows[3].time, (t + 4) * 1000);
+        }
+    }
 }
 
 TEST_P(TrendCsvFileTest, AHalfWrittenLastRowWaitsForItsLineEnd)
@@ -270,4 +287,21 @@ TEST(TrendCsvFileSkipWidth, CoversAboutSixtySeconds)
     const Case cases[] = {{100, 1, 5900}, {100, 0, 5900}, {100, 10, 590}, {100, 59, 42}, {100, 60, 99}};
     for (const Case& c : cases)
         EXPECT_EQ(CCollectTrendLogFile::SkipWidth(c.rowLength, c.interval), c.width) << c.interval;
+}
+
+// A read that fails is not the file's end: the readers give no rows for it.
+TEST(TrendLineFileRead, AFailedReadIsAnErrorNotTheEnd)
+{
+    ScratchFolder folder;
+    TrendLineFile unreadable(folder.Path());
+    ASSERT_TRUE(unreadable.IsOpen());
+    std::string line;
+    EXPECT_EQ(unreadable.ReadLine(line), TrendLineFile::Result::Error);
+    EXPECT_EQ(unreadable.SkipRestOfLine(), TrendLineFile::Result::Error);
+    WriteFile(folder.Path() / "rows.csv", std::string("a\n") + std::string(10, 'y') + "\nb");
+    TrendLineFile file(folder.Path() / "rows.csv", 4);
+    EXPECT_EQ(file.ReadLine(line), TrendLineFile::Result::Line);
+    EXPECT_EQ(file.ReadLine(line), TrendLineFile::Result::TooLong);
+    EXPECT_EQ(file.SkipRestOfLine(), TrendLineFile::Result::Line);
+    EXPECT_EQ(file.ReadLine(line), TrendLineFile::Result::End);
 }

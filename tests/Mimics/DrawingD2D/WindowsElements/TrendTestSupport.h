@@ -7,6 +7,7 @@
 #include "connection/ChannelRecords.h"
 #include "connection/ConfigurationRecords.h"
 #include "connection/TimeRecords.h"
+#include "platform/RemoteCallRunFlag.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TrendTests {
@@ -215,6 +217,72 @@ public:
     std::vector<Delivered> chunks;
     // How many chunks had come at each drop.
     std::vector<std::size_t> chunksAtDrops;
+};
+
+// A server that hangs: each trend call waits until the calling thread's
+// remote calls are let go (the run flag they are bound to drops) and then
+// fails, as the connection ends a bound call. A call bound to no flag is
+// noted and fails at once, since nothing could end it.
+class HangingTrendServer final : public Drawing::ITrendReader {
+public:
+    bool GetTrendLogFolder(int32_t, std::filesystem::path&) override { return Hang("log folder"); }
+    std::filesystem::path GetLocalTrendFolder(int32_t) override { return {}; }
+    bool EnumTrendGroups(int32_t&, GroupListEntry*) override { return Hang("group list"); }
+    bool GetTrendGroupLayout(int32_t, int32_t, int32_t, int32_t&, int32_t*, int32_t&) override
+    {
+        return Hang("group layout");
+    }
+    bool GetTrendGroupData(int32_t, int32_t, int32_t, _CHANTEXTRECORD*, int32_t&) override
+    {
+        return Hang("group data");
+    }
+    bool UpdateTrendGroupData(int32_t, int32_t&, _CHANUPDATERECORD*) override { return Hang("group values"); }
+    bool ReadTrendMemory(int32_t, const IoSystemTime&, int32_t, int32_t&, TrendRowRecord*, int32_t&) override
+    {
+        return Hang("trend memory");
+    }
+    bool ReadLogStorage(int32_t, const int32_t*, int32_t, const SymbolNameEntry*, const IoSystemTime&,
+                        const IoSystemTime&, int32_t&, int32_t, TrendRowRecord*, int32_t&) override
+    {
+        return Hang("log storage");
+    }
+
+    bool WaitForACall()
+    {
+        std::unique_lock lock(_mutex);
+        return _called.wait_for(lock, kPatience, [this] { return !_calls.empty(); });
+    }
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard lock(_mutex);
+        return _calls;
+    }
+    std::vector<std::string> Unbound()
+    {
+        std::lock_guard lock(_mutex);
+        return _unbound;
+    }
+
+private:
+    bool Hang(const char* call)
+    {
+        const std::atomic<int32_t>* run = RemoteCallRunFlag::Current();
+        {
+            std::lock_guard lock(_mutex);
+            _calls.emplace_back(call);
+            if (run == nullptr)
+                _unbound.emplace_back(call);
+        }
+        _called.notify_all();
+        while (run != nullptr && run->load() != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _called;
+    std::vector<std::string> _calls;
+    std::vector<std::string> _unbound;
 };
 
 } // namespace TrendTests
