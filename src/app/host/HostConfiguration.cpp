@@ -207,11 +207,11 @@ bool HostConfiguration::ReloadTableConfig(const Services& services)
             ++failures;
             continue;
         }
-        total = static_cast<uint32_t>(serverTotal);
+        total = static_cast<uint32_t>(std::max(serverTotal, 0));
         // A server that answers nothing below its total would keep the reload
-        // going; the part read is not the table.
+        // going; the part read is not the table. An empty table is whole.
         if (count <= 0) {
-            answer = false;
+            answer = read >= total;
             break;
         }
         for (int32_t i = 0; i < count; ++i)
