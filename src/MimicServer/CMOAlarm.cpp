@@ -70,8 +70,11 @@ bool CMOAlarm::Fetch(bool force, uint64_t nowMs)
     int32_t count = 0;
     int32_t total = 0;
     if (!_facade.GetAlarmList(_listKind, _first, _pageSize, total, count, fetched.data(),
-                              _useGroups ? &_groups : nullptr))
-        count = 0;
+                              _useGroups ? &_groups : nullptr)) {
+        // A failed call is no empty list: the rows shown stay as they are.
+        _flashState = _facade.GetFlashState();
+        return false;
+    }
     count = std::clamp(count, 0, _pageSize);
     _total = std::max(total, 0);
     bool changed = count != _lastCount;
@@ -92,12 +95,16 @@ bool CMOAlarm::Fetch(bool force, uint64_t nowMs)
         changed = true;
         _configTimeMs = nowMs > _configTimeMs + kConfigurationLateMs ? nowMs : _configTimeMs + kConfigurationPeriodMs;
     }
+    std::array<bool, kMaxRows> newRow{};
     for (int32_t i = 0; i < count; ++i) {
         if (!SameEntry(_entries[i], fetched[i])) {
             _entries[i] = fetched[i];
             changed = true;
+            newRow[i] = true;
         }
     }
+    // Details that did not come last time are read again now.
+    changed = changed || _configPending;
 
     std::array<int32_t, kMaxRows> channels{};
     for (int32_t i = 0; i < count; ++i)
@@ -110,8 +117,22 @@ bool CMOAlarm::Fetch(bool force, uint64_t nowMs)
                 changed = true;
         }
     }
-    if (changed && _facade.GetBlockChannelData(count, channels.data(), answered, _config.data()))
-        _configTimeMs = nowMs;
+    if (changed) {
+        std::array<_CHANTEXTRECORD, kMaxRows> configs{};
+        int32_t configsAnswered = 0;
+        _configPending = !_facade.GetBlockChannelData(count, channels.data(), configsAnswered, configs.data())
+            || configsAnswered != count;
+        if (!_configPending) {
+            std::copy_n(configs.begin(), count, _config.begin());
+            _configTimeMs = nowMs;
+        } else {
+            // A row's new entry is not shown with the texts of the one before.
+            for (int32_t i = 0; i < count; ++i) {
+                if (newRow[i])
+                    _config[i] = _CHANTEXTRECORD{};
+            }
+        }
+    }
     _flashState = _facade.GetFlashState();
     return changed;
 }

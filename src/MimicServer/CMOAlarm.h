@@ -69,6 +69,8 @@ private:
 
     CMOClientEditorInterface& _facade;
     uint64_t _configTimeMs = 0;
+    // The last read of the rows' details failed: the next fetch reads them again.
+    bool _configPending = false;
     std::array<_CHANTEXTRECORD, kMaxRows> _config{};
     std::array<_CHANUPDATERECORD, kMaxRows> _values{};
     std::array<AlarmListEntry, kMaxRows> _entries{};

@@ -558,7 +558,7 @@ void CPickActionDlg::accept()
         const bool own = v.controlId == kIdOk;
         if (own && v.channelNumber != 0) {
             if (v.value == 0 && v.optionSet == 0)
-                v.value = 1.0;
+                v.Enter(1.0);
             v.Configure(0);
             keepOpen = keepOpen || v.actionCode == 0;
         }
@@ -749,7 +749,7 @@ void CPickActionDlg::OnTimer(int timerId)
         if (_writeBehindCounter > 0 && ++_writeBehindCounter >= kWriteBehindTicks) {
             _writeBehindCounter = 0;
             if (_writeBehindVariable != nullptr) {
-                _writeBehindVariable->value = _writeBehindValue;
+                _writeBehindVariable->Enter(_writeBehindValue);
                 Execute(*_writeBehindVariable);
             }
         }

@@ -153,7 +153,7 @@ void CPickActionDlg::OnButton(int id)
                 }
             }
         } else if (v.controlId == id) {
-            v.value = 1.0;
+            v.Enter(1.0);
             SyncSiblings(v);
             if (v.actionCode != 0) {
                 Execute(v);
@@ -164,7 +164,7 @@ void CPickActionDlg::OnButton(int id)
         } else if (v.controlClass == CVariable::kClassButton && v.optionSet == 0
                    && ((v.controlId >= kFirstButton && v.controlId <= kLastButton) || v.controlId == kIdOk)) {
             // OK is one of the option-less buttons too: it goes to 0 with the others.
-            v.value = 0.0;
+            v.Enter(0.0);
             SyncSiblings(v);
             Execute(v);
             executed = true;
@@ -347,7 +347,7 @@ void CPickActionDlg::OnEditChange(int id)
             double next = 0;
             CVariable::ReadNumber(platform::ToU16String(filtered), next);
             const double previous = variable->value;
-            variable->value = next;
+            variable->Enter(next);
             SyncSiblings(*variable);
             bool refreshed = false;
             for (const auto& [index, item] : _refreshItems)
@@ -429,7 +429,7 @@ void CPickActionDlg::OnCheckBoxClicked(int id)
         CVariable& v = *variable;
         if (v.controlId != id || IsAuxiliary(key) || !IsBound(v))
             continue;
-        v.value = box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
+        v.Enter(box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0);
         SyncSiblings(v);
         if (v.actionCode != 0) {
             Execute(v);
@@ -454,7 +454,7 @@ void CPickActionDlg::OnPushLikeClicked(int id)
         CVariable& v = *variable;
         if (v.controlId != id || IsAuxiliary(key))
             continue;
-        v.value = button->isChecked() ? 1 : 0;
+        v.Enter(button->isChecked() ? 1 : 0);
         SyncSiblings(v);
         if (v.actionCode != 0) {
             Execute(v);
@@ -478,7 +478,7 @@ void CPickActionDlg::OnComboSelChange(int id)
         CVariable& v = *variable;
         if (v.controlId != id || IsAuxiliary(key) || box == nullptr)
             continue;
-        v.value = box->currentIndex();
+        v.Enter(box->currentIndex());
         SyncSiblings(v);
         if (v.actionCode != 0) {
             Execute(v);
@@ -508,7 +508,7 @@ void CPickActionDlg::OnColourChange(int id)
         CVariable& v = *variable;
         if (v.controlId != kFirstColourField + field || IsAuxiliary(key) || !IsBound(v))
             continue;
-        v.value = chosen;
+        v.Enter(chosen);
         if (v.actionCode != 0) {
             Execute(v);
             if (v.actionCode == kKeepOpen)
@@ -527,9 +527,11 @@ void CPickActionDlg::SyncSiblings(const CVariable& variable)
     for (auto& [key, other] : _variables) {
         CVariable& v = *other;
         if (&v == &variable || v.channelNumber != variable.channelNumber || v.controlId == variable.controlId
-            || v.value == variable.value || v.controlClass == CVariable::kClassMessage)
+            || (v.value == variable.value && v.unread == variable.unread) || v.controlClass == CVariable::kClassMessage)
             continue;
         v.value = variable.value;
+        v.unread = variable.unread;
+        v.entered = variable.entered;
         switch (v.controlClass) {
         case CVariable::kClassButton:
         case CVariable::kClassPushLike:

@@ -194,7 +194,7 @@ bool CPickActionDlg::WritePositions()
             if (variable->controlId != ids.degrees || key.rfind(u"_DEFAULT_", 0) == 0
                 || key.rfind(u"_FB_COLOR_", 0) == 0)
                 continue;
-            variable->value = value;
+            variable->Enter(value);
             if (IsBound(*variable))
                 Execute(*variable);
         }

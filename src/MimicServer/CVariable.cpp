@@ -39,6 +39,8 @@ CVariable::CVariable(int32_t controlId_, int32_t actionCode_, int32_t controlCla
 
 bool CVariable::Execute(const CMOClientEditorInterface& facade)
 {
+    if (unread && operation == kOperationSet)
+        return false;
     _CHANUPDATERECORD record{};
     if (!facade.UpdateChannelData(channelNumber, record))
         return false;
@@ -83,19 +85,19 @@ void CVariable::Configure(int32_t phase)
         switch (option) {
         case 0:
             operation = kOperationSet;
-            value = 1;
+            Enter(1);
             break;
         case 1:
             operation = kOperationSet;
-            value = 0;
+            Enter(0);
             break;
         case 2:
         case 3:
             operation = kOperationSet;
             if (phase == 0)
-                value = option == 2 ? 1 : 0;
+                Enter(option == 2 ? 1 : 0);
             else if (phase == 1)
-                value = option == 2 ? 0 : 1;
+                Enter(option == 2 ? 0 : 1);
             break;
         case 4:
             operation = kOperationToggleDigital;
@@ -107,9 +109,9 @@ void CVariable::Configure(int32_t phase)
         operation = option;
         double number = 0;
         if (!valueText.empty() && ReadNumber(valueText, number))
-            value = number;
+            Enter(number);
         else if (valueText.empty())
-            value = relatedControl;
+            Enter(relatedControl);
     }
 }
 
@@ -119,10 +121,14 @@ bool CVariable::ReadValue(const CMOClientEditorInterface& facade, double& curren
     _CHANTEXTRECORD configuration{};
     if (!facade.UpdateChannelData(channelNumber, record) || !facade.GetChannelData(channelNumber, configuration)) {
         format.clear();
+        // What the operator entered stays theirs.
+        unread = !entered;
         return false;
     }
     current = record.value;
     value = record.value;
+    unread = false;
+    entered = false;
     format = std::u16string(platform::TextOfField(configuration.valueFormat));
     return true;
 }

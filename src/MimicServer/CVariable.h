@@ -37,7 +37,8 @@ public:
               int32_t option, int32_t relatedControl, std::u16string valueText);
     virtual ~CVariable() = default;
 
-    // True when at least one server took the write.
+    // True when at least one server took the write. A set of an unread
+    // value writes nothing.
     bool Execute(const CMOClientEditorInterface& facade);
     // Kinds 12 and 13: the option becomes operation and value; phase 0 the
     // press, 1 the release of a momentary button.
@@ -65,4 +66,17 @@ public:
     int32_t relatedControl = 0;
     int32_t operation = kOperationSet;
     std::u16string valueText;
+    // The channel's read failed and the operator has entered nothing since:
+    // the value is no one's, and a set does not write it.
+    bool unread = false;
+    // The value came from the operator, not from a read.
+    bool entered = false;
+
+    // A value the operator entered or the control gives.
+    void Enter(double next)
+    {
+        value = next;
+        unread = false;
+        entered = true;
+    }
 };

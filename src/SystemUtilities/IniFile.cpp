@@ -1,6 +1,7 @@
 #include "SystemUtilities/IniFile.h"
 
 #include "SystemUtilities/AsciiText.h"
+#include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/FileDescriptor.h"
 #include "platform/ProgramClock.h"
 
@@ -8,10 +9,9 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <fstream>
+#include <cstring>
 #include <limits>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -266,6 +266,74 @@ struct IniFileStamp {
     }
 };
 
+namespace {
+
+// What one read of the file gave. Only a file that is not there reads as
+// empty: any other failure (an open refused, not a plain file, an error
+// partway) leaves nothing that a change may be written over.
+struct FileRead {
+    enum class Outcome { Content, Absent, Failed };
+    Outcome outcome = Outcome::Failed;
+    int error = 0;
+    std::string content;
+    struct stat info {};
+};
+
+FileRead ReadFile(const IniFileIo& io, const std::filesystem::path& path)
+{
+    FileRead result;
+    const FileDescriptor file(io.OpenForReading(path));
+    if (file.Get() < 0) {
+        result.error = errno;
+        if (result.error == ENOENT)
+            result.outcome = FileRead::Outcome::Absent;
+        return result;
+    }
+    if (::fstat(file.Get(), &result.info) != 0) {
+        result.error = errno;
+        return result;
+    }
+    if (!S_ISREG(result.info.st_mode)) {
+        result.error = S_ISDIR(result.info.st_mode) ? EISDIR : EINVAL;
+        return result;
+    }
+    result.content.reserve(static_cast<std::size_t>(result.info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = io.Read(file.Get(), buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.error = errno;
+            result.content.clear();
+            return result;
+        }
+        if (n == 0)
+            break;
+        result.content.append(buffer, static_cast<std::size_t>(n));
+    }
+    result.outcome = FileRead::Outcome::Content;
+    return result;
+}
+
+// A copy read within a clock tick of the file's last change is not trusted
+// by its stamp alone.
+bool StampReusable(const struct stat& info)
+{
+    const auto modifiedAt
+        = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    return platform::WallNow() - modifiedAt >= kStampGranularity;
+}
+
+void ReportUnreadable(const std::filesystem::path& path, int error, std::string_view source)
+{
+    CQORLog::AddLog("Not written, the file could not be read whole: " + path.string() + ": " + std::strerror(error),
+                    CQORLog::kReportError, source);
+}
+
+} // namespace
+
 // One version of the file, parsed once for every read until it changes:
 // the values by folded section and key name, first occurrence winning as
 // in the line-by-line lookup.
@@ -280,33 +348,15 @@ struct IniFile::Snapshot {
     std::vector<std::string> sectionNames;
     std::unordered_map<std::string, Section> sections;
 
-    static std::shared_ptr<const Snapshot> Read(const std::filesystem::path& path)
+    static std::shared_ptr<const Snapshot> Read(const IniFileIo& io, const std::filesystem::path& path)
     {
-        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat info {};
-        if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        const FileRead file = ReadFile(io, path);
+        if (file.outcome != FileRead::Outcome::Content)
             return nullptr;
         auto snapshot = std::make_shared<Snapshot>();
-        snapshot->stamp = IniFileStamp::Of(info);
-        const auto readAt = platform::WallNow();
-        const auto modifiedAt
-            = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
-        snapshot->reusable = readAt - modifiedAt >= kStampGranularity;
-
-        std::string content;
-        content.reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(file.Get(), buffer, sizeof(buffer));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return nullptr;
-            if (n == 0)
-                break;
-            content.append(buffer, static_cast<std::size_t>(n));
-        }
+        snapshot->stamp = IniFileStamp::Of(file.info);
+        snapshot->reusable = StampReusable(file.info);
+        const std::string& content = file.content;
         snapshot->Index(content);
         return snapshot;
     }
@@ -402,6 +452,8 @@ struct IniFile::Pending {
     std::optional<IniFileStamp> stamp;
     bool stampReusable = false;
     std::optional<std::string> base;
+    // errno of the last read when the file was there but not read whole.
+    int readError = 0;
     std::optional<Document> doc;
     // Known to read back as it is, so a change need only check its ends.
     bool stable = false;
@@ -412,27 +464,42 @@ struct IniFile::Pending {
     // Brings the held document up to the file as it is now. Reads trust the
     // file's identity, size and times as the read cache does (not within a
     // clock tick of the last change); otherwise, and at the commit, the
-    // content is compared. Only a changed file is parsed again.
-    void Follow(const std::filesystem::path& path, bool compareContent)
+    // content is compared. Only a changed file is parsed again. A file that
+    // is there but could not be read leaves no document and sets readError:
+    // nothing may be written over it.
+    void Follow(const IniFileIo& io, const std::filesystem::path& path, bool compareContent)
     {
         std::optional<IniFileStamp> now;
         struct stat info {};
-        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        const bool statted = ::stat(path.c_str(), &info) == 0;
+        const bool known = statted || errno == ENOENT;
+        if (statted && S_ISREG(info.st_mode))
             now = IniFileStamp::Of(info);
-        if (followed && !compareContent && now == stamp && (!now || stampReusable))
+        if (followed && !compareContent && known && readError == 0 && now == stamp && (!now || stampReusable))
             return;
-        auto [file, fileStamp, reusable] = ReadWithStamp(path);
-        stamp = fileStamp;
-        stampReusable = reusable;
-        if (followed && file == base)
+        FileRead file = ReadFile(io, path);
+        std::optional<std::string> content;
+        if (file.outcome == FileRead::Outcome::Content)
+            content = std::move(file.content);
+        const int error = file.outcome == FileRead::Outcome::Failed ? file.error : 0;
+        stamp.reset();
+        stampReusable = false;
+        if (content) {
+            stamp = IniFileStamp::Of(file.info);
+            stampReusable = StampReusable(file.info);
+        }
+        if (followed && error == 0 && readError == 0 && content == base)
             return;
         followed = true;
-        base = std::move(file);
+        readError = error;
+        base = std::move(content);
         doc.reset();
         if (base)
             doc = Document::Parse(*base);
         stable = !doc || doc->ReadsBackAsItIs();
         parsed.reset();
+        if (readError != 0)
+            return;
         for (const Change& change : changes)
             Apply(change);
     }
@@ -450,63 +517,19 @@ struct IniFile::Pending {
         }
         return true;
     }
-
-    struct Read {
-        std::optional<std::string> content;
-        std::optional<IniFileStamp> stamp;
-        bool reusable = false;
-    };
-    static Read ReadWithStamp(const std::filesystem::path& path)
-    {
-        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat info {};
-        if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-            return {};
-        const auto modifiedAt
-            = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
-        const bool reusable = platform::WallNow() - modifiedAt >= kStampGranularity;
-        std::string content;
-        content.reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(file.Get(), buffer, sizeof(buffer));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return {};
-            if (n == 0)
-                break;
-            content.append(buffer, static_cast<std::size_t>(n));
-        }
-        return {std::move(content), IniFileStamp::Of(info), reusable};
-    }
 };
 
-IniFile::IniFile(std::filesystem::path path)
+IniFile::IniFile(std::filesystem::path path, const IniFileIo& io)
     : _path(std::move(path))
+    , _io(&io)
     , _readCache(std::make_shared<ReadCache>())
 {}
-
-namespace {
-
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return std::move(content).str();
-}
-
-} // namespace
 
 std::shared_ptr<const IniFile::Snapshot> IniFile::CurrentSnapshot() const
 {
     if (_pending != nullptr) {
         // Reads in a batch see its held writes, indexed once, not copied.
-        _pending->Follow(_path, false);
+        _pending->Follow(*_io, _path, false);
         if (!_pending->doc)
             return nullptr;
         if (_pending->parsed == nullptr)
@@ -522,7 +545,7 @@ std::shared_ptr<const IniFile::Snapshot> IniFile::CurrentSnapshot() const
     const std::shared_ptr<const Snapshot>& cached = _readCache->snapshot;
     if (cached && cached->reusable && cached->stamp == IniFileStamp::Of(info))
         return cached;
-    _readCache->snapshot = Snapshot::Read(_path);
+    _readCache->snapshot = Snapshot::Read(*_io, _path);
     return _readCache->snapshot;
 }
 
@@ -541,7 +564,7 @@ bool IniFile::Exists() const
 
 bool IniFile::HoldsContent() const
 {
-    _pending->Follow(_path, false);
+    _pending->Follow(*_io, _path, false);
     return _pending->doc.has_value();
 }
 
@@ -717,8 +740,12 @@ bool IniFile::Modify(std::function<bool(Document&)> change, std::function<bool(S
             std::move(held));
     }
     const FolderLock lock(FolderOf(_path));
-    const auto content = ReadWholeFile(_path);
-    Document doc = content ? Document::Parse(*content) : Document{};
+    const FileRead file = ReadFile(*_io, _path);
+    if (file.outcome == FileRead::Outcome::Failed) {
+        ReportUnreadable(_path, file.error, "IniFile::Modify");
+        return false;
+    }
+    Document doc = file.outcome == FileRead::Outcome::Content ? Document::Parse(file.content) : Document{};
     if (!change(doc))
         return true;
     return WriteFileAtomically(_path, doc.Serialize());
@@ -727,7 +754,11 @@ bool IniFile::Modify(std::function<bool(Document&)> change, std::function<bool(S
 bool IniFile::Hold(Change change, std::function<bool(Snapshot&)> held)
 {
     Pending& pending = *_pending;
-    pending.Follow(_path, false);
+    pending.Follow(*_io, _path, false);
+    if (pending.readError != 0) {
+        ReportUnreadable(_path, pending.readError, "IniFile::Batch");
+        return false;
+    }
     if (pending.Apply(change) && pending.parsed != nullptr && (!held || !held(*pending.parsed)))
         pending.parsed.reset();
     pending.changes.push_back(std::move(change));
@@ -740,9 +771,12 @@ bool IniFile::CommitBatch()
         return true;
     // Under the lock, so that a change another writer made meanwhile stays.
     const FolderLock lock(FolderOf(_path));
-    _pending->Follow(_path, true);
+    _pending->Follow(*_io, _path, true);
     bool ok = true;
-    if (_pending->doc) {
+    if (_pending->readError != 0) {
+        ReportUnreadable(_path, _pending->readError, "IniFile::Batch");
+        ok = false;
+    } else if (_pending->doc) {
         // Changes that leave the file as it is need no replacement.
         const std::string content = _pending->doc->Serialize();
         ok = content == _pending->base || WriteFileAtomically(_path, content);

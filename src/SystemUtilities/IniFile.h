@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemUtilities/IniFileIo.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,13 +26,17 @@
 // folder (flushed, then renamed), so a crash leaves either the old or the new
 // file, never a half-written one. A Batch holds the writes of one step and
 // replaces the file once at its end; reads in it see the held writes.
+// Only a file that is not there reads as empty for a write: when the file is
+// there but cannot be read whole (refused, not a plain file, an error
+// partway) a write changes nothing, answers false and is logged; reads then
+// give their defaults.
 // Values are 8-bit text (UTF-8); integers are 64-bit decimal text that does
 // not depend on the process locale.
 class IniFile {
 public:
     using Entry = std::pair<std::string, std::string>;
 
-    explicit IniFile(std::filesystem::path path);
+    explicit IniFile(std::filesystem::path path, const IniFileIo& io = IniFileIo::System());
     ~IniFile();
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
@@ -121,6 +127,7 @@ private:
     bool CommitBatch();
 
     std::filesystem::path _path;
+    const IniFileIo* _io;
     std::unique_ptr<Pending> _pending;
     std::shared_ptr<ReadCache> _readCache;
 };

@@ -88,29 +88,46 @@ bool CConfigButtonBar::FillCaptionEdits()
 {
     ConfigDatabase database;
     std::vector<ConfigDatabase::ButtonDescriptionRow> rows;
-    if (!database.Open(_services.DatabasePath(), ConfigDatabase::Access::ReadOnly))
+    _readWhole = database.Open(_services.DatabasePath(), ConfigDatabase::Access::ReadOnly)
+        && database.ReadButtonDescriptionRows(_services.ClientId(), _services.ScreenNumber(),
+                                              TopButtonCaptions::kMaxRows, rows);
+    _ok->setEnabled(_readWhole);
+    if (!_readWhole) {
+        _services.ShowException(database.LastError());
         return false;
-    database.ReadButtonDescriptionRows(_services.ClientId(), _services.ScreenNumber(), TopButtonCaptions::kMaxRows,
-                                       rows);
+    }
     for (const ConfigDatabase::ButtonDescriptionRow& row : rows) {
-        QLineEdit* caption = nullptr;
-        QLineEdit* alternative = nullptr;
-        if (!GetButtonEdits(row.buttonId, caption, alternative))
+        if (row.buttonId < 1 || row.buttonId > kButtonCount)
             continue;
-        caption->setText(QString::fromStdString(row.description));
-        alternative->setText(QString::fromStdString(row.descriptionAlt));
+        Row& shown = _rows[static_cast<std::size_t>(row.buttonId - 1)];
+        shown.caption->setText(QString::fromStdString(row.description));
+        shown.alternative->setText(QString::fromStdString(row.descriptionAlt));
+        shown.captionBytes.reset();
+        shown.alternativeBytes.reset();
+        if (!platform::IsUtf8(row.description))
+            shown.captionBytes = row.description;
+        if (!platform::IsUtf8(row.descriptionAlt))
+            shown.alternativeBytes = row.descriptionAlt;
     }
     return true;
 }
 
 bool CConfigButtonBar::SaveTopButtonConfig()
 {
+    if (!_readWhole)
+        return false;
+    const auto textOf = [](const QLineEdit* edit, const std::optional<std::string>& bytes) {
+        if (bytes && edit->text() == QString::fromStdString(*bytes))
+            return *bytes;
+        return edit->text().toStdString();
+    };
     std::vector<ConfigDatabase::ButtonDescriptionRow> rows;
     for (int32_t button = 1; button <= kButtonCount; ++button) {
         const Row& row = _rows[static_cast<std::size_t>(button - 1)];
-        rows.push_back(ConfigDatabase::ButtonDescriptionRow{.buttonId = button,
-                                                            .description = row.caption->text().toStdString(),
-                                                            .descriptionAlt = row.alternative->text().toStdString()});
+        rows.push_back(
+            ConfigDatabase::ButtonDescriptionRow{.buttonId = button,
+                                                 .description = textOf(row.caption, row.captionBytes),
+                                                 .descriptionAlt = textOf(row.alternative, row.alternativeBytes)});
     }
     ConfigDatabase database;
     int32_t written = 0;
@@ -150,6 +167,10 @@ void CConfigButtonBar::OpenFunctionsDialog(int32_t button)
 
 void CConfigButtonBar::OnOK()
 {
+    if (!_readWhole) {
+        reject();
+        return;
+    }
     if (SaveTopButtonConfig() && _services.UsesServerDatabase()) {
         // The server's copy is written; now the local one.
         _services.SetServerDatabaseUse(false);

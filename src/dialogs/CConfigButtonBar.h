@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class CConfigTBFunctions;
 class QLabel;
@@ -38,6 +40,8 @@ public:
     bool SaveTopButtonConfig();
     // button 1..14; false for any other.
     bool GetButtonEdits(int32_t button, QLineEdit*& caption, QLineEdit*& alternative) const;
+    // False, the reason shown and OK refused, when the captions could not be
+    // read whole: blank edits would be written over every station's captions.
     bool FillCaptionEdits();
     void OpenFunctionsDialog(int32_t button);
     // The open functions dialog, or null.
@@ -53,6 +57,10 @@ private:
         QLineEdit* caption = nullptr;
         QLineEdit* alternative = nullptr;
         QPushButton* config = nullptr;
+        // Captions stored as bytes that are not UTF-8 text: written back as
+        // they were while their edit shows them unchanged.
+        std::optional<std::string> captionBytes;
+        std::optional<std::string> alternativeBytes;
     };
 
     ITopButtonConfigServices& _services;
@@ -60,4 +68,5 @@ private:
     QPushButton* _ok;
     QPushButton* _cancel;
     QPointer<CConfigTBFunctions> _functions;
+    bool _readWhole = false;
 };

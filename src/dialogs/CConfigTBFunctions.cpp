@@ -166,20 +166,26 @@ bool CConfigTBFunctions::LoadFunctions()
     const bool read = opened
         && database.ReadButtonFunctionRows(_services.ClientId(), _services.ScreenNumber(), ButtonFunctions::kMaxRows,
                                            rows);
-    if (!read)
+    // A list read in part would be written back short.
+    _readWhole = read;
+    if (!read) {
         _services.ShowException(database.LastError());
+        return false;
+    }
     for (const ConfigDatabase::ButtonFunctionRow& row : rows) {
         if (row.buttonId != _button)
             continue;
         // Entry k has place k: a list with gaps in its numbers closes them.
-        _entries.push_back(Entry{.button = row.buttonId,
-                                 .position = static_cast<int32_t>(_entries.size()),
-                                 .function = row.function,
-                                 .data = row.functionData,
-                                 .parameters = platform::IsUtf8(row.parameters) ? platform::ToUtf16(row.parameters)
-                                                                                : std::u16string()});
+        _entries.push_back(
+            Entry{.button = row.buttonId,
+                  .position = static_cast<int32_t>(_entries.size()),
+                  .function = row.function,
+                  .data = row.functionData,
+                  .parameters = platform::IsUtf8(row.parameters) ? platform::ToUtf16(row.parameters) : std::u16string(),
+                  .storedParameters
+                  = platform::IsUtf8(row.parameters) ? std::nullopt : std::optional<std::string>(row.parameters)});
     }
-    return opened;
+    return true;
 }
 
 const ITopButtonConfigServices::ListItem* CConfigTBFunctions::FindGroup(int32_t number) const
@@ -253,7 +259,12 @@ void CConfigTBFunctions::OnAdd()
     }
     const std::vector<int32_t> selected = SelectedRows();
     const int32_t place = selected.empty() ? static_cast<int32_t>(_entries.size()) : selected.front();
-    Entry entry{.button = _button, .position = place, .function = code, .data = 0, .parameters = {}};
+    Entry entry{.button = _button,
+                .position = place,
+                .function = code,
+                .data = 0,
+                .parameters = {},
+                .storedParameters = std::nullopt};
     if (numbered) {
         // The leading digits, as a decimal reading would take them.
         const QString trimmed = numberText.trimmed();
@@ -367,23 +378,25 @@ void CConfigTBFunctions::ConfigureMacro(int32_t index)
     if (function->Configure(*list, this) == CQORFunction::kNotPossible)
         return;
     entry.parameters = list->Convert();
+    entry.storedParameters.reset();
     _modified = true;
     ShowEntry(index);
 }
 
 bool CConfigTBFunctions::SaveFunctions()
 {
-    if (!_modified)
+    if (!_modified || !_readWhole)
         return false;
     std::vector<ConfigDatabase::ButtonFunctionRow> rows;
     for (const Entry& entry : _entries) {
         if (entry.function < 1)
             continue;
-        rows.push_back(ConfigDatabase::ButtonFunctionRow{.buttonId = entry.button,
-                                                         .functionNumber = entry.position + 1,
-                                                         .function = entry.function,
-                                                         .functionData = entry.data,
-                                                         .parameters = platform::ToUtf8(entry.parameters)});
+        rows.push_back(ConfigDatabase::ButtonFunctionRow{
+            .buttonId = entry.button,
+            .functionNumber = entry.position + 1,
+            .function = entry.function,
+            .functionData = entry.data,
+            .parameters = entry.storedParameters ? *entry.storedParameters : platform::ToUtf8(entry.parameters)});
     }
     ConfigDatabase database;
     // One pass: a list is either wholly replaced or left as it was. Row by

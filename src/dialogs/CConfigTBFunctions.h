@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
         int32_t function = kNone;
         int32_t data = 0;
         std::u16string parameters;
+        // The row's parameter bytes when they are not UTF-8 text, written
+        // back as they were until the macro is configured anew.
+        std::optional<std::string> storedParameters;
     };
 
     CConfigTBFunctions(ITopButtonConfigServices& services, QWidget* parent);
@@ -52,7 +56,7 @@ public:
     void LoadButton();
     bool LoadFunctions();
     // Replaces the button's rows by the entries of code 1 and up; false when
-    // nothing was modified or the rows could not be written.
+    // nothing was modified, the rows were not read whole or could not be written.
     bool SaveFunctions();
     void ShowEntry(int32_t index);
     void ConfigureMacro(int32_t index);
@@ -89,6 +93,8 @@ private:
     std::vector<Entry> _entries;
     int32_t _button = 0;
     bool _modified = false;
+    // The button's rows were read whole; otherwise nothing is saved.
+    bool _readWhole = false;
     std::vector<ITopButtonConfigServices::ListItem> _groups;
     std::vector<ITopButtonConfigServices::ListItem> _mimics;
 

@@ -860,11 +860,13 @@ void CMainFrame::HandleTimerPart2()
         _lastAlarmFlags = {flagsA, flagsB};
         alarms.StoreLastAlarmFlags(flagsA, flagsB);
         _lastAlarms = std::move(entries);
-    } else {
+    } else if (alarms.ConnectionLost()) {
         // The bytes stay, the alarms do not: with every server lost the
         // alarm line shows none rather than old ones as current.
         _lastAlarms.clear();
     }
+    // One failed call while a server is usable keeps the lines: "no alarms"
+    // would be a wrong answer, not a missing one.
     const AlarmGroupCounts& first = _alarmCounts.entries[0];
     _alarmButtonState = first.unacknowledged != 0 ? 1 : first.acknowledgedActive != 0 ? 2 : 0;
     _bottomBar->SetAlarmButtonState(_alarmButtonState);

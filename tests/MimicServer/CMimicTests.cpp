@@ -516,7 +516,7 @@ TEST_F(CMimicTest, KeyAssignmentLayersFiveToTwentyNine)
     std::map<int32_t, KeyAssignment::Entry> expected;
     for (const auto& [key, parameters] : std::vector<std::pair<int32_t, std::u16string>>{
              {12, u"Action=;"}, {13, u"Action=;"}, {14, u"Action=7;"}, {17, u"Action=9;"}, {20, u"Action=6;"}})
-        expected[key] = KeyAssignment::Entry{1, parameters};
+        expected[key] = KeyAssignment::Entry{1, parameters, std::nullopt};
     ASSERT_EQ(keys.Entries().size(), expected.size());
     for (const auto& [key, entry] : expected) {
         ASSERT_TRUE(keys.Entries().count(key)) << key;

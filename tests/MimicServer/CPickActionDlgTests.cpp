@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -121,6 +122,74 @@ TEST_F(CPickActionDlgTest, OkRunsTheBoundVariablesOnly)
     EXPECT_DOUBLE_EQ(Value(kSetPoint), 10);
     EXPECT_TRUE(Closed());
     EXPECT_EQ(view.removed, std::vector<std::u16string>{u"PB:PUMP1"});
+}
+
+// A channel whose read failed when the dialog opened shows marks, and its
+// variable writes nothing, whichever way the dialog runs it, until the
+// operator enters a value.
+TEST_F(CPickActionDlgTest, AChannelNotReadIsNotWrittenBack)
+{
+    struct Road {
+        const char* name;
+        const char16_t* dialogName;
+        std::function<void()> bind;
+        std::function<void()> act;
+    };
+    const auto bindKeypad = [this] {
+        Var(u"SETPOINT").channelNumber = kSetPoint;
+        Var(u"SPEED").channelNumber = kSpeed;
+        dialog->BindChannel(kSetPoint, 60);
+        dialog->BindChannel(kSpeed, 61);
+    };
+    const Road roads[] = {
+        {"focus leaves an unread edit", u"KEYPAD SETPOINT", bindKeypad,
+         [this] {
+             Click(Edit(61));
+             Click(Edit(60));
+             Click(Edit(61));
+         }},
+        {"OK", u"KEYPAD SETPOINT", bindKeypad, [this] { Click(dialog->Control(CPickActionDlg::kIdOk)); }},
+        {"refresh reads fail too", u"KEYPAD SETPOINT", bindKeypad,
+         [this] {
+             Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5);
+             Ticks(CPickActionDlg::kTimerRefresh, 2);
+             Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
+             Click(Edit(61));
+             Click(Edit(60));
+             Click(dialog->Control(CPickActionDlg::kIdOk));
+         }},
+        {"OK with an unread check box", u"MODES", [this] { Var(u"ENABLED").channelNumber = kDigital; },
+         [this] { Click(dialog->Control(CPickActionDlg::kIdOk)); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        Restart();
+        StartWithTemplates();
+        SetValue(kDigital, 1);
+        SetValue(kSpeed, 5);
+        ASSERT_TRUE(Build(road.dialogName));
+        road.bind();
+        Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5);
+        Open();
+        Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
+        road.act();
+        EXPECT_DOUBLE_EQ(Value(kSetPoint), 10);
+        EXPECT_DOUBLE_EQ(Value(kSpeed), 5);
+        EXPECT_DOUBLE_EQ(Value(kDigital), 1);
+    }
+    // A value the operator enters is written.
+    Restart();
+    StartWithTemplates();
+    ASSERT_TRUE(Build(u"KEYPAD SETPOINT"));
+    bindKeypad();
+    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5);
+    Open();
+    EXPECT_EQ(Edit(61)->text(), QStringLiteral("*****"));
+    Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
+    TypeInto(61, QStringLiteral("7"));
+    Click(Edit(60));
+    EXPECT_DOUBLE_EQ(Value(kSpeed), 7);
+    EXPECT_DOUBLE_EQ(Value(kSetPoint), 10);
 }
 
 TEST_F(CPickActionDlgTest, APositionOutsideItsRangeIsRefused)

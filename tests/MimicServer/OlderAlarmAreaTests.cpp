@@ -326,6 +326,36 @@ TEST_F(OlderLiveTest, TheAcknowledgeButtonAcknowledgesTheShownRows)
     EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 1);
 }
 
+// A failed list call is no empty list: the rows shown stay. A row's new
+// alarm whose details do not come is not shown with the texts of the row's
+// alarm before, and its details are read again at the next refresh.
+TEST_F(OlderLiveTest, AFailedReadKeepsTheRowsAndReadsTheDetailsAgain)
+{
+    Begin(50);
+    CMOAlarmArea* area = LoadArea();
+    ASSERT_NE(area, nullptr);
+    Refresh(area);
+    ASSERT_EQ(Cell(area, "TAG:00"), "AL2001");
+
+    for (const int32_t position : {IoPosition::GetAlarmXXXList, IoPosition::GetAlarmXXXListCG})
+        Server(1).SetForcedStatus(position, 5);
+    Refresh(area);
+    EXPECT_EQ(area->Source().Count(), 20);
+    EXPECT_EQ(Cell(area, "TAG:00"), "AL2001");
+    for (const int32_t position : {IoPosition::GetAlarmXXXList, IoPosition::GetAlarmXXXListCG})
+        Server(1).ClearForcedStatus(position);
+
+    // The next page: every row takes another alarm.
+    area->ScrollClick(10 + 300 - 5);
+    ASSERT_EQ(area->Source().FirstIndex(), 20);
+    Server(1).SetForcedStatus(IoPosition::GetBlockChannelData, 5);
+    Refresh(area);
+    EXPECT_NE(Cell(area, "TAG:00"), "AL2001");
+    Server(1).ClearForcedStatus(IoPosition::GetBlockChannelData);
+    Refresh(area);
+    EXPECT_EQ(Cell(area, "TAG:00"), "AL2021");
+}
+
 TEST_F(OlderLiveTest, AnEmptyListIsBlankedOnTwoRefreshesAndThenLeftAlone)
 {
     Begin(0);

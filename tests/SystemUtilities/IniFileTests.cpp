@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -527,6 +529,110 @@ TEST_F(IniFileTest, ReadsSeeEveryChangeOfTheFile)
     }
     fs::remove(path);
     EXPECT_EQ(reader.Find("Settings", "VALUE"), std::nullopt);
+}
+
+// Reads that fail as a disk or a share can: the open refused, or an error
+// after part of the file came. Off, it reads as the system does.
+class FailingReads : public IniFileIo {
+public:
+    enum class Road { OpenRefused, ErrorPartway };
+    FailingReads(Road road, int error)
+        : _road(road)
+        , _error(error)
+    {}
+    bool failing = true;
+
+    int OpenForReading(const fs::path& path) const override
+    {
+        _readsSinceOpen = 0;
+        if (failing && _road == Road::OpenRefused) {
+            errno = _error;
+            return -1;
+        }
+        return IniFileIo::OpenForReading(path);
+    }
+    ssize_t Read(int fd, char* buffer, std::size_t size) const override
+    {
+        if (!failing || _road != Road::ErrorPartway)
+            return IniFileIo::Read(fd, buffer, size);
+        if (_readsSinceOpen++ == 0)
+            return IniFileIo::Read(fd, buffer, std::min<std::size_t>(size, 40));
+        errno = _error;
+        return -1;
+    }
+
+private:
+    Road _road;
+    int _error;
+    mutable int _readsSinceOpen = 0;
+};
+
+// Every write reads the file first; when the file is there but was not read
+// whole, the write changes nothing and answers false, on its own and in a
+// batch, also when the file became unreadable after the batch held a write.
+TEST_F(IniFileTest, WriteOverAFileNotReadWholeChangesNothing)
+{
+    struct Failure {
+        const char* name;
+        FailingReads::Road road;
+        int error;
+    };
+    const Failure failures[] = {
+        {"open: input/output error", FailingReads::Road::OpenRefused, EIO},
+        {"open: permission denied", FailingReads::Road::OpenRefused, EACCES},
+        {"open: too many open files", FailingReads::Road::OpenRefused, EMFILE},
+        {"read error partway", FailingReads::Road::ErrorPartway, EIO},
+    };
+    struct WriteRoad {
+        const char* name;
+        std::function<bool(IniFile&, FailingReads&)> write;
+        bool failsByItself = false;
+    };
+    const std::vector<std::string> defaults = {"ACCEPTUNATTENDED=0", "ALLOWACK=1", ""};
+    const WriteRoad writes[] = {
+        {"value", [](IniFile& ini, FailingReads&) { return ini.WriteString("Settings", "DIMMING", "1"); }},
+        {"integer", [](IniFile& ini, FailingReads&) { return ini.WriteInt64("Settings", "PINGTRIES", 20); }},
+        {"key removed", [](IniFile& ini, FailingReads&) { return ini.DeleteKey("Settings", "REFRESHTIME"); }},
+        {"section removed", [](IniFile& ini, FailingReads&) { return ini.DeleteSection("startup"); }},
+        {"section written", [&](IniFile& ini, FailingReads&) { return ini.WriteSection("Permissions", defaults); }},
+        {"batch",
+         [&](IniFile& ini, FailingReads&) {
+             IniFile::Batch batch(ini);
+             bool ok = true;
+             if (ini.ReadSection("Permissions").empty())
+                 ok = ini.WriteSection("Permissions", defaults);
+             ok = ini.WriteString("Settings", "DIMMING", "1") && ok;
+             return batch.Commit() && ok;
+         }},
+        {"batch, unreadable by its end",
+         [](IniFile& ini, FailingReads& io) {
+             io.failing = false;
+             IniFile::Batch batch(ini);
+             const bool held = ini.WriteString("Settings", "DIMMING", "1");
+             EXPECT_TRUE(held);
+             io.failing = true;
+             return batch.Commit() && held;
+         },
+         true},
+    };
+    for (const Failure& failure : failures) {
+        for (const WriteRoad& write : writes) {
+            SCOPED_TRACE(std::string(failure.name) + " / " + write.name);
+            const fs::path path = Write("station.ini", kWindowsFile);
+            FailingReads io(failure.road, failure.error);
+            {
+                IniFile ini(path, io);
+                EXPECT_FALSE(write.write(ini, io));
+            }
+            EXPECT_EQ(Read(path), kWindowsFile);
+            if (write.failsByItself)
+                continue;
+            io.failing = false;
+            IniFile ini(path, io);
+            EXPECT_TRUE(write.write(ini, io)) << "written once the file reads";
+            EXPECT_NE(Read(path), kWindowsFile);
+        }
+    }
 }
 
 } // namespace

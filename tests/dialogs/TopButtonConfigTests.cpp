@@ -15,6 +15,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <sqlite3.h>
+
+#include <functional>
+#include <string>
+
 namespace {
 
 constexpr int32_t kClient = 117;
@@ -437,6 +442,127 @@ TEST_F(TopButtonConfigTest, AFailedFunctionPassLeavesTheButtonsRows)
     EXPECT_EQ(Count(_services.local, "CL_ButtonFunctions WHERE ButtonID = 4"), 5) << "no second save";
     EXPECT_EQ(_services.exceptions.size(), 1u);
     EXPECT_TRUE(_services.markers.empty());
+}
+
+// The client's caption and function rows as stored, bytes in hex.
+std::string StoredButtonRows(const std::filesystem::path& file)
+{
+    std::string rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char* sql :
+             {"SELECT ButtonID || ':' || hex(Description) || ':' || hex(Description_Alt) FROM CL_ButtonDescriptions"
+              " ORDER BY rowid",
+              "SELECT ButtonID || ':' || FunctionNr || ':' || Function || ':' || FunctionData || ':'"
+              " || hex(FunctionParameters) FROM CL_ButtonFunctions ORDER BY rowid"}) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+                rows += "<unreadable>";
+                continue;
+            }
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                rows += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) + std::string("\n");
+            sqlite3_finalize(statement);
+        }
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// Both editors write back only what they read whole: when the read fails
+// (the database held by another writer, the tables away for a moment) the
+// reason is shown, OK writes nothing and sets no change marker, though the
+// database can be written again by then.
+TEST_F(TopButtonConfigTest, TheEditorsWriteNothingOverRowsTheyCouldNotRead)
+{
+    sqlite3* holder = nullptr;
+    struct Road {
+        const char* name;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+    };
+    const Road roads[] = {
+        {"held by another writer",
+         [&] {
+             ASSERT_EQ(sqlite3_open(_services.local.c_str(), &holder), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+         },
+         [&] {
+             sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(holder);
+         }},
+        {"tables away",
+         [&] {
+             ExecuteSql(_services.local,
+                        "ALTER TABLE CL_ButtonDescriptions RENAME TO away_d;"
+                        "ALTER TABLE CL_ButtonFunctions RENAME TO away_f;");
+         },
+         [&] {
+             ExecuteSql(_services.local,
+                        "ALTER TABLE away_d RENAME TO CL_ButtonDescriptions;"
+                        "ALTER TABLE away_f RENAME TO CL_ButtonFunctions;");
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        ExecuteSql(_services.local,
+                   "DELETE FROM CL_ButtonDescriptions; DELETE FROM CL_ButtonFunctions;"
+                   "INSERT INTO CL_ButtonDescriptions VALUES (117, 1, 1, 'Pumps', 'Pumpen');");
+        FiveFunctions();
+        const std::string stored = StoredButtonRows(_services.local);
+        _services.exceptions.clear();
+        _services.markers.clear();
+
+        road.breakIt();
+        QPointer<CConfigButtonBar> bar = &Bar();
+        auto functions = Functions(4);
+        road.mendIt();
+        EXPECT_EQ(_services.exceptions.size(), 2u);
+        EXPECT_FALSE(bar->findChild<QPushButton*>(QStringLiteral("ok"))->isEnabled());
+
+        QLineEdit* caption = nullptr;
+        QLineEdit* alternative = nullptr;
+        ASSERT_TRUE(bar->GetButtonEdits(2, caption, alternative));
+        caption->setText(QStringLiteral("Changed"));
+        EXPECT_FALSE(bar->SaveTopButtonConfig());
+        bar->OnOK();
+        functions->findChild<QComboBox*>(QStringLiteral("function"))->setCurrentIndex(8);
+        Click(*functions, "add");
+        Click(*functions, "ok");
+
+        EXPECT_EQ(StoredButtonRows(_services.local), stored);
+        EXPECT_TRUE(_services.markers.empty());
+    }
+}
+
+// Captions and parameters stored as bytes that are not UTF-8 text go back
+// as they were when another caption or function changes.
+TEST_F(TopButtonConfigTest, BytesThatAreNotUtf8AreWrittenBackAsTheyWere)
+{
+    ExecuteSql(_services.local,
+               "INSERT INTO CL_ButtonDescriptions VALUES (117, 1, 1, CAST(X'5061C3' AS TEXT),"
+               " CAST(X'FF41' AS TEXT));"
+               "INSERT INTO CL_ButtonFunctions VALUES (117, 1, 4, 1, 11, 5, CAST(X'413DFF3B' AS TEXT));");
+    CConfigButtonBar& bar = Bar();
+    QLineEdit* caption = nullptr;
+    QLineEdit* alternative = nullptr;
+    ASSERT_TRUE(bar.GetButtonEdits(2, caption, alternative));
+    caption->setText(QStringLiteral("Alarms"));
+    ASSERT_TRUE(bar.SaveTopButtonConfig());
+    EXPECT_EQ(Count(_services.local,
+                    "CL_ButtonDescriptions WHERE ButtonID = 1 AND hex(Description) = '5061C3'"
+                    " AND hex(Description_Alt) = 'FF41'"),
+              1);
+
+    auto functions = Functions(4);
+    functions->findChild<QComboBox*>(QStringLiteral("function"))->setCurrentIndex(8);
+    Click(*functions, "add");
+    ASSERT_TRUE(functions->SaveFunctions());
+    EXPECT_EQ(Count(_services.local,
+                    "CL_ButtonFunctions WHERE ButtonID = 4 AND Function = 11"
+                    " AND hex(FunctionParameters) = '413DFF3B'"),
+              1);
+    EXPECT_EQ(Count(_services.local, "CL_ButtonFunctions WHERE ButtonID = 4"), 2);
 }
 
 class FakeIconServices final : public IConfigIconServices {

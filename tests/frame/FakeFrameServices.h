@@ -136,6 +136,7 @@ public:
         return getLastAlarms && getLastAlarms(capacity, entries, flagsA, flagsB);
     }
     void StoreLastAlarmFlags(uint8_t, uint8_t) override {}
+    bool ConnectionLost() const override { return connectionLost; }
     bool GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped,
                                const std::atomic<int32_t>& run) override
     {
@@ -148,6 +149,7 @@ public:
     std::function<bool(AlarmCountRecord&)> countAlarms;
     std::vector<AlarmCountRecord> storedCounts;
     std::function<bool(int32_t, std::vector<AlarmListEntry>&, uint8_t&, uint8_t&)> getLastAlarms;
+    bool connectionLost = true;
     // Asked on the poller thread.
     std::function<bool(const std::string&, int32_t&, const std::atomic<int32_t>&)> getClusterStopHornOff;
 };

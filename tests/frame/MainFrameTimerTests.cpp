@@ -107,6 +107,8 @@ protected:
         fakes.shell.startupComplete = true;
         return std::make_unique<CMainFrame>(fakes.Frame(&sound));
     }
+    // A frame's alarm line fed once, then after a failed read of the newest alarms.
+    void FailedLastAlarmsRead(bool emptied);
 
     StationSettings settings;
     FrameFakes::Services fakes;
@@ -205,9 +207,19 @@ TEST_F(MainFrameTimerTest, NewAlarmsAndAFallenStatusBitSoundTheHorn)
     EXPECT_TRUE(frame->IsClusterTimerRunning());
 }
 
-// A failed read of the newest alarms keeps the two status bytes, not the
-// alarms: with every server lost the alarm line shows none as current.
-TEST_F(MainFrameTimerTest, AFailedLastAlarmsReadEmptiesTheAlarmLine)
+// A failed read of the newest alarms keeps the two status bytes; the alarms
+// stay while a server is usable (a failed call is no "no alarms"), and with
+// every server lost the alarm line shows none as current.
+TEST_F(MainFrameTimerTest, AFailedLastAlarmsReadEmptiesTheAlarmLineOnlyWithTheServersLost)
+{
+    for (const bool lost : {true, false}) {
+        SCOPED_TRACE(lost ? "servers lost" : "a server usable");
+        alarms.connectionLost = lost;
+        FailedLastAlarmsRead(lost);
+    }
+}
+
+void MainFrameTimerTest::FailedLastAlarmsRead(bool emptied)
 {
     bool answer = true;
     alarms.getLastAlarms = [&](int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& a, uint8_t& b) {
@@ -227,8 +239,8 @@ TEST_F(MainFrameTimerTest, AFailedLastAlarmsReadEmptiesTheAlarmLine)
 
     answer = false;
     frame->HandleTimerPart2();
-    EXPECT_TRUE(frame->LastAlarms().empty());
-    EXPECT_FALSE(frame->GetBottomAlarmLine()->HasLine(0));
+    EXPECT_EQ(frame->LastAlarms().empty(), emptied);
+    EXPECT_EQ(frame->GetBottomAlarmLine()->HasLine(0), !emptied);
 }
 
 // Timer 1 obeys the activate-page channel before it follows the

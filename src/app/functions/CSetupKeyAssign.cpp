@@ -23,12 +23,12 @@ bool CSetupKeyAssign::LoadInto(KeyAssignment& keys)
 bool CSetupKeyAssign::SaveFrom(const KeyAssignment& keys)
 {
     std::vector<ConfigDatabase::KeyAssignRow> rows;
-    int32_t keyCode = 0;
-    int32_t functionCode = 0;
-    std::u16string parameters;
-    for (int32_t i = 0; keys.Get(i, keyCode, functionCode, parameters); ++i)
+    for (const auto& [keyCode, entry] : keys.Entries()) {
         rows.push_back(ConfigDatabase::KeyAssignRow{
-            .keyCode = keyCode, .functionCode = functionCode, .parameters = platform::ToUtf8(parameters)});
+            .keyCode = keyCode,
+            .functionCode = entry.functionCode,
+            .parameters = entry.storedParameters ? *entry.storedParameters : platform::ToUtf8(entry.parameters)});
+    }
     ConfigDatabase database;
     if (database.Open(_database) && database.WriteKeyAssignRows(_clientId, _clientIndex, rows)) {
         _lastError.clear();

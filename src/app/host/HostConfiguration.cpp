@@ -207,10 +207,13 @@ bool HostConfiguration::ReloadTableConfig(const Services& services)
             ++failures;
             continue;
         }
-        total = static_cast<uint32_t>(serverTotal);
-        // A server that answers nothing below its total would keep the reload going.
-        if (count <= 0)
+        total = static_cast<uint32_t>(std::max(serverTotal, 0));
+        // A server that answers nothing below its total would keep the reload
+        // going; the part read is not the table. An empty table is whole.
+        if (count <= 0) {
+            answer = read >= total;
             break;
+        }
         for (int32_t i = 0; i < count; ++i)
             table.emplace(EntryName(buffer[static_cast<std::size_t>(i)]), buffer[static_cast<std::size_t>(i)].value);
         read += static_cast<uint32_t>(count);

@@ -88,13 +88,15 @@ bool KeyAssignment::LoadKeyAssignments(const std::filesystem::path& database, in
         } else {
             Add(row.keyCode, function, CQORParameterList());
         }
+        if (!platform::IsUtf8(row.parameters))
+            _keys[row.keyCode].storedParameters = row.parameters;
     }
     return true;
 }
 
 void KeyAssignment::Assign(int32_t keyCode, int32_t functionCode, std::u16string parameters)
 {
-    _keys[keyCode] = Entry{functionCode, std::move(parameters)};
+    _keys[keyCode] = Entry{functionCode, std::move(parameters), std::nullopt};
 }
 
 KeyAssignment::~KeyAssignment()

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ public:
     struct Entry {
         int32_t functionCode = 0;
         std::u16string parameters;
+        // The row's parameter bytes when they are not UTF-8 text: the key
+        // runs without them, and a save writes them back as they were.
+        std::optional<std::string> storedParameters;
     };
 
     KeyAssignment() = default;

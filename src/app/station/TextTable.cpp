@@ -80,10 +80,9 @@ int32_t TextTable::LoadTextTablesFromServer()
     int32_t index = 0;
     while (index < total) {
         int32_t blockTotal = 0;
-        if (!connection->GetLangTextStruct(index, kTextsPerBlock, blockTotal, block.data(), count))
+        // An empty block before the total cuts the read short: not done.
+        if (!connection->GetLangTextStruct(index, kTextsPerBlock, blockTotal, block.data(), count) || count <= 0)
             return 0;
-        if (count <= 0)
-            break;
         for (int32_t i = 0; i < count; ++i) {
             const LanguageTextRecord& record = block[static_cast<std::size_t>(i)];
             read.AddTextItem(record.textId, std::u16string(platform::TextOfField(record.mainText)),

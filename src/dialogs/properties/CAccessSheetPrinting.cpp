@@ -106,6 +106,11 @@ void CAccessSheetPrinting::BuildControls()
     bufferGrid->addWidget(Label(buffer, 1125, QStringLiteral("Use Printer:")), 1, 0);
     _combos[kClearBuffer] = combo(buffer, 1124);
     bufferGrid->addWidget(_combos[kClearBuffer], 1, 1);
+    _printerNote = new QLabel(this);
+    _printerNote->setObjectName(QStringLiteral("printerNote"));
+    _printerNote->setWordWrap(true);
+    _printerNote->hide();
+    layout->addWidget(_printerNote);
     layout->addStretch(1);
 
     _initialised = true;
@@ -117,7 +122,8 @@ void CAccessSheetPrinting::BuildControls()
 void CAccessSheetPrinting::FillPrinters()
 {
     PrintersBlock block{};
-    if (!_printers.QueryPrinters(block))
+    const bool listed = _printers.QueryPrinters(block);
+    if (!listed)
         block = PrintersBlock{};
     for (int i = 0; i < kPrinterRecords; ++i) {
         const uint8_t* record = block.data + static_cast<std::size_t>(i) * kPrinterRecordBytes;
@@ -138,6 +144,7 @@ void CAccessSheetPrinting::FillPrinters()
         }
         add(kDemandLog);
     }
+    bool missing = false;
     for (int choice = 0; choice < 3; ++choice) {
         int selected = -1;
         for (std::size_t entry = 0; entry < _comboNumbers[choice].size(); ++entry) {
@@ -147,7 +154,17 @@ void CAccessSheetPrinting::FillPrinters()
             }
         }
         _combos[choice]->setCurrentIndex(selected);
+        missing = missing || (selected < 0 && _printerNumbers[choice] != kNoPrinter);
     }
+    // A printer set stays set when the list cannot show it; the page says so.
+    if (!listed) {
+        _printerNote->setText(QStringLiteral(
+            "The printer list could not be read from the IO server: the printers set are kept as they are."));
+    } else if (missing) {
+        _printerNote->setText(
+            QStringLiteral("A printer set is not in the IO server's printer list now: it is kept as it is."));
+    }
+    _printerNote->setVisible(!listed || missing);
 }
 
 void CAccessSheetPrinting::ApplyRules()
@@ -172,8 +189,10 @@ int32_t CAccessSheetPrinting::ChosenPrinter(Choice choice) const
         : choice == kDemandLog                   ? _allowDemandLog
                                                  : _allowPrintBufferClear;
     const int entry = _combos[choice]->currentIndex();
-    if (allowed == 0 || entry < 0 || static_cast<std::size_t>(entry) >= _comboNumbers[choice].size())
+    if (allowed == 0)
         return kNoPrinter;
+    if (entry < 0 || static_cast<std::size_t>(entry) >= _comboNumbers[choice].size())
+        return _printerNumbers[choice];
     return _comboNumbers[choice][static_cast<std::size_t>(entry)];
 }
 

@@ -54,4 +54,6 @@ private:
     std::array<std::vector<int32_t>, 3> _comboNumbers;
     bool _initialised = false;
     QLabel* _swatch = nullptr;
+    // Says why a printer set is kept though its list does not show it.
+    QLabel* _printerNote = nullptr;
 };

@@ -53,6 +53,7 @@ void CBottomAlarmLine::ClearLine(int line)
         return;
     _configs[static_cast<std::size_t>(line)] = {};
     _values[static_cast<std::size_t>(line)] = {};
+    _newChannel[static_cast<std::size_t>(line)] = false;
 }
 
 bool CBottomAlarmLine::event(QEvent* event)
@@ -101,10 +102,18 @@ void CBottomAlarmLine::SetAlarms(int count, const std::vector<AlarmListEntry>& e
     const int used = std::min({count, shown, kMaxLines, static_cast<int>(entries.size())});
     std::vector<int32_t> channels;
     for (int i = 0; i < used; ++i) {
-        const AlarmListEntry& entry = entries[static_cast<std::size_t>(i)];
-        if (entry.channelNumber != _entries[static_cast<std::size_t>(i)].channelNumber)
+        const std::size_t line = static_cast<std::size_t>(i);
+        const AlarmListEntry& entry = entries[line];
+        if (entry.channelNumber != _entries[line].channelNumber) {
             _fullRepaint = true;
-        _entries[static_cast<std::size_t>(i)] = entry;
+            _newChannel[line] = true;
+            // The previous channel's records are not this line's: until its
+            // own come the line shows blanks, and its acknowledge word is
+            // no one's.
+            _configs[line] = {};
+            _values[line] = {};
+        }
+        _entries[line] = entry;
         channels.push_back(entry.channelNumber);
     }
     if (_image.isNull() && width() > 0 && height() > 0) {
@@ -135,10 +144,23 @@ void CBottomAlarmLine::SetAlarms(int count, const std::vector<AlarmListEntry>& e
             value = values[static_cast<std::size_t>(i)];
             value.timeStamp = _entries[static_cast<std::size_t>(i)].eventTime;
             value.alarmBit = _entries[static_cast<std::size_t>(i)].alarmBit;
+            // A line given another channel starts from its background: cells
+            // the new channel leaves empty (its limits) keep nothing of the old.
+            bool& fresh = _newChannel[static_cast<std::size_t>(i)];
+            if (painting && fresh)
+                _painter.ClearLines(painter, i, i);
             if (painting)
-                PaintLine(painter, i, full, false);
+                PaintLine(painter, i, full || fresh, false);
+            fresh = false;
             if (value.reserved2 != 0)
                 _fullRepaint = true;
+        }
+    } else if (painting) {
+        // Without its values a line given another channel shows nothing
+        // rather than the previous channel's alarm.
+        for (int i = 0; i < used; ++i) {
+            if (_newChannel[static_cast<std::size_t>(i)])
+                _painter.ClearLines(painter, i, i);
         }
     }
     if (used < shown) {
@@ -191,9 +213,16 @@ void CBottomAlarmLine::AcknowledgeShownAlarms()
         return;
     std::vector<int32_t> channels;
     std::vector<uint16_t> masks;
+    bool unknown = false;
     for (int i = 0; i < kMaxLines; ++i) {
+        // A line whose channel's value has not come shows the alarm of
+        // another channel: its word says nothing of this one.
         if (!HasLine(i))
             continue;
+        if (_newChannel[static_cast<std::size_t>(i)]) {
+            unknown = true;
+            continue;
+        }
         const uint16_t m = static_cast<uint16_t>(1u << (_entries[static_cast<std::size_t>(i)].alarmBit & 15u));
         if ((_values[static_cast<std::size_t>(i)].acknowledge & m) == 0) {
             channels.push_back(_entries[static_cast<std::size_t>(i)].channelNumber);
@@ -202,6 +231,6 @@ void CBottomAlarmLine::AcknowledgeShownAlarms()
     }
     if (!channels.empty())
         _services.acknowledge.AcknowledgeChannels(channels, masks);
-    else
+    else if (!unknown)
         _services.acknowledgeAll.AcknowledgeAllOrPanel();
 }

@@ -61,6 +61,8 @@ private:
     std::array<_CHANTEXTRECORD, kMaxLines> _configs{};
     std::array<AlarmListEntry, kMaxLines> _entries{};
     std::array<_CHANUPDATERECORD, kMaxLines> _values{};
+    // Lines given another channel and not painted with its records yet.
+    std::array<bool, kMaxLines> _newChannel{};
     bool _fullRepaint = true;
     Services _services;
     CChanLines _painter;

@@ -22,6 +22,7 @@ public:
     // Asks whether a position the server no longer lists goes: true for Yes.
     virtual bool AskRemove(const std::u16string& question) = 0;
     // Rebuilds the application's group tables from the database and reads
-    // the group positions back from it.
-    virtual void ReloadGroupTables(const std::filesystem::path& database) = 0;
+    // the group positions back from it; false when they could not be read
+    // (the tables as they were stay).
+    virtual bool ReloadGroupTables(const std::filesystem::path& database) = 0;
 };

@@ -235,10 +235,12 @@ void PageChooser::OnChooseMimics()
                                                        .level = record.level,
                                                        .lockChannel = record.lockChannel});
         }
-        SaveRows(written);
-        std::copy_n(chosen.begin(), std::min(chosen.size(), _pages.size()), _pages.begin());
-        if (_frame.CurrentPageKind() == kDefaultPageKind)
-            _frame.DisplayPage(kDefaultPageKind);
+        // The carousel runs on the set stored, not on one that was not.
+        if (SaveRows(written)) {
+            std::copy_n(chosen.begin(), std::min(chosen.size(), _pages.size()), _pages.begin());
+            if (_frame.CurrentPageKind() == kDefaultPageKind)
+                _frame.DisplayPage(kDefaultPageKind);
+        }
     }
     Finish(accepted);
 }
@@ -295,7 +297,6 @@ void PageChooser::OnChooseGroups()
     const bool accepted = RunDialog(dialog);
     if (accepted) {
         const std::vector<PageCycleEntry>& chosen = dialog.Records();
-        std::copy_n(chosen.begin(), std::min(chosen.size(), _groups.size()), _groups.begin());
         std::vector<ConfigDatabase::GroupRow> written;
         for (const PageCycleEntry& record : chosen) {
             written.push_back(ConfigDatabase::GroupRow{.groupNumber = record.number,
@@ -305,10 +306,17 @@ void PageChooser::OnChooseGroups()
                                                        .ackGroup = record.ackMode,
                                                        .ackGroupChannel = record.ackChannel});
         }
-        SaveRows(written);
-        _services.database.ReloadGroupTables(_services.database.DatabasePath());
-        if (_frame.CurrentPageKind() == kGroupOverviewKind)
-            _frame.DisplayPage(kGroupOverviewKind);
+        // The group pages step through the set the show and acknowledge
+        // tables were built from: the chooser's only once both are.
+        if (SaveRows(written)) {
+            if (_services.database.ReloadGroupTables(_services.database.DatabasePath())) {
+                std::copy_n(chosen.begin(), std::min(chosen.size(), _groups.size()), _groups.begin());
+            } else {
+                Report("read [CL_Groups]", "the group tables could not be built again from the positions stored");
+            }
+            if (_frame.CurrentPageKind() == kGroupOverviewKind)
+                _frame.DisplayPage(kGroupOverviewKind);
+        }
     }
     Finish(accepted);
 }

@@ -25,6 +25,9 @@ public:
     virtual bool GetLastAlarms(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA, uint8_t& flagsB)
         = 0;
     virtual void StoreLastAlarmFlags(uint8_t flagsA, uint8_t flagsB) = 0;
+    // No server is usable: a failed read then means the alarms are unknown,
+    // not that they are as last read.
+    virtual bool ConnectionLost() const = 0;
     virtual bool GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped,
                                        const std::atomic<int32_t>& run)
         = 0;

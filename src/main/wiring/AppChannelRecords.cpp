@@ -16,9 +16,11 @@ bool AppChannelRecords::ReadConfigurations(const std::vector<int32_t>& channels,
         return false;
     records.assign(channels.size(), _CHANTEXTRECORD{});
     int32_t answered = 0;
+    // A short answer leaves records that are no channel's.
     return started->connection.GetBlockChannelData(started->language.UseAltLanguage(),
                                                    static_cast<int32_t>(channels.size()), channels.data(),
-                                                   records.data(), answered);
+                                                   records.data(), answered)
+        && answered == static_cast<int32_t>(channels.size());
 }
 
 bool AppChannelRecords::ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records)
@@ -29,7 +31,8 @@ bool AppChannelRecords::ReadValues(const std::vector<int32_t>& channels, std::ve
     records.assign(channels.size(), _CHANUPDATERECORD{});
     int32_t answered = 0;
     return started->connection.UpdateBlockChannelData(static_cast<int32_t>(channels.size()), channels.data(), answered,
-                                                      records.data());
+                                                      records.data())
+        && answered == static_cast<int32_t>(channels.size());
 }
 
 bool AppChannelRecords::CanAcknowledge() const

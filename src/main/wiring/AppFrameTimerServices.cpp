@@ -104,6 +104,12 @@ bool AppFrameTimerServices::GetLastAlarms(int32_t capacity, std::vector<AlarmLis
     return true;
 }
 
+bool AppFrameTimerServices::ConnectionLost() const
+{
+    const CServerConnection* server = Connection();
+    return server == nullptr || !server->IsAnyServerActive();
+}
+
 void AppFrameTimerServices::StoreLastAlarmFlags(uint8_t flagsA, uint8_t flagsB)
 {
     if (const CZentavialAppServices* started = _app.Started())

@@ -36,6 +36,7 @@ public:
     bool GetLastAlarms(int32_t capacity, std::vector<AlarmListEntry>& entries, uint8_t& flagsA,
                        uint8_t& flagsB) override;
     void StoreLastAlarmFlags(uint8_t flagsA, uint8_t flagsB) override;
+    bool ConnectionLost() const override;
     bool GetClusterStopHornOff(const std::string& clusterName, int32_t& stopped,
                                const std::atomic<int32_t>& run) override;
 

@@ -118,9 +118,9 @@ bool AppPageCycleServices::AskRemove(const std::u16string& question)
     return _messageBox.Show(question, platform::kMbYesNo | platform::kMbIconQuestion) == platform::kIdYes;
 }
 
-void AppPageCycleServices::ReloadGroupTables(const std::filesystem::path& database)
+bool AppPageCycleServices::ReloadGroupTables(const std::filesystem::path& database)
 {
-    _app.LoadGroupConfigFrom(database);
+    return _app.LoadGroupConfigFrom(database);
 }
 
 int32_t AppPageCycleServices::UseAltLanguage() const

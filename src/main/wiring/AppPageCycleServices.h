@@ -39,7 +39,7 @@ public:
     bool UsesServerDatabase() const override;
     bool AddChangeMarker() override;
     bool AskRemove(const std::u16string& question) override;
-    void ReloadGroupTables(const std::filesystem::path& database) override;
+    bool ReloadGroupTables(const std::filesystem::path& database) override;
     int32_t UseAltLanguage() const override;
     std::u16string AltFontFace() const override;
 

@@ -185,21 +185,21 @@ TEST_F(HostConfigurationTest, TableConfigReadsPageByPageUpToTheServersTotal)
     EXPECT_EQ(firstIndices, (std::vector<int32_t>{0, CServerConnection::kTableConfigEntriesPerCall}));
 }
 
-TEST_F(HostConfigurationTest, TableConfigReloadEndsOnAnAnswerWithoutEntries)
+TEST_F(HostConfigurationTest, TableConfigReloadEndsOnAnAnswerWithoutEntriesAndKeepsTheLastWholeTable)
 {
     LoadConfiguration(TableSection(3));
     ASSERT_TRUE(configuration.ReloadTableConfig(Services()));
     ASSERT_EQ(configuration.GetTableConfig().size(), 3u);
 
-    // A server that claims 1000 entries but answers none: one read, and the
-    // entries of the last reload are gone.
+    // A server that claims 1000 entries but answers none: one read, the
+    // reload is not done, and the entries of the last reload stay.
     std::vector<uint8_t> empty(4 + CServerConnection::kTableConfigEntriesPerCall * sizeof(TableConfigEntry) + 4, 0);
     PutAt(empty, 0, int32_t{1000});
     Server(1).SetScriptedReply(IoPosition::GetTableConfigData, empty);
     ClearCallLogs();
-    EXPECT_TRUE(configuration.ReloadTableConfig(Services()));
+    EXPECT_FALSE(configuration.ReloadTableConfig(Services()));
     EXPECT_EQ(CallsOf(1, IoPosition::GetTableConfigData), 1);
-    EXPECT_TRUE(configuration.GetTableConfig().empty());
+    EXPECT_EQ(configuration.GetTableConfig().size(), 3u);
 }
 
 TEST_F(HostConfigurationTest, TableConfigReloadGivesUpAfterFiveFailedReadsAndKeepsTheLastWholeTable)

@@ -1,6 +1,7 @@
 #include "app/station/KeyAssignment.h"
 
 #include "app/ConfigDatabaseTestFolder.h"
+#include "app/functions/CSetupKeyAssign.h"
 #include "app/station/ConfigDatabase.h"
 #include "app/station/FailingTableReads.h"
 
@@ -142,6 +143,25 @@ TEST_F(KeyAssignmentTest, ParametersThatAreNotUtf8AreLeftOut)
         ASSERT_EQ(keys.Entries().count(116), 1u);
         EXPECT_EQ(keys.Entries().at(116).parameters, c.parameters);
     }
+}
+
+// Parameters left out for not being UTF-8 text are saved back as they were
+// stored, not as an empty text.
+TEST_F(KeyAssignmentTest, ParametersThatAreNotUtf8AreSavedBackAsTheyWere)
+{
+    MakeDatabase("INSERT INTO CL_KeyAssign VALUES (117, 1, 116, 1, CAST(X'416374696F6E3DFF' AS TEXT));"
+                 "INSERT INTO CL_KeyAssign VALUES (117, 1, 117, 1, 'Action=24');");
+    KeyAssignment keys;
+    CSetupKeyAssign setup(File().string(), 117, 1);
+    ASSERT_TRUE(setup.LoadInto(keys));
+    keys.Assign(117, 1, u"Action=25;");
+    ASSERT_TRUE(setup.SaveFrom(keys));
+    EXPECT_EQ(QueryNumber(File(),
+                          "SELECT COUNT(*) FROM CL_KeyAssign WHERE KeyCode = 116"
+                          " AND hex(Parameters) = '416374696F6E3DFF'"),
+              1);
+    EXPECT_EQ(
+        QueryNumber(File(), "SELECT COUNT(*) FROM CL_KeyAssign WHERE KeyCode = 117 AND Parameters = 'Action=25;'"), 1);
 }
 
 // The function library decides: a key of a function it does not know is

@@ -220,6 +220,27 @@ TEST_F(TextTableLoadTest, AReadThatBreaksOffKeepsTheLastWholeTable)
     EXPECT_TRUE(mainFrame.calls.empty());
 }
 
+// An empty block before the server's total is a read cut short, not the
+// end of the table: the last whole table stays and the load is not done.
+TEST_F(TextTableLoadTest, AnEmptyBlockBeforeTheTotalKeepsTheLastWholeTable)
+{
+    std::vector<int32_t> ids(500);
+    std::iota(ids.begin(), ids.end(), 1);
+    LoadTexts(ids);
+    Start({1});
+    table.AddTextItem(9999, u"old", u"");
+
+    Server(1).SetAnswerLimit(0);
+    EXPECT_EQ(table.LoadTextTablesFromServer(), 0);
+    EXPECT_EQ(table.Count(), 1u);
+    EXPECT_EQ(table.GetTextItem(9999), u"old");
+    EXPECT_TRUE(mainFrame.calls.empty());
+
+    Server(1).SetAnswerLimit(std::nullopt);
+    EXPECT_EQ(table.LoadTextTablesFromServer(), 1);
+    EXPECT_EQ(table.Count(), 500u);
+}
+
 TEST_F(TextTableLoadTest, WithoutTheTotalOrAnActiveServerTheTableStays)
 {
     LoadTexts({1, 2, 3});

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -268,7 +269,6 @@ TEST_F(PrintingPageTest, OnlyFlaggedPrintersServePagesAndBufferClearing)
     EXPECT_EQ(Combo(1129)->currentIndex(), -1) << "printer 3 is not listed";
     page->Save(ini);
     EXPECT_EQ(ini.Value("Settings/CLEARBUFFERPRINTERNR"), "2");
-    EXPECT_EQ(ini.Value("Settings/LINEPAGESPRINTERNR"), "-1");
 }
 
 TEST_F(PrintingPageTest, AnUncheckedPermissionSavesNoPrinter)
@@ -283,14 +283,41 @@ TEST_F(PrintingPageTest, AnUncheckedPermissionSavesNoPrinter)
     EXPECT_EQ(settings.dlogPrinterNr, -1);
 }
 
-TEST_F(PrintingPageTest, WithoutAPrinterListTheShownPageSavesNoPrinters)
+// A printer the list does not show (the list not read, or the printer
+// missing from it for a while) stays set, and the page says why.
+TEST_F(PrintingPageTest, APrinterTheListDoesNotShowIsKept)
 {
-    printers.answers = false;
+    struct Road {
+        const char* name;
+        bool answers;
+        std::vector<Printer> printers;
+        const char* note;
+    };
+    const Road roads[] = {
+        {"list not read", false, {}, "could not be read"},
+        {"printers missing", true, {{u"Office", 4, 1}}, "not in the IO server's printer list"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        printers.answers = road.answers;
+        printers.printers = road.printers;
+        ini = ProfileWriter();
+        Open();
+        EXPECT_EQ(Combo(1129)->currentIndex(), -1);
+        page->Save(ini);
+        EXPECT_EQ(ini.Value("Settings/LINEPAGESPRINTERNR"), "3");
+        EXPECT_EQ(ini.Value("Settings/DLOGPRINTERNR"), "1");
+        EXPECT_EQ(ini.Value("Settings/CLEARBUFFERPRINTERNR"), "2");
+        EXPECT_EQ(settings.linePagesPrinterNr, 3);
+        const auto* note = page->findChild<QLabel*>(QStringLiteral("printerNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_TRUE(note->text().contains(QString::fromUtf8(road.note))) << note->text().toStdString();
+    }
+    printers.answers = true;
+    printers.printers = {{u"Office", 1, 0}, {u"Alarm", 2, 1}, {u"Lines", 3, 1}};
     Open();
-    EXPECT_EQ(Combo(1129)->count(), 0);
-    page->Save(ini);
-    for (const char* key : {"Settings/LINEPAGESPRINTERNR", "Settings/DLOGPRINTERNR", "Settings/CLEARBUFFERPRINTERNR"})
-        EXPECT_EQ(ini.Value(key), "-1") << key;
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("printerNote"))->isHidden());
 }
 
 TEST_F(PrintingPageTest, ANeverShownPageSavesTheLoadedPrinters)

@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -304,6 +307,56 @@ TEST_F(BarsTest, FailedValueReadKeepsTheLineAndReadsEverythingNextTime)
     frame->HandleTimerPart2();
     EXPECT_EQ(CallsOf(1, IoPosition::GetBlockChannelData), 1);
     EXPECT_FALSE(Line().IsFullRepaintPending());
+}
+
+// A new alarm whose channel's details do not come (the read fails, or its
+// answer is short) is not shown under the previous channel's tag, text and
+// limits: the line shows blanks there and reads the details again.
+TEST_F(BarsTest, ANewAlarmIsNotShownWithThePreviousChannelsDetails)
+{
+    struct Road {
+        const char* name;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+        bool valuesRead;
+    };
+    const Road roads[] = {
+        {"details read fails", [this] { Server(1).SetForcedStatus(IoPosition::GetBlockChannelData, 5); },
+         [this] { Server(1).ClearForcedStatus(IoPosition::GetBlockChannelData); }, true},
+        {"details and values answers short", [this] { Server(1).SetAnswerLimit(0); },
+         [this] { Server(1).SetAnswerLimit(std::nullopt); }, false},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        Restart();
+        RaiseAlarm();
+        frame->HandleTimerPart2();
+        ASSERT_EQ(Cell(CChanLines::kTag).text, u"TT1001");
+        const std::u16string oldLimits = Cell(CChanLines::kLimits).text;
+        ASSERT_FALSE(oldLimits.empty());
+
+        ASSERT_TRUE(Server(1).SetChannelValue(1002, 1));
+        Server(1).AdvanceClockMs(10000);
+        road.breakIt();
+        frame->HandleTimerPart2();
+        ASSERT_EQ(frame->LastAlarms().at(0).channelNumber, 1002);
+        EXPECT_NE(Cell(CChanLines::kTag).text, u"TT1001");
+        EXPECT_NE(Cell(CChanLines::kLimits).text, oldLimits);
+        EXPECT_EQ(Line().GetLineConfiguration(0).tagName[0], u'\0');
+        EXPECT_TRUE(Line().IsFullRepaintPending());
+        if (!road.valuesRead) {
+            // Its acknowledge word has not come: the button sends nothing for it.
+            ClearCallLogs();
+            frame->HandleAckButton();
+            EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeBlChnn), 0);
+            EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeChannel), 0);
+        }
+
+        road.mendIt();
+        frame->HandleTimerPart2();
+        EXPECT_EQ(Cell(CChanLines::kTag).text, u"PT1002");
+        EXPECT_FALSE(Line().IsFullRepaintPending());
+    }
 }
 
 // A change of scheme reaches every cell the line shows and every cell it

@@ -128,9 +128,10 @@ protected:
             _test.events.push_back("ask: " + fs::path(question).string());
             return _test.removeAnswer;
         }
-        void ReloadGroupTables(const fs::path& file) override
+        bool ReloadGroupTables(const fs::path& file) override
         {
             _test.events.push_back(file == _test.database ? "groups reloaded" : "groups reloaded elsewhere");
+            return _test.groupsReload;
         }
         std::u16string Text(int32_t) const override { return {}; }
         int32_t UseAltLanguage() const override { return 0; }
@@ -194,6 +195,7 @@ protected:
     bool checkPasses = true;
     bool listsRead = true;
     bool accept = true;
+    bool groupsReload = true;
     // While set, the database is the server's copy.
     bool onServer = false;
     fs::path serverDatabase;
@@ -328,6 +330,57 @@ TEST_F(PageChooserTest, GroupChooserTakesThePresenceFromTheServerAndReloadsTheGr
     EXPECT_EQ(rows[2].showGroup, 0);
     EXPECT_EQ(rows[3].groupNumber, -1);
     EXPECT_EQ(groups[2].number, 12);
+}
+
+// The application's positions take the chooser's set only once it is
+// stored, and the group positions only once the group tables were built
+// again from it: otherwise the carousel or the group pages would run on a
+// set that is not the one stored or served.
+TEST_F(PageChooserTest, PositionsTakeOnlyASetThatWasStored)
+{
+    struct Road {
+        const char* name;
+        bool groups;
+        const char* refusedTable;
+        bool reloads;
+        const char* message;
+    };
+    const Road roads[] = {
+        {"pages not written", false, "CL_Mimics", true, "message: write [CL_Mimics]"},
+        {"groups not written", true, "CL_Groups", true, "message: write [CL_Groups]"},
+        {"group tables not rebuilt", true, nullptr, false, "message: read [CL_Groups]"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const fs::path copy = folder / (std::string("copy-") + std::to_string(road.groups) + ".db");
+        fs::copy_file(database, copy, fs::copy_options::overwrite_existing);
+        if (road.refusedTable != nullptr) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") + road.refusedTable
+                + " BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+            EXPECT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const fs::path original = database;
+        database = copy;
+        groupsReload = road.reloads;
+        events.clear();
+        pages[1].number = 77;
+        groups[2].number = 77;
+        edit = [](CChooseItemDlg& dialog) {
+            dialog.SelectItems({2});
+            dialog.AddSelectedItems();
+        };
+        PageChooser chooser = Make();
+        road.groups ? chooser.OnChooseGroups() : chooser.OnChooseMimics();
+        EXPECT_EQ(pages[1].number, 77);
+        EXPECT_EQ(groups[2].number, 77);
+        EXPECT_NE(std::find_if(events.begin(), events.end(),
+                               [&](const std::string& event) { return event.rfind(road.message, 0) == 0; }),
+                  events.end());
+        database = original;
+    }
 }
 
 // The server's copy first, its change marker, then the local copy.
