@@ -471,3 +471,78 @@ TEST(ChangingStation, NoHornAfterStopHornDuringASchemeChange)
     EXPECT_EQ(IniValue("Permissions", "OPERATELOCALHORN"), "0");
     TakeMet();
 }
+
+namespace {
+
+// The Misc page, whose patrol-timer border with its timer flag warns all
+// through this run, and a page without a border.
+constexpr int kBorderPage = 22;
+constexpr int kOtherPage = 18;
+
+// The station's horn sounds for a reason, and plays its wave file when the
+// station took one.
+bool HornOn(const std::string& wave)
+{
+    return MainFrame()->IsClusterTimerRunning() && (Settings().waveFile.empty() || HornSounds(wave));
+}
+
+bool PatrolBorderWarns()
+{
+    bool shown = false;
+    for (const std::u16string& text : ActiveOlderPageTexts()) {
+        if (text.starts_with(u"PATROL TIMER:") && text != u"PATROL TIMER: OFF")
+            shown = true;
+    }
+    return shown;
+}
+
+} // namespace
+
+// The horn sounds for a border on its page and for a new alarm: a page
+// change is no Stop Horn, and after Stop Horn the page shown again with its
+// border still on sounds nothing.
+TEST(ChangingStation, AHornSoundsOnAcrossPagesUntilStopHorn)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const std::string wave = (OperatorRun::Station().StationIniPath().parent_path() / "horn.wav").string();
+    std::ofstream(wave) << "RIFF";
+    AnswerFileName(QString::fromStdString(wave));
+    ASSERT_TRUE(RunClientProperties(kMiscellaneousTab, [](QWidget& page) {
+        SetChecked(page, kOperateLocalHornCheck, true);
+        ClickOn(page, kSoundButton);
+    }));
+    ASSERT_TRUE(FileNameAnswered()) << MetTexts(TakeMet());
+    TypeKey(Qt::Key_F2);
+    Settle(1000);
+
+    ASSERT_TRUE(ShowNumberedPage(kBorderPage)) << MetTexts(TakeMet());
+    ASSERT_TRUE(WaitFor(PatrolBorderWarns, kWaitMs)) << Joined(ActiveOlderPageTexts());
+    const int32_t before = MainFrame()->AlarmCounts().entries[0].unacknowledged;
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornAlarmValue));
+    ASSERT_TRUE(WaitFor([before] { return MainFrame()->AlarmCounts().entries[0].unacknowledged > before; }, kWaitMs));
+    EXPECT_TRUE(WaitFor([&wave] { return HornOn(wave); }, kWaitMs)) << "playing: " << Playing();
+
+    ASSERT_TRUE(ShowNumberedPage(kOtherPage)) << MetTexts(TakeMet());
+    Settle(2000);
+    EXPECT_TRUE(HornOn(wave)) << "the page change silenced the horn; playing: " << Playing();
+
+    TypeKey(Qt::Key_F2);
+    EXPECT_TRUE(WaitFor([] { return !MainFrame()->IsClusterTimerRunning(); }, kWaitMs)) << "playing: " << Playing();
+    EXPECT_FALSE(HornSounds(wave));
+    const int32_t silenced = MainFrame()->AlarmCounts().entries[0].unacknowledged;
+    ASSERT_TRUE(ShowNumberedPage(kBorderPage)) << MetTexts(TakeMet());
+    ASSERT_TRUE(WaitFor(PatrolBorderWarns, kWaitMs));
+    Settle(3000);
+    // Only a new alarm sounds it again.
+    EXPECT_TRUE((!MainFrame()->IsClusterTimerRunning() && !HornSounds(wave))
+                || MainFrame()->AlarmCounts().entries[0].unacknowledged > silenced)
+        << "the page shown again sounded the horn; playing: " << Playing();
+
+    EXPECT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornQuietValue));
+    ASSERT_TRUE(ShowNumberedPage(kOtherPage)) << MetTexts(TakeMet());
+    ASSERT_TRUE(
+        RunClientProperties(kMiscellaneousTab, [](QWidget& page) { SetChecked(page, kOperateLocalHornCheck, false); }));
+    TypeKey(Qt::Key_F2);
+    TakeMet();
+}
