@@ -444,13 +444,6 @@ fs::path OperatorStation::ConfigurationFile()
     if (!fs::exists(file)) {
         std::string configuration = ReadFile(ZV_DEMO_DIR "/configuration.txt");
         ReplaceAll(configuration, "[eas panel 0]\n", kEasPanelCall);
-        if (_changing) {
-            // The patrol timer shows and warns all through the run: the Misc
-            // page's border, which sounds the horn, is on there.
-            ReplaceAll(configuration, "[job message]\n", "[job message]\ncountdown = 1\n");
-            ReplaceAll(configuration, "warning = 120\n", "warning = 1800\n");
-            ReplaceAll(configuration, "flags = 1 0 0 1 0 0 0 0\n", "flags = 1 0 0 0 0 0 0 0\n");
-        }
         WriteFile(file, configuration + kEasCabinPage);
     }
     return file;
