@@ -575,21 +575,14 @@ void CMOClientEditorInterface::RunBarButton(int32_t buttonId) const
         started->mainFrame.OnBarButton(buttonId);
 }
 
-void CMOClientEditorInterface::StartClusterTimer() const
+void CMOClientEditorInterface::SetBorderHorn(int32_t kind, bool on) const
 {
     const CZentavialAppServices* started = StartedServices();
     if (started != nullptr)
-        started->mainFrame.StartClusterTimer();
+        started->mainFrame.SetBorderHorn(kind, on);
 }
 
 bool CMOClientEditorInterface::OpenDateTimeApplet() const { return false; }
-
-void CMOClientEditorInterface::StopClusterTimer() const
-{
-    const CZentavialAppServices* started = StartedServices();
-    if (started != nullptr)
-        started->mainFrame.StopClusterTimer();
-}
 
 void CMOClientEditorInterface::ShowSystemInformation(int32_t) const
 {

@@ -169,8 +169,8 @@ public:
     // The Config command's channel is forgotten (no channel selected).
     void ClearConfigToolTarget() const;
     void RunBarButton(int32_t buttonId) const;
-    void StartClusterTimer() const;
-    void StopClusterTimer() const;
+    // A system border with its timer flag shows its kind on or off.
+    void SetBorderHorn(int32_t kind, bool on) const;
     // There is no date-and-time panel to open here: always false.
     bool OpenDateTimeApplet() const;
     // The main frame's system information command.

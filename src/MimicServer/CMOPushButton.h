@@ -37,6 +37,8 @@ public:
     bool OnButtonUp(int32_t x, int32_t y) override;
     // A press held across presses ends: released elsewhere.
     void ReleaseHeld();
+    // The confirmation closes unanswered and the armed pick ends.
+    void EndPick();
 
     const PushButtonAction& Action() const { return _action; }
     CPushButton* Button() const { return _button.get(); }
@@ -49,7 +51,6 @@ private:
     void ReadSettings(MimicRefreshContext* context);
     bool Over(int32_t x, int32_t y) const;
     void Confirm(int32_t x, int32_t y);
-    void EndPick();
     void CloseBox();
 
     CMimicView* _view = nullptr;

@@ -29,15 +29,7 @@ CMOSystemBorder::CMOSystemBorder(CMimic* page, LxPrimitive* primitive, MimicRefr
     _third = _pageThird;
 }
 
-CMOSystemBorder::~CMOSystemBorder() { StopClusterTimer(); }
-
-void CMOSystemBorder::StopClusterTimer()
-{
-    if (_lastState == 0 || !_timer)
-        return;
-    _facade.StopClusterTimer();
-    _lastState = 0;
-}
+CMOSystemBorder::~CMOSystemBorder() = default;
 
 CMimicObject* CMOSystemBorder::Create(CMimic* page, LxPrimitive* primitive, MimicRefreshContext* context, CMimicView*)
 {
@@ -85,6 +77,10 @@ bool CMOSystemBorder::Refresh(MimicRefreshContext* context, bool force)
     int32_t state = 0;
     int32_t second = 0;
     ReadState(text, state, second);
+    // The station keeps the state it last saw of this kind: a border built
+    // anew or shown again that finds it on is no new reason for the horn.
+    if (_timer)
+        _facade.SetBorderHorn(_kind, state != 0);
     const std::string narrow = ToLooxText(std::u16string_view(text).substr(0, kMaxText));
     const char* shown = first->getString("VAL");
     bool execute = false;
@@ -93,16 +89,9 @@ bool CMOSystemBorder::Refresh(MimicRefreshContext* context, bool force)
         execute = true;
     }
     if (state != _lastState || second != _lastSecond || force) {
-        // A border that stays on keeps its colour and its timer through a
-        // forced pass or a change of the second flag.
-        uint32_t color = second != 0 ? _third : _normal;
-        if (state != 0) {
-            color = _active;
-            if (_lastState == 0 && _timer)
-                _facade.StartClusterTimer();
-        } else if (_lastState != 0 && _timer) {
-            _facade.StopClusterTimer();
-        }
+        // A border that stays on keeps its colour through a forced pass or
+        // a change of the second flag.
+        const uint32_t color = state != 0 ? _active : second != 0 ? _third : _normal;
         _lastState = state;
         _lastSecond = second;
         if (first->foreground() != color) {

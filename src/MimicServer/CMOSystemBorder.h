@@ -8,8 +8,10 @@
 
 // A frame showing a text of the station (active server, two top buttons'
 // texts, the patrol timer) coloured by its state; clicks run main-window
-// functions. With its timer flag it owns the cluster timer it started on
-// turning on: turning off, its page's stop and its going stop it. GUI thread.
+// functions. With its timer flag it tells the station its state on each
+// refresh: the horn sounds for its kind turning on and that reason ends
+// with it turning off. Its page stopping, going or shown again is neither.
+// GUI thread.
 class CMOSystemBorder : public CMimicObject {
 public:
     static constexpr int32_t kTextCaption = 0;
@@ -32,10 +34,6 @@ public:
     bool OnButtonDown(int32_t x, int32_t y) override;
     bool OnButtonUp(int32_t x, int32_t y) override;
     bool OnPick(int32_t x, int32_t y) override;
-    // The page stops its updates: a cluster timer this border started
-    // stops, and the border starts it again when it is on at the page's
-    // next refresh.
-    void StopClusterTimer();
 
 private:
     bool IsOver(int32_t x, int32_t y) const;

@@ -8,7 +8,6 @@
 #include "Loox/LxPrimitive.h"
 #include "MimicServer/CMOAlarmArea.h"
 #include "MimicServer/CMOClientEditorInterface.h"
-#include "MimicServer/CMOSystemBorder.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
 #include "MimicServer/CMimicDoc.h"
@@ -295,6 +294,7 @@ void CMimicView::OnLoggedOut(void* context)
 {
     auto* view = static_cast<CMimicView*>(context);
     view->ReleasePushButtons();
+    view->EndConfirmations();
     view->EndSliderDrags();
 }
 
@@ -452,6 +452,7 @@ void CMimicView::StopUpdates(bool keepIdleChannels)
     SetFocusFrame(nullptr, false);
     _loggedOut.Reset();
     ReleasePushButtons();
+    EndConfirmations();
     EndSliderDrags();
     ReleaseMimicLock();
     _passwordProtected = false;
@@ -459,13 +460,9 @@ void CMimicView::StopUpdates(bool keepIdleChannels)
     _requiredLevel = 100;
     _updating = false;
     if (_document != nullptr) {
-        // A horn a border started does not outlive the page it is shown on.
-        CMimic& mimic = _document->Mimic();
-        for (CMimicObject* object = mimic.GetFirstObject(); object != nullptr; object = mimic.GetNextObject()) {
-            if (auto* border = dynamic_cast<CMOSystemBorder*>(object))
-                border->StopClusterTimer();
-        }
-        mimic.SetRunning(0);
+        // A horn a border sounded outlives its page: Stop Horn or the border
+        // turning off ends it.
+        _document->Mimic().SetRunning(0);
         if (_hasAnimation && _document->GetGraph() != nullptr)
             _document->GetGraph()->stopAnimation();
     }

@@ -308,6 +308,10 @@ public:
     // Every slider drag ends unwritten: its page or its operator's login went
     // before the release.
     void EndSliderDrags();
+    // Every push button's confirmation closes unanswered and its armed pick
+    // ends: an answer given over another page, or by the next operator,
+    // arms nothing here.
+    void EndConfirmations();
     CMOPushButton* HeldPushButton() const { return _heldPushButton; }
     void ForgetPickActionDialog(const std::u16string& name);
     void CloseAllPickActionDialogs();

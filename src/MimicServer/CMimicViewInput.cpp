@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -91,6 +92,9 @@ void CMimicView::OnLButtonDown(QPoint point, int keys)
     _lastButtonDown = now;
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
     if (graph != nullptr) {
+        // A button still pressed lost its release to another window: this
+        // press shows that it ended.
+        ReleasePushButtons();
         // Qt keeps the pointer with the pressed widget until the release; an
         // explicit grab would also hold it from a password dialog the press
         // may open.
@@ -137,6 +141,10 @@ void CMimicView::OnLButtonDown(QPoint point, int keys)
         } else {
             SetFocusFrame(nullptr, false);
         }
+        // A window that opened at the press (the page's password box, a
+        // message) took its release, which never comes here.
+        if (!_buttonDown)
+            ReleasePushButtons();
     }
     NoteButtonPress();
 }
@@ -492,6 +500,21 @@ void CMimicView::ReleasePushButtons()
         button->ReleaseHeld();
 }
 
+void CMimicView::EndConfirmations()
+{
+    if (_document == nullptr)
+        return;
+    // Collected first: closing a box may run the page's event loop.
+    std::vector<CMOPushButton*> buttons;
+    CMimic& mimic = _document->Mimic();
+    for (CMimicObject* object = mimic.GetFirstObject(); object != nullptr; object = mimic.GetNextObject()) {
+        if (auto* button = dynamic_cast<CMOPushButton*>(object))
+            buttons.push_back(button);
+    }
+    for (CMOPushButton* button : buttons)
+        button->EndPick();
+}
+
 void CMimicView::EndSliderDrags()
 {
     if (_document == nullptr)
@@ -675,6 +698,11 @@ void CMimicView::contextMenuEvent(QContextMenuEvent* event)
 
 bool CMimicView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::WindowBlocked && watched == window()) {
+        // A modal window takes the release of a press held here.
+        ReleasePushButtons();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !isVisible())
         return QWidget::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -841,10 +841,16 @@ void CMainFrame::HandleTimerPart2()
         groups = AlarmGroupTable{};
     alarms.StoreAlarmGroups(groups);
     AlarmCountRecord counts{};
-    if (!alarms.CountAlarms(counts))
+    if (alarms.CountAlarms(counts)) {
+        // After an outage or a switch-over the alarms silenced before are
+        // no new ones.
+        const int32_t unacknowledged = counts.entries[0].unacknowledged;
+        if (unacknowledged > _unacknowledgedSeen)
+            StartClusterTimer();
+        _unacknowledgedSeen = unacknowledged;
+    } else {
         counts = AlarmCountRecord{};
-    if (counts.entries[0].unacknowledged > _alarmCounts.entries[0].unacknowledged)
-        StartClusterTimer();
+    }
     _alarmCounts = counts;
     alarms.StoreAlarmCounts(counts);
     const int32_t capacity = std::max(1, Settings().maxLinesLastAlarm);
@@ -999,31 +1005,53 @@ void CMainFrame::RestartActiveOlderPage()
 
 // --- cluster horn ---
 
+std::string CMainFrame::HornFile() const
+{
+    // Without OPERATELOCALHORN the reasons are kept without a sound.
+    const StationSettings& settings = Settings();
+    return settings.operateLocalHorn != 0 ? settings.waveFile : std::string();
+}
+
 void CMainFrame::StartClusterTimer()
 {
+    _horn.Sound(LocalHorn::kNewAlarm, HornFile());
+    FollowHorn();
+}
+
+void CMainFrame::SetBorderHorn(int32_t kind, bool on)
+{
+    if (kind < 0 || kind >= LocalHorn::kBorderKinds)
+        return;
+    _horn.Hold(LocalHorn::BorderReason(kind), on, HornFile());
+    FollowHorn();
+}
+
+void CMainFrame::FollowHorn()
+{
+    if (!_horn.HasReason()) {
+        EndClusterPoller();
+        return;
+    }
     if (_clusterTimerRunning.load() != 0)
         return;
     // A poller that saw the horn stopped has ended by itself.
     JoinClusterThread();
     const StationSettings& settings = Settings();
-    const bool operateLocalHorn = settings.operateLocalHorn != 0;
-    if (operateLocalHorn)
-        _horn.Sound(settings.waveFile);
     _clusterTimerRunning = 1;
     const std::string cluster = settings.clusterName.substr(0, kClusterNameMaxLength);
     if (settings.clusterFlag != 0)
-        _clusterThread = std::thread([this, cluster, operateLocalHorn] { ClusterPoll(cluster, operateLocalHorn); });
+        _clusterThread = std::thread([this, cluster] { ClusterPoll(cluster); });
 }
 
-void CMainFrame::ClusterPoll(std::string clusterName, bool operateLocalHorn)
+void CMainFrame::ClusterPoll(std::string clusterName)
 {
     ThreadActivityScope activity("ClusterTimer");
     while (_clusterTimerRunning.load() != 0) {
         int32_t stopped = 0;
         if (_services.alarms.GetClusterStopHornOff(clusterName, stopped, _clusterTimerRunning) && stopped != 0) {
-            // The horn's own stop, which also ends a sound played over it.
-            if (operateLocalHorn)
-                _horn.Stop();
+            // The horn's own stop, which also ends a sound played over it
+            // and every reason it sounded for.
+            _horn.Stop();
             _clusterTimerRunning = 0;
             break;
         }
@@ -1034,10 +1062,10 @@ void CMainFrame::ClusterPoll(std::string clusterName, bool operateLocalHorn)
     activity.Finish();
 }
 
-void CMainFrame::StopClusterTimer()
+bool CMainFrame::EndClusterPoller()
 {
     if (_clusterTimerRunning.exchange(0) == 0)
-        return;
+        return false;
     {
         std::lock_guard lock(_clusterMutex);
     }
@@ -1045,6 +1073,13 @@ void CMainFrame::StopClusterTimer()
     // The poller checks the flag at least every poll interval, and its
     // remote call ends as the flag drops.
     JoinClusterThread();
+    return true;
+}
+
+void CMainFrame::StopClusterTimer()
+{
+    if (!EndClusterPoller())
+        return;
     if (!_horn.Stop())
         _services.sound.Play(std::string());
 }

@@ -283,6 +283,7 @@ public:
     void OnUseAlternativeLanguage() override;
     void OnDisplayLocalTime() override;
     void SelectServer(int32_t server) override;
+    void SetBorderHorn(int32_t kind, bool on) override;
     void StopClusterTimer() override;
     void ShowMaximized() override;
     bool OpenSplashPage() override;
@@ -306,8 +307,9 @@ public:
     void HandleTimerPart3();
     void HandleTimerPart4() override;
     void RestartActiveOlderPage() override;
-    // Sounds the horn and, on a cluster, watches for the cluster's stop.
-    void StartClusterTimer() override;
+    // A new alarm sounds the horn; on a cluster the poller watches for the
+    // cluster's stop while any reason sounds it.
+    void StartClusterTimer();
     bool IsClusterTimerRunning() const { return _clusterTimerRunning.load() != 0; }
     // The operator chose a colour scheme: the next dimming check leaves it.
     void SkipNextDimmingSync() override { _skipDimmingSync = true; }
@@ -447,8 +449,12 @@ private:
 
     void DimmingSync();
     void ForceLogging(int32_t on);
-    void ClusterPoll(std::string clusterName, bool operateLocalHorn);
+    void ClusterPoll(std::string clusterName);
+    // The cluster timer runs while the horn has a reason.
+    void FollowHorn();
+    bool EndClusterPoller();
     void JoinClusterThread();
+    std::string HornFile() const;
 
     Services _services;
     QMdiArea* _mdiArea;
@@ -484,6 +490,9 @@ private:
     std::unique_ptr<PageDisplay> _pageDisplay;
     CMDIChildStack _childStack;
     AlarmCountRecord _alarmCounts{};
+    // The last count read, which a new alarm is told by: a failed read
+    // shows none but leaves this.
+    int32_t _unacknowledgedSeen = 0;
     std::vector<AlarmListEntry> _lastAlarms;
     std::array<uint8_t, 2> _lastAlarmFlags{};
     int32_t _alarmButtonState = 0;
@@ -495,7 +504,7 @@ private:
     // on the GUI thread. An int so that the poller's remote call ends with
     // the stop as well.
     std::atomic<int32_t> _clusterTimerRunning{0};
-    // Sounded by StartClusterTimer, silenced by the operator's, the
+    // Keeps the reasons it sounds for; silenced by the operator's, the
     // cluster's or the timer's stop.
     LocalHorn _horn{_services.sound};
     std::mutex _clusterMutex;

@@ -28,9 +28,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <iterator>
@@ -265,6 +267,99 @@ TEST_F(CMimicViewInputTest, AHeldButtonIsReleasedWhenItsPageGoes)
     }
 }
 
+// A modal window run to its end, as a message box or a password dialog is.
+void RunModalBox()
+{
+    QDialog box;
+    QTimer::singleShot(0, &box, &QDialog::accept);
+    box.exec();
+}
+
+// This client's lock, on a station that logs in by itself.
+class OwnAutoLoginLock : public IMimicLockServer {
+public:
+    void GetMimicLock(int32_t, std::u16string& owner, bool& locked) override
+    {
+        owner = u"ME";
+        locked = true;
+    }
+    void SetMimicLock(int32_t, bool) override {}
+    bool IsOwnClientName(const std::u16string& name) const override { return name == u"ME"; }
+    bool IsShuttingDown() const override { return false; }
+    bool IsAutoLoginMarked() const override { return true; }
+};
+
+// Accepts the password in a modal dialog of its own.
+class ModalAcceptingPrompt final : public IPasswordPrompt {
+public:
+    PasswordAnswer Ask(int32_t, PasswordMode) override
+    {
+        RunModalBox();
+        PasswordAnswer answer;
+        answer.accepted = true;
+        answer.level = 0;
+        return answer;
+    }
+    void ShowWrongPassword() override {}
+};
+
+// A release that went to another window never comes to the page: a modal
+// window opening while the button is held, the page's own password box at
+// the press, and the next press each end the hold.
+TEST_F(CMimicViewInputTest, AHeldButtonWhoseReleaseWentElsewhereIsReleased)
+{
+    enum class Lost { NextPress, ModalBox, PasswordBoxAtThePress };
+    struct Case {
+        int variant;
+        Lost lost;
+        double released;
+    };
+    const Case cases[] = {
+        {3, Lost::NextPress, 0},
+        {4, Lost::NextPress, 1},
+        {3, Lost::ModalBox, 0},
+        {4, Lost::ModalBox, 1},
+        {3, Lost::PasswordBoxAtThePress, 0},
+        {4, Lost::PasswordBoxAtThePress, 1},
+    };
+    // Outliving the views, which release their locks when they go.
+    static OwnAutoLoginLock lock;
+    static ModalAcceptingPrompt prompt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.variant << " " << static_cast<int>(c.lost));
+        SetValue(2001, c.released);
+        const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "page.lxp";
+        // Guarded by the page's lock and password: access free 0.
+        std::ofstream(path) << kPageHead << Button("3@0@2001@" + std::to_string(c.variant) + "@0@0@0")
+                            << "</LooxPage>\n";
+        NewView();
+        pageView->resize(800, 600);
+        ASSERT_TRUE(pageDocument->OnOpenDocument(path, pageView.get(), 0, shell, MimicFitSpace{800, 600}));
+        pageView->SetLockServer(&lock);
+        pageView->SetPasswordPrompt(&prompt);
+        MimicPageSettings page;
+        page.page = 5;
+        page.allowControl = true;
+        page.level = c.lost == Lost::PasswordBoxAtThePress ? 2 : 100;
+        pageView->SetPageSettings(page);
+        ASSERT_EQ(pageView->OnInitialUpdate(), CMimicView::InitialUpdate::Built);
+        pageView->OnTimer();
+        // Shown: a modal window blocks it.
+        pageView->show();
+
+        pageView->OnLButtonDown(kOnButton);
+        if (c.lost != Lost::PasswordBoxAtThePress) {
+            ASSERT_EQ(Value(2001), 1 - c.released);
+            if (c.lost == Lost::NextPress)
+                pageView->OnLButtonDown(kOffButton);
+            else
+                RunModalBox();
+        }
+        EXPECT_EQ(Value(2001), c.released);
+        pageView.reset();
+    }
+}
+
 TEST_F(CMimicViewInputTest, StepModeWithBothFlagsLowersByPercentOfTheRange)
 {
     SetValue(2002, 100);
@@ -349,6 +444,43 @@ TEST_F(CMimicViewInputTest, WithoutThePickTimerAnArmedButtonStaysArmed)
     input.now += 3600000;
     pageView->OnTimer();
     EXPECT_TRUE(button->IsPickArmed());
+}
+
+// A confirmation left open, or a pick armed, when its page stops or its
+// operator logs out ends there: an answer given over the next page arms
+// nothing, and the next press asks again.
+TEST_F(CMimicViewInputTest, AConfirmationEndsWithItsPageAndTheLogin)
+{
+    enum class Gone { Stopped, LoggedOut };
+    for (const Gone gone : {Gone::Stopped, Gone::LoggedOut}) {
+        for (const bool answered : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (gone == Gone::Stopped ? "stopped" : "logged out") << " " << answered);
+            settings.usePickActionTimer = 0;
+            SetValue(2001, 0);
+            ASSERT_EQ(OpenPage(Button("3@0@2001@1@1@7@0")), CMimicView::InitialUpdate::Built);
+            CMOPushButton* button = FirstButton();
+            Click(kOnButton, kOnButton);
+            QPointer<CDlgMsgBox> box = button->ConfirmationBox();
+            ASSERT_FALSE(box.isNull());
+            if (answered) {
+                QTest::mouseClick(box->Button(CDlgMsgBox::kOkButton), Qt::LeftButton);
+                pageView->OnTimer();
+                ASSERT_TRUE(button->IsPickArmed());
+            }
+            if (gone == Gone::Stopped)
+                pageView->StopUpdates(true);
+            else
+                shell.session.Logout();
+            EXPECT_TRUE(box.isNull() || !box->isVisible()) << "the box outlived its page";
+            EXPECT_FALSE(button->IsPickArmed());
+            if (gone == Gone::Stopped)
+                pageView->RestartUpdates();
+            pageView->OnTimer();
+            Click(kOnButton, kOnButton);
+            EXPECT_EQ(Value(2001), 0) << "a press acted unasked";
+            EXPECT_NE(button->ConfirmationBox(), nullptr);
+        }
+    }
 }
 
 TEST_F(CMimicViewInputTest, CaptionsSwitchWithTheLanguage)
@@ -673,20 +805,6 @@ TEST_F(CMimicViewInputTest, TheSelectionGoesWhenTheLockIsLost)
     EXPECT_FALSE(input.selectionActive);
     pageView->SetLockServer(nullptr);
 }
-
-// This client's lock, on a station that logs in by itself.
-class OwnAutoLoginLock : public IMimicLockServer {
-public:
-    void GetMimicLock(int32_t, std::u16string& owner, bool& locked) override
-    {
-        owner = u"ME";
-        locked = true;
-    }
-    void SetMimicLock(int32_t, bool) override {}
-    bool IsOwnClientName(const std::u16string& name) const override { return name == u"ME"; }
-    bool IsShuttingDown() const override { return false; }
-    bool IsAutoLoginMarked() const override { return true; }
-};
 
 class AcceptingLevelPrompt final : public IPasswordPrompt {
 public:

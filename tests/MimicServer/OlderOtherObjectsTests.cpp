@@ -208,7 +208,9 @@ std::string Border(int kind, int timer)
 
 using OlderSystemBorderTest = StationFixture;
 
-TEST_F(OlderSystemBorderTest, ThePatrolTimerBorderStartsAndStopsTheClusterTimer)
+// With its timer flag a border tells the station its state on every
+// refresh; the station, which keeps the last it saw, decides what turned.
+TEST_F(OlderSystemBorderTest, ThePatrolTimerBorderTellsItsStateOnEachRefresh)
 {
     Page page;
     page.Load(Border(4, 1), "sb-timer");
@@ -219,28 +221,24 @@ TEST_F(OlderSystemBorderTest, ThePatrolTimerBorderStartsAndStopsTheClusterTimer)
     SetCountdown(600);
     ASSERT_TRUE(border->Refresh(&page.channels.context, false));
     EXPECT_STREQ(frameElement->getString("VAL"), "PATROL TIMER: 10  min.");
-    EXPECT_EQ(frame.clusterTimerStarts, 0);
 
     SetCountdown(60); // at or below the warning: on
     ASSERT_TRUE(border->Refresh(&page.channels.context, false));
-    EXPECT_EQ(frame.clusterTimerStarts, 1);
     EXPECT_EQ(frameElement->foreground(), kActive);
-    // Still on: a forced pass keeps the colour and the timer.
+    // Still on: a forced pass keeps the colour.
     ASSERT_TRUE(border->Refresh(&page.channels.context, true));
-    EXPECT_EQ(frame.clusterTimerStarts, 1);
-    EXPECT_EQ(frame.clusterTimerStops, 0);
     EXPECT_EQ(frameElement->foreground(), kActive);
 
     SetCountdown(600);
     ASSERT_TRUE(border->Refresh(&page.channels.context, false));
-    EXPECT_EQ(frame.clusterTimerStops, 1);
     EXPECT_EQ(frameElement->foreground(), kNormal);
+    using Told = std::vector<std::pair<int32_t, bool>>;
+    EXPECT_EQ(frame.borderHorns, (Told{{4, false}, {4, true}, {4, true}, {4, false}}));
 }
 
-// A border left on stops the cluster timer it started when its page stops
-// its updates, starting it again when a later refresh finds it on, and when
-// its page goes.
-TEST_F(OlderSystemBorderTest, ABorderLeftOnStopsItsClusterTimerWithItsPage)
+// A horn a border sounded is no page's: the page going tells nothing, nor
+// stops anything.
+TEST_F(OlderSystemBorderTest, ABorderGoingWithItsPageLeavesTheHornAlone)
 {
     Page page;
     page.Load(Border(4, 1), "sb-left-on");
@@ -248,20 +246,12 @@ TEST_F(OlderSystemBorderTest, ABorderLeftOnStopsItsClusterTimerWithItsPage)
     ASSERT_NE(border, nullptr);
     SetCountdown(60);
     ASSERT_TRUE(border->Refresh(&page.channels.context, false));
-    ASSERT_EQ(frame.clusterTimerStarts, 1);
-
-    border->StopClusterTimer();
-    EXPECT_EQ(frame.clusterTimerStops, 1);
-    border->StopClusterTimer();
-    EXPECT_EQ(frame.clusterTimerStops, 1) << "a stopped border stops nothing again";
-    ASSERT_TRUE(border->Refresh(&page.channels.context, false));
-    EXPECT_EQ(frame.clusterTimerStarts, 2);
-
     page.mimic.reset();
-    EXPECT_EQ(frame.clusterTimerStops, 2);
+    EXPECT_EQ(frame.borderHorns, (std::vector<std::pair<int32_t, bool>>{{4, true}}));
+    EXPECT_EQ(frame.clusterTimerStops, 0);
 }
 
-TEST_F(OlderSystemBorderTest, WithoutTheTimerFlagTheClusterTimerIsLeftAlone)
+TEST_F(OlderSystemBorderTest, WithoutTheTimerFlagTheHornIsLeftAlone)
 {
     Page page;
     page.Load(Border(4, 0), "sb-no-timer");
@@ -271,7 +261,7 @@ TEST_F(OlderSystemBorderTest, WithoutTheTimerFlagTheClusterTimerIsLeftAlone)
     ASSERT_TRUE(border->Refresh(&page.channels.context, false));
     SetCountdown(600);
     ASSERT_TRUE(border->Refresh(&page.channels.context, false));
-    EXPECT_EQ(frame.clusterTimerStarts, 0);
+    EXPECT_TRUE(frame.borderHorns.empty());
     EXPECT_EQ(frame.clusterTimerStops, 0);
 }
 

@@ -94,7 +94,7 @@ public:
     void OnUseAlternativeLanguage() override {}
     void OnDisplayLocalTime() override {}
     void SelectServer(int32_t) override {}
-    void StartClusterTimer() override { ++clusterTimerStarts; }
+    void SetBorderHorn(int32_t kind, bool on) override { borderHorns.emplace_back(kind, on); }
     void StopClusterTimer() override { ++clusterTimerStops; }
     void StartOperation() override { calls.emplace_back("start operation"); }
     void SetLastAlarmLines(int32_t lineCount, bool force) override
@@ -136,7 +136,8 @@ public:
         bool operator==(const DeskKey&) const = default;
     };
     bool splashOpen = false;
-    int clusterTimerStarts = 0;
+    // What the system borders told, in order.
+    std::vector<std::pair<int32_t, bool>> borderHorns;
     int clusterTimerStops = 0;
     std::vector<std::pair<uint32_t, int32_t>> statusMessages;
     std::vector<DeskKey> deskKeys;

@@ -207,6 +207,113 @@ TEST_F(MainFrameTimerTest, NewAlarmsAndAFallenStatusBitSoundTheHorn)
     EXPECT_TRUE(frame->IsClusterTimerRunning());
 }
 
+// The horn sounds for reasons: a new alarm, and a system border of a kind
+// from turning on to turning off. Stop Horn silences every reason present,
+// a border turning off ends only its own, and a border that stays on, or
+// is told again by a page shown again or built anew, is no new reason.
+TEST_F(MainFrameTimerTest, TheHornSoundsForItsReasonsUntilStopHornOrThatReasonEnds)
+{
+    enum class Step { kAlarm, kPatrolOn, kPatrolOff, kServerOn, kServerOff, kStopHorn };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Step, bool>> steps; // each with the horn after it
+    };
+    const Case cases[] = {
+        {"a border turning off ends its own reason", {{Step::kPatrolOn, true}, {Step::kPatrolOff, false}}},
+        {"a new alarm outlasts a border turning off",
+         {{Step::kPatrolOn, true}, {Step::kAlarm, true}, {Step::kPatrolOff, true}, {Step::kStopHorn, false}}},
+        {"a border outlasts another turning off",
+         {{Step::kPatrolOn, true}, {Step::kServerOn, true}, {Step::kServerOff, true}, {Step::kPatrolOff, false}}},
+        {"Stop Horn silences every reason; a border still on is no new one",
+         {{Step::kAlarm, true},
+          {Step::kPatrolOn, true},
+          {Step::kStopHorn, false},
+          {Step::kPatrolOn, false},
+          {Step::kPatrolOff, false},
+          {Step::kPatrolOn, true}}},
+        {"a border turning on after Stop Horn sounds it",
+         {{Step::kAlarm, true}, {Step::kStopHorn, false}, {Step::kServerOn, true}}},
+        {"a new alarm after Stop Horn sounds it",
+         {{Step::kPatrolOn, true}, {Step::kStopHorn, false}, {Step::kAlarm, true}, {Step::kPatrolOff, true}}},
+        {"a border told off stays silent", {{Step::kPatrolOff, false}}},
+    };
+    settings.operateLocalHorn = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSound played;
+        fakes.settings.value = &settings;
+        fakes.shell.startupComplete = true;
+        auto frame = std::make_unique<CMainFrame>(fakes.Frame(&played));
+        const auto sounding = [&played] {
+            const std::vector<std::string> calls = played.Calls();
+            return !calls.empty() && calls.back() == "loop:horn.wav";
+        };
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            switch (c.steps[i].first) {
+            case Step::kAlarm:
+                frame->StartClusterTimer();
+                break;
+            case Step::kPatrolOn:
+                frame->SetBorderHorn(4, true);
+                break;
+            case Step::kPatrolOff:
+                frame->SetBorderHorn(4, false);
+                break;
+            case Step::kServerOn:
+                frame->SetBorderHorn(1, true);
+                break;
+            case Step::kServerOff:
+                frame->SetBorderHorn(1, false);
+                break;
+            case Step::kStopHorn:
+                frame->StopLocalHorn();
+                break;
+            }
+            EXPECT_EQ(sounding(), c.steps[i].second);
+            EXPECT_EQ(frame->IsClusterTimerRunning(), c.steps[i].second);
+        }
+    }
+}
+
+// A failed count shows none but is no base for the next: the alarms the
+// operator silenced before an outage or a switch-over are no new ones
+// after it.
+TEST_F(MainFrameTimerTest, AfterAFailedCountTheSameAlarmsAreNoNewOnes)
+{
+    settings.operateLocalHorn = 1;
+    int32_t unacknowledged = 2;
+    bool answer = true;
+    alarms.countAlarms = [&](AlarmCountRecord& record) {
+        record = AlarmCountRecord{};
+        if (!answer)
+            return false;
+        record.entries[0].unacknowledged = unacknowledged;
+        return true;
+    };
+    auto frame = MakeFrame();
+    frame->HandleTimerPart2();
+    ASSERT_TRUE(frame->IsClusterTimerRunning());
+    frame->StopLocalHorn();
+
+    answer = false;
+    frame->HandleTimerPart2();
+    EXPECT_EQ(frame->AlarmCounts().entries[0].unacknowledged, 0);
+    answer = true;
+    frame->HandleTimerPart2();
+    EXPECT_FALSE(frame->IsClusterTimerRunning()) << "the silenced alarms sounded again";
+    EXPECT_EQ(sound.Calls().back(), "play:");
+
+    // One more than before the outage is a new alarm.
+    answer = false;
+    frame->HandleTimerPart2();
+    unacknowledged = 3;
+    answer = true;
+    frame->HandleTimerPart2();
+    EXPECT_TRUE(frame->IsClusterTimerRunning());
+    EXPECT_EQ(sound.Calls().back(), "loop:horn.wav");
+}
+
 // A failed read of the newest alarms keeps the two status bytes; the alarms
 // stay while a server is usable (a failed call is no "no alarms"), and with
 // every server lost the alarm line shows none as current.

@@ -12,10 +12,13 @@
 #include "app/CZentavialApp.h"
 #include "app/desktop/QtSoundPlayer.h"
 #include "app/host/CZentavialAppServices.h"
+#include "app/servers/EasState.h"
 #include "app/station/IColorSchemeStore.h"
 #include "app/station/SchemeIndex.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
+#include "connection/IoMethodTable.h"
+#include "connection/ServerRecords.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
@@ -40,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -469,5 +473,132 @@ TEST(ChangingStation, NoHornAfterStopHornDuringASchemeChange)
     ASSERT_TRUE(
         RunClientProperties(kMiscellaneousTab, [](QWidget& page) { SetChecked(page, kOperateLocalHornCheck, false); }));
     EXPECT_EQ(IniValue("Permissions", "OPERATELOCALHORN"), "0");
+    TakeMet();
+}
+
+namespace {
+
+// The Misc page, whose patrol-timer border has its timer flag, and a page
+// without a border.
+constexpr int kBorderPage = 22;
+constexpr int kOtherPage = 18;
+// The job message is read on the main frame's slow timer.
+constexpr int kJobMessageWaitMs = 40000;
+
+// The station's horn sounds for a reason, and plays its wave file when the
+// station took one.
+bool HornOn(const std::string& wave)
+{
+    return MainFrame()->IsClusterTimerRunning() && (Settings().waveFile.empty() || HornSounds(wave));
+}
+
+bool PatrolBorderWarns()
+{
+    bool shown = false;
+    for (const std::u16string& text : ActiveOlderPageTexts()) {
+        if (text.starts_with(u"PATROL TIMER:") && text != u"PATROL TIMER: OFF")
+            shown = true;
+    }
+    return shown;
+}
+
+const CZentavialAppServices* StartedApp()
+{
+    const CZentavialApp* app = CMOClientEditorInterface::Application();
+    return app != nullptr ? app->Started() : nullptr;
+}
+
+template <typename Record>
+std::vector<uint8_t> Bytes(const Record& record)
+{
+    std::vector<uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
+
+// Both servers show the patrol timer running into its warning, as the
+// station last read their job message and EAS state otherwise; off again,
+// they answer as configured.
+bool PatrolTimerWarns(bool on)
+{
+    const CZentavialAppServices* started = StartedApp();
+    if (started == nullptr)
+        return false;
+    JobMessageList job = started->language.GetJobMessage();
+    job.attendanceCountdownShown = 1;
+    EasGlobalRecord eas = started->eas.EasGlobalData();
+    eas.attendanceCountDown = 60;
+    eas.countDownWarningSeconds = 120;
+    eas.flags[3] = 0; // the count-down's own off switch
+    bool done = true;
+    for (const uint16_t port : {OperatorRun::Station().IoServerPort(), OperatorRun::Station().BackupServerPort()}) {
+        SimulatorControlClient server("127.0.0.1", port);
+        done = (on ? server.SetScriptedReply(IoPosition::GetJobMessageList, Bytes(job))
+                        && server.SetScriptedReply(IoPosition::GetEASGlobalData, Bytes(eas))
+                   : server.ClearScriptedReply(IoPosition::GetJobMessageList)
+                        && server.ClearScriptedReply(IoPosition::GetEASGlobalData))
+            && done;
+    }
+    return done;
+}
+
+} // namespace
+
+// The horn sounds for a border on its page and for a new alarm: a page
+// change is no Stop Horn, and after Stop Horn the page shown again with its
+// border still on sounds nothing.
+TEST(ChangingStation, AHornSoundsOnAcrossPagesUntilStopHorn)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const std::string wave = (OperatorRun::Station().StationIniPath().parent_path() / "horn.wav").string();
+    std::ofstream(wave) << "RIFF";
+    AnswerFileName(QString::fromStdString(wave));
+    ASSERT_TRUE(RunClientProperties(kMiscellaneousTab, [](QWidget& page) {
+        SetChecked(page, kOperateLocalHornCheck, true);
+        ClickOn(page, kSoundButton);
+    }));
+    ASSERT_TRUE(FileNameAnswered()) << MetTexts(TakeMet());
+    TypeKey(Qt::Key_F2);
+    Settle(1000);
+
+    ASSERT_TRUE(PatrolTimerWarns(true));
+    ASSERT_TRUE(ShowNumberedPage(kBorderPage)) << MetTexts(TakeMet());
+    EXPECT_TRUE(WaitFor(PatrolBorderWarns, kJobMessageWaitMs)) << Joined(ActiveOlderPageTexts());
+    const int32_t before = MainFrame()->AlarmCounts().entries[0].unacknowledged;
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    EXPECT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornAlarmValue));
+    EXPECT_TRUE(WaitFor([before] { return MainFrame()->AlarmCounts().entries[0].unacknowledged > before; }, kWaitMs));
+    EXPECT_TRUE(WaitFor([&wave] { return HornOn(wave); }, kWaitMs)) << "playing: " << Playing();
+
+    EXPECT_TRUE(ShowNumberedPage(kOtherPage)) << MetTexts(TakeMet());
+    Settle(2000);
+    EXPECT_TRUE(HornOn(wave)) << "the page change silenced the horn; playing: " << Playing();
+
+    TypeKey(Qt::Key_F2);
+    EXPECT_TRUE(WaitFor([] { return !MainFrame()->IsClusterTimerRunning(); }, kWaitMs)) << "playing: " << Playing();
+    EXPECT_FALSE(HornSounds(wave));
+    const int32_t silenced = MainFrame()->AlarmCounts().entries[0].unacknowledged;
+    EXPECT_TRUE(ShowNumberedPage(kBorderPage)) << MetTexts(TakeMet());
+    EXPECT_TRUE(WaitFor(PatrolBorderWarns, kWaitMs)) << Joined(ActiveOlderPageTexts());
+    Settle(3000);
+    // Only a new alarm sounds it again.
+    EXPECT_TRUE((!MainFrame()->IsClusterTimerRunning() && !HornSounds(wave))
+                || MainFrame()->AlarmCounts().entries[0].unacknowledged > silenced)
+        << "the page shown again sounded the horn; playing: " << Playing();
+
+    EXPECT_TRUE(PatrolTimerWarns(false));
+    EXPECT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornQuietValue));
+    // The station reads the servers' own answers again before it goes on.
+    EXPECT_TRUE(WaitFor(
+        [] {
+            const CZentavialAppServices* started = StartedApp();
+            return started != nullptr && started->language.GetJobMessage().attendanceCountdownShown == 0
+                && started->eas.EasGlobalData().flags[3] != 0;
+        },
+        kJobMessageWaitMs));
+    EXPECT_TRUE(ShowNumberedPage(kOtherPage)) << MetTexts(TakeMet());
+    EXPECT_TRUE(
+        RunClientProperties(kMiscellaneousTab, [](QWidget& page) { SetChecked(page, kOperateLocalHornCheck, false); }));
+    TypeKey(Qt::Key_F2);
     TakeMet();
 }

@@ -98,9 +98,10 @@ public:
     virtual void OnDisplayLocalTime() = 0;
     // -1 switches between the two servers; 0..2 selects one.
     virtual void SelectServer(int32_t server) = 0;
-    // Sounds the horn and, on a cluster, watches for the cluster's stop.
-    virtual void StartClusterTimer() = 0;
-    // Stops the cluster poller and the local horn.
+    // A system border of the kind with its timer flag shows on or off:
+    // turning on sounds the horn for it, turning off ends that reason only.
+    virtual void SetBorderHorn(int32_t kind, bool on) = 0;
+    // Silences the horn for every reason and stops the cluster poller.
     virtual void StopClusterTimer() = 0;
     // The start-up sequence found a server to work with: the periodic work
     // starts (once).

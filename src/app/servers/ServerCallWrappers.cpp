@@ -156,6 +156,9 @@ HornRequest ServerCallWrappers::MakeHornRequest() const
 
 bool ServerCallWrappers::RequestStopHornRemote()
 {
+    // The station's own horn is silenced for every reason, with the panel
+    // as without it: nothing else would end it on a station off a cluster.
+    _services.mainFrame.StopLocalHorn();
     if (IsEasPanelActive()) {
         // The panel's stop-horn channel is switched through the servers; a
         // Panel-PC cut off from them silences its own horn output.
@@ -166,7 +169,6 @@ bool ServerCallWrappers::RequestStopHornRemote()
         }
         return switched;
     }
-    _services.mainFrame.StopLocalHorn();
     return _services.connection.StopHorn(MakeHornRequest());
 }
 

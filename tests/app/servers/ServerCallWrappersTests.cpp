@@ -209,7 +209,8 @@ TEST_F(ServerCallWrappersTest, StopHornThroughTheEasPanel)
     EXPECT_TRUE(wrappers.RequestStopHornRemote());
     EXPECT_EQ(easPanel.stopHornSwitches, 1);
     EXPECT_EQ(CallsOf(1, IoPosition::StopHorn), 0);
-    EXPECT_EQ(mainFrame.localHornStops, 0);
+    // The station's own horn is silenced as well.
+    EXPECT_EQ(mainFrame.localHornStops, 1);
     EXPECT_TRUE(panelPc.hornOutputs.empty());
 
     // The switch fails while a server is usable: the horn is left alone.
@@ -236,7 +237,7 @@ TEST_F(ServerCallWrappersTest, PanelPcCutOffSilencesItsOwnHorn)
     settings.ppcChannels[5] = 4006;
     EXPECT_TRUE(wrappers.RequestStopHornRemote());
     EXPECT_EQ(panelPc.hornOutputs, std::vector<int32_t>{0});
-    EXPECT_EQ(mainFrame.localHornStops, 0);
+    EXPECT_EQ(mainFrame.localHornStops, 2);
 }
 
 TEST_F(ServerCallWrappersTest, ReplayFlagChangesAreTold)
