@@ -63,11 +63,13 @@ bool StationServices::CheckAcknowledgePassword()
     return ConfirmPassword(_lastAckPasswordTick, _settings.refreshTimePasswordAck, kAcknowledgeAccessIndex);
 }
 
-bool StationServices::SetChannelSkipWithPassword(int32_t channelNumber, int32_t skipState)
+StationServices::SkipOutcome StationServices::SetChannelSkipWithPassword(int32_t channelNumber, int32_t skipState)
 {
     if (!ConfirmPassword(_lastSkipPasswordTick, _settings.refreshTimeChangeSetupChannel, kSkipChannelAccessIndex))
-        return false;
-    return _services.connection != nullptr && _services.connection->SetChannelSkip(channelNumber, skipState);
+        return SkipOutcome::kPasswordRefused;
+    const bool skipped
+        = _services.connection != nullptr && _services.connection->SetChannelSkip(channelNumber, skipState);
+    return skipped ? SkipOutcome::kSkipped : SkipOutcome::kServerFailed;
 }
 
 UserActivitySwitches StationServices::ActivitySwitches() const

@@ -68,9 +68,11 @@ public:
     StationServices(const StationServices&) = delete;
     StationServices& operator=(const StationServices&) = delete;
 
+    // What became of a skip: the operator needs to know which it was.
+    enum class SkipOutcome { kSkipped, kPasswordRefused, kServerFailed };
+
     bool CheckAcknowledgePassword() override;
-    // The server result, false when the password was refused.
-    bool SetChannelSkipWithPassword(int32_t channelNumber, int32_t skipState);
+    SkipOutcome SetChannelSkipWithPassword(int32_t channelNumber, int32_t skipState);
 
     // The message filter's view of the operator: moving or still, and the
     // mark that the state must reach the channel at the next check.

@@ -215,7 +215,7 @@ TEST_F(StationServicesTest, RefusedSkipPasswordSkipsNothing)
 {
     settings.refreshTimeChangeSetupChannel = 10;
     auto services = Make();
-    EXPECT_FALSE(services->SetChannelSkipWithPassword(1001, 1));
+    EXPECT_EQ(services->SetChannelSkipWithPassword(1001, 1), StationServices::SkipOutcome::kPasswordRefused);
     EXPECT_EQ(prompt.asked, std::vector<int32_t>{21});
     EXPECT_EQ(messageBox.ShownBoxes().size(), 1u);
 }
@@ -427,12 +427,12 @@ TEST_F(StationServicesServerTest, AcceptedSkipPasswordSkipsTheChannel)
     prompt.answers = {true};
     auto services = Make();
     ASSERT_EQ(StatusOf(1001) & kChannelStatusSkipped, 0);
-    EXPECT_TRUE(services->SetChannelSkipWithPassword(1001, 1));
+    EXPECT_EQ(services->SetChannelSkipWithPassword(1001, 1), StationServices::SkipOutcome::kSkipped);
     EXPECT_NE(StatusOf(1001) & kChannelStatusSkipped, 0);
     EXPECT_EQ(StatusOf(1001) & kChannelStatusInhibited, 0) << "a skip is no inhibit";
     // Within the period no password is asked.
     ticks.AdvanceSeconds(5);
-    EXPECT_TRUE(services->SetChannelSkipWithPassword(1001, 0));
+    EXPECT_EQ(services->SetChannelSkipWithPassword(1001, 0), StationServices::SkipOutcome::kSkipped);
     EXPECT_EQ(StatusOf(1001) & kChannelStatusSkipped, 0);
     EXPECT_EQ(prompt.asked, std::vector<int32_t>{21});
 }
