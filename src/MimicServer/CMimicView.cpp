@@ -436,7 +436,10 @@ bool CMimicView::CheckPassword()
 void CMimicView::ReleaseMimicLock()
 {
     if (_lockedPage != kNoLockedPage) {
-        if (!_lockServer->IsShuttingDown() && _lockOwner != kLockChannelOwner)
+        // The lock this view took goes back also while the lock channel is in
+        // alarm: else every other station reads it in use until this one
+        // comes back. The server refuses an unlock from another holder.
+        if (!_lockServer->IsShuttingDown())
             _lockServer->SetMimicLock(_lockedPage, false);
         _lockedPage = kNoLockedPage;
     }

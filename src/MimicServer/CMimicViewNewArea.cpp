@@ -16,7 +16,9 @@
 #include "platform/ProgramClock.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 
 namespace {
 constexpr int32_t kSnapshotFolderKind = 4;
@@ -56,11 +58,12 @@ int32_t CMimicViewNewArea::CheckPassword(int32_t requiredLevel, uint32_t grantSe
         if (session->IsLoggedIn() && (level == PasswordAnswer::kAutoLoginLevel || level <= requiredLevel))
             return kGranted;
     }
-    if (element != nullptr) {
-        const int64_t remaining = element->GetPasswordSecondsLeft();
-        _grantsSeen[element] = remaining;
-        if (remaining != 0 && remaining <= static_cast<int64_t>(grantSeconds)) {
-            element->StartPasswordCountdown(static_cast<int32_t>(grantSeconds));
+    // A grant lives while its count is above 0; a timeout of 0 asks every time.
+    const int32_t timeout = GrantTimeout(grantSeconds);
+    if (element != nullptr && timeout > 0) {
+        const int32_t remaining = element->GetPasswordSecondsLeft();
+        if (remaining > 0 && remaining <= timeout) {
+            element->StartPasswordCountdown(timeout);
             return kGranted;
         }
     }
@@ -70,8 +73,14 @@ int32_t CMimicViewNewArea::CheckPassword(int32_t requiredLevel, uint32_t grantSe
     if (!_passwordPrompt->Ask(requiredLevel, PasswordMode::Level).accepted)
         return kRefused;
     if (element != nullptr)
-        element->StartPasswordCountdown(static_cast<int32_t>(grantSeconds));
+        element->StartPasswordCountdown(timeout);
     return kGrantedByPassword;
+}
+
+int32_t CMimicViewNewArea::GrantTimeout(uint32_t grantSeconds)
+{
+    constexpr uint32_t kLongest = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(std::min(grantSeconds, kLongest));
 }
 
 void CMimicViewNewArea::DisplayPage(int32_t pageNumber)

@@ -5,7 +5,6 @@
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 class IPageNavigation;
 class IPasswordPrompt;
@@ -49,12 +48,12 @@ public:
 
 private:
     static void OnLoggedOut(void* context);
+    // A page's timeout cut to what the element's count holds.
+    static int32_t GrantTimeout(uint32_t grantSeconds);
 
     Drawing::IEditorZentavialApplication* _host;
     IPageNavigation* _navigation;
     IPasswordPrompt* _passwordPrompt;
-    // The remaining grant seen at each element's last check; never dereferenced.
-    std::unordered_map<const Drawing::Element*, int64_t> _grantsSeen;
     // What the operator holds on the page goes with the login.
     Drawing::EventConnection _loggedOut;
 };

@@ -389,9 +389,20 @@ HRESULT CZentavialApp::PrintPages(int32_t kind, int32_t& job, int32_t first, int
 
 HRESULT CZentavialApp::SetChannelSkip(int32_t channelNumber, int32_t skip)
 {
-    if (!IsSkipAllowed())
+    if (!_started)
         return E_FAIL;
-    return FromResult(_started->stationServices.SetChannelSkipWithPassword(channelNumber, skip & 0xFF));
+    // A refusal says whose it was: the station's or the password's.
+    if (!IsSkipAllowed())
+        return E_ACCESSDENIED;
+    switch (_started->stationServices.SetChannelSkipWithPassword(channelNumber, skip & 0xFF)) {
+    case StationServices::SkipOutcome::kSkipped:
+        return S_OK;
+    case StationServices::SkipOutcome::kPasswordRefused:
+        return E_ABORT;
+    case StationServices::SkipOutcome::kServerFailed:
+        break;
+    }
+    return E_FAIL;
 }
 
 HRESULT CZentavialApp::RequestStopHorn()

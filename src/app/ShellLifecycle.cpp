@@ -202,7 +202,6 @@ bool ShellLifecycle::InitInstance()
     AppFolders::EnsureFolder(_folders->IniFiles());
     _ini = std::make_unique<StationIni>(_folders->IniFiles(), _computerName, _screen.ScreenNumber());
     _ini->WriteDefaultIniSections();
-    _autoLogin = _ini->GetProfileIntNoWrite("Settings", "AUTOLOGIN") != 0;
 
     _settings.Load(*_ini);
     _settings.decimalSeparator = UserDecimalSeparator::Read(IniRegistry());

@@ -323,7 +323,6 @@ private:
     bool _quitting = false;
     bool _ownsDrawingApplication = false;
     bool _redundantNetworkRunning = false;
-    bool _autoLogin = false;
     std::string _computerName;
 
     ScreenInstance _screen;

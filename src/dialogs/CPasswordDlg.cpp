@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,10 +84,27 @@ void CPasswordDlg::OnOk()
     const PasswordCheck::Result check
         = PasswordCheck::Check(_users.data(), TypedUserName(), TypedPassword(), _requiredLevel);
     _userFound = check.found;
-    _accepted = check.accepted;
+    _accepted = false;
     if (check.accepted) {
-        _acceptedLevel = check.level;
-        done(QDialog::Accepted);
+        // The table does not know an account the server has let run out: the
+        // server judges the user, as at a login.
+        std::vector<int32_t> roles;
+        const int32_t judged = Services().users.AuthenticateUser(TypedUserName(), TypedPassword(), roles);
+        if (judged == IUserDirectory::kAccepted) {
+            _accepted = true;
+            _acceptedLevel = check.level;
+            done(QDialog::Accepted);
+            return;
+        }
+        if (judged == IUserDirectory::kUnknownUser) {
+            _userFound = false;
+            done(QDialog::Rejected);
+            return;
+        }
+        SetWarning(IUserDirectory::kExpiredText);
+        ShowStop(IUserDirectory::kExpiredText);
+        PasswordEdit()->clear();
+        PasswordEdit()->setFocus();
         return;
     }
     if (!check.found) {

@@ -21,8 +21,9 @@ void CUserLoginDlg::OnOk()
     std::vector<int32_t> roles;
     _authenticationResult = Services().users.AuthenticateUser(userName, password, roles);
     if (_authenticationResult != IUserDirectory::kAccepted) {
-        const std::u16string_view reason
-            = _authenticationResult == IUserDirectory::kUnknownUser ? IUserDirectory::kUnknownUserText : kExpiredText;
+        const std::u16string_view reason = _authenticationResult == IUserDirectory::kUnknownUser
+            ? IUserDirectory::kUnknownUserText
+            : IUserDirectory::kExpiredText;
         SetWarning(reason);
         ShowStop(reason);
         return;

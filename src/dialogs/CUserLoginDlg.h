@@ -16,7 +16,6 @@ class CUserLoginDlg : public UserPasswordDialog {
 public:
     static constexpr int32_t kTextCaption = 10417;
     static constexpr int32_t kTextPasswordLabel = 10403;
-    static constexpr char16_t kExpiredText[] = u"The user account has expired";
 
     // session must outlive the dialog.
     CUserLoginDlg(ILoggedInUserSink& session, const RightsDialogServices& services, QWidget* parent = nullptr);

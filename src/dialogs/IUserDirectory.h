@@ -17,6 +17,8 @@ public:
     // What the operator is told of an unknown user or a wrong password.
     static constexpr std::u16string_view kUnknownUserText
         = u"'Password' / 'User Name' is unknown \r\n(Beware of case sensitivity)";
+    // What the operator is told of an account the server refuses on its own.
+    static constexpr std::u16string_view kExpiredText = u"The user account has expired";
 
     virtual ~IUserDirectory() = default;
     // The user table and the required levels of the protected actions from

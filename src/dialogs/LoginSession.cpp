@@ -46,6 +46,9 @@ bool LoginSession::Login(const StringBuffer* userName, const StringBuffer* passw
         LoginWithCredentials(userName->View(), password->View());
     else
         LoginWithDialog();
+    // A refused attempt is nobody's: the operator it logged out is gone.
+    if (!_loggedIn)
+        _userName.assign(kNoUserName);
     return _loggedIn;
 }
 

@@ -145,6 +145,35 @@ TEST_F(ViewAreaTest, PasswordCheckFollowsLevelGrantAndPrompt)
     EXPECT_EQ(prompt.wrongPasswordShown, 0);
 }
 
+TEST_F(ViewAreaTest, AGrantLivesWhileItsCountIsAboveZero)
+{
+    // After one accepted password, each row waits whole seconds and acts again.
+    const struct {
+        uint32_t timeout;
+        uint64_t secondsLater;
+        bool asksAgain;
+    } cases[] = {
+        {0, 0, true}, {0, 1, true},  {0, 2, true},  {0, 30, true}, {1, 0, false}, {1, 1, true},
+        {1, 2, true}, {5, 0, false}, {5, 4, false}, {5, 5, true},  {5, 6, true},  {5, 60, true},
+    };
+    login.loggedIn = false;
+    login.loginState = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(::testing::Message() << "timeout " << test.timeout << ", " << test.secondsLater << " s later");
+        auto target = MakeObject<Rectangle>();
+        prompt.answer = true;
+        prompt.asked.clear();
+        ASSERT_EQ(area->CheckPassword(2, test.timeout, target.Get()), CMimicViewNewArea::kGrantedByPassword);
+        scheduler.AdvanceBy(test.secondsLater * 1000);
+        prompt.answer = false;
+        prompt.asked.clear();
+        const int32_t result = area->CheckPassword(2, test.timeout, target.Get());
+        EXPECT_EQ(!prompt.asked.empty(), test.asksAgain);
+        EXPECT_EQ(result, test.asksAgain ? CMimicViewNewArea::kRefused : CMimicViewNewArea::kGranted);
+        EXPECT_GE(target->GetPasswordSecondsLeft(), 0);
+    }
+}
+
 TEST_F(ViewAreaTest, WithoutAPromptAProtectedActionIsRefused)
 {
     auto bare = new CMimicViewNewArea(parent.get(), PixelRect{0, 0, 200, 100}, &host, project.Get(), nullptr, nullptr);

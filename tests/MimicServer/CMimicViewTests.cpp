@@ -1007,6 +1007,22 @@ TEST_F(CMimicViewLockTest, LockChannelAlarmLocksThePage)
     EXPECT_TRUE(view->CheckControlAccess(true));
 }
 
+TEST_F(CMimicViewLockTest, AViewLeavingWhileTheLockChannelIsInAlarmGivesItsLockBack)
+{
+    Show(MimicPageSettings{19, true, 100, 2004});
+    ASSERT_TRUE(view->CheckControlAccess(true));
+    reader.alarmChannel = 2004;
+    view->OnTimer();
+    ASSERT_EQ(Narrow(view->LockOwner()), "-1");
+    view->StopUpdates(true);
+
+    reader.alarmChannel = -1;
+    other.view->OnTimer();
+    EXPECT_EQ(other.view->GetControlState(), CMimicView::ControlState::Allowed);
+    EXPECT_TRUE(other.view->CheckControlAccess(true));
+    EXPECT_TRUE(other.shell.messages.empty());
+}
+
 TEST_F(CMimicViewLockTest, PageWithoutControlRefusesSilently)
 {
     Show(MimicPageSettings{19, false, 100, 0});

@@ -772,13 +772,14 @@ TEST_F(CZentavialAppTest, PrintPagesSendsTheStationsPrintSettings)
 
 TEST_F(CZentavialAppTest, ChannelSkipNeedsThePermissionAndThePassword)
 {
+    // Each refusal says whose it is: the station's or the password's.
     settings.allowSkipChannel = 0;
-    EXPECT_EQ(Host().SetChannelSkip(1001, 1), E_FAIL);
+    EXPECT_EQ(Host().SetChannelSkip(1001, 1), E_ACCESSDENIED);
     EXPECT_EQ(full->prompt.asks, 0);
 
     settings.allowSkipChannel = 1;
     full->prompt.accept = false;
-    EXPECT_EQ(Host().SetChannelSkip(1001, 1), E_FAIL);
+    EXPECT_EQ(Host().SetChannelSkip(1001, 1), E_ABORT);
     EXPECT_EQ(full->prompt.asks, 1);
     EXPECT_EQ(CallsAnywhere(IoPosition::SetChannelSkip), 0);
 

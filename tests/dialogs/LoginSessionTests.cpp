@@ -195,8 +195,8 @@ TEST_F(LoginSessionTest, RefusedLoginsShowTheUnknownUserTextAndEndLoggedOut)
             EXPECT_EQ(fresh.GetLoginState(), 0);
             EXPECT_FALSE(fresh.HasRole(2));
             EXPECT_EQ(fresh.GetRemainingSeconds(), 0u);
-            // The name changes only with a successful login.
-            EXPECT_EQ(fresh.GetUserName().View(), loggedInBefore ? u"Chief" : u"----");
+            // A refused attempt leaves nobody's name, also after a login.
+            EXPECT_EQ(fresh.GetUserName().View(), u"----");
             const auto shown = box.ShownBoxes();
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].text, u"'Password' / 'User Name' is unknown \r\n(Beware of case sensitivity)");

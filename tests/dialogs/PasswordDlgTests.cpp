@@ -315,6 +315,74 @@ TEST_F(PasswordDlgTest, ChecksTheTypedUserAgainstTheServersTable)
     }
 }
 
+TEST_F(PasswordDlgTest, TheServerJudgesAUserTheTableAccepts)
+{
+    constexpr int32_t kExpired = 2;
+    const std::u16string expired = u"The user account has expired";
+    const struct {
+        const char* name;
+        PasswordMode mode;
+        std::u16string password;
+        int32_t judged;
+        bool open;
+        PasswordAnswer answer;
+        std::vector<std::u16string> boxes;
+        bool asked;
+    } cases[] = {
+        {"valid account", PasswordMode::Action, u"pw", IUserDirectory::kAccepted, false, {true, true, 2}, {}, true},
+        {"expired account", PasswordMode::Action, u"pw", kExpired, true, {false, true, 1000}, {expired}, true},
+        {"expired account, page level",
+         PasswordMode::Level,
+         u"pw",
+         kExpired,
+         true,
+         {false, true, 1000},
+         {expired},
+         true},
+        {"unknown to the server",
+         PasswordMode::Action,
+         u"pw",
+         IUserDirectory::kUnknownUser,
+         false,
+         {false, false, 1000},
+         {},
+         true},
+        {"wrong password asks no server",
+         PasswordMode::Action,
+         u"no",
+         kExpired,
+         false,
+         {false, false, 1000},
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogWorld caseWorld;
+        caseWorld.users.users = {{u"relief", u"pw", 2}};
+        caseWorld.users.authenticationResult = c.judged;
+        CPasswordDlg dialog(nullptr, 3, c.mode, caseWorld.Services());
+        dialog.open();
+        Fill(dialog, u"relief", c.password);
+        dialog.OkButton()->click();
+        EXPECT_EQ(dialog.isVisible(), c.open);
+        const PasswordAnswer answer = dialog.Answer();
+        EXPECT_EQ(answer.accepted, c.answer.accepted);
+        EXPECT_EQ(answer.userFound, c.answer.userFound);
+        EXPECT_EQ(answer.level, c.answer.level);
+        std::vector<std::u16string> boxes;
+        for (const auto& box : caseWorld.messageBox.ShownBoxes())
+            boxes.push_back(box.text);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(!caseWorld.users.authenticatedNames.empty(), c.asked);
+        if (c.open) {
+            EXPECT_EQ(dialog.WarningField()->toPlainText(), QString::fromStdU16String(expired));
+            EXPECT_TRUE(dialog.PasswordEdit()->text().isEmpty());
+        }
+        dialog.reject();
+    }
+}
+
 TEST_F(PasswordDlgTest, TooLowMayTryAgain)
 {
     world.users.users = {{u"watch", u"w", 8}, {u"chief", u"c", 1}};

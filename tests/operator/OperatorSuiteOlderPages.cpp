@@ -4,7 +4,9 @@
 
 #include "operator/OperatorSuite.h"
 
+#include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
+#include "Loox/LxPrimitive.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOXYPlot.h"
 #include "MimicServer/CMimic.h"
@@ -71,6 +73,23 @@ bool MetMessage(std::vector<Met>& met, const QString& part)
     return std::any_of(met.begin(), met.end(), [&part](const Met& one) {
         return one.kind == QStringLiteral("message") && one.text.contains(part);
     });
+}
+
+// The colour the page's level text is drawn in; 0 when it has none.
+uint32_t LevelTextColour(CMimicView& view)
+{
+    LxGraph* graph = view.Document() != nullptr ? view.Document()->GetGraph() : nullptr;
+    for (LxPrimitive* primitive = graph != nullptr ? graph->nextPrimitive(nullptr) : nullptr; primitive != nullptr;
+         primitive = graph->nextPrimitive(primitive)) {
+        if (const LxElement* text = primitive->elementNamed("TEXTVALUE"))
+            return text->foreground();
+    }
+    return 0;
+}
+
+bool LockedByItsChannel(const CMimicView& view)
+{
+    return view.GetControlState() == CMimicView::ControlState::Locked && view.LockOwner() == u"-1";
 }
 
 // Back to the first process page, through the status bar's first button.
@@ -370,6 +389,62 @@ TEST(OperatorSuite, APageButtonHeldToRunLetsItsOutputGoWithItsPageOrLogin)
 // Page 20's XY plot, room temperature against starting air, draws a trail
 // the operator reads once its first minute is over (a change of scheme
 // builds the page anew, its trail with it).
+// Page 19 allows control at level 2 and is locked while LT2004 (2004) is
+// in alarm: "Close" then shows the lock message; with LT2004 back to
+// normal the first click asks for level 2's password and the second writes
+// 1 to channel 3007. The level box reads LT2004 whole, in its alarm colour.
+TEST(OperatorSuite, TheLockedOlderPageTellsItsLockAndAsksForItsLevel)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(3007, 0));
+    ASSERT_TRUE(control.SetChannelValue(2004, 96.3));
+    ASSERT_TRUE(ShowNumberedPage(19));
+    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Close"); }, kOlderPageWaitMs));
+    QPointer<CMimicView> view = ActiveOlderPageView();
+    ASSERT_FALSE(view.isNull());
+    ASSERT_TRUE(WaitFor([&view] { return view.isNull() || LockedByItsChannel(*view); }, kOlderPageWaitMs))
+        << "LT2004's alarm did not lock the page";
+    EXPECT_TRUE(WaitFor([] { return FrontOlderPageShows(u"96.3"); }, kOlderPageWaitMs))
+        << Joined(ActiveOlderPageTexts());
+    const uint32_t alarmColour = LevelTextColour(*view);
+    Screenshot("older-locked-page-locked");
+    TakeMet();
+
+    const QPoint close = OlderPagePoint(*view, 165, 135);
+    Click(view, close);
+    std::vector<Met> met;
+    EXPECT_TRUE(WaitFor([&] { return MetMessage(met, QStringLiteral("This Mimic is locked.")); }, kOlderPageWaitMs))
+        << MetTexts(met);
+    Settle(600);
+    EXPECT_EQ(ServerValue(3007), 0) << "the locked page wrote";
+
+    ASSERT_TRUE(control.SetChannelValue(2004, 12.5));
+    ASSERT_TRUE(WaitFor([&view] { return !view.isNull() && !LockedByItsChannel(*view); }, kOlderPageWaitMs))
+        << "LT2004 back to normal left the page locked";
+    EXPECT_TRUE(WaitFor([] { return FrontOlderPageShows(u"12.5"); }, kOlderPageWaitMs))
+        << Joined(ActiveOlderPageTexts());
+    EXPECT_NE(LevelTextColour(*view), alarmColour) << "the level reads alike in and out of alarm";
+    TakeMet();
+    AnswerCredentials(QStringLiteral("Chief"), QStringLiteral("chiefeng"));
+    Click(view, close);
+    EXPECT_TRUE(WaitFor(CredentialsAnswered, kOlderPageWaitMs)) << "no password was asked for level 2";
+    Settle(600);
+    EXPECT_EQ(ServerValue(3007), 0) << "the click that asked also acted";
+    met = TakeMet();
+    for (const Met& one : met)
+        EXPECT_NE(one.kind, QStringLiteral("message")) << MetTexts(met);
+    ASSERT_FALSE(view.isNull());
+    Click(view, close);
+    EXPECT_TRUE(WaitFor([] { return ServerValue(3007) == 1; })) << "the second click wrote no 1 to 3007";
+    Screenshot("older-locked-page-acted");
+
+    // LT2004 is left high, in alarm as it mostly is.
+    ASSERT_TRUE(control.SetChannelValue(2004, 96.3));
+    ASSERT_TRUE(BackToTheOverview());
+    TakeMet();
+}
+
 TEST(OperatorSuite, TheOlderXYPlotDrawsATrailAfterItsFirstMinute)
 {
     ASSERT_NE(MainFrame(), nullptr);

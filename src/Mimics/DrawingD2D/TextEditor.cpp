@@ -306,7 +306,8 @@ int32_t TextEditor::Find(char16_t c, int32_t from) const
 
 bool TextEditor::CopySelection()
 {
-    if (!HasSelection() || _clipboard == nullptr)
+    // A masked box hides its text from the desktop too: nothing to copy or cut.
+    if (_obfuscate || !HasSelection() || _clipboard == nullptr)
         return false;
     return _clipboard->SetText(std::u16string_view(_text).substr(
         static_cast<size_t>(SelectionStart()), static_cast<size_t>(SelectionEnd() - SelectionStart())));

@@ -63,11 +63,13 @@ bool StationServices::CheckAcknowledgePassword()
     return ConfirmPassword(_lastAckPasswordTick, _settings.refreshTimePasswordAck, kAcknowledgeAccessIndex);
 }
 
-bool StationServices::SetChannelSkipWithPassword(int32_t channelNumber, int32_t skipState)
+StationServices::SkipOutcome StationServices::SetChannelSkipWithPassword(int32_t channelNumber, int32_t skipState)
 {
     if (!ConfirmPassword(_lastSkipPasswordTick, _settings.refreshTimeChangeSetupChannel, kSkipChannelAccessIndex))
-        return false;
-    return _services.connection != nullptr && _services.connection->SetChannelSkip(channelNumber, skipState);
+        return SkipOutcome::kPasswordRefused;
+    const bool skipped
+        = _services.connection != nullptr && _services.connection->SetChannelSkip(channelNumber, skipState);
+    return skipped ? SkipOutcome::kSkipped : SkipOutcome::kServerFailed;
 }
 
 UserActivitySwitches StationServices::ActivitySwitches() const
@@ -196,15 +198,27 @@ void StationServices::StartStopEasPanel()
 
 bool StationServices::IsAutoLoginMarked() const
 {
-    if (_services.ini == nullptr)
-        return false;
+    if (_autoLoginMarked.has_value())
+        return *_autoLoginMarked;
+    constexpr const char* kSource = "StationServices::IsAutoLoginMarked";
+    const std::string marker = _services.autoLoginMarker.string();
     // No write-back: the key appears only where someone put it on purpose.
-    const bool marked = _services.ini->GetProfileIntNoWrite("Settings", kAutoLoginKey) != 0;
-    if (marked) {
-        CQORLog::AddLog("Automatic login is on (Settings AUTOLOGIN): password dialogs accept without a password",
-                        CQORLog::kReportInformation, "StationServices::IsAutoLoginMarked");
+    if (_services.ini != nullptr && _services.ini->GetProfileIntNoWrite("Settings", kAutoLoginKey) != 0) {
+        CQORLog::AddLog("Settings AUTOLOGIN of the station INI is refused: the station's own user can write that "
+                        "file; only the machine's mark "
+                            + marker + " switches automatic login on",
+                        CQORLog::kReportError, kSource);
     }
-    return marked;
+    const MachineAutoLogin::FileFacts facts = MachineAutoLogin::Read(_services.autoLoginMarker);
+    const std::string refusal = MachineAutoLogin::Refusal(facts);
+    _autoLoginMarked = refusal.empty();
+    if (*_autoLoginMarked) {
+        CQORLog::AddLog("Automatic login is on (" + marker + "): password dialogs accept without a password",
+                        CQORLog::kReportInformation, kSource);
+    } else if (facts.exists) {
+        CQORLog::AddLog("Automatic login stays off: " + refusal + " (" + marker + ")", CQORLog::kReportError, kSource);
+    }
+    return *_autoLoginMarked;
 }
 
 void StationServices::StartReplayInput()

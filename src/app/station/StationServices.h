@@ -3,11 +3,14 @@
 #include "app/desktop/IUserActivitySink.h"
 #include "app/station/IAcknowledgePassword.h"
 #include "app/station/IFullScreenBarTimer.h"
+#include "app/station/MachineAutoLogin.h"
 #include "app/system/SystemTickSource.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 class CServerConnection;
@@ -38,8 +41,8 @@ public:
     static constexpr int32_t kSkipChannelAccessIndex = 21;
     static constexpr int32_t kPasswordRefusedTextId = 10803;
     static constexpr uint32_t kMouseMoveCheckPeriodMs = 2500;
-    // Station setting (section Settings) that marks the station for
-    // automatic login; off unless present and non-zero.
+    // A station setting (section Settings) that once marked the station for
+    // automatic login; the program writes that file itself, so it is refused.
     static constexpr const char* kAutoLoginKey = "AUTOLOGIN";
 
     // Every pointer may be null and must outlive this object.
@@ -54,6 +57,8 @@ public:
         const ServerMachineFlags* serverMachine = nullptr;
         // Without it there is no replay input.
         IReplayInputFactory* replayInputs = nullptr;
+        // The machine's automatic-login mark (MachineAutoLogin).
+        std::filesystem::path autoLoginMarker = MachineAutoLogin::kDefaultPath;
     };
 
     struct BarFlags {
@@ -68,9 +73,11 @@ public:
     StationServices(const StationServices&) = delete;
     StationServices& operator=(const StationServices&) = delete;
 
+    // What became of a skip: the operator needs to know which it was.
+    enum class SkipOutcome { kSkipped, kPasswordRefused, kServerFailed };
+
     bool CheckAcknowledgePassword() override;
-    // The server result, false when the password was refused.
-    bool SetChannelSkipWithPassword(int32_t channelNumber, int32_t skipState);
+    SkipOutcome SetChannelSkipWithPassword(int32_t channelNumber, int32_t skipState);
 
     // The message filter's view of the operator: moving or still, and the
     // mark that the state must reach the channel at the next check.
@@ -95,7 +102,8 @@ public:
     bool IsServerMachine() const;
     bool IsEasPanelActive() const;
     void StartStopEasPanel();
-    // Reads the setting; logs when it is on (start-up asks once).
+    // The machine's mark, read once and logged once; a station INI that asks
+    // for automatic login is logged as refused.
     bool IsAutoLoginMarked() const;
     void StartReplayInput();
     void StopReplayInput();
@@ -124,6 +132,8 @@ private:
     BarFlags _bars;
     bool _barsTimeNoted = false;
     uint32_t _barsShownTick = 0;
+
+    mutable std::optional<bool> _autoLoginMarked;
 
     std::unique_ptr<IReplayInput> _replayInput;
     IReplayServerView* _replayView = nullptr;

@@ -116,7 +116,7 @@ void FrameCommands::OnDebugConsole()
     const PasswordAnswer answer = _services.password.Ask(kPasswordDebugConsole, PasswordMode::Action);
     if (!answer.accepted) {
         if (!answer.userFound)
-            ShowMessage(Text(kTextNotAllowed, u"Wrong Password!"), platform::kMbOk | platform::kMbIconError);
+            _services.password.ShowWrongPassword();
         Log("A protected command was refused (action " + std::to_string(kPasswordDebugConsole) + ")");
         return;
     }
@@ -138,7 +138,7 @@ void FrameCommands::OnClientProperties()
     const PasswordAnswer answer = _services.password.Ask(kPasswordClientProperties, PasswordMode::Action);
     if (!answer.accepted) {
         if (!answer.userFound)
-            ShowMessage(Text(kTextNotAllowed, u"Wrong Password!"), platform::kMbOk | platform::kMbIconError);
+            _services.password.ShowWrongPassword();
         Log("A protected command was refused (action " + std::to_string(kPasswordClientProperties) + ")");
         return;
     }
@@ -219,7 +219,7 @@ bool FrameCommands::CheckPassword(int32_t action)
     if (answer.accepted)
         return true;
     if (!answer.userFound)
-        ShowMessage(Text(kTextNotAllowed, u"Wrong Password!"), platform::kMbOk | platform::kMbIconError);
+        _services.password.ShowWrongPassword();
     Log("A protected command was refused (action " + std::to_string(action) + ")");
     return false;
 }

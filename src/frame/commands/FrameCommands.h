@@ -133,7 +133,6 @@ public:
     static constexpr int32_t kEasPage = -1;
     static constexpr int32_t kEasCabinPage = -19;
 
-    static constexpr int32_t kTextNotAllowed = 10803;
     static constexpr int32_t kTextNotControllable = 10805;
     static constexpr int32_t kTextPageFree = 10806;
     static constexpr int32_t kTextStartDemandLog = 10810;

@@ -80,7 +80,8 @@ void AppTextPageServices::LaunchConfigTool(int32_t channel) { _app.LaunchConfigT
 bool AppTextPageServices::SkipChannel(int32_t channel)
 {
     const CZentavialAppServices* started = _app.Started();
-    return started != nullptr && started->stationServices.SetChannelSkipWithPassword(channel, 1);
+    return started != nullptr
+        && started->stationServices.SetChannelSkipWithPassword(channel, 1) == StationServices::SkipOutcome::kSkipped;
 }
 
 bool AppTextPageServices::DisplayLocalTime() const

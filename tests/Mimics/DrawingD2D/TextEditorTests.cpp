@@ -229,6 +229,34 @@ TEST_F(TextEditorTest, TheEditingRectangleGrowsWithTheTextAndNeverShrinks)
     }
 }
 
+TEST_F(TextEditorTest, AMaskedBoxCopiesAndCutsNothingButTakesAPaste)
+{
+    const struct {
+        const char* name;
+        Press key;
+        std::u16string text;
+        std::u16string clipboard;
+    } cases[] = {
+        {"ctrl+c", Press{'C', kCtrl}, u"secret", u"before"},
+        {"ctrl+insert", Press{VK::kInsert, kCtrl}, u"secret", u"before"},
+        {"ctrl+x", Press{'X', kCtrl}, u"secret", u"before"},
+        {"shift+delete", Press{VK::kDelete, kShift}, u"secret", u"before"},
+        {"ctrl+v", Press{'V', kCtrl}, u"before", u"before"},
+        {"shift+insert", Press{VK::kInsert, kShift}, u"before", u"before"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        box = page.Add<InputTextBox>(Rect{100, 100, 200, 40}, u"secret");
+        box->SetObfuscateTexts(true);
+        page.input.Open(box.Get(), &RecordEntry, &entry, false, 0, 0);
+        page.clipboard.SetText(u"before");
+        EXPECT_TRUE(Run({Press{'A', kCtrl}, c.key}));
+        EXPECT_EQ(page.input.GetEditor()->GetText(), c.text);
+        EXPECT_EQ(page.clipboard.Texts().back(), c.clipboard);
+        page.input.Close();
+    }
+}
+
 TEST_F(TextEditorTest, DrawsTheSelectionTheTextAndAMaskedTextAsStars)
 {
     Windows::TextEditor& editor = Edit(u"abc");

@@ -20,6 +20,8 @@
 #include <deque>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 class FakeTicks : public ITickSource {
@@ -215,7 +217,7 @@ TEST_F(StationServicesTest, RefusedSkipPasswordSkipsNothing)
 {
     settings.refreshTimeChangeSetupChannel = 10;
     auto services = Make();
-    EXPECT_FALSE(services->SetChannelSkipWithPassword(1001, 1));
+    EXPECT_EQ(services->SetChannelSkipWithPassword(1001, 1), StationServices::SkipOutcome::kPasswordRefused);
     EXPECT_EQ(prompt.asked, std::vector<int32_t>{21});
     EXPECT_EQ(messageBox.ShownBoxes().size(), 1u);
 }
@@ -332,22 +334,39 @@ TEST_F(StationServicesTest, EasPanelFollowsItsSetting)
     EXPECT_EQ(easPanel.stops, 1);
 }
 
-TEST_F(StationServicesTest, AutoLoginIsOffUnlessSetAndLoggedWhenOn)
+TEST_F(StationServicesTest, TheStationIniCannotSwitchAutoLoginOn)
 {
     CQORLog::SetLogPath(_dir);
-    auto services = Make();
-    EXPECT_FALSE(services->IsAutoLoginMarked());
-    EXPECT_FALSE(std::filesystem::exists(ini->FilePath())) << "the key is not written back";
-
+    StationServices::Services services = BaseServices();
+    services.autoLoginMarker = _dir / "no-such-folder" / "autologin";
     ASSERT_TRUE(ini->WriteProfileInt("Settings", StationServices::kAutoLoginKey, 1));
-    EXPECT_TRUE(services->IsAutoLoginMarked());
+    StationServices station(settings, texts, services);
+    EXPECT_FALSE(station.IsAutoLoginMarked());
     std::string logs;
     for (const auto& entry : std::filesystem::directory_iterator(_dir)) {
         if (entry.path().extension() == ".log")
             logs += ReadText(entry.path());
     }
     CQORLog::SetLogPath({});
-    EXPECT_NE(logs.find("Automatic login is on"), std::string::npos) << logs;
+    EXPECT_NE(logs.find("Settings AUTOLOGIN of the station INI is refused"), std::string::npos) << logs;
+    EXPECT_EQ(logs.find("Automatic login is on"), std::string::npos) << logs;
+}
+
+TEST_F(StationServicesTest, TheMachinesMarkSwitchesAutoLoginOn)
+{
+    // Root's own file in root's own folder; a test not run by root makes
+    // the station user's file, which is no mark.
+    const std::filesystem::path folder = _dir / "machine";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    const std::filesystem::path marker = folder / "autologin";
+    WriteText(marker, "AutoLogin\n");
+    std::filesystem::permissions(marker, std::filesystem::perms(0644));
+    StationServices::Services services = BaseServices();
+    services.autoLoginMarker = marker;
+    StationServices station(settings, texts, services);
+    EXPECT_EQ(station.IsAutoLoginMarked(), ::geteuid() == 0);
+    EXPECT_FALSE(std::filesystem::exists(ini->FilePath())) << "nothing is written back";
 }
 
 TEST_F(StationServicesTest, ReplayInputIsMadeOnceAndDeletedOnStop)
@@ -427,12 +446,12 @@ TEST_F(StationServicesServerTest, AcceptedSkipPasswordSkipsTheChannel)
     prompt.answers = {true};
     auto services = Make();
     ASSERT_EQ(StatusOf(1001) & kChannelStatusSkipped, 0);
-    EXPECT_TRUE(services->SetChannelSkipWithPassword(1001, 1));
+    EXPECT_EQ(services->SetChannelSkipWithPassword(1001, 1), StationServices::SkipOutcome::kSkipped);
     EXPECT_NE(StatusOf(1001) & kChannelStatusSkipped, 0);
     EXPECT_EQ(StatusOf(1001) & kChannelStatusInhibited, 0) << "a skip is no inhibit";
     // Within the period no password is asked.
     ticks.AdvanceSeconds(5);
-    EXPECT_TRUE(services->SetChannelSkipWithPassword(1001, 0));
+    EXPECT_EQ(services->SetChannelSkipWithPassword(1001, 0), StationServices::SkipOutcome::kSkipped);
     EXPECT_EQ(StatusOf(1001) & kChannelStatusSkipped, 0);
     EXPECT_EQ(prompt.asked, std::vector<int32_t>{21});
 }

@@ -479,15 +479,15 @@ TEST_F(FrameCommandsTest, ProtectedCommandsDoNothingWithoutTheirPassword)
             passwordActions.clear();
             logs.clear();
             const std::size_t boxes = messageBox.ShownBoxes().size();
+            const int wrongShown = fakes.password.wrongPasswordShown;
             frame->OnCommand(c.command);
             EXPECT_EQ(passwordActions, std::vector<int32_t>{c.action}) << c.command;
             for (const std::string& line : logs) {
                 EXPECT_EQ(line.find(c.standIn), std::string::npos) << line;
             }
-            ASSERT_EQ(messageBox.ShownBoxes().size(), boxes + (cancelled ? 0 : 1)) << c.command;
-            if (!cancelled) {
-                EXPECT_EQ(Narrow(messageBox.ShownBoxes().back().text), "Wrong Password!");
-            }
+            // "Wrong Password!" is the prompt's one plain box, as at the exit.
+            EXPECT_EQ(messageBox.ShownBoxes().size(), boxes) << c.command;
+            EXPECT_EQ(fakes.password.wrongPasswordShown, wrongShown + (cancelled ? 0 : 1)) << c.command;
 
             passwordPasses = true;
             logs.clear();

@@ -101,6 +101,8 @@ TEST_F(AppPasswordPromptTest, WithoutAServerNobodyIsFound)
     prompt.ShowWrongPassword();
     ASSERT_EQ(messageBox.ShownBoxes().size(), 1U);
     EXPECT_EQ(messageBox.ShownBoxes()[0].text, u"Wrong Password!");
+    // One plain box, without an icon.
+    EXPECT_EQ(messageBox.ShownBoxes()[0].style, platform::kMbOk);
 }
 
 TEST_F(AppPasswordPromptTest, CancelLeavesTheUserFound)

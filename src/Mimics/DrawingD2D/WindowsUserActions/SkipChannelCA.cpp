@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingD2D/WindowsUserActions/UserActionFailures.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 
 namespace Drawing::Windows {
@@ -47,6 +48,14 @@ void SkipChannelClickAction::Execute(IDrawingApplication* application, IPlayWind
         hr = host.SetChannelSkip(channel, 1);
     else if (_skipAction == SkipActions::UnskipChannel)
         hr = host.SetChannelSkip(channel, 0);
+    // A refusal names the action and what refused it.
+    if (hr == E_ABORT || hr == E_ACCESSDENIED) {
+        StringBuffer description;
+        GetDescription(description);
+        throw Exception(StringBuffer::MakeFormatted(hr == E_ABORT ? u"%s refused: no password was accepted."
+                                                                  : u"%s refused: not allowed at this station.",
+                                                    description.c_str()));
+    }
     ThrowIfFailed(hr);
 }
 

@@ -54,22 +54,30 @@ ObjectRef<Object> UserLoginClickAction::Clone() const { return MakeObject<UserLo
 
 void UserLoginClickAction::GetDescription(StringBuffer& description) const
 {
-    // The operator log names who logged in through the dialog: the stored
-    // name's placeholder would name nobody.
-    description.Format(u"User Logged In: %s", _dialogUser.IsEmpty() ? _userName.c_str() : _dialogUser.c_str());
+    // A refusal is logged as one; the operator log names who logged in
+    // through the dialog, where the stored name's placeholder names nobody.
+    if (_refused && _openDialog)
+        description = u"User Login Refused";
+    else if (_refused)
+        description.Format(u"User Login Refused: %s", _userName.c_str());
+    else
+        description.Format(u"User Logged In: %s", _dialogUser.IsEmpty() ? _userName.c_str() : _dialogUser.c_str());
 }
 
 void UserLoginClickAction::Execute(IDrawingApplication*, IPlayWindow*, IProjectOrFrame*)
 {
     _dialogUser = StringBuffer();
+    _refused = false;
     ILoginSession* session = PagesLoginSession();
     if (session == nullptr)
         return;
     // The session shows a refusal itself.
     if (!_openDialog)
-        session->Login(&_userName, &_password);
+        _refused = !session->Login(&_userName, &_password);
     else if (session->Login(nullptr, nullptr))
         _dialogUser = session->GetUserName();
+    else
+        _refused = true;
 }
 
 void UserLoginClickAction::SetOpenDialog(bool openDialog)

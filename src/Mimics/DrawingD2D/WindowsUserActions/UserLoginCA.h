@@ -7,11 +7,10 @@
 namespace Drawing::Windows {
 
 // Logs an operator in to the pages' login session, with the stored user
-// name and password or through the login dialog. Accepted or refused, the
-// run loop records the attempt under the stored user name, or under the
-// user the dialog logged in; a refusal's record is the last one under the
-// user it logged out. The password is never logged or shown. GUI thread
-// only.
+// name and password or through the login dialog. The run loop records a
+// login under the stored user name, or under the user the dialog logged in,
+// and a refusal as a refusal, under nobody. The password is never logged or
+// shown. GUI thread only.
 class UserLoginClickAction : public UserAction, public IButtonUserAction {
 public:
     static const TypeDescriptor StaticType;
@@ -24,8 +23,8 @@ public:
 
     const TypeDescriptor* GetType() const override;
     ObjectRef<Object> Clone() const override;
-    // Names the user the dialog logged in at the last run; else the stored
-    // user name (the dialog's placeholder where it logged nobody in).
+    // Names the user the dialog logged in at the last run, else the stored
+    // user name; a refused run says so.
     void GetDescription(StringBuffer& description) const override;
     void Execute(IDrawingApplication* application, IPlayWindow* window, IProjectOrFrame* project) override;
 
@@ -42,6 +41,8 @@ private:
     bool _openDialog = false;
     // Whom the dialog logged in at the last run; empty for nobody.
     StringBuffer _dialogUser;
+    // The last run logged nobody in.
+    bool _refused = false;
 };
 
 } // namespace Drawing::Windows

@@ -706,8 +706,11 @@ void Element::NoteDrawBoundsChangedInContainer() { _container->GetContainerEleme
 
 void Element::StartPasswordCountdown(int32_t seconds)
 {
-    _passwordSecondsLeft = seconds;
+    // A timeout of 0 (or below) grants nothing: no count to run down.
+    _passwordSecondsLeft = seconds > 0 ? seconds : 0;
     _passwordTimer.reset();
+    if (_passwordSecondsLeft == 0)
+        return;
     IScheduler* scheduler = Application != nullptr ? Application->GetScheduler() : nullptr;
     DRAWING_CHECK_OR_RETURN(scheduler != nullptr);
     _passwordTimer = scheduler->CreateTimer(&Element::OnPasswordTimer, this, kPasswordTimerPeriodMs, false);
@@ -716,8 +719,10 @@ void Element::StartPasswordCountdown(int32_t seconds)
 void Element::OnPasswordTimer(void* context, bool final)
 {
     auto* self = static_cast<Element*>(context);
-    const int32_t before = self->_passwordSecondsLeft--;
-    if (before == 1 || final)
+    // The count stops at 0: a grant lives only while it is above.
+    if (self->_passwordSecondsLeft > 0)
+        --self->_passwordSecondsLeft;
+    if (self->_passwordSecondsLeft == 0 || final)
         self->_passwordTimer.reset();
 }
 

@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(ClientCommandActionsTest, SkipAndUnskipReachTheServerAndARefusalShowsTheSystemText)
+TEST_F(ClientCommandActionsTest, SkipAndUnskipReachTheServerAndARefusalSaysWhatWasRefused)
 {
     LoadPage(ButtonWith("<SkipChannelClickAction ChannelNumber=\"604\"/>")
              + ButtonWith("<SkipChannelClickAction ChannelNumber=\"604\" SkipAction=\"Unskip Channel\"/>"));
@@ -81,8 +81,16 @@ TEST_F(ClientCommandActionsTest, SkipAndUnskipReachTheServerAndARefusalShowsTheS
               (std::vector<LogLine>{{"Operator", 0, "Skip Channel: 604"}, {"Operator", 0, "Unskip Channel: 604"}}));
     EXPECT_TRUE(Messages().empty());
 
-    // The station's permission, then the operator at the password dialog.
-    for (const bool permitted : {false, true}) {
+    // The station's permission, then the operator at the password dialog:
+    // the refusal names the action and what refused it.
+    const struct {
+        bool permitted;
+        const char* message;
+    } cases[] = {
+        {false, "Skip Channel: 604 refused: not allowed at this station."},
+        {true, "Skip Channel: 604 refused: no password was accepted."},
+    };
+    for (const auto& [permitted, message] : cases) {
         settings.allowSkipChannel = permitted ? 1 : 0;
         passwordPrompt.accept = false;
         stationServices = std::make_unique<StationServices>(
@@ -94,7 +102,7 @@ TEST_F(ClientCommandActionsTest, SkipAndUnskipReachTheServerAndARefusalShowsTheS
         app->SetLoginSession(session.get());
         Click(0);
         EXPECT_FALSE(Skipped(604));
-        EXPECT_EQ(Messages(), std::vector<std::string>{"Unspecified error"});
+        EXPECT_EQ(Messages(), std::vector<std::string>{message});
         EXPECT_TRUE(NewLogEntries().empty());
     }
 }

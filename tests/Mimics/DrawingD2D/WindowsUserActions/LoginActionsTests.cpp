@@ -109,7 +109,7 @@ protected:
     std::unique_ptr<FilledLoginDialog> dialog;
 };
 
-TEST_F(LoginActionsTest, AcceptedAndRefusedLoginsAreLoggedWithTheStoredUserName)
+TEST_F(LoginActionsTest, AcceptedAndRefusedLoginsAreLoggedAsWhatTheyWere)
 {
     Click(0);
     EXPECT_TRUE(session->IsLoggedIn());
@@ -119,8 +119,8 @@ TEST_F(LoginActionsTest, AcceptedAndRefusedLoginsAreLoggedWithTheStoredUserName)
     Click(1);
     EXPECT_FALSE(session->IsLoggedIn());
     EXPECT_EQ(Boxes(), std::vector<std::u16string>{std::u16string(IUserDirectory::kUnknownUserText)});
-    // The refusal's own entry is the last under the user it logged out.
-    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Operator", 0, "User Logged In: Operator"}}));
+    // A refusal is logged as one, under nobody: it logged the operator out.
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"----", 0, "User Login Refused: Operator"}}));
     EXPECT_TRUE(Messages().empty());
 
     // Later actions go under nobody, who is logged in now.
@@ -129,7 +129,7 @@ TEST_F(LoginActionsTest, AcceptedAndRefusedLoginsAreLoggedWithTheStoredUserName)
 }
 
 // The operator log names whom the dialog logged in, never the stored user
-// name's placeholder; a dialog that logged nobody in keeps the stored name.
+// name's placeholder; a dialog that logged nobody in is a refusal.
 TEST_F(LoginActionsTest, TheDialogLoginNamesTheUserItLoggedIn)
 {
     dialog->name = u"Supervisor12";
@@ -143,7 +143,7 @@ TEST_F(LoginActionsTest, TheDialogLoginNamesTheUserItLoggedIn)
     dialog->password = u"wrong";
     Click(2);
     EXPECT_FALSE(session->IsLoggedIn());
-    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Supervisor1", 0, "User Logged In: (UserName)"}}));
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"----", 0, "User Login Refused"}}));
     Click(3);
     EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"----", 0, "User Logged Out: ----"}}));
 }

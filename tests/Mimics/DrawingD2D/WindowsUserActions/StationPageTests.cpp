@@ -128,10 +128,10 @@ TEST_F(StationPageTest, EachButtonDoesWhatItSaysAndIsLogged)
     EXPECT_EQ(shown.back(), "Could not Print Page Demand Log. No Data to be printed is available");
     NewLogEntries();
 
-    // No login dialog here: the session refuses; the attempt is recorded
-    // with the action's user name, the last entry under the user it left.
+    // No login dialog here: the session refuses, and the attempt is logged
+    // as a refusal under nobody.
     Click(kLoginDialog);
-    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Operator", 0, "User Logged In: (UserName)"}}));
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"----", 0, "User Login Refused"}}));
     Click(kLoginOperator);
     NewLogEntries();
     // The program's exit, which this host does not run.

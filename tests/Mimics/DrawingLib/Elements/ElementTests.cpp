@@ -398,6 +398,26 @@ TEST_F(ElementTest, PasswordCountdownRunsOnTheScheduler)
     EXPECT_EQ(scheduler.GetTimerCount(), 0u);
 }
 
+TEST_F(ElementTest, APasswordCountdownNeverRunsBelowZero)
+{
+    TestSupport::ManualScheduler scheduler;
+    app.scheduler = &scheduler;
+    const struct {
+        int32_t seconds;
+        uint64_t elapsedMs;
+        int32_t left;
+    } cases[] = {{0, 0, 0}, {0, 3000, 0}, {-4, 0, 0}, {-4, 3000, 0}, {1, 1000, 0}, {1, 5000, 0}, {2, 1000, 1}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(::testing::Message() << test.seconds << " s, " << test.elapsedMs << " ms");
+        ObjectRef<Box> box = Make<Box>("A");
+        box->StartPasswordCountdown(test.seconds);
+        scheduler.AdvanceBy(test.elapsedMs);
+        EXPECT_EQ(box->GetPasswordSecondsLeft(), test.left);
+        EXPECT_EQ(scheduler.GetTimerCount(), test.left > 0 ? 1u : 0u);
+        box->StartPasswordCountdown(0);
+    }
+}
+
 TEST_F(ElementTest, UserActionsLockAndProjectLinkComeFromAncestors)
 {
     ObjectRef<Panel> panel = Make<Panel>("P");
