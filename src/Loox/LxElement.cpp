@@ -36,6 +36,13 @@ LxElement::LxElement(int graphicClass, LxPrimitive* primitive)
         _foreground = primitive->graph()->defaultForeground();
         _background = primitive->graph()->canvasBackground();
     }
+    noteDriven();
+}
+
+void LxElement::noteDriven()
+{
+    if (!_driven && _primitive != nullptr && _primitive->graph() != nullptr && _primitive->graph()->driving())
+        _driven = true;
 }
 
 LxElement::~LxElement() = default;
@@ -81,6 +88,7 @@ double LxElement::rheight() const
 
 void LxElement::rwidth(double width)
 {
+    noteDriven();
     if (!Finite(width))
         return;
     if (measured() && !_sizeSet) {
@@ -97,6 +105,7 @@ void LxElement::rwidth(double width)
 
 void LxElement::rheight(double height)
 {
+    noteDriven();
     if (!Finite(height))
         return;
     if (measured() && !_sizeSet) {
@@ -147,6 +156,7 @@ void LxElement::absolutePosition(double x, double y, double width, double height
 
 void LxElement::rotation(double degrees)
 {
+    noteDriven();
     if (Finite(degrees))
         _rotation = std::fmod(degrees, 360.0);
 }
@@ -199,6 +209,7 @@ LxBox LxElement::turnedBounds() const
 
 void LxElement::moveBy(double dx, double dy)
 {
+    noteDriven();
     if (!Finite(dx) || !Finite(dy))
         return;
     _box.x += dx;
@@ -215,6 +226,7 @@ void LxElement::moveBy(double dx, double dy)
 
 void LxElement::scaleBy(double fx, double fy)
 {
+    noteDriven();
     if (!Finite(fx) || !Finite(fy))
         return;
     const double width = rwidth();
@@ -329,6 +341,7 @@ void LxElement::fontName(const char* name)
 
 void LxElement::setPoints(std::vector<std::pair<double, double>> points)
 {
+    noteDriven();
     _points = std::move(points);
     if (_points.empty())
         return;
@@ -347,6 +360,7 @@ void LxElement::setPoints(std::vector<std::pair<double, double>> points)
 
 void LxElement::setAbsolutePoints(double ax, double ay, double bx, double by, int redraw)
 {
+    noteDriven();
     if (!Finite(ax) || !Finite(ay) || !Finite(bx) || !Finite(by))
         return;
     setPoints({{ax - originX(), ay - originY()}, {bx - originX(), by - originY()}});

@@ -43,19 +43,35 @@ public:
     LxElement& operator=(const LxElement&) = delete;
 
     int graphicClass() const { return _class; }
+    // Whether a page object changed its colour, size, place or visibility,
+    // or made it, while it showed a reading (LxGraph::DrivingScope): a
+    // graphic an operator reads a value from.
+    bool driven() const { return _driven; }
     const char* name() const { return _name.c_str(); }
     void name(const char* name) { _name = name != nullptr ? name : ""; }
     LxPrimitive* primitive() const { return _primitive; }
     void setPrimitive(LxPrimitive* primitive) { _primitive = primitive; }
 
     int show() const { return _show ? 1 : 0; }
-    void show(int shown) { _show = shown != 0; }
+    void show(int shown)
+    {
+        noteDriven();
+        _show = shown != 0;
+    }
     int blink() const { return _blink ? 1 : 0; }
     void blink(int blinking) { _blink = blinking != 0; }
     uint32_t foreground() const { return _foreground; }
-    void foreground(uint32_t color) { _foreground = color & 0xFFFFFFu; }
+    void foreground(uint32_t color)
+    {
+        noteDriven();
+        _foreground = color & 0xFFFFFFu;
+    }
     uint32_t background() const { return _background; }
-    void background(uint32_t color) { _background = color & 0xFFFFFFu; }
+    void background(uint32_t color)
+    {
+        noteDriven();
+        _background = color & 0xFFFFFFu;
+    }
     int fillStyle() const { return _fillStyle; }
     void fillStyle(int style) { _fillStyle = style; }
     int lineStyle() const { return _lineStyle; }
@@ -131,9 +147,17 @@ public:
 
     // Arc, 1/64 degree counter-clockwise from 3 o'clock.
     int angle1() const { return _angle1; }
-    void angle1(int angle) { _angle1 = angle; }
+    void angle1(int angle)
+    {
+        noteDriven();
+        _angle1 = angle;
+    }
     int angle2() const { return _angle2; }
-    void angle2(int angle) { _angle2 = angle; }
+    void angle2(int angle)
+    {
+        noteDriven();
+        _angle2 = angle;
+    }
 
     // Line and polygon, points relative to the origin.
     const std::vector<std::pair<double, double>>& points() const { return _points; }
@@ -153,6 +177,7 @@ public:
 private:
     friend class LxPrimitive;
     bool measured() const { return _class == kText; }
+    void noteDriven();
     double originX() const;
     double originY() const;
     void refresh();
@@ -162,6 +187,7 @@ private:
     // Its place in its primitive's list, so a walk steps in constant time.
     std::size_t _order = 0;
     std::string _name;
+    bool _driven = false;
     bool _show = true;
     bool _blink = false;
     uint32_t _foreground = 0xFFFFFF;

@@ -135,6 +135,29 @@ public:
     void noteDrawnGraphic(DrawnGraphic graphic) { _drawnGraphics.push_back(std::move(graphic)); }
     const std::vector<DrawnGraphic>& drawnGraphics() const { return _drawnGraphics; }
 
+    // While one lives, the page's objects are showing their readings: what
+    // they change or make is marked driven (LxElement::driven).
+    class DrivingScope {
+    public:
+        explicit DrivingScope(LxGraph* graph)
+            : _graph(graph)
+        {
+            if (_graph != nullptr)
+                ++_graph->_driving;
+        }
+        ~DrivingScope()
+        {
+            if (_graph != nullptr)
+                --_graph->_driving;
+        }
+        DrivingScope(const DrivingScope&) = delete;
+        DrivingScope& operator=(const DrivingScope&) = delete;
+
+    private:
+        LxGraph* _graph;
+    };
+    bool driving() const { return _driving > 0; }
+
     // Logs once per graph and text.
     void logOnce(const std::string& message);
     const std::vector<std::string>& loggedMessages() const { return _logged; }
@@ -168,6 +191,7 @@ private:
     uint32_t _background = 0xFFFFFF;
     uint32_t _foreground = 0;
     int _blinkPhase = 0;
+    int _driving = 0;
     std::unique_ptr<Timers> _timers;
     bool _clearing = false;
 };

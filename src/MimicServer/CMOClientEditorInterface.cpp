@@ -314,6 +314,14 @@ void CMOClientEditorInterface::MakeShadowColors(uint32_t color, bool raised, uin
     second = raised ? dark : light;
 }
 
+std::array<uint32_t, 4> CMOClientEditorInterface::ShadowLineColors(uint32_t color, bool raised)
+{
+    uint32_t lit = 0;
+    uint32_t shaded = 0;
+    MakeShadowColors(color, raised, lit, shaded);
+    return {lit, shaded, shaded, lit};
+}
+
 bool CMOClientEditorInterface::UpdateBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered,
                                                       _CHANUPDATERECORD* records) const
 {

@@ -94,6 +94,11 @@ public:
     // light = component x 225 / 255, dark = component x 100 / 255; raised
     // gives light first.
     static void MakeShadowColors(uint32_t color, bool raised, uint32_t& first, uint32_t& second);
+    // The colours of the four lines that stand in for a raised or pressed
+    // edge, LINE1 (top), LINE2 (right), LINE3 (bottom), LINE4 (left): the
+    // light shade top and left when raised, bottom and right when pressed.
+    // The view and the push buttons colour their lines by this one rule.
+    static std::array<uint32_t, 4> ShadowLineColors(uint32_t color, bool raised);
 
     // --- channel data ---
     bool UpdateBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered,

@@ -7,6 +7,7 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/MimicDataSource.h"
 #include "MimicServer/MimicTextLegibility.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "diagnostics/CExcelRead_ADO.h"
 #include "diagnostics/CGridTT.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,67 @@ CMimicObject* CMOTankTableGrid::Create(CMimic* page, LxPrimitive* primitive, Mim
 
 CGridTT* CMOTankTableGrid::Grid() const { return _grid.data(); }
 
+void CMOTankTableGrid::ShowMarkApart(std::array<uint32_t, 7>& shown)
+{
+    using Drawing::TextContrast;
+    const auto argbOf
+        = [](uint32_t ref) { return 0xFF000000u | ((ref & 0xFFu) << 16) | (ref & 0xFF00u) | ((ref >> 16) & 0xFFu); };
+    const auto refOf = [](uint32_t argb) { return ((argb & 0xFFu) << 16) | (argb & 0xFF00u) | ((argb >> 16) & 0xFFu); };
+    const auto at = [&](uint32_t ref, double luminance) {
+        return refOf(TextContrast::ArgbAtLuminance(argbOf(ref), std::clamp(luminance, 0.0, 1.0)));
+    };
+    const auto luminance = [](uint32_t ref) { return TextContrast::LuminanceOfColorRef(ref); };
+    constexpr double kFlare = 0.05;
+    // A little over 3:1, so that rounding to whole channels keeps it.
+    constexpr double kApart = TextContrast::kMinGraphicRatio + 0.05;
+    const auto lighterThan = [&](double of) { return kApart * (of + kFlare) - kFlare; };
+    const auto darkerThan = [&](double of) { return (of + kFlare) / kApart - kFlare; };
+    // The lightest background white text reads on at 4.5:1.
+    const double whiteReads = (1 + kFlare) / MimicTextLegibility::kMinTextRatio - kFlare - 0.005;
+
+    const uint32_t cell = shown[CGridTT::kCellBackground];
+    const uint32_t mark = shown[CGridTT::kHighlightBackground];
+    const uint32_t text = shown[CGridTT::kCellText];
+    struct Choice {
+        uint32_t cell;
+        uint32_t mark;
+    };
+    // The mark is the reading: it is told 3:1 from the cells, lighter or
+    // darker; where the cells are of a middle lightness no text reads on both
+    // such colours, and the cells are darkened until white text does.
+    std::vector<Choice> choices{{cell, mark}};
+    const double cellLuminance = luminance(cell);
+    if (lighterThan(cellLuminance) <= 1)
+        choices.push_back({cell, at(mark, lighterThan(cellLuminance))});
+    if (darkerThan(cellLuminance) >= 0)
+        choices.push_back({cell, at(mark, darkerThan(cellLuminance))});
+    if (cellLuminance > whiteReads) {
+        const uint32_t darkened = at(cell, whiteReads);
+        choices.push_back({darkened, at(mark, darkerThan(luminance(darkened)))});
+    }
+    for (const Choice& choice : choices) {
+        if (MimicTextLegibility::Ratio(choice.mark, choice.cell) < TextContrast::kMinGraphicRatio)
+            continue;
+        // The text as it is, mended in its hue, else white or black.
+        uint32_t mended = text;
+        for (const uint32_t on : {choice.cell, choice.mark}) {
+            if (MimicTextLegibility::Ratio(mended, on) < MimicTextLegibility::kMinTextRatio)
+                mended = MimicTextLegibility::LegibleOn(mended, on);
+        }
+        for (const uint32_t reads : {text, mended, 0xFFFFFFu, 0x000000u}) {
+            if (MimicTextLegibility::Ratio(reads, choice.cell) >= MimicTextLegibility::kMinTextRatio
+                && MimicTextLegibility::Ratio(reads, choice.mark) >= MimicTextLegibility::kMinTextRatio) {
+                shown[CGridTT::kCellBackground] = choice.cell;
+                shown[CGridTT::kHighlightBackground] = choice.mark;
+                shown[CGridTT::kCellText] = reads;
+                return;
+            }
+        }
+    }
+    if (MimicTextLegibility::Ratio(text, cell) < MimicTextLegibility::kMinTextRatio)
+        shown[CGridTT::kCellText] = MimicTextLegibility::LegibleOn(text, cell);
+}
+
 double CMOTankTableGrid::ScaleByKind(double value, int32_t kind)
 {
     switch (kind) {
@@ -140,8 +203,7 @@ void CMOTankTableGrid::CreateGrid()
         if (MimicTextLegibility::Ratio(shown[kind], shown[on]) < MimicTextLegibility::kMinTextRatio)
             shown[kind] = MimicTextLegibility::LegibleOn(shown[kind], shown[on]);
     };
-    mend(CGridTT::kCellText, CGridTT::kCellBackground);
-    mend(CGridTT::kHighlightBackground, CGridTT::kCellText);
+    ShowMarkApart(shown);
     mend(CGridTT::kHeadingText, CGridTT::kHeadingBackground);
     for (std::size_t kind = 0; kind < shown.size(); ++kind)
         _grid->SetColor(FromColorRef(shown[kind]), static_cast<int>(kind));

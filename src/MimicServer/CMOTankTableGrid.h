@@ -33,6 +33,10 @@ public:
 
     // Kinds 0..2 divide by 1000, 100, 10; 4..6 multiply by 10, 100, 1000.
     static double ScaleByKind(double value, int32_t kind);
+    // The grid's colours as shown (COLORREF, by CGridTT kind): the mark of
+    // the level's row stands 3:1 apart from the other cells, and the cells'
+    // text reads on both; hues kept.
+    static void ShowMarkApart(std::array<uint32_t, 7>& shown);
 
 private:
     void CreateGrid();

@@ -352,6 +352,7 @@ int32_t CMimic::FitZoom(double availableWidth, double availableHeight, const dou
 
 void CMimic::BlinkAll(int32_t phase)
 {
+    const LxGraph::DrivingScope driving(_graph);
     for (CMimicObject* object : _objects)
         if (object->IsVisible() != 0)
             object->Blink(phase);
@@ -359,6 +360,7 @@ void CMimic::BlinkAll(int32_t phase)
 
 void CMimic::SetFlashStateAll(int32_t state)
 {
+    const LxGraph::DrivingScope driving(_graph);
     for (CMimicObject* object : _objects)
         if (object->IsVisible() != 0)
             object->SetFlashState(state);
@@ -372,6 +374,7 @@ void CMimic::UpdateVisibilityAll(const MimicRect& area)
 
 bool CMimic::RefreshAll(MimicRefreshContext* context, bool force)
 {
+    const LxGraph::DrivingScope driving(_graph);
     if (_objects.empty())
         return false;
     for (CMimicObject* object : _objects)
@@ -391,6 +394,7 @@ bool CMimic::ApplyColorSchemeAll()
 
 bool CMimic::IdleRefreshAll(MimicRefreshContext* context, bool force)
 {
+    const LxGraph::DrivingScope driving(_graph);
     bool any = false;
     for (CMimicObject* object : _objects)
         if (force || object->IsVisible() != 0)

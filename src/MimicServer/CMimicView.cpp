@@ -33,6 +33,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <set>
 
@@ -643,10 +644,14 @@ void CMimicView::KeepTextsLegible()
     // A dimmed scheme darkens a text, a graphic that carries a value or a
     // frame that shows a state and what lies behind it alike, until neither
     // reads; the objects set their colours again on every pass.
+    // A graphic an operator reads a value from reads in every scheme; the
+    // texts are mended after it, on what it became.
     LxGraph* graph = _document != nullptr ? _document->GetGraph() : nullptr;
-    if (graph != nullptr && _host->IsDimmingSchemeBeyondDefault()) {
+    if (graph == nullptr)
+        return;
+    MimicTextLegibility::KeepValuesVisible(*graph);
+    if (_host->IsDimmingSchemeBeyondDefault()) {
         MimicTextLegibility::KeepTextsLegible(*graph);
-        MimicTextLegibility::KeepValuesVisible(*graph);
         MimicTextLegibility::KeepStateFramesVisible(*graph);
     }
 }
@@ -786,19 +791,17 @@ std::vector<LxPrimitive*> CMimicView::MakeShadowLines(LxElement* rect, double x,
     const double y1 = y + h;
     const double x2 = x + h + rect->rwidth() - c;
     const double y2 = y + h + rect->rheight() - c;
-    // Top and left light, bottom and right dark; inverted the other way.
-    uint32_t light = 0;
-    uint32_t dark = 0;
-    CMOClientEditorInterface::MakeShadowColors(rect->foreground(), rect->shadowInverted() == 0, light, dark);
+    const std::array<uint32_t, 4> colors
+        = CMOClientEditorInterface::ShadowLineColors(rect->foreground(), rect->shadowInverted() == 0);
     struct Line {
         const char* name;
         double x1, y1, x2, y2;
         uint32_t color;
     };
-    const Line lines[] = {{"LINE1", x1, y1, x2, y1, light},
-                          {"LINE2", x2, y1, x2, y2, dark},
-                          {"LINE3", x1, y2, x2, y2, dark},
-                          {"LINE4", x1, y1, x1, y2, light}};
+    const Line lines[] = {{"LINE1", x1, y1, x2, y1, colors[0]},
+                          {"LINE2", x2, y1, x2, y2, colors[1]},
+                          {"LINE3", x1, y2, x2, y2, colors[2]},
+                          {"LINE4", x1, y1, x1, y2, colors[3]}};
     LxGraph* graph = _document->GetGraph();
     std::vector<LxPrimitive*> made;
     for (const Line& line : lines) {

@@ -62,13 +62,10 @@ LxElement* CPushButton::FirstShapedElement() const
 
 void CPushButton::ColourLines(LxElement* rect)
 {
-    uint32_t first = 0;
-    uint32_t second = 0;
-    CMOClientEditorInterface::MakeShadowColors(rect->foreground(), rect->shadowInverted() == 0, first, second);
-    _shadowLines[0]->foreground(second);
-    _shadowLines[3]->foreground(second);
-    _shadowLines[1]->foreground(first);
-    _shadowLines[2]->foreground(first);
+    const std::array<uint32_t, 4> colors
+        = CMOClientEditorInterface::ShadowLineColors(rect->foreground(), rect->shadowInverted() == 0);
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        _shadowLines[i]->foreground(colors[i]);
 }
 
 void CPushButton::SetPressedLook(int32_t state)

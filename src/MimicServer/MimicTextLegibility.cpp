@@ -151,57 +151,124 @@ std::string_view ObjectCode(const LxPrimitive& primitive)
     return name.size() >= 6 && name.substr(0, 3) == "MO:" && name[5] == ':' ? name.substr(3, 2) : std::string_view();
 }
 
-// The graphics that are the reading itself: every part of a gauge, a dial's
-// or a knob's needle (the first element is its face), a bar's fill zones, a
-// slider's bar and marks, a moving marker, a dynamic line, an arc's sweep.
-bool CarriesValue(std::string_view code, const LxPrimitive& primitive, const LxElement& element)
+// A fill a text of its own object is drawn on is that text's background,
+// held by the text rule.
+bool HoldsOwnText(const LxPrimitive& primitive, const LxElement& fill)
 {
-    const std::string_view name(element.name());
-    const int kind = element.graphicClass();
-    if (code == "RS")
-        return true;
-    if (code == "DA" || code == "KN")
-        return &element != primitive.firstElement();
-    if (code == "BG")
-        return name == "LOW" || name == "NORM" || name == "HIGH";
-    if (code == "VS" || code == "HS")
-        return element.fillStyle() > 0 || kind == LxElement::kLine || kind == LxElement::kPolygon;
-    if (code == "MV")
-        return name == "DATA";
-    if (code == "DL" || code == "AR")
-        return &element == primitive.firstElement();
+    const Box box = BoxOf(fill);
+    for (LxElement* element = primitive.firstElement(); element != nullptr; element = primitive.nextElement(element)) {
+        if (element == &fill || !IsText(*element) || element->show() == 0)
+            continue;
+        const Box text = BoxOf(*element);
+        const double x = text.left + text.width / 2;
+        const double y = text.top + text.height / 2;
+        if (x >= box.left && x <= box.left + box.width && y >= box.top && y <= box.top + box.height)
+            return true;
+    }
     return false;
+}
+
+bool Holds(const Box& outer, const Box& inner)
+{
+    constexpr double kSlack = 1.0;
+    return inner.left >= outer.left - kSlack && inner.top >= outer.top - kSlack
+        && inner.left + inner.width <= outer.left + outer.width + kSlack
+        && inner.top + inner.height <= outer.top + outer.height + kSlack;
 }
 
 } // namespace
 
+bool MimicTextLegibility::IsValueGraphic(const LxElement& element)
+{
+    // An alarm area's rows are its texts' backgrounds; its status blocks
+    // keep a rule of their own.
+    const LxPrimitive* primitive = element.primitive();
+    return element.driven() && element.show() != 0 && !IsText(element) && primitive != nullptr
+        && ObjectCode(*primitive) != "AA";
+}
+
+bool MimicTextLegibility::IsValueFill(const LxElement& element)
+{
+    return IsValueGraphic(element) && Fills(element) && !HoldsOwnText(*element.primitive(), element);
+}
+
+uint32_t MimicTextLegibility::StaticBehindColor(const LxGraph& graph, const LxElement& graphic)
+{
+    const Box box = BoxOf(graphic);
+    const double middleX = box.left + box.width / 2;
+    const double middleY = box.top + box.height / 2;
+    uint32_t behind = graph.canvasBackground();
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        for (LxElement* element = primitive->firstElement(); element != nullptr;
+             element = primitive->nextElement(element)) {
+            if (element == &graphic)
+                return behind;
+            if (element->show() == 0 || element->rotation() != 0 || !Fills(*element) || element->driven())
+                continue;
+            const Box under = BoxOf(*element);
+            if (middleX >= under.left && middleX <= under.left + under.width && middleY >= under.top
+                && middleY <= under.top + under.height)
+                behind = element->background() & 0xFFFFFFu;
+        }
+    }
+    return behind;
+}
+
+std::vector<LxElement*> MimicTextLegibility::ValueFrames(const LxGraph& graph)
+{
+    std::vector<Box> values;
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        for (LxElement* element = primitive->firstElement(); element != nullptr;
+             element = primitive->nextElement(element)) {
+            if (IsValueGraphic(*element))
+                values.push_back(BoxOf(*element));
+        }
+    }
+    std::vector<LxElement*> frames;
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        for (LxElement* element = primitive->firstElement(); element != nullptr;
+             element = primitive->nextElement(element)) {
+            if (element->graphicClass() != LxElement::kRect || element->show() == 0 || element->driven()
+                || Fills(*element))
+                continue;
+            const Box box = BoxOf(*element);
+            if (std::any_of(values.begin(), values.end(), [&](const Box& value) { return Holds(box, value); }))
+                frames.push_back(element);
+        }
+    }
+    return frames;
+}
+
 int MimicTextLegibility::KeepValuesVisible(LxGraph& graph)
 {
     int changed = 0;
+    const auto mend = [&changed](uint32_t color, uint32_t behind, auto set) {
+        color &= 0xFFFFFFu;
+        if (const uint32_t shown = VisibleOn(color, behind); shown != color) {
+            set(shown);
+            ++changed;
+        }
+    };
     for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
          primitive = graph.nextPrimitive(primitive)) {
-        const std::string_view code = ObjectCode(*primitive);
-        if (code.empty())
-            continue;
         for (LxElement* element = primitive->firstElement(); element != nullptr;
              element = primitive->nextElement(element)) {
-            if (element->show() == 0 || IsText(*element) || !CarriesValue(code, *primitive, *element))
+            if (!IsValueGraphic(*element))
                 continue;
-            const uint32_t behind = BehindGraphicColor(graph, *element);
-            const uint32_t foreground = element->foreground() & 0xFFFFFFu;
-            if (const uint32_t shown = VisibleOn(foreground, behind); shown != foreground) {
-                element->foreground(shown);
-                ++changed;
-            }
-            if (!Fills(*element))
-                continue;
-            const uint32_t background = element->background() & 0xFFFFFFu;
-            if (const uint32_t shown = VisibleOn(background, behind); shown != background) {
-                element->background(shown);
-                ++changed;
-            }
+            const uint32_t behind = StaticBehindColor(graph, *element);
+            if (IsValueFill(*element))
+                mend(element->background(), behind, [element](uint32_t color) { element->background(color); });
+            else if (!Fills(*element) || element->lineWidth() > 0)
+                mend(element->foreground(), behind, [element](uint32_t color) { element->foreground(color); });
         }
     }
+    // The box a value moves in shows its whole span.
+    for (LxElement* frame : ValueFrames(graph))
+        mend(frame->foreground(), StaticBehindColor(graph, *frame),
+             [frame](uint32_t color) { frame->foreground(color); });
     return changed;
 }
 

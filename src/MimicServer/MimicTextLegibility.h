@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class LxElement;
 class LxGraph;
@@ -33,11 +34,24 @@ public:
     // The colour the page paints behind a graphic: the last filled element
     // drawn before it that holds its middle, or the canvas.
     static uint32_t BehindGraphicColor(const LxGraph& graph, const LxElement& graphic);
-    // Every shown graphic that carries a value made to stand out 3:1 from
-    // what lies behind it, its hue and saturation kept: a gauge (its needle
-    // and hub), a dial's or knob's needle, a bar's fill zones, a slider's bar
-    // and marks, a moving marker, a dynamic line, an arc's sweep; answers how
-    // many colours changed.
+    // A graphic an operator reads a value from: one the page's objects
+    // change (colour, size, place, visibility) or make while showing their
+    // readings (LxElement::driven), other than a text and an alarm area's
+    // rows and blocks, which keep rules of their own.
+    static bool IsValueGraphic(const LxElement& element);
+    // A value graphic whose fill is the reading: filled, and no text of its
+    // object drawn on it.
+    static bool IsValueFill(const LxElement& element);
+    // The colour the page paints behind a graphic, of what does not move
+    // with a value: the last filled element drawn before it that holds its
+    // middle and is no value graphic, or the canvas.
+    static uint32_t StaticBehindColor(const LxGraph& graph, const LxElement& graphic);
+    // The frames that show the span a value moves in: rectangles, not
+    // filled and not driven themselves, that hold a value graphic whole.
+    static std::vector<LxElement*> ValueFrames(const LxGraph& graph);
+    // Every value graphic (its fill, or its line) and every frame round one
+    // made to stand out 3:1 from what lies behind it, hue and saturation
+    // kept; answers how many colours changed.
     static int KeepValuesVisible(LxGraph& graph);
     // The frames that carry a state made to stand out 3:1 from what lies
     // behind them, hue and saturation kept: a system border's (the active

@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -56,13 +57,14 @@ public:
     void ShowMessage(const std::u16string& text) override { messages.push_back(InputNarrow(text)); }
     void PostMimicCommand() override {}
     bool IsShowingEasMimic() const override { return false; }
-    bool IsDimmingSchemeBeyondDefault() const override { return false; }
+    bool IsDimmingSchemeBeyondDefault() const override { return dimmed; }
     uint32_t GetSchemeColor(uint32_t color) const override { return color; }
     std::u16string GetCabinDescriptionText(int32_t) const override { return {}; }
     void LoadPickDialogTemplate(const std::u16string&, int32_t) override {}
     MimicFitSpace GetMainWindowSpace() const override { return space; }
     Drawing::ILoginSession* GetLoginSession() const override { return &session; }
 
+    bool dimmed = false;
     std::vector<std::string> messages;
     MimicFitSpace space;
     mutable TestSupport::FakeLoginSession session;
@@ -408,6 +410,52 @@ TEST_F(CMimicViewInputTest, LinesNameAndShadowLines)
 
     ASSERT_EQ(OpenPage(four + Button("3@0@2001@1@1@0@0")), CMimicView::InitialUpdate::Built);
     EXPECT_NE(FirstButton()->Button()->ShadowLines()[3], nullptr);
+}
+
+TEST_F(CMimicViewInputTest, EdgeLinesAreLitTopAndLeftAtRestAndShadedThereWhileHeld)
+{
+    // On a dimmed scheme lines stand in for every drawn edge: a button's own
+    // set and the view's lines of any other shadowed rectangle.
+    shell.dimmed = true;
+    const std::string plain
+        = R"(<primitive x="300" y="300"><rect name="PANEL" w="80" h="30" shadow="2" lineWidth="1" fg="#C0C0C0"/></primitive>)";
+    const std::string button
+        = R"(<primitive x="100" y="100"><dynamic kind="plain" dataSource="3@0@2001@1@1@0@0"/><rect name="MO:PB:0001" w="80" h="30" shadow="2" lineWidth="1" fg="#C0C0C0"/></primitive>)";
+    ASSERT_EQ(OpenPage(button + plain), CMimicView::InitialUpdate::Built);
+    const LxElement* rect = FirstButton()->Primitive()->firstElement();
+    uint32_t light = 0;
+    uint32_t dark = 0;
+    CMOClientEditorInterface::MakeShadowColors(rect->foreground(), true, light, dark);
+    ASSERT_NE(light, dark);
+    const auto buttonLines = [&] {
+        std::array<uint32_t, 4> colors{};
+        const auto& lines = FirstButton()->Button()->ShadowLines();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            colors[i] = lines[i] != nullptr && lines[i]->show() != 0 ? lines[i]->foreground() : 0xFFFFFFFFu;
+        return colors;
+    };
+    // The view's own lines: LINE1..LINE4 of the plain rectangle.
+    std::array<uint32_t, 4> viewLines{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    LxGraph* graph = pageDocument->GetGraph();
+    for (LxPrimitive* primitive = graph->nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph->nextPrimitive(primitive)) {
+        const LxElement* line = primitive->firstElement();
+        const std::string name = line != nullptr ? line->name() : "";
+        if (name.size() == 5 && name.starts_with("LINE") && primitive->x() + line->rx() >= 300)
+            viewLines[static_cast<std::size_t>(name[4] - '1')] = line->foreground();
+    }
+    uint32_t viewLight = 0;
+    uint32_t viewDark = 0;
+    CMOClientEditorInterface::MakeShadowColors(0xC0C0C0, true, viewLight, viewDark);
+    const std::array<uint32_t, 4> raised{light, dark, dark, light};
+    const std::array<uint32_t, 4> held{dark, light, light, dark};
+    EXPECT_EQ(viewLines, (std::array<uint32_t, 4>{viewLight, viewDark, viewDark, viewLight}))
+        << "a shadowed rectangle's lines: top, right, bottom, left";
+    EXPECT_EQ(buttonLines(), raised) << "a button at rest reads raised";
+    pageView->OnLButtonDown(kOnButton);
+    EXPECT_EQ(buttonLines(), held) << "a held button reads pressed";
+    pageView->OnLButtonUp(kOnButton);
+    EXPECT_EQ(buttonLines(), raised) << "a released button reads raised again";
 }
 
 TEST_F(CMimicViewInputTest, ConfirmedButtonActsWithinThePickTime)

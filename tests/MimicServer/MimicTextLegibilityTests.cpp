@@ -92,14 +92,17 @@ TEST(MimicTextLegibility, TextsAreMendedOnWhatIsDrawnBehindThem)
     EXPECT_EQ(MimicTextLegibility::KeepTextsLegible(graph), 0);
 }
 
-// The Values and Sliders pages' night: the needles, the bar's fill, the
-// slider's bar, the moving marker, the dynamic line and the arc sank into
-// what lies behind them.
+// The older pages' night: the needles, the bar's fill and its empty part,
+// the slider's bar, the moving marker, the dynamic line, the colour-change
+// lamp and the XY plot's trail sank into what lies behind them, with the
+// frames that show their span. They are found by what drives them: what the
+// page's objects change or make while they show their readings.
 TEST(MimicTextLegibility, ValueGraphicsStandOutFromWhatTheyLieOn)
 {
     TestSupport::EnsureQtApplication();
     LxGraph graph(nullptr, 1);
     graph.canvasBackground(Night(0x202020));
+    graph.defaultForeground(Night(0xFFFFFF));
     const auto add = [](LxPrimitive* primitive, int kind, const char* name, double width, double height) {
         LxElement* element = primitive->addElement(kind);
         element->name(name);
@@ -118,27 +121,56 @@ TEST(MimicTextLegibility, ValueGraphicsStandOutFromWhatTheyLieOn)
     face->fillStyle(2);
     face->background(Night(Rgb(0x30, 0x38, 0x48)));
     LxElement* needle = add(dial, LxElement::kLine, "ARROW", 0, 48);
-    needle->rx(60);
-    needle->ry(12);
-    needle->foreground(Night(Rgb(0xFF, 0x80, 0)));
     LxPrimitive* bar = object(40, 60);
-    add(bar, LxElement::kRect, "MO:BG:0001", 100, 180)->lineWidth(6);
+    LxElement* barFrame = add(bar, LxElement::kRect, "MO:BG:0001", 100, 180);
+    barFrame->lineWidth(6);
+    barFrame->foreground(Night(0xFFFFFF));
     LxElement* normal = add(bar, LxElement::kRect, "NORM", 100, 180);
     normal->fillStyle(1);
-    normal->background(Night(Rgb(0, 0xFF, 0)));
+    LxElement* cover = add(bar, LxElement::kRect, "SLIDER_DOWN", 100, 180);
+    cover->fillStyle(1);
     LxElement* slider = add(object(120, 300), LxElement::kRect, "MO:HS:0001", 150, 30);
     slider->fillStyle(2);
-    slider->background(Night(Rgb(0, 0x60, 0xC0)));
     LxPrimitive* move = object(40, 300);
     add(move, LxElement::kRect, "MO:MV:0001", 160, 100)->show(0);
     LxElement* data = add(move, LxElement::kRect, "DATA", 12, 12);
     data->fillStyle(2);
-    data->background(Night(Rgb(0x80, 0x80, 0)));
     LxElement* line = LxLine::create(&graph, "MO:DL:0001", 46, 506, 266, 515)->element();
-    line->foreground(Night(Rgb(0, 0xA0, 0x60)));
+    LxPrimitive* lampObject = object(320, 100);
+    LxElement* lamp = add(lampObject, LxElement::kArc, "MO:CC:0001", 30, 30);
+    lamp->fillStyle(2);
+    LxPrimitive* valueBox = object(200, 100);
+    LxElement* box = add(valueBox, LxElement::kRect, "BOX", 80, 24);
+    box->fillStyle(2);
+    box->lineWidth(6);
+    add(valueBox, LxElement::kText, "TEXTVALUE", 0, 0)->string("55.0");
+    LxElement* plotFrame = add(object(320, 280), LxElement::kRect, "MO:XY:0001", 200, 150);
+    plotFrame->foreground(Night(0xA0A0A0));
     LxElement* plain = add(object(600, 60), LxElement::kRect, "FRAME", 40, 40);
     plain->fillStyle(2);
     plain->background(Night(Rgb(0, 0x60, 0xC0)));
+    LxElement* trail = nullptr;
+    {
+        // What the objects do on a refresh.
+        const LxGraph::DrivingScope driving(&graph);
+        needle->rx(60);
+        needle->ry(12);
+        needle->foreground(Night(Rgb(0xFF, 0x80, 0)));
+        normal->background(Night(Rgb(0, 0xFF, 0)));
+        normal->rheight(120);
+        cover->background(Night(0x404040));
+        cover->rheight(60);
+        slider->background(Night(Rgb(0, 0x60, 0xC0)));
+        slider->rwidth(90);
+        data->background(Night(Rgb(0x80, 0x80, 0)));
+        data->rx(40);
+        line->foreground(Night(Rgb(0, 0xA0, 0x60)));
+        lamp->background(Night(Rgb(0xFF, 0, 0)));
+        box->background(Night(0x202020));
+        box->foreground(Night(Rgb(0, 0xFF, 0)));
+        trail = LxLine::create(&graph, "LINE", 400, 350, 402, 348)->element();
+        trail->foreground(Night(Rgb(0xFF, 0, 0xFF)));
+    }
 
     struct Expected {
         const char* what;
@@ -150,11 +182,18 @@ TEST(MimicTextLegibility, ValueGraphicsStandOutFromWhatTheyLieOn)
     const Expected expected[] = {
         {"the dial's needle on its face", needle, false, face->background(), true},
         {"the bar's fill", normal, true, Night(0x202020), true},
+        {"the bar's empty part", cover, true, Night(0x202020), true},
+        {"the bar's frame", barFrame, false, Night(0x202020), true},
         {"the slider's bar", slider, true, Night(0x202020), true},
         {"the moving marker", data, true, Night(0x202020), true},
         {"the dynamic line", line, false, Night(0x202020), true},
+        {"the colour-change lamp", lamp, true, Night(0x202020), true},
+        {"the XY plot's trail", trail, false, Night(0x202020), true},
+        {"the XY plot's frame round its trail", plotFrame, false, Night(0x202020), true},
+        {"a value box's state outline", box, false, Night(0x202020), true},
+        {"a value box's fill under its text", box, true, Night(0x202020), false},
         {"the dial's face", face, true, Night(0x202020), false},
-        {"a box of no object", plain, true, Night(0x202020), false},
+        {"a box nothing drives", plain, true, Night(0x202020), false},
     };
     std::vector<uint32_t> before;
     for (const Expected& e : expected)

@@ -535,6 +535,39 @@ TEST(OlderSlidersPage, TheZoneTextNamesADemoChannelThatShowsItsValue)
     EXPECT_EQ(block.find("status = 0x40"), std::string::npos) << block;
 }
 
+// The horizontal slider showed a bar with no track: how far it could reach
+// was not to be seen.
+TEST(OlderSlidersPage, EachSlidersSpanIsFramed)
+{
+    Page page;
+    page.LoadFile(ZV_MIMICS_DIR "/Sliders.lxp");
+    for (const char* name : {"MO:VS:0001", "MO:HS:0001"}) {
+        SCOPED_TRACE(name);
+        LxPrimitive* slider = page.Graph()->getPrimitiveFromName(name);
+        ASSERT_NE(slider, nullptr);
+        double x = 0;
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        slider->firstElement()->absolutePosition(&x, &y, &width, &height);
+        bool framed = false;
+        for (LxPrimitive* primitive = page.Graph()->nextPrimitive(nullptr); primitive != nullptr;
+             primitive = page.Graph()->nextPrimitive(primitive)) {
+            const LxElement* frame = primitive->firstElement();
+            if (primitive == slider || frame == nullptr || frame->graphicClass() != LxElement::kRect
+                || frame->fillStyle() != 0)
+                continue;
+            double fx = 0;
+            double fy = 0;
+            double fw = 0;
+            double fh = 0;
+            frame->absolutePosition(&fx, &fy, &fw, &fh);
+            framed = framed || (fx <= x && fy <= y && fx + fw >= x + width && fy + fh >= y + height);
+        }
+        EXPECT_TRUE(framed);
+    }
+}
+
 TEST(OlderSlidersPage, TheVerticalBarShowsItsValueAndItsLimitColours)
 {
     Page page;

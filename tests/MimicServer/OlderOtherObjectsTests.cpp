@@ -7,6 +7,7 @@
 #include "MimicServer/CMOTankTableGrid.h"
 #include "MimicServer/CMOTimeDate.h"
 #include "MimicServer/CMOToolTip.h"
+#include "MimicServer/MimicTextLegibility.h"
 #include "OlderPageTestSupport.h"
 #include "app/CZentavialApp.h"
 #include "app/FakeMainFrame.h"
@@ -23,6 +24,7 @@
 
 #include <QTemporaryDir>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -46,6 +48,37 @@ std::string Needle(int arrow)
         + std::to_string(arrow) + R"("/>
   <rect name="HUB" x="30" y="-10" w="20" h="20"/>
  </primitive>)";
+}
+
+// The Misc page's tank table: the day tank's row is marked yellow on white
+// cells; the night scheme dims both to nearly one colour.
+TEST(OlderTankTableMark, StandsApartFromTheCellsAndTheTextReadsOnBoth)
+{
+    struct Case {
+        const char* what;
+        uint32_t text;
+        uint32_t cell;
+        uint32_t mark;
+    };
+    // COLORREF 0x00BBGGRR: the page's colours by day and as the night and
+    // dusk schemes dim them.
+    const Case cases[] = {
+        {"day", 0x000000, 0xFFFFFF, 0x00FFFF},
+        {"dusk", 0x000000, 0x9B9B9B, 0x009B9B},
+        {"night", 0x000000, 0x1E1E36, 0x001E36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::array<uint32_t, 7> shown{};
+        shown[CGridTT::kCellText] = c.text;
+        shown[CGridTT::kCellBackground] = c.cell;
+        shown[CGridTT::kHighlightBackground] = c.mark;
+        CMOTankTableGrid::ShowMarkApart(shown);
+        const uint32_t cell = shown[CGridTT::kCellBackground];
+        EXPECT_GE(MimicTextLegibility::Ratio(shown[CGridTT::kHighlightBackground], cell), 3.0);
+        EXPECT_GE(MimicTextLegibility::Ratio(shown[CGridTT::kCellText], cell), 4.5);
+        EXPECT_GE(MimicTextLegibility::Ratio(shown[CGridTT::kCellText], shown[CGridTT::kHighlightBackground]), 4.5);
+    }
 }
 
 TEST(OlderRotScaleTest, AbsoluteTurnsGoBackFirstRelativeTurnsByTheDifference)

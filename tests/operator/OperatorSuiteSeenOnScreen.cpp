@@ -11,6 +11,7 @@
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
+#include "MimicServer/MimicTextLegibility.h"
 #include "Mimics/DrawingD2D/PlayArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
@@ -484,6 +485,55 @@ TEST(OperatorSuite, AtNightTheGraphicsAnOperatorReadsStandOut)
 // markers, the dynamic line, the arc, the alarm area's blocks) stand out
 // 3:1 from what lies behind them; and the dial's needle, recoloured at each change of its value, keeps
 // the hue its page gave it instead of sinking towards red and black.
+// At dusk the Tank page's "Close" button is drawn by its four lines: lit
+// top and left at rest, shaded there while the operator holds it.
+TEST(OperatorSuite, AtDuskAnOlderButtonReadsRaisedUntilItIsHeld)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    ChooseScheme(kColourSchemes[1].command);
+    ASSERT_TRUE(ShowNumberedPage(18));
+    ASSERT_TRUE(WaitFor(
+        [] {
+            CMimicView* view = ActiveOlderPageView();
+            return view != nullptr && view->Document() != nullptr && view->Document()->GetGraph() != nullptr
+                && view->Document()->GetGraph()->getPrimitiveFromName("LINES:0001") != nullptr;
+        },
+        kPageWaitMs));
+    Settle(1500);
+    QPointer<CMimicView> older = ActiveOlderPageView();
+    LxGraph* graph = older->Document() != nullptr ? older->Document()->GetGraph() : nullptr;
+    ASSERT_NE(graph, nullptr);
+    LxPrimitive* lines = graph->getPrimitiveFromName("LINES:0001");
+    ASSERT_NE(lines, nullptr) << "the button has no line set";
+    // Top (LINE1) against bottom (LINE3), left (LINE4) against right (LINE2).
+    const auto litTopLeft = [lines] {
+        std::vector<double> shades;
+        for (LxElement* line = lines->firstElement(); line != nullptr; line = lines->nextElement(line))
+            shades.push_back(MimicTextLegibility::Ratio(line->foreground(), 0) * (line->show() != 0 ? 1 : -1));
+        return shades.size() == 4 && shades[0] > 0 && shades[0] > shades[2] && shades[3] > shades[1];
+    };
+    const auto shadedTopLeft = [lines] {
+        std::vector<double> shades;
+        for (LxElement* line = lines->firstElement(); line != nullptr; line = lines->nextElement(line))
+            shades.push_back(MimicTextLegibility::Ratio(line->foreground(), 0));
+        return shades.size() == 4 && shades[0] < shades[2] && shades[3] < shades[1];
+    };
+    EXPECT_TRUE(litTopLeft()) << "at rest the button reads pressed";
+    Screenshot("dusk-older-button-at-rest");
+    const QPoint on = OlderPagePoint(*older, 245, 175);
+    QTest::mousePress(older.data(), Qt::LeftButton, {}, on);
+    EXPECT_TRUE(WaitFor(shadedTopLeft)) << "held, the button reads raised";
+    Screenshot("dusk-older-button-held");
+    // Let go beside it: the button writes nothing.
+    const QPoint off = OlderPagePoint(*older, 600, 500);
+    QTest::mouseMove(older.data(), off);
+    QTest::mouseRelease(older.data(), Qt::LeftButton, {}, off);
+    EXPECT_TRUE(WaitFor(litTopLeft)) << "let go, the button reads raised again";
+    ChooseScheme(kColourSchemes[0].command);
+    TypeKey(Qt::Key_F5);
+    TakeMet();
+}
+
 TEST(OperatorSuite, AtDuskAndNightTheOlderValuesStandOut)
 {
     CMainFrame* frame = MainFrame();

@@ -44,6 +44,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -437,6 +438,60 @@ TEST(ScreenChecks, AChartsCurveWithoutAVisibleScaleIsAFinding)
                                             0xFFFFFFFFu);
         const std::vector<Finding> findings = ScreenChecks::CheckScales(QStringLiteral("fixture"), page.root.Get());
         EXPECT_EQ(AnyRule(findings, QStringLiteral("without a visible scale")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
+// The Trends page's group charts at night: red and dark red, made to stand
+// out from the dark plot, became one red.
+TEST(ScreenChecks, TwoCurvesOfOneChartInColoursTooNearIsAFinding)
+{
+    struct Case {
+        const char* name;
+        uint32_t second;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"red and the same red", 0xFFB70000u, true},
+        {"red and a red a shade lighter", 0xFFBD0000u, true},
+        {"red and green", 0xFF008000u, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        DrawnPage page;
+        page.chart->Record().AddGraphic(Drawing::StringBuffer(u"trace TT1001"), Drawing::Rect(0, 0, 100, 100),
+                                        0xFFB70000u, 0xFF000000u);
+        page.chart->Record().AddGraphic(Drawing::StringBuffer(u"trace TT1007"), Drawing::Rect(0, 0, 100, 100),
+                                        one.second, 0xFF000000u);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckCurvesApart(QStringLiteral("fixture"), page.root.Get());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("curves told apart")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
+// The Trends page's run chart: its legend lay over the plot and the curves
+// ran under its rows.
+TEST(ScreenChecks, ALegendOverTheSpanOfTheCurvesIsAFinding)
+{
+    struct Case {
+        const char* name;
+        Drawing::Rect trace;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"the curves drawn from the chart's top", Drawing::Rect(0, 0, 300, 200), true},
+        {"the curves drawn below the legend", Drawing::Rect(0, 70, 300, 130), false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        DrawnPage page;
+        page.chart->Record().AddGraphic(Drawing::StringBuffer(u"trace TT1001"), one.trace, 0xFFB70000u, 0xFF000000u);
+        page.chart->Record().AddCover(Drawing::StringBuffer(u"legend"), Drawing::Rect(10, 10, 200, 50),
+                                      Drawing::Rect(0, 0, 300, 200));
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckCurvesApart(QStringLiteral("fixture"), page.root.Get());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("over the span its curve is drawn in")), one.finding)
             << Describe(findings).toStdString();
     }
 }
@@ -894,9 +949,11 @@ TEST(ScreenChecks, AnOlderGaugesNeedleIsReadAgainstWhatItTurnsOver)
     }
 }
 
-// The Values and Sliders pages' night: a dial's and a knob's needle, a bar's
-// fill, a slider's bar, a moving marker, a dynamic line and an arc's sweep
-// carry the reading itself, each read against what lies behind it.
+// The older pages' night: what the page's objects change or make as they
+// show their readings (a dial's and a knob's needle, a bar's fill, a
+// slider's bar, a moving marker, a dynamic line, an arc's sweep, a lamp, an
+// XY plot's trail) carries the reading itself, each read against what lies
+// behind it, as is a frame round the span a value moves in.
 TEST(ScreenChecks, AnOlderPagesValueGraphicsAreReadAgainstWhatLiesBehindThem)
 {
     struct Case {
@@ -923,6 +980,21 @@ TEST(ScreenChecks, AnOlderPagesValueGraphicsAreReadAgainstWhatLiesBehindThem)
             element->rheight(height);
             return element;
         };
+        // A static box the page's objects never change is no value graphic.
+        auto* still = new LxPrimitive(&view.graph);
+        still->x(600);
+        still->y(300);
+        LxElement* stillBox = add(still, LxElement::kRect, "STILL", 0, 0, 40, 40);
+        stillBox->fillStyle(2);
+        stillBox->background(0x00100A30);
+        // A frame round the span of the slider below, drawn by the page.
+        auto* track = new LxPrimitive(&view.graph);
+        track->x(398);
+        track->y(18);
+        add(track, LxElement::kRect, "TRACK", 0, 0, 154, 34)->foreground(one.value);
+        // What follows is what the page's objects change or make as they
+        // show their readings.
+        auto driving = std::make_unique<LxGraph::DrivingScope>(&view.graph);
         // A dial: its needle turns over a dark face.
         for (const auto& [code, left] : {std::pair{"MO:DA:0001", 20.0}, std::pair{"MO:KN:0001", 160.0}}) {
             auto* dial = new LxPrimitive(&view.graph);
@@ -995,6 +1067,17 @@ TEST(ScreenChecks, AnOlderPagesValueGraphicsAreReadAgainstWhatLiesBehindThem)
         arc->fillStyle(2);
         arc->background(one.value);
         arc->foreground(one.value);
+        // A colour-change lamp and an XY plot's trail.
+        auto* lamp = new LxPrimitive(&view.graph);
+        lamp->x(600);
+        lamp->y(200);
+        LxElement* bulb = add(lamp, LxElement::kArc, "MO:CC:0001", 0, 0, 30, 30);
+        bulb->fillStyle(2);
+        bulb->background(one.value);
+        LxLine* trail = LxLine::create(&view.graph, "LINE", 560, 260, 640, 290);
+        trail->element()->lineWidth(2);
+        trail->element()->foreground(one.value);
+        driving.reset();
         window.show();
         QApplication::processEvents();
         const std::vector<ScreenChecks::ShownGraphic> graphics
@@ -1006,13 +1089,17 @@ TEST(ScreenChecks, AnOlderPagesValueGraphicsAreReadAgainstWhatLiesBehindThem)
               QStringLiteral("LxValue MO:BG:0001 NORM"), QStringLiteral("LxValue MO:BG:0001 LOW"),
               QStringLiteral("LxValue MO:HS:0001 MO:HS:0001"), QStringLiteral("LxValue MO:MV:0001 DATA"),
               QStringLiteral("LxValue MO:DL:0001 MO:DL:0001"), QStringLiteral("LxValue MO:AR:0001 MO:AR:0001"),
-              QStringLiteral("LxAlarmBlock STATUSRECT:00")}) {
+              QStringLiteral("LxValue MO:CC:0001 MO:CC:0001"), QStringLiteral("LxValue LINE LINE"),
+              QStringLiteral("LxValueFrame TRACK"), QStringLiteral("LxAlarmBlock STATUSRECT:00")}) {
             SCOPED_TRACE(owner.toStdString());
             const bool found = std::any_of(findings.begin(), findings.end(), [&owner](const Finding& finding) {
                 return finding.owner == owner && finding.rule.startsWith(QStringLiteral("graphic contrast"));
             });
             EXPECT_EQ(found, one.finding) << Describe(findings).toStdString();
         }
+        EXPECT_FALSE(std::any_of(graphics.begin(), graphics.end(), [](const ScreenChecks::ShownGraphic& graphic) {
+            return graphic.owner.contains(QStringLiteral("STILL"));
+        })) << "nothing drives it";
     }
 }
 

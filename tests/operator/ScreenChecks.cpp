@@ -4,6 +4,7 @@
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
 #include "Loox/LxQtTextMetrics.h"
+#include "MimicServer/MimicTextLegibility.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
@@ -15,7 +16,9 @@
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
+#include "Mimics/DrawingLib/Graphics/ColorDifference.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
+#include "diagnostics/CGridTT.h"
 #include "platform/QtPlatform/QtStrings.h"
 
 #include <QAbstractButton>
@@ -741,12 +744,62 @@ void CollectUnscaled(const QString& screen, Drawing::Element* element, std::vect
     }
 }
 
+void CollectCurvesTogether(const QString& screen, Drawing::Element* element, std::vector<Finding>& findings)
+{
+    if (element == nullptr || !element->GetVisible())
+        return;
+    if (auto* source = dynamic_cast<Drawing::IDrawnTextSource*>(element)) {
+        std::vector<std::pair<QString, uint32_t>> curves;
+        for (const Drawing::DrawnTextRecord::Graphic& graphic : source->GetDrawnTextRecord().GetGraphics()) {
+            const QString name = platform::ToQString(graphic.name.View());
+            if (name.startsWith(QStringLiteral("trace ")))
+                curves.emplace_back(name.mid(6), graphic.argb);
+        }
+        // A legend keeps off the span its chart's curves are drawn in.
+        for (const Drawing::DrawnTextRecord::Cover& cover : source->GetDrawnTextRecord().GetCovers()) {
+            for (const Drawing::DrawnTextRecord::Graphic& graphic : source->GetDrawnTextRecord().GetGraphics()) {
+                const QString name = platform::ToQString(graphic.name.View());
+                const Drawing::Rect& a = cover.box;
+                const Drawing::Rect& b = graphic.box;
+                const float across = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+                const float up = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+                if (name.startsWith(QStringLiteral("trace ")) && across > kOverlapSlackPx && up > kOverlapSlackPx)
+                    findings.push_back({screen, ElementName(*element), name.mid(6),
+                                        QStringLiteral("%1 over the span its curve is drawn in")
+                                            .arg(platform::ToQString(cover.name.View()))});
+            }
+        }
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            for (std::size_t j = i + 1; j < curves.size(); ++j) {
+                const double apart = Drawing::ColorDifference::DeltaE(curves[i].second, curves[j].second);
+                if (apart < Drawing::ColorDifference::kMinCurveDifference)
+                    findings.push_back({screen, ElementName(*element),
+                                        curves[i].first + QStringLiteral(" / ") + curves[j].first,
+                                        QStringLiteral("curves told apart by a colour difference of %1 below %2")
+                                            .arg(apart, 0, 'f', 1)
+                                            .arg(Drawing::ColorDifference::kMinCurveDifference, 0, 'f', 0)});
+            }
+        }
+    }
+    if (auto* container = dynamic_cast<Drawing::IContainer*>(element)) {
+        for (const Drawing::ObjectRef<Drawing::Element>& child : container->GetChildren())
+            CollectCurvesTogether(screen, child.Get(), findings);
+    }
+}
+
 } // namespace
 
 std::vector<Finding> CheckScales(const QString& screen, Drawing::Element* root)
 {
     std::vector<Finding> findings;
     CollectUnscaled(screen, root, findings);
+    return findings;
+}
+
+std::vector<Finding> CheckCurvesApart(const QString& screen, Drawing::Element* root)
+{
+    std::vector<Finding> findings;
+    CollectCurvesTogether(screen, root, findings);
     return findings;
 }
 
@@ -976,12 +1029,6 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
         // A dial's or knob's needle turns over its face, the first element.
         const bool dial = code == "DA" || code == "KN";
         const bool faced = dial && first != nullptr && Fills(*first);
-        double barX = 0;
-        double barY = 0;
-        double barWidth = 0;
-        double barHeight = 0;
-        if (first != nullptr)
-            first->absolutePosition(&barX, &barY, &barWidth, &barHeight);
         for (LxElement* element = primitive->firstElement(); element != nullptr;
              element = primitive->nextElement(element)) {
             if (element->show() == 0)
@@ -996,15 +1043,9 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
             const int kind = element->graphicClass();
             const bool filled = Fills(*element);
             const QColor drawn = colourOf(filled ? element->background() : element->foreground());
-            // The graphics that carry the value itself: a bar's fill zones
-            // (read on what lies round the whole bar), a slider's bar and
-            // marks, a moving marker, a dynamic line, an arc's sweep.
-            const bool zone = code == "BG"
-                && (own == QLatin1String("LOW") || own == QLatin1String("NORM") || own == QLatin1String("HIGH"));
-            const bool slider = (code == "VS" || code == "HS")
-                && (element->fillStyle() > 0 || kind == LxElement::kLine || kind == LxElement::kPolygon);
-            const bool marker = code == "MV" && own == QLatin1String("DATA");
-            const bool drawnValue = (code == "DL" || code == "AR") && element == first;
+            // The graphics that carry the value itself: whatever the page's
+            // objects change or make as they show their readings.
+            const bool value = MimicTextLegibility::IsValueGraphic(*element) && !(border && kind == LxElement::kRect);
             if (((gauge || dial) && element != first && (kind == LxElement::kLine || kind == LxElement::kPolygon))
                 || (gauge && kind == LxElement::kLine)) {
                 // A needle turns about its pivot: it lies within the square
@@ -1020,11 +1061,6 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
                 graphics.push_back({QStringLiteral("LxGauge %1 needle").arg(name),
                                     toWindow(QRectF(pivotX - reach, pivotY - reach, 2 * reach, 2 * reach)),
                                     colourOf(element->foreground()), faced ? colourOf(first->background()) : QColor()});
-            } else if (zone && barWidth > 0 && barHeight > 0) {
-                graphics.push_back({QStringLiteral("LxValue %1 %2").arg(name, own),
-                                    toWindow(QRectF(barX, barY, barWidth, barHeight)),
-                                    drawn,
-                                    {}});
             } else if (own.startsWith(QLatin1String("STATUSRECT:")) && filled) {
                 // An alarm area's status block, read against its row.
                 const QString row = QStringLiteral("TAGRECT:") + own.mid(11);
@@ -1032,12 +1068,17 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
                 if (tag != nullptr && (tag->background() & 0xFFFFFFu) != (element->background() & 0xFFFFFFu))
                     graphics.push_back({QStringLiteral("LxAlarmBlock %1").arg(own),
                                         toWindow(QRectF(x, y, width, height)), drawn, colourOf(tag->background())});
-            } else if ((slider || marker || drawnValue) && (width > 0 || height > 0)) {
-                const double half = filled ? 0.0 : element->lineWidth() / 2.0 + 1.0;
+            } else if (value && (width > 0 || height > 0)) {
+                // Read against what the page paints behind it that does not
+                // move with a value.
+                const bool fill = MimicTextLegibility::IsValueFill(*element);
+                if (filled && !fill && element->lineWidth() == 0)
+                    continue;
+                const double half = fill ? 0.0 : element->lineWidth() / 2.0 + 1.0;
                 graphics.push_back({QStringLiteral("LxValue %1 %2").arg(name, own),
                                     toWindow(QRectF(x - half, y - half, width + 2 * half, height + 2 * half)),
-                                    drawn,
-                                    {}});
+                                    colourOf(fill ? element->background() : element->foreground()),
+                                    colourOf(MimicTextLegibility::StaticBehindColor(graph, *element))});
             } else if ((border && element->graphicClass() == LxElement::kRect)
                        || (!gauge && IsGaugeRim(gaugeCentres, x, y, width, height, *element))) {
                 // A frame that carries a state is read against what lies
@@ -1055,6 +1096,27 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
                                     {}});
             }
         }
+    }
+    // The frames that show the span a value moves in.
+    for (const LxElement* frame : MimicTextLegibility::ValueFrames(graph)) {
+        double x = 0;
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        frame->absolutePosition(&x, &y, &width, &height);
+        const double half = frame->lineWidth() / 2.0 + 1.0;
+        graphics.push_back({QStringLiteral("LxValueFrame %1").arg(QString::fromUtf8(frame->name())),
+                            toWindow(QRectF(x - half, y - half, width + 2 * half, height + 2 * half)),
+                            colourOf(frame->foreground()),
+                            colourOf(MimicTextLegibility::StaticBehindColor(graph, *frame))});
+    }
+    // A grid's mark of the reading's row against its other cells.
+    for (const CGridTT* grid : view.findChildren<const CGridTT*>()) {
+        if (!ShownOnWindow(*grid, window))
+            continue;
+        graphics.push_back({QStringLiteral("LxGrid %1 mark").arg(OwnerName(*grid)),
+                            QRect(grid->mapTo(&window, QPoint(0, 0)), grid->size()),
+                            grid->Color(CGridTT::kHighlightBackground), grid->Color(CGridTT::kCellBackground)});
     }
     for (const LxGraph::DrawnGraphic& drawn : graph.drawnGraphics())
         graphics.push_back({QStringLiteral("LxChart %1").arg(QString::fromStdString(drawn.name)),

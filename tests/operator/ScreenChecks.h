@@ -169,6 +169,10 @@ std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownTe
 // Every curve a chart of the engine page below root drew at its last paint
 // (a graphic "trace <title>") has a scale shown for it ("axis <title>").
 std::vector<Finding> CheckScales(const QString& screen, Drawing::Element* root);
+// Two curves of one chart told apart by their colours: a colour difference
+// (CIE 1976) of ColorDifference::kMinCurveDifference or more; and a chart's
+// legend off the span its curves are drawn in.
+std::vector<Finding> CheckCurvesApart(const QString& screen, Drawing::Element* root);
 
 // No cover takes more than a fifth of the content area it lies over.
 std::vector<Finding> CheckCovers(const QString& screen, const std::vector<ShownCover>& covers);

@@ -150,6 +150,8 @@ void ScreenWalk::Check(const std::string& name)
     if (ActivePageView() != nullptr) {
         for (const Finding& finding : ScreenChecks::CheckScales(screen, ActivePageRoot()))
             Add(finding);
+        for (const Finding& finding : ScreenChecks::CheckCurvesApart(screen, ActivePageRoot()))
+            Add(finding);
     }
     if (MainFrame() == frame)
         Keep(screen, *frame);

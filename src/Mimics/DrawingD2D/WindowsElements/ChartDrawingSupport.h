@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingLib/Geometry/Rect.h"
+#include "Mimics/DrawingLib/Graphics/ColorDifference.h"
 #include "Mimics/DrawingLib/Graphics/FillPattern.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/DisplayTime.h"
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 // What the run chart's and the trend charts' painting share: the grid and
 // legend measures, colour helpers, the calendar of a time and the grid's
@@ -52,6 +54,23 @@ inline uint32_t VisibleOnPlot(uint32_t pen, uint32_t fill)
     if (AlphaOf(pen) == 0 || AlphaOf(fill) != 0xFF)
         return pen;
     return TextContrast::ReadableArgb(pen, fill, TextContrast::kMinGraphicRatio);
+}
+
+// The curves of one plot as drawn, in the runs' order: each pen visible on
+// the fill and told apart from the curves before it; the curve at index.
+inline uint32_t TraceAmong(const std::vector<uint32_t>& pens, std::size_t index, uint32_t fill)
+{
+    std::vector<uint32_t> drawn;
+    for (std::size_t i = 0; i < pens.size() && i <= index; ++i) {
+        uint32_t shown = VisibleOnPlot(pens[i], fill);
+        if (AlphaOf(shown) != 0 && AlphaOf(fill) == 0xFF)
+            shown = ColorDifference::ApartFrom(shown, drawn, fill);
+        if (i == index)
+            return shown;
+        if (AlphaOf(shown) != 0)
+            drawn.push_back(shown);
+    }
+    return 0;
 }
 
 inline Rect Shrunk(const Rect& rect, float by)

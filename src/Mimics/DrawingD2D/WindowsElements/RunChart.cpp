@@ -213,10 +213,19 @@ void RunChart::InsertRunItem(Object* object, uint32_t index, Object* child)
 
 void RunChart::RemoveRunItem(Object* object, uint32_t index) { static_cast<RunChart*>(object)->RemoveRun(index); }
 
-void RunChart::CountAxisColumn(const RunChartRun& run, int32_t delta)
+int32_t RunChart::GetAxisColumnCount() const
 {
-    if (run.GetShowYAxisInterval())
-        _axisColumnCount += delta;
+    // Counted from the runs as they are: a run's flag may change after it
+    // joined, and a count kept aside would drift from it.
+    const std::vector<RunChartRun*> runs = AllRuns();
+    return static_cast<int32_t>(
+        std::count_if(runs.begin(), runs.end(), [](const RunChartRun* run) { return run->GetShowYAxisInterval(); }));
+}
+
+void RunChart::YAxisShownChanged()
+{
+    MarkRunsForRebuild();
+    Invalidate();
 }
 
 void RunChart::InsertRun(uint32_t index, RunChartRun* run)
@@ -232,7 +241,6 @@ void RunChart::InsertRun(uint32_t index, RunChartRun* run)
     // second one would be refused.
     if (run->FindBindingForProperty(&RunChartRun::TAGNamePD) == nullptr)
         AddChannelBinding<ChannelTagNameBinding>(*run, run->GetChannelNumber(), u"TAGName");
-    CountAxisColumn(*run, 1);
     RaisePropertyChangedEvent(change);
     Invalidate();
 }
@@ -244,7 +252,6 @@ void RunChart::RemoveRun(uint32_t index)
     RaisePropertyChangingEvent(change);
     RunChartRun* run = _runs[index].Get();
     run->ClearParent();
-    CountAxisColumn(*run, -1);
     _runs.erase(_runs.begin() + index);
     RaisePropertyChangedEvent(change);
     Invalidate();
@@ -297,7 +304,6 @@ void RunChart::AddPlayModeRun(RunChartRun* run)
     run->SetLineColor(kTrendLineColors[_nextColorIndex]);
     _nextColorIndex = (_nextColorIndex + 1) % kTrendColorCount;
     _playModeRuns.push_back(ObjectRef<RunChartRun>(run));
-    CountAxisColumn(*run, 1);
     run->SetParent(this);
     run->AttachHistory();
     Invalidate();
@@ -309,7 +315,6 @@ void RunChart::TakeOutPlayModeRun(std::size_t index)
     _legendButtons.erase(run);
     run->ClearParent();
     run->ReleaseHistory();
-    CountAxisColumn(*run, -1);
     _playModeRuns.erase(_playModeRuns.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -443,12 +448,12 @@ void RunChart::SetScrollArrowFillColor(Color color)
 
 float RunChart::GetStartSignalArea() const noexcept
 {
-    return GetX() + static_cast<float>((_axisColumnCount + 1) / 2) * _axisLabelWidth;
+    return GetX() + static_cast<float>((GetAxisColumnCount() + 1) / 2) * _axisLabelWidth;
 }
 
 float RunChart::GetEndSignalArea() const noexcept
 {
-    return GetX() + GetWidth() - static_cast<float>(_axisColumnCount / 2) * _axisLabelWidth;
+    return GetX() + GetWidth() - static_cast<float>(GetAxisColumnCount() / 2) * _axisLabelWidth;
 }
 
 float RunChart::GetCurveBottom() const noexcept
@@ -475,10 +480,11 @@ float RunChart::TimeToX(int64_t time, int64_t windowStart, int64_t windowEnd) co
 float RunChart::ValueToAxisY(float value, float high, float low) const
 {
     const float bottom = GetCurveBottom();
+    const float top = GetPlotTop();
     if (high == low)
-        return (GetY() + bottom) * 0.5f;
-    const float y = GetY() + (bottom - GetY()) * (high - value) / (high - low);
-    return std::clamp(y, GetY(), std::max(GetY(), bottom));
+        return (top + bottom) * 0.5f;
+    const float y = top + (bottom - top) * (high - value) / (high - low);
+    return std::clamp(y, top, std::max(top, bottom));
 }
 
 int32_t RunChart::CountAxisLabels(float low, float high, float step)

@@ -147,8 +147,14 @@ public:
     float GetSignalWidth() const noexcept { return GetEndSignalArea() - GetStartSignalArea(); }
     float GetSignalBottom() const noexcept { return GetY() + GetHeight() - _scrollBarSize; }
     float GetCurveBottom() const noexcept;
+    // Where the curves and their scales begin: below the legend when one
+    // is shown.
+    float GetPlotTop() const noexcept { return GetY() + _legendDepth; }
     Rect GetScrollBarRect() const override;
-    int32_t GetAxisColumnCount() const noexcept { return _axisColumnCount; }
+    // The runs that show a value axis of their own.
+    int32_t GetAxisColumnCount() const;
+    // A run's axis came or went: the plot's width changes with it.
+    void YAxisShownChanged();
     float GetAxisLabelWidth() const noexcept { return _axisLabelWidth; }
     float TimeToX(int64_t time, int64_t windowStart, int64_t windowEnd) const;
     // y of v on the axis scale high..low, held inside the plot.
@@ -178,7 +184,6 @@ private:
 
     void UpdateScrollBarRange(int64_t now, int64_t windowStart, int64_t windowEnd);
     void TakeOutPlayModeRun(std::size_t index);
-    void CountAxisColumn(const RunChartRun& run, int32_t delta);
     std::vector<RunChartRun*> AllRuns() const;
 
     std::vector<RunChartRun*> BuildDrawList(const DrawContext& context) const;
@@ -190,6 +195,8 @@ private:
     void DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int64_t start, int64_t end, int64_t wallStart,
                       int64_t wallEnd);
     void DrawLegend(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& shownList);
+    // The legend box's height for its rows.
+    float LegendHeight(const std::vector<RunChartRun*>& shownList);
     void DrawCursor(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& shownList);
     void DrawPreview(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& drawList);
     // The present end of a curve and whether there is one.
@@ -220,8 +227,9 @@ private:
     EventConnection _animationTick;
     int64_t _previousWindowEnd = 0;
     std::map<const RunChartRun*, Rect> _legendButtons;
-    int32_t _axisColumnCount = 0;
     float _axisLabelWidth = 0.0f;
+    // How far the legend reaches down from the chart's top, as last drawn.
+    float _legendDepth = 0.0f;
     Color _scrollBarFillColor;
     Color _scrollButtonFillColor;
     Color _scrollArrowFillColor;

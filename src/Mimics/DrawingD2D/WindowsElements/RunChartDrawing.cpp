@@ -72,8 +72,15 @@ void RunChart::Draw(IRenderer& renderer, const DrawContext& context)
         _drawnTexts.Clear();
         if (context.showFrameOutlines)
             renderer.DrawRectangle(LookUpArgb(context, Color::Grid, false), LineStyle::Flat, 1.0f, GetRect(), 0.0f);
-        const std::vector<RunChartRun*> drawList = BuildDrawList(context);
         const std::vector<RunChartRun*> shownList = BuildShownList();
+        // The curves and their scales keep below the legend: a curve under
+        // its rows could not be read, nor the rows over it.
+        const float legendDepth = _showLegend && !shownList.empty() ? kMargin + LegendHeight(shownList) : 0.0f;
+        if (legendDepth != _legendDepth) {
+            _legendDepth = legendDepth;
+            MarkRunsForRebuild();
+        }
+        const std::vector<RunChartRun*> drawList = BuildDrawList(context);
         if (!context.noFill) {
             renderer.FillRectangle(LookUpArgb(context, _fillColor, context.dimmed), LightingStyle::None, 0,
                                    FillPattern::Solid, 0, signal, 0.0f);
@@ -144,7 +151,7 @@ bool RunChart::CurveStartPoint(const RunChartRun& run, RunChartRun::Point& start
             if (newest.x != previous.x)
                 y += (newest.y - previous.y) * (right - newest.x) / (newest.x - previous.x);
             const float lowest = GetSignalBottom() - (_showTime ? kTimeLabelFontSize : 0.0f);
-            start = {right, std::clamp(y, GetY(), std::max(GetY(), lowest))};
+            start = {right, std::clamp(y, GetPlotTop(), std::max(GetPlotTop(), lowest))};
         } else {
             start = {right, newest.y};
         }
@@ -191,16 +198,28 @@ void DrawOutline(IRenderer& renderer, const std::vector<Vector>& points, float s
 
 uint32_t RunChart::TraceArgb(const DrawContext& context, const RunChartRun& run) const
 {
-    return VisibleOnPlot(LookUpArgb(context, run.GetLineColor(), context.dimmed),
-                         LookUpArgb(context, _fillColor, context.dimmed));
+    // Curves that differ by day may dim to one colour: each is told apart
+    // from those before it.
+    const std::vector<RunChartRun*> runs = AllRuns();
+    std::vector<uint32_t> pens;
+    std::size_t index = runs.size();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        pens.push_back(LookUpArgb(context, runs[i]->GetLineColor(), context.dimmed));
+        if (runs[i] == &run)
+            index = i;
+    }
+    const uint32_t fill = LookUpArgb(context, _fillColor, context.dimmed);
+    if (index == runs.size())
+        return VisibleOnPlot(LookUpArgb(context, run.GetLineColor(), context.dimmed), fill);
+    return TraceAmong(pens, index, fill);
 }
 
 void RunChart::NoteTrace(const DrawContext& context, const RunChartRun& run, uint32_t lineArgb)
 {
     const float left = GetStartSignalArea();
     _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"trace %s", run.GetTitle().c_str()),
-                           Rect(left, GetY(), GetEndSignalArea() - left, GetSignalBottom() - GetY()), lineArgb,
-                           LookUpArgb(context, _fillColor, context.dimmed));
+                           Rect(left, GetPlotTop(), GetEndSignalArea() - left, GetSignalBottom() - GetPlotTop()),
+                           lineArgb, LookUpArgb(context, _fillColor, context.dimmed));
 }
 
 void RunChart::DrawCurve(IRenderer& renderer, const DrawContext& context, const RunChartRun& run)
@@ -328,7 +347,7 @@ void RunChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, 
     const bool onLeft = axisIndex % 2 == 0;
     const auto column = static_cast<float>(axisIndex / 2 + 1);
     const float edge = onLeft ? GetX() + column * _axisLabelWidth : GetX() + GetWidth() - column * _axisLabelWidth;
-    const float span = GetSignalBottom() - kMargin - GetY();
+    const float span = GetSignalBottom() - kMargin - GetPlotTop();
     const float extendedTop = span > 0.0f ? scale.high + (scale.high - scale.low) * kMargin / span : scale.high;
     const uint32_t argb = LookUpArgb(context, run.GetLineColor(), context.dimmed);
     const uint32_t fill = LookUpArgb(context, _fillColor, context.dimmed);
@@ -339,7 +358,7 @@ void RunChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, 
     // Counted, and no more than the axis has pixels: near 10,000,000 a
     // float label value plus a small step is the same value again.
     const int32_t count = std::min(CountAxisLabels(scale.low, scale.high, scale.step),
-                                   std::max(1, static_cast<int32_t>(GetCurveBottom() - GetY()) + 1));
+                                   std::max(1, static_cast<int32_t>(GetCurveBottom() - GetPlotTop()) + 1));
     for (int32_t k = 0; k < count; ++k) {
         const float v = scale.low + static_cast<float>(k) * scale.step;
         const float y = ValueToAxisY(v, extendedTop, scale.low);
@@ -422,6 +441,14 @@ void RunChart::DrawTimeAxis(IRenderer& renderer, const DrawContext& context, int
     }
 }
 
+float RunChart::LegendHeight(const std::vector<RunChartRun*>& shownList)
+{
+    ObjectRef<ITextLayout> sample = Layout(StringBuffer(u"Ag"), _legendFont);
+    if (!sample)
+        return 0.0f;
+    return static_cast<float>(shownList.size()) * (sample->GetHeight() + 2.0f) + kMargin;
+}
+
 void RunChart::DrawLegend(IRenderer& renderer, const DrawContext& context, const std::vector<RunChartRun*>& shownList)
 {
     if (shownList.empty())
@@ -444,7 +471,7 @@ void RunChart::DrawLegend(IRenderer& renderer, const DrawContext& context, const
     }
     const float left = GetStartSignalArea();
     const Rect box(left + kMargin, GetY() + kMargin, w + kSwatchEnd + kLegendPadding + b + kLegendPadding,
-                   static_cast<float>(shownList.size()) * rowHeight + kMargin);
+                   LegendHeight(shownList));
     renderer.DrawRectangle(LookUpArgb(context, _borderColor, context.dimmed), LineStyle::Flat, 1.0f, box,
                            kLegendCorner);
     const Rect inner = Shrunk(box, 1.0f);

@@ -290,7 +290,8 @@ void RunChartRun::SetSamplingInterval(uint32_t intervalMs)
 
 void RunChartRun::SetShowYAxisInterval(bool show)
 {
-    SetNotified(_showYAxisInterval, show, &ShowYAxisIntervalPD, InvalidationMode::None);
+    if (SetNotified(_showYAxisInterval, show, &ShowYAxisIntervalPD, InvalidationMode::None) && _parent != nullptr)
+        _parent->YAxisShownChanged();
 }
 
 void RunChartRun::SetAutoScale(bool autoScale)
@@ -330,7 +331,7 @@ void RunChartRun::AttachHistory()
 
 void RunChartRun::ReleaseHistory() { _history = nullptr; }
 
-float RunChartRun::CurveTop() const { return _parent->GetY() + RunChart::kMargin; }
+float RunChartRun::CurveTop() const { return _parent->GetPlotTop() + RunChart::kMargin; }
 
 float RunChartRun::CurveBottom() const { return _parent->GetCurveBottom(); }
 
@@ -398,7 +399,7 @@ void RunChartRun::AppendPoints(int64_t windowStart, int64_t windowEnd)
                 y = yOf(it->value + kFullTurn);
         }
         if (clamp)
-            y = std::clamp(y, _parent->GetY(), std::max(_parent->GetY(), yBottom));
+            y = std::clamp(y, _parent->GetPlotTop(), std::max(_parent->GetPlotTop(), yBottom));
         _points.push_back({x, y});
         _lastSampleTime = it->timeNs;
     }

@@ -322,6 +322,8 @@ private:
     // A run's line as drawn: its pen, standing out from the chart's background.
     uint32_t TraceArgb(const DrawContext& context, const Run& run) const;
     float CurveY(float y) const;
+    // Where the curves are drawn: the plot below the legend.
+    Rect GetCurveArea() const;
 
     Color _borderColor;
     Color _backgroundColor;

@@ -203,7 +203,7 @@ void TrendChart::DrawCurve(IRenderer& renderer, const DrawContext& context, cons
             line.LineTo(outline[i]);
         line.EndFigure(false);
         renderer.DrawGeometry(line, Brush::MakeSolid(colors.line), run.GetLineWidth(), CurveStroke());
-        _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"trace %s", run.GetTitle().c_str()), GetPlotArea(),
+        _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"trace %s", run.GetTitle().c_str()), GetCurveArea(),
                                colors.line, LookUpArgb(context, _backgroundColor, context.dimmed));
     }
 }
@@ -310,8 +310,8 @@ void TrendChart::DrawCurveAggregated(IRenderer& renderer, const DrawContext& con
     renderer.DrawGeometry(upper, brush, run.GetLineWidth(), CurveStroke());
     renderer.DrawGeometry(lower, brush, run.GetLineWidth(), CurveStroke());
     renderer.FillGeometry(band, brush);
-    _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"trace %s", run.GetTitle().c_str()), GetPlotArea(), colors.line,
-                           LookUpArgb(context, _backgroundColor, context.dimmed));
+    _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"trace %s", run.GetTitle().c_str()), GetCurveArea(),
+                           colors.line, LookUpArgb(context, _backgroundColor, context.dimmed));
 }
 
 void TrendChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, const Run& run, int32_t& axisIndex)
@@ -558,14 +558,34 @@ float TrendChart::LegendHeight(const std::vector<Run*>& runs)
 
 uint32_t TrendChart::TraceArgb(const DrawContext& context, const Run& run) const
 {
-    return VisibleOnPlot(LookUpArgb(context, run.GetLineColor(), context.dimmed),
-                         LookUpArgb(context, _backgroundColor, context.dimmed));
+    // Curves that differ by day may dim to one colour: each is told apart
+    // from those before it.
+    const std::vector<Run*> runs = AllRuns();
+    std::vector<uint32_t> pens;
+    std::size_t index = runs.size();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        pens.push_back(LookUpArgb(context, runs[i]->GetLineColor(), context.dimmed));
+        if (runs[i] == &run)
+            index = i;
+    }
+    const uint32_t fill = LookUpArgb(context, _backgroundColor, context.dimmed);
+    if (index == runs.size())
+        return VisibleOnPlot(LookUpArgb(context, run.GetLineColor(), context.dimmed), fill);
+    return TraceAmong(pens, index, fill);
 }
 
 uint32_t TrendChart::ReadableOnBackground(const DrawContext& context, uint32_t argb) const
 {
     const uint32_t background = LookUpArgb(context, _backgroundColor, context.dimmed);
     return TextContrast::ReadableArgb(argb, background, TextContrast::kMinTextRatio);
+}
+
+Rect TrendChart::GetCurveArea() const
+{
+    // The span CurveY presses the curves into.
+    const Rect plot = GetPlotArea();
+    const float top = CurveY(GetY());
+    return Rect(plot.x, top, plot.width, std::max(0.0f, plot.y + plot.height - top));
 }
 
 float TrendChart::CurveY(float y) const
@@ -604,6 +624,8 @@ void TrendChart::DrawLegendWith(IRenderer& renderer, const DrawContext& context,
     const uint32_t flash = LookUpArgb(context, GetFlashColor(), context.dimmed);
     if (removeBoxes != nullptr)
         removeBoxes->boxes.clear();
+    const uint32_t background = LookUpArgb(context, _backgroundColor, context.dimmed);
+    std::vector<uint32_t> rowTexts;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const Run& run = *runs[i];
         const auto column = static_cast<float>(i / layout.rowsPerColumn);
@@ -625,10 +647,14 @@ void TrendChart::DrawLegendWith(IRenderer& renderer, const DrawContext& context,
                 fill, LightingStyle::None, 0, FillPattern::Solid, 0,
                 Rect(x0 + kSwatchStart, blockTop, kSwatchEnd - kSwatchStart, rowTop + 3 * h / 4 - blockTop), 0.0f);
         }
-        // The text keeps the pen's hue, light or dark enough to read.
+        // The text keeps the pen's hue, light or dark enough to read, and
+        // apart from the rows before it as the curves are.
+        const uint32_t text = ColorDifference::ApartFrom(ReadableOnBackground(context, line), rowTexts, background,
+                                                         TextContrast::kMinTextRatio);
+        rowTexts.push_back(text);
         if (layout.rows[i])
-            DrawNotedText(renderer, *layout.rows[i], x0 + kSwatchEnd, rowTop, ReadableOnBackground(context, line),
-                          boxFill, Rect(x0 + kSwatchEnd, rowTop, layout.textWidth, layout.rowHeight));
+            DrawNotedText(renderer, *layout.rows[i], x0 + kSwatchEnd, rowTop, text, boxFill,
+                          Rect(x0 + kSwatchEnd, rowTop, layout.textWidth, layout.rowHeight));
         if (removeBoxes == nullptr || !cross || i < removeBoxes->first || i >= removeBoxes->end)
             continue;
         const Rect button(box.x + column * layout.columnWidth + kLegendPadding + kSwatchEnd - kSwatchStart

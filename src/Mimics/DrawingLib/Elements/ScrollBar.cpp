@@ -1,5 +1,7 @@
 #include "Mimics/DrawingLib/Elements/ScrollBar.h"
 
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
+
 #include "Mimics/DrawingLib/Elements/DrawContext.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/ElementHelpers.h"
@@ -280,6 +282,10 @@ void ScrollBar::Draw(IRenderer& renderer, const DrawContext& context)
     }
     const uint32_t face = LookUp(context, _faceColor);
     const uint32_t arrow = LookUp(context, _arrowColor);
+    // A dimmed scheme may darken the face and the track alike: the parts'
+    // edges keep them apart, in the face's hue.
+    const uint32_t edge
+        = TextContrast::ReadableArgb(face, LookUp(context, _trackColor), TextContrast::kMinGraphicRatio);
     const uint32_t disabledGlyph = BlendArgb(arrow, face, kDisabledGlyphPercent);
     const uint32_t gripHighlight = BlendArgb(face, kOpaqueWhite, kGripHighlightPercent);
     const LightingStyle lighting = _orientation == kVertical ? LightingStyle::Vertical : LightingStyle::Horizontal;
@@ -295,7 +301,7 @@ void ScrollBar::Draw(IRenderer& renderer, const DrawContext& context)
                                    kButtonRadius);
             renderer.DrawRectangle(outline, LineStyle::Flat, 1.0f, rect.Inflated(-1.0f), kButtonRadius);
         }
-        renderer.DrawRectangle(face, LineStyle::Flat, 1.0f, rect, kTrackRadius);
+        renderer.DrawRectangle(edge, LineStyle::Flat, 1.0f, rect, kTrackRadius);
     };
     const auto drawGlyph = [&](const Rect& rect, const std::array<Vector, 3>& unit, bool pressed, bool enabled) {
         std::array<Vector, 3> points;

@@ -17,7 +17,9 @@ namespace {
 // in every theme (backgrounds, panels, buttons, selections, input), also
 // where a button's lighting is brightest, with room for the smoothed edges of
 // small glyphs on an alarm fill. The alarm state colours stand out from a
-// dark page: green at 3:1, red as far as that leaves.
+// dark page: green at 3:1, red as far as that leaves. A button's outline
+// stands out 3:1 from the page and the panels it lies on, so that its face
+// shows when it is dimmed to nearly the page's colour.
 constexpr Color::PredefinedColor kPredefinedColors[Color::kPredefinedCount] = {
     {1, u"Background", {0xFFFFFFFF, 0xFF606060, 0xFF202020, 0xFF000000}},
     {2, u"Foreground", {0xFF000000, 0xFFFFFFFF, 0xFFC0C0C0, 0xFFC0C0C0}},
@@ -26,7 +28,7 @@ constexpr Color::PredefinedColor kPredefinedColors[Color::kPredefinedCount] = {
     {5, u"PanelFace", {0xFFE8E8E8, 0xFF686868, 0xFF282828, 0xFF171717}},
     {6, u"ButtonFill", {0xFFC4D4F4, 0xFF45576A, 0xFF2A3138, 0xFF141414}},
     {7, u"ButtonFillActionRunning", {0xFF009100, 0xFF006000, 0xFF004000, 0xFF002000}},
-    {8, u"ButtonOutline", {0xFF808C98, 0xFF818181, 0xFF818181, 0xFF1A1A1A}},
+    {8, u"ButtonOutline", {0xFF808C98, 0xFFB4B4B4, 0xFF818181, 0xFF666666}},
     {9, u"Comment", {0xFF008000, 0xFF008000, 0xFF008000, 0xFF008000}},
     {10, u"PanelFaceBorder", {0xFFE7E7E7, 0xFF808080, 0xFF1A1A1A, 0xFF000B00}},
     {11, u"Intensity3DEffect", {0xFFFFFFFF, 0xFF666666, 0xFF4C4C4C, 0xFF1A1A1A}},

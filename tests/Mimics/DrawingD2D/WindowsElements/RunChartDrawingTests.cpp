@@ -175,6 +175,39 @@ TEST_F(RunChartDrawingTest, LegendShowsShownRunsAndRemoveButtonsForPlayModeRuns)
     EXPECT_EQ(outlines[1].radius, 5.0f);
 }
 
+// The Trends page's run chart: its legend lay over the plot's top and the
+// curves and their axis labels ran under its rows.
+TEST_F(RunChartDrawingTest, TheCurvesAndTheirScalesKeepBelowTheLegend)
+{
+    AddRun(0.0f, 100.0f, true);
+    page.Play();
+    page.chart->AddChannelRun(1002, false, false);
+    for (int k = 60; k >= 0; k -= 5)
+        Sample(k * 1000, 100.0f);
+    Draw();
+    Draw();
+    const DrawnTextRecord& record = page.chart->GetDrawnTextRecord();
+    ASSERT_EQ(record.GetCovers().size(), 1u);
+    const Rect legend = record.GetCovers()[0].box;
+    std::size_t traces = 0;
+    for (const DrawnTextRecord::Graphic& graphic : record.GetGraphics()) {
+        if (!graphic.name.View().starts_with(u"trace "))
+            continue;
+        ++traces;
+        EXPECT_GE(graphic.box.y, legend.y + legend.height) << Narrow(std::u16string(graphic.name.View()));
+    }
+    EXPECT_EQ(traces, 2u);
+    // A value at the top of its range is drawn below the legend's rows.
+    std::size_t points = 0;
+    for (const RunChartRun* run : {page.chart->GetRunAt(0), page.chart->GetPlayModeRuns()[0].Get()}) {
+        for (const RunChartRun::Point& point : run->GetPoints()) {
+            ++points;
+            EXPECT_GE(point.y, legend.y + legend.height);
+        }
+    }
+    EXPECT_GT(points, 0u);
+}
+
 TEST_F(RunChartDrawingTest, TheTimeGridFollowsTheZoneOfTheLabels)
 {
     // "00:00:00" 50 wide over a 600 wide plot: m = 8, so a 30 s window

@@ -56,6 +56,8 @@ protected:
             = [this](int32_t, int64_t) { return ObjectRef<IChannelValueHistory>(history.Get()); };
         run = MakeObject<RunChartRun>();
         run->SetChannelNumber(1001);
+        // The plot's whole height: a legend would take its top.
+        page.chart->SetShowLegend(false);
     }
     void TearDown() override { EXPECT_TRUE(reports.Empty()) << "unexpected failed check"; }
 
@@ -231,6 +233,7 @@ TEST_F(RunChartRunTest, AnglePlotWrapsByAFullTurnIntoANarrowerRange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RunChartTests::ChartPage local;
+        local.chart->SetShowLegend(false);
         ObjectRef<ScriptedHistory> scripted = ObjectRef<ScriptedHistory>::Adopt(new ScriptedHistory());
         local.app.channelValueHistories
             = [&scripted](int32_t, int64_t) { return ObjectRef<IChannelValueHistory>(scripted.Get()); };

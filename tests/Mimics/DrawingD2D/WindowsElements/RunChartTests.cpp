@@ -199,6 +199,40 @@ TEST_F(RunChartTest, StoppingDropsPlayModeRunsAndARestartHasDesignRunsOnly)
     EXPECT_NE(design->GetHistory(), nullptr);
 }
 
+TEST_F(RunChartTest, AnAxisFlagChangedAfterJoiningCountsAndLeavesNothingBehind)
+{
+    ObjectRef<RunChartRun> design = MakeRun(1001);
+    page.chart->InsertRun(0, design.Get());
+    page.Play();
+    page.chart->AddChannelRunWithRange(1002, false, 0.0f, 50.0f, false, true);
+    RunChartRun& played = *page.chart->GetPlayModeRuns()[0];
+    struct Step {
+        const char* what;
+        RunChartRun* run;
+        bool show;
+        int32_t columns;
+    };
+    const Step steps[] = {
+        {"the design run shows its axis after it joined", design.Get(), true, 2},
+        {"the played run hides its axis after it joined", &played, false, 1},
+        {"the design run hides it again", design.Get(), false, 0},
+        {"the played run shows it again", &played, true, 1},
+    };
+    for (const Step& step : steps) {
+        step.run->SetShowYAxisInterval(step.show);
+        EXPECT_EQ(page.chart->GetAxisColumnCount(), step.columns) << step.what;
+        // The plot gives way to the axes shown, and only to them.
+        EXPECT_EQ(page.chart->GetStartSignalArea(),
+                  page.chart->GetX() + static_cast<float>((step.columns + 1) / 2) * page.chart->GetAxisLabelWidth())
+            << step.what;
+    }
+    design->SetShowYAxisInterval(true);
+    page.chart->RemoveRun(0);
+    page.Stop();
+    EXPECT_EQ(page.chart->GetAxisColumnCount(), 0) << "the runs that left take their axes with them";
+    EXPECT_EQ(page.chart->GetStartSignalArea(), page.chart->GetX());
+}
+
 TEST_F(RunChartTest, ARangeAboveTheDefaultTopIsTakenWhole)
 {
     page.Play();

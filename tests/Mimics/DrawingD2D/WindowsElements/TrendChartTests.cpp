@@ -3,6 +3,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
+#include "Mimics/DrawingLib/Graphics/ColorDifference.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "TestSupport/FixedTextLayout.h"
@@ -725,6 +726,59 @@ TEST_F(TrendChartTest, LegendAndAxisTextsReadOnTheChartsBackgroundInEveryScheme)
             const double ratio = TextContrast::Ratio(TextContrast::LuminanceOfArgb(call.argb),
                                                      TextContrast::LuminanceOfArgb(background));
             EXPECT_GE(ratio, TextContrast::kMinTextRatio) << TrendNarrow(call.string);
+        }
+    }
+}
+
+// The Trends page's group charts at dusk and night: red and dark red,
+// magenta and purple, blue and dark blue, orange and olive dimmed to one
+// colour each once they were made to stand out from the dark plot.
+TEST_F(TrendChartTest, TwelveCurvesOfOneChartAreToldApartInEveryScheme)
+{
+    page.chart->SetShowLegend(true);
+    page.Play();
+    const Color pens[] = {
+        Color::ColorTrendLine01, Color::ColorTrendLine02, Color::ColorTrendLine03, Color::ColorTrendLine04,
+        Color::ColorTrendLine05, Color::ColorTrendLine06, Color::ColorTrendLine07, Color::ColorTrendLine08,
+        Color::ColorTrendLine09, Color::ColorTrendLine10, Color::ColorTrendLine11, Color::ColorTrendLine12,
+    };
+    for (uint32_t i = 0; i < std::size(pens); ++i)
+        AddWorkerRun(101 + i, u"T", u"Tank")->SetLineColor(pens[i]);
+    Feed(600, 5000);
+    NotifyTrendCharts();
+    page.chart->OnAnimationTick();
+    for (int32_t theme = ColorTable::kThemeDay; theme <= ColorTable::kThemeNight; ++theme) {
+        SCOPED_TRACE(theme);
+        page.app.selectedTheme = theme;
+        Draw();
+        const uint32_t background = page.table->GetArgb(page.chart->GetTrendBackGroundColor(), theme);
+        std::vector<uint32_t> traces;
+        for (const auto& graphic : page.chart->GetDrawnTextRecord().GetGraphics()) {
+            if (graphic.name.View().starts_with(u"trace "))
+                traces.push_back(graphic.argb);
+        }
+        ASSERT_EQ(traces.size(), std::size(pens));
+        for (std::size_t i = 0; i < traces.size(); ++i) {
+            EXPECT_GE(TextContrast::Ratio(TextContrast::LuminanceOfArgb(traces[i]),
+                                          TextContrast::LuminanceOfArgb(background)),
+                      TextContrast::kMinGraphicRatio)
+                << i + 1;
+            for (std::size_t j = i + 1; j < traces.size(); ++j)
+                EXPECT_GE(ColorDifference::DeltaE(traces[i], traces[j]), ColorDifference::kMinCurveDifference)
+                    << i + 1 << " and " << j + 1;
+        }
+        // The legend's rows are told apart as their curves are.
+        std::vector<uint32_t> rows;
+        for (const TestSupport::RendererCall& call : renderer.CallsNamed("DrawTextLayout")) {
+            // " %-10s %05d - %s": tag, channel 00101 .. 00112, title.
+            if (TrendNarrow(call.string).find(" 001") != std::string::npos)
+                rows.push_back(call.argb);
+        }
+        ASSERT_EQ(rows.size(), std::size(pens));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            for (std::size_t j = i + 1; j < rows.size(); ++j)
+                EXPECT_GE(ColorDifference::DeltaE(rows[i], rows[j]), ColorDifference::kMinCurveDifference)
+                    << "rows " << i + 1 << " and " << j + 1;
         }
     }
 }

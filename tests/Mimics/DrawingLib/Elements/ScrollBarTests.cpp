@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Elements/ScrollBar.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "TestSupport/FakeDrawingApplication.h"
@@ -327,6 +328,33 @@ TEST_F(ScrollBarTest, DrawsTrackButtonsArrowsAndGrip)
     bar.Draw(renderer, context);
     EXPECT_TRUE(renderer.CallsNamed("FillRectangle").empty());
     EXPECT_EQ(renderer.CallsNamed("DrawRectangle").size(), 3u);
+}
+
+// The Trends page's charts at night: the scroll bar's face and its track
+// dimmed to nearly one black, and the bar vanished.
+TEST_F(ScrollBarTest, ThePartsEdgesStandOutFromTheTrackInEveryTheme)
+{
+    ObjectRef<ColorTable> table = MakeObject<ColorTable>();
+    DrawContext context;
+    context.colorTable = table.Get();
+    bar.SetTrackColor(Color::Background);
+    bar.SetFaceColor(Color::ButtonFill);
+    bar.SetArrowColor(Color::Foreground);
+    bar.SetValues(0, 1000, 0, 1, 100, false);
+    for (int32_t theme = ColorTable::kThemeDay; theme <= ColorTable::kThemeNight; ++theme) {
+        SCOPED_TRACE(theme);
+        application.selectedTheme = theme;
+        const uint32_t track = table->GetArgb(Color::Background, theme);
+        TestSupport::RecordingRenderer renderer;
+        bar.Draw(renderer, context);
+        // The outer edge of the two arrows and the thumb.
+        const auto edges = renderer.CallsNamed("DrawRectangle");
+        ASSERT_EQ(edges.size(), 6u);
+        for (std::size_t i = 1; i < edges.size(); i += 2)
+            EXPECT_GE(
+                TextContrast::Ratio(TextContrast::LuminanceOfArgb(edges[i].argb), TextContrast::LuminanceOfArgb(track)),
+                TextContrast::kMinGraphicRatio);
+    }
 }
 
 } // namespace

@@ -309,6 +309,25 @@ TEST(ColorTableTest, AlarmStateColoursStandOutFromTheDarkPages)
     }
 }
 
+// The Trends page's buttons at night: the face and its outline dimmed to
+// nearly the page's black, and only the captions showed.
+TEST(ColorTableTest, AButtonsOutlineStandsOutFromWhatItLiesOn)
+{
+    auto table = MakeTable(false);
+    struct Case {
+        int32_t theme;
+        Color on;
+    };
+    const Case cases[] = {
+        {kDay, Color::Background}, {kDawn, Color::Background}, {kDusk, Color::Background}, {kNight, Color::Background},
+        {kDusk, Color::PanelFace}, {kNight, Color::PanelFace}, {kDusk, Color::ButtonFill}, {kNight, Color::ButtonFill},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(Color::GetName(c.on).View()) + " in theme " + std::to_string(c.theme));
+        EXPECT_GE(Contrast(table->GetArgb(Color::ButtonOutline, c.theme), table->GetArgb(c.on, c.theme)), 3.0);
+    }
+}
+
 TEST(ColorTableTest, ForegroundReadsOnEveryPredefinedFaceInEveryTheme)
 {
     // The faces that elements draw their Foreground text on by default:

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Drawing {
+
+// How far apart two colours look: the CIE 1976 difference of their L*a*b*
+// values, 0 for the same colour, about 2 for the least an eye tells apart
+// side by side. Two curves of one chart need more: they are thin lines, read
+// apart from each other and matched to their legend's swatch.
+class ColorDifference {
+public:
+    static constexpr double kMinCurveDifference = 12.0;
+
+    // Of two ARGB colours, their alpha ignored.
+    static double DeltaE(uint32_t firstArgb, uint32_t secondArgb);
+    // A curve's colour told apart from those of the curves drawn before it
+    // on one plot: itself when it differs from each by kMinCurveDifference;
+    // else its hue and saturation at the nearest luminance, away from the
+    // plot's fill first, that does and still stands out minRatio (3:1 for
+    // a curve, 4.5:1 for a text) from the fill; else the one of those that
+    // comes farthest apart.
+    static uint32_t ApartFrom(uint32_t argb, const std::vector<uint32_t>& earlier, uint32_t fillArgb,
+                              double minRatio = 3.0);
+};
+
+} // namespace Drawing
