@@ -85,6 +85,14 @@ std::string LxAxis::tickLabel(double value)
     return error == std::errc() ? std::string(text, end) : std::string();
 }
 
+std::vector<double> LxAxis::tickValues()
+{
+    std::vector<double> values;
+    for (int i = 0; i <= _tickCount; ++i)
+        values.push_back(_minimum + (_maximum - _minimum) * (static_cast<double>(i) / _tickCount));
+    return values;
+}
+
 namespace {
 
 uint32_t ArgbOf(uint32_t colorRef)
@@ -121,9 +129,10 @@ void LxAxis::draw(QPainter& painter, const LxBox& graphBox, LxGraph* graph)
             graph->noteDrawnText(
                 {text.toStdString(), {drawn.x(), drawn.y(), drawn.width(), drawn.height()}, labelColor, canvas});
     };
-    for (int i = 0; i <= _tickCount; ++i) {
-        const double fraction = static_cast<double>(i) / _tickCount;
-        const double value = _minimum + (_maximum - _minimum) * fraction;
+    const std::vector<double> values = tickValues();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double value = values[i];
+        const double fraction = _maximum != _minimum ? (value - _minimum) / (_maximum - _minimum) : 0.0;
         if (_vertical) {
             const double y = graphBox.y + graphBox.height * (1 - fraction);
             if (ticks)

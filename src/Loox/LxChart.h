@@ -113,6 +113,9 @@ public:
     int tickCount() const { return _tickCount; }
     void tickCount(int count) { _tickCount = count < 1 ? 1 : count; }
     virtual std::string tickLabel(double value);
+    // The values ticks and labels stand at, ascending: tickCount equal parts
+    // of the range unless an axis places its own.
+    virtual std::vector<double> tickValues();
     // Ticks and labels beside the grapher's box (page units).
     // Labels in a colour that reads on graph's canvas, noted in graph.
     virtual void draw(QPainter& painter, const LxBox& graphBox, LxGraph* graph = nullptr);

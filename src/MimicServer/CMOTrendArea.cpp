@@ -512,7 +512,10 @@ bool CMOTrendArea::Refresh(MimicRefreshContext*, bool force)
         return true;
     if (force)
         _data->ForceTrendRefresh();
-    if (!_data->TakeSamples(_block, _penPage))
+    // A forced pass (a switch of the time display, the zone's change) shows
+    // the window held in the new base at once, not with the next collection,
+    // which a source with nothing new may not bring.
+    if (!_data->TakeSamples(_block, _penPage) && !(force && _block.to != _block.from))
         return true;
     ShowWindowTimes(_block.from, _block.to);
     ResetCurves();

@@ -74,6 +74,24 @@ std::string CMOTrendTimeAxis::tickLabel(double value)
                                          _display.Shown(_start), _display.Shown(_end), _width);
 }
 
+std::vector<double> CMOTrendTimeAxis::tickValues()
+{
+    if (!_windowShown || _end <= _start)
+        return LxAxis::tickValues();
+    const std::chrono::local_seconds first = _display.Shown(_start);
+    const int64_t unit = CMOTrendTime::LabelUnit(first, _display.Shown(_end), _width);
+    const int64_t step = CMOTrendTime::TickStep(_end - _start, unit, tickCount());
+    // The first whole step on the display's clock; from there the moments a
+    // step apart, whose readings stay whole units through a change of the
+    // offset (whole minutes).
+    const int64_t reading = first.time_since_epoch().count();
+    const int64_t remainder = ((reading % step) + step) % step;
+    std::vector<double> values;
+    for (int64_t t = _start + (remainder == 0 ? 0 : step - remainder); t <= _end; t += step)
+        values.push_back(CMOTrendTime::Position(t, _start));
+    return values;
+}
+
 CMOTrendValueAxis::CMOTrendValueAxis()
     : LxAxis(true)
 {}
@@ -602,27 +620,31 @@ void CMOTrendLxHAxisInteractor::StartDialog(int32_t anchorX, int32_t anchorY)
     const auto shown = [this](int64_t time) { return _display.Shown(time); };
     const bool follow = _data->GetFollowLive();
     _data->SetFollowLive(false);
-    const std::chrono::local_seconds lower = shown(_data->GetOldestTime());
-    const std::chrono::local_seconds upper = shown(_data->GetWindowEnd() - kMinimumWindow);
+    const int64_t lower = _data->GetOldestTime();
+    const int64_t upper = _data->GetWindowEnd() - kMinimumWindow;
     TrendWindowRequest request{
-        1, anchorX, anchorY, 10419, lower, shown(start), _data->GetDateFormat(), _data->GetTimeFormat()};
+        1, anchorX, anchorY, 10419, shown(lower), shown(start), _data->GetDateFormat(), _data->GetTimeFormat()};
     for (;;) {
         const std::optional<std::chrono::local_seconds> chosen = _dialog(request);
         if (!chosen) {
             _data->SetFollowLive(follow);
             return;
         }
-        if (*chosen < lower) {
+        // Bounds and window are moments: a reading left as proposed keeps
+        // its own, also in the hour the clock shows twice or after the zone
+        // changed while the dialog was open.
+        const int64_t moment = *chosen == request.proposed ? start : _display.Stored(*chosen);
+        if (moment < lower) {
             if (_message)
                 _message(10829);
             continue;
         }
-        if (*chosen > upper) {
+        if (moment > upper) {
             if (_message)
                 _message(10830);
             continue;
         }
-        _data->SetWindowStart(_display.Stored(*chosen));
+        _data->SetWindowStart(moment);
         _data->SetFollowLive(follow);
         if (_grapher != nullptr)
             _grapher->redraw();
@@ -641,33 +663,28 @@ void CMOTrendLxHAxisInteractor::EndDialog(int32_t anchorX, int32_t anchorY)
         _data->ForceTrendRefresh();
     _data->SetFollowLive(false);
     const int64_t newest = _data->GetNewestTime();
-    const std::chrono::local_seconds upper = shown(newest);
-    const std::chrono::local_seconds lower = shown(start + kMinimumWindow);
-    TrendWindowRequest request{2,
-                               anchorX,
-                               anchorY,
-                               10420,
-                               upper,
-                               shown(_data->GetWindowEnd()),
-                               _data->GetDateFormat(),
-                               _data->GetTimeFormat()};
+    const int64_t upper = newest;
+    const int64_t lower = start + kMinimumWindow;
+    const int64_t proposed = _data->GetWindowEnd();
+    TrendWindowRequest request{
+        2, anchorX, anchorY, 10420, shown(upper), shown(proposed), _data->GetDateFormat(), _data->GetTimeFormat()};
     for (;;) {
         const std::optional<std::chrono::local_seconds> chosen = _dialog(request);
         if (!chosen) {
             _data->SetFollowLive(follow);
             return;
         }
-        if (*chosen > upper) {
+        const int64_t end = *chosen == request.proposed ? proposed : _display.Stored(*chosen);
+        if (end > upper) {
             if (_message)
                 _message(10831);
             continue;
         }
-        if (*chosen < lower) {
+        if (end < lower) {
             if (_message)
                 _message(10832);
             continue;
         }
-        const int64_t end = _display.Stored(*chosen);
         _data->SetWindowEnd(end);
         if (end >= newest - kMinimumWindow)
             _data->SetFollowLive(true);

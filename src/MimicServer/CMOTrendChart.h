@@ -52,6 +52,9 @@ public:
     int64_t Start() const { return _start; }
     int64_t End() const { return _end; }
     std::string tickLabel(double value) override;
+    // Ticks at the times the labels name exactly: whole steps of the label
+    // form's unit on the display's clock.
+    std::vector<double> tickValues() override;
 
 private:
     int64_t _start = 0;

@@ -225,7 +225,7 @@ struct CMOTrendData::Shared final : ITrendAreaPrompt {
             }
         } else if (memory != nullptr) {
             if (stepped)
-                memory->StartFrom((platform::WallNowMs() / 1000 - spanNow) * 1000);
+                memory->StartFrom((platform::WallNowMs() / 1000 - memory->WindowSpan(maxRows, spanNow)) * 1000);
             else if (refreshing)
                 memory->RequestReset();
             collected.Reset(maxRows, 0, 0);

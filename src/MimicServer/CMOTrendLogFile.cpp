@@ -21,19 +21,21 @@ constexpr std::size_t kUnitsLength = 5;
 
 std::string Cut(std::string_view text, std::size_t length) { return std::string(text.substr(0, length)); }
 
-// Seconds of a row's stamp; 0 for a first field of 18 characters or fewer
-// or one that does not read as a time.
-int64_t RowTime(std::string_view line)
+// A row's stamp; nothing for a first field of 18 characters or fewer or one
+// that does not read as a time.
+std::optional<IoSystemTime> RowStampOf(std::string_view line)
 {
     const std::size_t comma = line.find(',');
     const std::string_view field = line.substr(0, comma);
     if (field.size() < kMinStampLength)
-        return 0;
+        return std::nullopt;
     std::string stamp(field);
     if (stamp.size() < 23)
         stamp = stamp.substr(0, kMinStampLength) + ".000";
-    const std::optional<int64_t> ms = Drawing::Windows::CCollectTrendLogFile::ParseStamp(stamp);
-    return ms ? *ms / 1000 : 0;
+    const std::optional<IoSystemTime> read = Drawing::Windows::CCollectTrendLogFile::ParseStamp(stamp);
+    if (!read || read->year < 1900)
+        return std::nullopt;
+    return read;
 }
 
 } // namespace
@@ -177,13 +179,7 @@ bool CMOTrendLogFile::ReadHeader()
     return ReadFirstRows(file);
 }
 
-std::optional<int64_t> CMOTrendLogFile::RowSeconds(std::string_view line) const
-{
-    const int64_t time = RowTime(line);
-    if (time == 0)
-        return std::nullopt;
-    return time;
-}
+std::optional<IoSystemTime> CMOTrendLogFile::RowStamp(std::string_view line) const { return RowStampOf(line); }
 
 bool CMOTrendLogFile::ReadLastTime(TrendLineFile* open, bool showMessage)
 {
@@ -267,8 +263,9 @@ int32_t CMOTrendLogFile::ReadRows(CMOTrendFileRows& rows, const std::atomic<bool
         if (result != TrendLineFile::Result::Line)
             break;
         _cursor.offset = file.Tell();
-        const int64_t time = RowTime(line);
+        // The cursor's moment is the row before this one's.
         const int64_t previous = _cursor.time;
+        const int64_t time = RowSecondsAfter(line, previous).value_or(0);
         _cursor.time = time;
         if (!followLive && time > _endTime)
             break;

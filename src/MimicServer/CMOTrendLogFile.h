@@ -2,6 +2,7 @@
 
 #include "MimicServer/MimicTrendTypes.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendLogFile.h"
+#include "connection/TimeRecords.h"
 
 #include <array>
 #include <atomic>
@@ -44,7 +45,6 @@ public:
 
     // The read end is the window's end in this file.
     bool ClipEnd(int64_t end) { return ContainsEnd(end); }
-    bool SeekTime(CMOTrendFilePos& position, const std::atomic<bool>& abort) { return SeekToTime(position, abort); }
     // step: seconds between rows taken; -1 reads every row.
     int32_t ReadRows(CMOTrendFileRows& rows, const std::atomic<bool>& abort, bool followLive, int64_t step);
     bool RefreshLastTime();
@@ -55,7 +55,7 @@ public:
 
 private:
     bool ReadHeader();
-    std::optional<int64_t> RowSeconds(std::string_view line) const override;
+    std::optional<IoSystemTime> RowStamp(std::string_view line) const override;
     bool ReadLastTime(Drawing::Windows::TrendLineFile* open, bool showMessage);
     bool ReportError(int32_t code);
 

@@ -8,6 +8,7 @@
 #include "connection/ConfigurationRecords.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -20,8 +21,6 @@ std::string Narrow(const char16_t* field, std::size_t units, std::size_t keep)
         text.resize(keep);
     return ToLooxText(text);
 }
-
-int64_t RecordMs(const TrendRowRecord& record) { return Drawing::Windows::TrendTimes::LocalMs(record.time); }
 
 IoSystemTime SystemTimeOf(int64_t ms) { return Drawing::Windows::TrendTimes::LocalSystemTime(ms); }
 
@@ -101,7 +100,16 @@ void CMOTrendMemory::StartFrom(int64_t fromMs)
     _reset = false;
     _lastRecordMs = fromMs;
     _kept.clear();
+    _keptMs.clear();
     _thinning = 1;
+}
+
+int64_t CMOTrendMemory::WindowSpan(int32_t maxRows, int64_t span) const
+{
+    if (span > 0)
+        return span;
+    const int64_t rows = std::clamp(maxRows, 1, TrendAreaSampleBlock::kMaxRows);
+    return (rows * _intervalMs + 500) / 1000;
 }
 
 bool CMOTrendMemory::GetWindowData(TrendAreaSampleBlock& block, int64_t span)
@@ -110,6 +118,7 @@ bool CMOTrendMemory::GetWindowData(TrendAreaSampleBlock& block, int64_t span)
         _reset = false;
         _lastRecordMs = 0;
         _kept.clear();
+        _keptMs.clear();
         _thinning = 1;
         return false;
     }
@@ -123,52 +132,59 @@ bool CMOTrendMemory::GetWindowData(TrendAreaSampleBlock& block, int64_t span)
     if (!_reader->ReadTrendMemory(_group, from, maximum, valid, _received.data(), count) || count <= 0)
         return false;
     count = std::min(count, maximum);
+    // The records come in the order they were kept: each is read after the
+    // one before, the first after the last one taken.
+    std::vector<int64_t> receivedMs(static_cast<std::size_t>(count));
+    std::optional<int64_t> previous;
+    if (_lastRecordMs != 0)
+        previous = _lastRecordMs;
+    for (int32_t i = 0; i < count; ++i) {
+        receivedMs[static_cast<std::size_t>(i)]
+            = Drawing::Windows::TrendTimes::MomentMs(_received[static_cast<std::size_t>(i)].time, previous);
+        previous = receivedMs[static_cast<std::size_t>(i)];
+    }
     // The server's call gives no sampling interval: the records' own step.
     if (count > 1) {
-        const int64_t step = RecordMs(_received[1]) - RecordMs(_received[0]);
+        const int64_t step = receivedMs[1] - receivedMs[0];
         if (step > 0)
             _intervalMs = step;
     }
     if (_intervalMs <= 0)
         return false;
-    const int64_t endMs = RecordMs(_received[static_cast<std::size_t>(count - 1)]);
+    const int64_t endMs = receivedMs[static_cast<std::size_t>(count - 1)];
     _windowEnd = endMs / 1000;
-    if (span > 0) {
-        _thinning = static_cast<double>(span) * 1000.0 / (static_cast<double>(maximum) * _intervalMs);
-    } else {
-        _thinning = 1;
-        span = (maximum * _intervalMs + 500) / 1000;
-    }
+    _thinning = span > 0 ? static_cast<double>(span) * 1000.0 / (static_cast<double>(maximum) * _intervalMs) : 1;
+    span = WindowSpan(maximum, span);
     _windowStart = _windowEnd - span;
     int32_t rows = 0;
-    const auto addRow = [&](const TrendRowRecord& record) {
+    std::vector<TrendRowRecord> kept;
+    std::vector<int64_t> keptMs;
+    const auto addRow = [&](const TrendRowRecord& record, int64_t ms) {
         TrendAreaSampleBlock::Row& row = block.rows[static_cast<std::size_t>(rows++)];
-        const double position = CMOTrendTime::Position(RecordMs(record) / 1000, _windowStart);
+        const double position = CMOTrendTime::Position(ms / 1000, _windowStart);
         for (int32_t k = 0; k < kPens; ++k)
             row[static_cast<std::size_t>(k)] = {position, record.values[k], 0};
+        kept.push_back(record);
+        keptMs.push_back(ms);
     };
-    std::vector<TrendRowRecord> kept;
-    for (const TrendRowRecord& record : _kept) {
-        const int64_t ms = RecordMs(record);
-        if (ms >= _windowStart * 1000 && ms <= endMs && rows < maximum) {
-            kept.push_back(record);
-            addRow(record);
-        }
+    for (std::size_t i = 0; i < _kept.size() && i < _keptMs.size(); ++i) {
+        const int64_t ms = _keptMs[i];
+        if (ms >= _windowStart * 1000 && ms <= endMs && rows < maximum)
+            addRow(_kept[i], ms);
     }
     bool taken = false;
-    int64_t lastTaken = kept.empty() ? 0 : RecordMs(kept.back());
+    int64_t lastTaken = keptMs.empty() ? 0 : keptMs.back();
     for (int32_t i = 0; i < count && rows < maximum; ++i) {
-        const TrendRowRecord& record = _received[static_cast<std::size_t>(i)];
-        const int64_t ms = RecordMs(record);
+        const int64_t ms = receivedMs[static_cast<std::size_t>(i)];
         if (_thinning > 1 && lastTaken != 0 && ms < lastTaken + static_cast<int64_t>(_intervalMs * _thinning))
             continue;
-        kept.push_back(record);
-        addRow(record);
+        addRow(_received[static_cast<std::size_t>(i)], ms);
         lastTaken = ms;
         taken = true;
     }
     _lastRecordMs = endMs;
     _kept = std::move(kept);
+    _keptMs = std::move(keptMs);
     block.from = _windowStart;
     block.to = _windowEnd;
     block.count = rows;

@@ -34,6 +34,9 @@ public:
     void StartFrom(int64_t fromMs);
     // span in seconds; 0: the block's rows times the sampling interval.
     bool GetWindowData(TrendAreaSampleBlock& block, int64_t span);
+    // The window's span in seconds for a block of maxRows rows: span, or for
+    // 0 the rows times the sampling interval seen so far.
+    int64_t WindowSpan(int32_t maxRows, int64_t span) const;
     int64_t GetWindowStart() const { return _windowStart; }
     int64_t GetWindowEnd() const { return _windowEnd; }
 
@@ -47,6 +50,8 @@ private:
     uint32_t _penCount = 0;
     std::array<TrendPenInfo, 12> _pens{};
     std::vector<TrendRowRecord> _kept;
+    // The moments of the kept records, read once when they came.
+    std::vector<int64_t> _keptMs;
     std::vector<TrendRowRecord> _received;
     int64_t _lastRecordMs = 0;
     int64_t _intervalMs = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/TimeBases.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -116,6 +117,31 @@ std::string TickLabelOfTime(std::chrono::local_seconds time, std::chrono::local_
         break;
     }
     return text;
+}
+
+int64_t LabelUnit(std::chrono::local_seconds start, std::chrono::local_seconds end, int32_t width)
+{
+    const int fineness = Fineness((end - start).count(), width);
+    if (fineness == 3)
+        return 1;
+    if (ReachOf(start, end) == Reach::SameDay || fineness == 2)
+        return 60;
+    return fineness == 1 ? 3600 : kDay;
+}
+
+int64_t TickStep(int64_t span, int64_t unit, int32_t maxTicks)
+{
+    static constexpr int64_t kSteps[]
+        = {1,        2,        5,         10,        15,        30,         60,        120,   300,
+           600,      900,      1800,      3600,      7200,      10800,      21600,     43200, kDay,
+           2 * kDay, 7 * kDay, 14 * kDay, 30 * kDay, 91 * kDay, 182 * kDay, 365 * kDay};
+    const int64_t ticks = std::max(maxTicks, 1);
+    for (const int64_t step : kSteps) {
+        if (step >= unit && step % unit == 0 && span <= step * ticks)
+            return step;
+    }
+    const int64_t days = (span + ticks * kDay - 1) / (ticks * kDay);
+    return std::max<int64_t>(days, 1) * kDay;
 }
 
 std::string DateFormat(int32_t order, std::string_view separator)

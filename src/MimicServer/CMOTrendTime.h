@@ -27,6 +27,14 @@ std::string AxisTitle(std::chrono::local_seconds start, std::chrono::local_secon
 std::string TickLabelOfTime(std::chrono::local_seconds time, std::chrono::local_seconds start,
                             std::chrono::local_seconds end, int32_t width);
 
+// The smallest step, in seconds, the labels of the window read as [start,
+// end] on an axis w pixels wide name: a second, a minute, an hour or a day.
+int64_t LabelUnit(std::chrono::local_seconds start, std::chrono::local_seconds end, int32_t width);
+// The tick step for a window of span seconds with at most maxTicks steps:
+// a whole number of the unit from a round series (1, 2, 5, 10, 15, 30
+// seconds or minutes, 1, 2, 3, 6, 12 hours, days).
+int64_t TickStep(int64_t span, int64_t unit, int32_t maxTicks);
+
 // strftime formats from the locale's short-date order (0 month first, 1 day
 // first, else year first) and separators.
 std::string DateFormat(int32_t order, std::string_view separator);

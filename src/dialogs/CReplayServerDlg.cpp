@@ -237,20 +237,9 @@ void CReplayServerDlg::OnRefresh()
 void CReplayServerDlg::Display()
 {
     _localCopy = _station.DisplayLocalTime();
-    _replayStartMs = _firstMs;
-    _replayEndMs = _lastMs;
-    SetEditText(kFirstEdit, TimeText(_firstMs));
-    SetEditText(kLastEdit, TimeText(_lastMs));
-    if (_localCopy != 0) {
-        _replayStartMs = _station.ToLocalMs(_replayStartMs);
-        _replayEndMs = _station.ToLocalMs(_replayEndMs);
-    }
-    _displaying = true;
-    _startDate->setDate(Calendar(_replayStartMs).date());
-    _startTime->setTime(Calendar(_replayStartMs).time());
-    _endDate->setDate(Calendar(_replayEndMs).date());
-    _endTime->setTime(Calendar(_replayEndMs).time());
-    _displaying = false;
+    _startMoment = _firstMs;
+    _endMoment = _lastMs;
+    ShowPickers();
     _startChanged = false;
     _endChanged = false;
     _intervalChanged = false;
@@ -261,6 +250,20 @@ void CReplayServerDlg::Display()
     char speed[64];
     std::snprintf(speed, sizeof speed, "%.3f", _nmeaSpeed);
     Edit(kNmeaSpeedEdit)->setText(QString::fromLatin1(speed));
+}
+
+void CReplayServerDlg::ShowPickers()
+{
+    SetEditText(kFirstEdit, TimeText(_firstMs));
+    SetEditText(kLastEdit, TimeText(_lastMs));
+    _replayStartMs = _localCopy != 0 ? _station.ToLocalMs(_startMoment) : _startMoment;
+    _replayEndMs = _localCopy != 0 ? _station.ToLocalMs(_endMoment) : _endMoment;
+    _displaying = true;
+    _startDate->setDate(Calendar(_replayStartMs).date());
+    _startTime->setTime(Calendar(_replayStartMs).time());
+    _endDate->setDate(Calendar(_replayEndMs).date());
+    _endTime->setTime(Calendar(_replayEndMs).time());
+    _displaying = false;
 }
 
 void CReplayServerDlg::WriteNmeaTexts()
@@ -301,6 +304,14 @@ void CReplayServerDlg::OnPickerChanged(int id)
         target = Milliseconds((start ? _startDate : _endDate)->date(), current.time());
     else
         target = Milliseconds(current.date(), (start ? _startTime : _endTime)->time());
+    // A picker set back to the reading it was filled with keeps the moment
+    // it showed, also in the hour the clock shows twice.
+    const int64_t shown = start ? _firstMs : _lastMs;
+    int64_t& moment = start ? _startMoment : _endMoment;
+    if (_localCopy == 0)
+        moment = target;
+    else
+        moment = _station.ToLocalMs(shown) == target ? shown : _station.FromLocalMs(target);
     (start ? _startChanged : _endChanged) = true;
 }
 
@@ -320,9 +331,8 @@ void CReplayServerDlg::OnStartReplay()
         if (changed && _server.SetReplayTime(item, value))
             changed = false;
     };
-    auto utc = [this](int64_t wallMs) { return _localCopy != 0 ? _station.FromLocalMs(wallMs) : wallMs; };
-    send(_startChanged, IReplayServer::kTimeFirst, utc(_replayStartMs));
-    send(_endChanged, IReplayServer::kTimeLast, utc(_replayEndMs));
+    send(_startChanged, IReplayServer::kTimeFirst, _startMoment);
+    send(_endChanged, IReplayServer::kTimeLast, _endMoment);
     send(_intervalChanged, IReplayServer::kTimeInterval, _intervalMs);
     _server.ForceCommand(IReplayServer::kCommandReplayRun, 1);
 }
@@ -386,8 +396,13 @@ bool CReplayServerDlg::event(QEvent* event)
 {
     // A switch of the time display shows the pickers in the new base at once.
     if (event->type() == platform::TimeBaseChange::Type()) {
-        if (_station.DisplayLocalTime() != _localCopy)
+        if (_station.DisplayLocalTime() != _localCopy) {
             Display();
+        } else {
+            // The zone changed: the same moments, read anew.
+            ShowPickers();
+            WriteNmeaTexts();
+        }
         return true;
     }
     return QDialog::event(event);

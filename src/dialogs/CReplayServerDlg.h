@@ -86,6 +86,8 @@ protected:
 private:
     void StartTimer();
     void Display();
+    // The times shown anew from the moments held, in the base of now.
+    void ShowPickers();
     void WriteNmeaTexts();
     void WriteNmeaState();
     void ShowNmeaState();
@@ -118,6 +120,10 @@ private:
     // Wall-clock milliseconds: UTC, or the PC's local time with the local copy set.
     int64_t _replayStartMs = 0;
     int64_t _replayEndMs = 0;
+    // The moments the pickers hold (UTC milliseconds), read from what the
+    // operator set in the base and zone of then.
+    int64_t _startMoment = 0;
+    int64_t _endMoment = 0;
     // Always UTC; turned into the shown zone only when written out.
     int64_t _nmeaTimeMs = 0;
     double _nmeaSpeed = 1.0;

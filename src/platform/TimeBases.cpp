@@ -1,5 +1,7 @@
 #include "platform/TimeBases.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -25,6 +27,63 @@ std::chrono::sys_seconds LocalMoment(std::chrono::local_seconds reading)
 {
     std::tm calendar = CalendarOf(reading);
     return std::chrono::sys_seconds{std::chrono::seconds{std::mktime(&calendar)}};
+}
+
+std::vector<std::chrono::sys_seconds> LocalMoments(std::chrono::local_seconds reading)
+{
+    // The offsets a day either side hold the ones in force around the
+    // reading, whatever the zone calls them; each names the reading at most
+    // once, and counts only where the clock shows the reading then.
+    const std::chrono::sys_seconds asMoment{reading.time_since_epoch()};
+    std::vector<std::chrono::sys_seconds> moments;
+    for (const std::chrono::sys_seconds probe : {asMoment - std::chrono::days{1}, asMoment + std::chrono::days{1}}) {
+        const std::chrono::seconds offset = LocalReading(probe).time_since_epoch() - probe.time_since_epoch();
+        const std::chrono::sys_seconds candidate = asMoment - offset;
+        if (LocalReading(candidate) == reading && std::find(moments.begin(), moments.end(), candidate) == moments.end())
+            moments.push_back(candidate);
+    }
+    std::sort(moments.begin(), moments.end());
+    return moments;
+}
+
+namespace {
+
+// A reading no moment shows, in the hour the clock skips: the offset in
+// force before the change, as the clock read on.
+std::chrono::sys_seconds SkippedReadingMoment(std::chrono::local_seconds reading)
+{
+    const std::chrono::sys_seconds before{reading.time_since_epoch() - std::chrono::days{1}};
+    const std::chrono::seconds offset = LocalReading(before).time_since_epoch() - before.time_since_epoch();
+    return std::chrono::sys_seconds{reading.time_since_epoch() - offset};
+}
+
+} // namespace
+
+std::chrono::sys_seconds LocalMomentAfter(std::chrono::local_seconds reading,
+                                          std::optional<std::chrono::sys_seconds> previous)
+{
+    const std::vector<std::chrono::sys_seconds> moments = LocalMoments(reading);
+    if (moments.empty())
+        return SkippedReadingMoment(reading);
+    if (previous) {
+        for (const std::chrono::sys_seconds moment : moments) {
+            if (moment >= *previous)
+                return moment;
+        }
+    }
+    return moments.front();
+}
+
+std::chrono::sys_seconds LocalMomentBy(std::chrono::local_seconds reading, std::chrono::sys_seconds now)
+{
+    const std::vector<std::chrono::sys_seconds> moments = LocalMoments(reading);
+    if (moments.empty())
+        return SkippedReadingMoment(reading);
+    for (auto it = moments.rbegin(); it != moments.rend(); ++it) {
+        if (*it <= now)
+            return *it;
+    }
+    return moments.front();
 }
 
 std::chrono::sys_seconds MomentOf(std::chrono::local_seconds reading,

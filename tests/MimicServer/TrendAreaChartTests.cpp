@@ -133,6 +133,41 @@ TEST(TrendAreaTime, TheAxisGoesForwardThroughAChangeOfTheLocalOffset)
     EXPECT_EQ(axis.tickLabel(axis.maximum()), "03:50");
 }
 
+// The ticks stand at times their labels name exactly: a window that starts
+// and ends between whole minutes gets its ticks on round minutes, not on
+// quarters of its span that the minute labels would round.
+TEST(TrendAreaTime, TicksStandAtTimesTheirLabelsNameExactly)
+{
+    struct Case {
+        const char* what;
+        int64_t start;
+        int64_t span;
+        int32_t width;
+        std::vector<std::string> labels;
+    };
+    const int64_t at = UtcSeconds(2024, 5, 6, 10 * 3600 + 27 * 60 + 30); // 10:27:30
+    const Case cases[] = {
+        {"ten minutes from 10:27:30", at, 600, 300, {"10:30", "10:35"}},
+        {"an hour from 10:27:30", at, 3600, 300, {"10:30", "10:45", "11:00", "11:15"}},
+        {"four minutes, to the second", at, 240, 300, {"10:28:00", "10:29:00", "10:30:00", "10:31:00"}},
+        {"three days by the hour", at, 3 * 86400, 300, {"07-05 00", "08-05 00", "09-05 00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMOTrendTimeAxis axis;
+        axis.EnableLabels();
+        axis.SetWidth(c.width);
+        axis.SetWindow(c.start, c.start + c.span, false);
+        std::vector<std::string> labels;
+        for (const double value : axis.tickValues()) {
+            EXPECT_GE(value, axis.minimum());
+            EXPECT_LE(value, axis.maximum());
+            labels.push_back(axis.tickLabel(value));
+        }
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
 TEST(TrendAreaTime, TheEndOfAYearAddsTheDaysOfEveryYearBetween)
 {
     const int64_t start = LocalSeconds(2023, 12, 31, 23, 0);
@@ -380,6 +415,8 @@ protected:
         services.dataHost.trendFolder = [path] { return path; };
         services.dialog = [this](const TrendWindowRequest& request) -> std::optional<std::chrono::local_seconds> {
             requests.push_back(request);
+            // The zone changes while the dialog is open.
+            displayShift += shiftWhileOpen;
             if (answers.empty())
                 return std::nullopt;
             const std::optional<int64_t> answer = answers.front();
@@ -391,8 +428,8 @@ protected:
         services.message = [this](int32_t id) { messages.push_back(id); };
         services.prompt = [](const TrendAreaMessage&, const std::u16string&) { return true; };
         services.display.local = [this] { return localDisplay; };
-        services.display.toDisplay = [](std::chrono::sys_seconds moment) {
-            return std::chrono::local_seconds{moment.time_since_epoch()} + std::chrono::seconds{kDisplayShift};
+        services.display.toDisplay = [this](std::chrono::sys_seconds moment) {
+            return std::chrono::local_seconds{moment.time_since_epoch()} + std::chrono::seconds{displayShift};
         };
         CMOTrendArea::SetServices(services);
     }
@@ -460,6 +497,8 @@ protected:
     std::vector<int32_t> messages;
     // The station's local-time display: two hours ahead of the logs.
     static constexpr int64_t kDisplayShift = 7200;
+    int64_t displayShift = kDisplayShift;
+    int64_t shiftWhileOpen = 0;
     bool localDisplay = false;
 };
 
@@ -611,6 +650,51 @@ TEST_F(TrendAreaPageTest, TheWindowDialogsAskAndAnswerInTheTimesTheAxisShows)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(area->Data()->GetWindowEnd(), end - 600);
     EXPECT_FALSE(area->Data()->GetFollowLive());
+}
+
+// The zone changes while a window dialog is open: a time left as proposed
+// keeps the moment it was proposed for; one typed is read in the zone of now.
+TEST_F(TrendAreaPageTest, ATimeLeftAsProposedKeepsItsMomentWhenTheZoneChangesMeanwhile)
+{
+    WriteGroupLog(folder.Path(), 1, 3);
+    localDisplay = true;
+    Load("1@60@0@100@0@0@1");
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(RefreshUntilDrawn());
+    CMOTrendLxHAxisInteractor* interactor = area->Interactor();
+    ASSERT_NE(interactor, nullptr);
+    const LxBox& box = area->TrendBox();
+    const double y = box.y + box.height + 10;
+    const int64_t start = area->Data()->GetWindowStart();
+    const int64_t end = area->Data()->GetWindowEnd();
+    shiftWhileOpen = -3600;
+    answers = {start + kDisplayShift};
+    interactor->event(0, 0, box.x + 10, y, 0);
+    EXPECT_EQ(area->Data()->GetWindowStart(), start);
+    answers = {end + displayShift};
+    interactor->event(0, 0, box.x + box.width + 5, y, 0);
+    EXPECT_EQ(area->Data()->GetWindowEnd(), end);
+    EXPECT_TRUE(messages.empty());
+}
+
+// A switch of the time display shows the window the area holds in the new
+// base at once, before the worker's next collection.
+TEST_F(TrendAreaPageTest, ASwitchOfTheTimeDisplayShowsTheWindowInTheNewBaseAtOnce)
+{
+    WriteGroupLog(folder.Path(), 1, 3);
+    Load("1@60@0@100@0@0@1");
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(RefreshUntilDrawn());
+    const int64_t end = area->TimeAxis()->End();
+    const auto dateRight
+        = [this] { return std::string(page->Graph()->getPrimitiveFromName("DATER")->firstElement()->string()); };
+    const std::string shownEnd = area->TimeAxis()->tickLabel(area->TimeAxis()->maximum());
+    ASSERT_EQ(dateRight(), CMOTrendTime::Format(area->Data()->GetDateFormat(), Reading(end)));
+    localDisplay = true;
+    area->Refresh(&context, true);
+    EXPECT_EQ(dateRight(), CMOTrendTime::Format(area->Data()->GetDateFormat(), Reading(end + kDisplayShift)));
+    EXPECT_NE(area->TimeAxis()->tickLabel(area->TimeAxis()->maximum()), shownEnd);
+    EXPECT_FALSE(area->Grapher()->Curve(0)->data()->points().empty());
 }
 
 TEST_F(TrendAreaPageTest, AMemoryAreaOpensNoWindowDialog)

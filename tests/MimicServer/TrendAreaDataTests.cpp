@@ -7,6 +7,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 #include "TestSupport/SteppedClock.h"
+#include "TestSupport/TimeZoneGuard.h"
 #include "connection/ChannelRecords.h"
 #include "connection/ConfigurationRecords.h"
 #include "platform/ProgramClock.h"
@@ -692,13 +693,7 @@ public:
     void Place(int64_t lastMs, int rows, int64_t stepMs = 1000)
     {
         std::lock_guard lock(_mutex);
-        _rows.clear();
-        for (int r = 0; r < rows; ++r) {
-            TrendRowRecord row{};
-            row.time = Drawing::Windows::TrendTimes::LocalSystemTime(lastMs - (rows - 1 - r) * stepMs);
-            row.values[0] = r;
-            _rows.push_back(row);
-        }
+        _rows = TrendTests::KeepTrendRows(lastMs - (rows - 1) * stepMs, stepMs, rows);
     }
     bool GetTrendLogFolder(int32_t, std::filesystem::path&) override { return false; }
     std::filesystem::path GetLocalTrendFolder(int32_t) override { return {}; }
@@ -738,14 +733,9 @@ public:
     bool ReadTrendMemory(int32_t, const IoSystemTime& from, int32_t capacity, int32_t& valid, TrendRowRecord* rows,
                          int32_t& count) override
     {
-        const int64_t fromMs = Drawing::Windows::TrendTimes::LocalMs(from);
         std::lock_guard lock(_mutex);
         valid = 1;
-        count = 0;
-        for (const TrendRowRecord& row : _rows) {
-            if (count < capacity && Drawing::Windows::TrendTimes::LocalMs(row.time) > fromMs)
-                rows[count++] = row;
-        }
+        count = TrendTests::KeptRowsAfter(_rows, from, capacity, rows);
         return true;
     }
     bool ReadLogStorage(int32_t, const int32_t*, int32_t, const SymbolNameEntry*, const IoSystemTime&,
@@ -758,7 +748,7 @@ public:
 private:
     int32_t _channels;
     std::mutex _mutex;
-    std::vector<TrendRowRecord> _rows;
+    TrendTests::KeptTrendRows _rows;
 };
 
 // The older area's server calls are bound to its worker's run: a stop while
@@ -841,35 +831,120 @@ TEST(TrendAreaMemory, TheIntervalIsTheStepOfTheFirstTwoRecords)
     }
 }
 
+// The trend memory read on through the repeated hour of the night the
+// clocks go back, the server's rows a minute apart from 02:30 summer time:
+// the rows of both passes of 02:00-02:59 come in the order of their moments.
+TEST(TrendAreaNight, AMemoryReadAcrossTheRepeatedHourKeepsTheRowsInOrder)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    const int64_t firstMs = (TrendTests::kNightChange - 1800) * 1000;
+    for (const int firstBatch : {10, 30, 50}) {
+        SCOPED_TRACE(firstBatch);
+        FakeMemory reader(1, 1);
+        CMOTrendMemory memory(&reader, 3);
+        ASSERT_TRUE(memory.Load());
+        TrendAreaSampleBlock block;
+        block.Reset(500, 0, 0);
+        EXPECT_FALSE(memory.GetWindowData(block, 0)); // the first read resets
+        // Each read comes within the hour of the one before, as a live area's
+        // reads do.
+        for (const int held : {firstBatch, firstBatch + 25, 100}) {
+            reader.Place(firstMs + (held - 1) * 60000, held, 60000);
+            block.Reset(500, 0, 0);
+            ASSERT_TRUE(memory.GetWindowData(block, 0));
+        }
+        EXPECT_EQ(block.to, firstMs / 1000 + 99 * 60);
+        ASSERT_EQ(block.count, 100);
+        for (int32_t r = 0; r < block.count; ++r) {
+            const TrendAreaSampleBlock::Entry& entry = block.rows[static_cast<std::size_t>(r)][0];
+            EXPECT_EQ(entry.value, r);
+            EXPECT_DOUBLE_EQ(entry.position, CMOTrendTime::Position(firstMs / 1000 + r * 60, block.from)) << r;
+        }
+    }
+}
+
+// A day's log of rows 10 s apart across the change, begun at midnight or at
+// 02:59 summer time (the logger starts at the minute it starts), read by an
+// older trend area from a window's start: every row at its own moment, and
+// the interval is the rows' step.
+TEST(TrendAreaNight, ALogAcrossTheChangeIsReadAtItsMoments)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    constexpr int64_t kStep = 10;
+    struct Case {
+        const char* what;
+        int64_t first;
+        int count;
+        int64_t windowFrom;
+    };
+    const Case cases[] = {
+        {"from midnight, a window from 02:10 winter time", TrendTests::kNightLocalMidnight, 4 * 360 + 100,
+         TrendTests::kNightChange + 600},
+        {"from midnight, a window from 02:50 summer time", TrendTests::kNightLocalMidnight, 4 * 360 + 100,
+         TrendTests::kNightChange - 600},
+        {"from 02:59 summer time, the whole file", TrendTests::kNightChange - 60, 200, TrendTests::kNightChange - 60},
+        {"from 02:59 summer time, a window from 02:05 winter time", TrendTests::kNightChange - 60, 200,
+         TrendTests::kNightChange + 300},
+    };
+    const std::atomic<bool> goOn{false};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        const int64_t last = c.first + (c.count - 1) * kStep;
+        TestSupport::SteppedClock clock(std::chrono::sys_seconds{std::chrono::seconds{last + 5}});
+        RecordingPrompt prompt;
+        CMOTrendLogFile file(&prompt, WriteLog(folder.Path(), 4, 4, 2, Steps(c.first, kStep, c.count)), 4);
+        ASSERT_TRUE(file.IsHeaderValid());
+        EXPECT_EQ(file.GetInterval(), kStep);
+        EXPECT_EQ(file.GetFirstTime(), c.first);
+        EXPECT_EQ(file.GetLastTime(), last);
+        ASSERT_TRUE(file.SeekStart(c.windowFrom, goOn));
+        std::vector<int64_t> times;
+        CMOTrendFileRows rows;
+        while (file.ReadRows(rows, goOn, true, -1) > 0) {
+            for (int32_t r = 0; r < rows.count; ++r)
+                times.push_back(rows.rows[static_cast<std::size_t>(r)].time);
+        }
+        EXPECT_EQ(times, Steps(c.windowFrom, kStep, static_cast<int>((last - c.windowFrom) / kStep + 1)));
+    }
+}
+
 // The server's clock, and the station's with it, stepped months forward
 // and back: the rows the area took lie in another time, and its first
 // collection after each step shows the window up to the clock's new now.
 TEST(TrendAreaData, AMemoryWindowEndsAtTheClocksNowAfterTheClockWasStepped)
 {
-    TestSupport::SteppedClock clock;
-    constexpr int64_t kSpan = 200;
-    FakeMemory reader(1, 1000);
-    reader.Place(platform::WallNowMs(), 1000);
-    CMOTrendData::Host host;
-    host.reader = &reader;
-    CMOTrendData data(host, {3, 0, 1, kSpan}, 300, 0);
-    TrendAreaSampleBlock block;
-    ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0) && block.to == platform::WallNowSeconds(); }));
-    for (const int64_t days : {214, -214}) {
-        SCOPED_TRACE(days);
-        const int64_t before = block.to;
-        const std::chrono::milliseconds step = std::chrono::days(days);
-        const int64_t nowAfterMs = platform::WallNowMs() + step.count();
-        // The memory's rows are a thousand seconds up to the new now, and
-        // never lie ahead of the clock: a step back has them written first.
-        if (days < 0)
-            reader.Place(nowAfterMs, 1000);
-        clock.StepWall(step);
-        if (days > 0)
-            reader.Place(nowAfterMs, 1000);
-        ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0) && block.to != before; }));
-        EXPECT_EQ(block.to, platform::WallNowSeconds());
-        EXPECT_EQ(block.from, platform::WallNowSeconds() - kSpan);
+    // A span of 0 is the rows times the server's interval: 300 rows a
+    // second apart.
+    for (const int32_t span : {200, 0}) {
+        SCOPED_TRACE(span);
+        const int64_t shown = span > 0 ? span : 300;
+        TestSupport::SteppedClock clock;
+        FakeMemory reader(1, 1000);
+        reader.Place(platform::WallNowMs(), 1000);
+        CMOTrendData::Host host;
+        host.reader = &reader;
+        CMOTrendData data(host, {3, 0, 1, span}, 300, 0);
+        TrendAreaSampleBlock block;
+        ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0) && block.to == platform::WallNowSeconds(); }));
+        for (const int64_t days : {214, -214}) {
+            SCOPED_TRACE(days);
+            const int64_t before = block.to;
+            const std::chrono::milliseconds step = std::chrono::days(days);
+            const int64_t nowAfterMs = platform::WallNowMs() + step.count();
+            // The memory's rows are a thousand seconds up to the new now, and
+            // never lie ahead of the clock: a step back has them written first.
+            if (days < 0)
+                reader.Place(nowAfterMs, 1000);
+            clock.StepWall(step);
+            if (days > 0)
+                reader.Place(nowAfterMs, 1000);
+            ASSERT_TRUE(Eventually([&] { return data.TakeSamples(block, 0) && block.to != before; }));
+            EXPECT_EQ(block.to, platform::WallNowSeconds());
+            EXPECT_EQ(block.from, platform::WallNowSeconds() - shown);
+            // The whole window at once, not the rows from now on.
+            EXPECT_GE(block.count, 200);
+        }
     }
 }
 

@@ -85,13 +85,13 @@ public:
     bool ReadTrendMemory(int32_t, const IoSystemTime& from, int32_t capacity, int32_t& valid, TrendRowRecord* rows,
                          int32_t& count) override
     {
-        const int64_t fromMs = Drawing::Windows::TrendTimes::LocalMs(from);
+        const int64_t fromMs = Drawing::Windows::TrendTimes::MomentMs(from, std::nullopt);
         valid = 1;
         count = 0;
         for (const TrendRowRecord& row : _rows) {
             if (count >= capacity)
                 break;
-            if (Drawing::Windows::TrendTimes::LocalMs(row.time) > fromMs)
+            if (Drawing::Windows::TrendTimes::MomentMs(row.time, std::nullopt) > fromMs)
                 rows[count++] = row;
         }
         return true;

@@ -4,10 +4,13 @@
 #include "connection/LocalDevices/IReplayInput.h"
 #include "dialogs/IReplayServer.h"
 #include "dialogs/IReplayStation.h"
+#include "platform/TimeBases.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,7 +68,7 @@ public:
     }
     bool GetReplayTime(int32_t item, int64_t& value, int32_t& bias) override
     {
-        const std::map<int32_t, int64_t> values{{0, kFirstMs}, {1, kLastMs}, {2, 500}, {3, 0}, {4, 1000}};
+        const std::map<int32_t, int64_t> values{{0, firstMs}, {1, lastMs}, {2, 500}, {3, 0}, {4, 1000}};
         value = values.at(item);
         bias = -60;
         return true;
@@ -77,6 +80,8 @@ public:
     }
     bool GetGroupLogPath(int32_t, std::u16string&) override { return false; }
 
+    int64_t firstMs = kFirstMs;
+    int64_t lastMs = kLastMs;
     IoServerDetails details{};
     std::vector<std::pair<int32_t, int32_t>> commands;
     std::vector<std::pair<int32_t, int64_t>> times;
@@ -87,8 +92,23 @@ public:
 class FakeReplayStation final : public IReplayStation {
 public:
     int32_t DisplayLocalTime() const override { return displayLocal; }
-    int64_t ToLocalMs(int64_t utcMs) const override { return utcMs + localOffsetMs; }
-    int64_t FromLocalMs(int64_t localMs) const override { return localMs - localOffsetMs; }
+    int64_t ToLocalMs(int64_t utcMs) const override
+    {
+        if (!pcZone)
+            return utcMs + localOffsetMs;
+        const int64_t seconds = utcMs / 1000;
+        const auto reading = platform::LocalReading(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
+        return reading.time_since_epoch().count() * 1000 + (utcMs - seconds * 1000);
+    }
+    int64_t FromLocalMs(int64_t localMs) const override
+    {
+        if (!pcZone)
+            return localMs - localOffsetMs;
+        const int64_t seconds = localMs / 1000;
+        const auto moment
+            = platform::LocalMomentAfter(std::chrono::local_seconds{std::chrono::seconds{seconds}}, std::nullopt);
+        return moment.time_since_epoch().count() * 1000 + (localMs - seconds * 1000);
+    }
     int64_t NowUtcMs() const override { return nowMs; }
     std::u16string TimeFormat(TimeForm form) const override
     {
@@ -131,6 +151,8 @@ public:
 
     int32_t displayLocal = 0;
     int64_t localOffsetMs = 0;
+    // Readings of the process's zone (TZ) instead of the fixed offset.
+    bool pcZone = false;
     int64_t nowMs = 1704067200000;
     std::filesystem::path folder;
     std::filesystem::path replayFolder;

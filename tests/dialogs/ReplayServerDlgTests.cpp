@@ -2,6 +2,7 @@
 // sends and when, the port list, and the NMEA values from another thread.
 
 #include "TestSupport/QtApplication.h"
+#include "TestSupport/TimeZoneGuard.h"
 #include "connection/LocalDevices/CNMEA_inReplayLogHandler.h"
 #include "connection/LocalDevices/IReplayCommands.h"
 #include "dialogs/CReplayServerDlg.h"
@@ -120,6 +121,55 @@ TEST_F(ReplayServerDlgTest, AStartTimeTypedAsLocalTimeGoesOutAsUtc)
     startTime->setTime(QTime(2, 0, 0));
     Click(CReplayServerDlg::kStartReplay);
     EXPECT_EQ(server.times, (std::vector<std::pair<int32_t, int64_t>>{{0, kFirstMs + 3600000}}));
+}
+
+// The night Berlin's clock goes back: the server's first and last times lie
+// in the second pass of 02:00-02:59. A picker set away and back again sends
+// the moment it showed, not the first pass its reading also names; a reading
+// typed anew names the first pass.
+TEST_F(ReplayServerDlgTest, PickersInTheRepeatedHourKeepTheMomentTheyShowed)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    constexpr int64_t kUtcMidnight = 1824940800000;         // 2027-10-31 00:00:00 UTC
+    constexpr int64_t kSecondPass = kUtcMidnight + 5400000; // 02:30 winter time
+    constexpr int64_t kFirstPass = kUtcMidnight + 1800000;  // 02:30 summer time
+    station.displayLocal = 1;
+    station.pcZone = true;
+    server.firstMs = kSecondPass;
+    server.lastMs = kSecondPass + 600000;
+    dialog->OnRefresh();
+    auto* startDate = static_cast<QDateEdit*>(dialog->Control(CReplayServerDlg::kStartDate));
+    auto* startTime = static_cast<QTimeEdit*>(dialog->Control(CReplayServerDlg::kStartTime));
+    auto* endTime = static_cast<QTimeEdit*>(dialog->Control(CReplayServerDlg::kEndTime));
+    ASSERT_EQ(startDate->date(), QDate(2027, 10, 31));
+    ASSERT_EQ(startTime->time(), QTime(2, 30, 0));
+    EXPECT_EQ(Text(CReplayServerDlg::kFirstEdit), QStringLiteral("LT: 31.10.2027  02:30:00"));
+    startDate->setDate(QDate(2027, 11, 1));
+    startDate->setDate(QDate(2027, 10, 31));
+    endTime->setTime(QTime(2, 50, 0));
+    Click(CReplayServerDlg::kStartReplay);
+    EXPECT_EQ(server.times, (std::vector<std::pair<int32_t, int64_t>>{{0, kSecondPass}, {1, kFirstPass + 20 * 60000}}));
+}
+
+// The PC's zone changes while the dialog shows local time: the pickers show
+// the moments they hold in the new zone, the one the operator set too, and
+// Start sends those moments.
+TEST_F(ReplayServerDlgTest, AZoneChangeShowsThePickersMomentsInTheNewZone)
+{
+    station.displayLocal = 1;
+    station.localOffsetMs = 3600000;
+    dialog->OnRefresh();
+    auto* startTime = static_cast<QTimeEdit*>(dialog->Control(CReplayServerDlg::kStartTime));
+    auto* endTime = static_cast<QTimeEdit*>(dialog->Control(CReplayServerDlg::kEndTime));
+    ASSERT_EQ(startTime->time(), QTime(1, 0, 0));
+    endTime->setTime(QTime(3, 0, 0)); // 02:00 UTC of the last day
+    station.localOffsetMs = -5 * 3600000;
+    platform::TimeBaseChange::Announce();
+    EXPECT_EQ(startTime->time(), QTime(19, 0, 0));
+    EXPECT_EQ(endTime->time(), QTime(21, 0, 0));
+    EXPECT_EQ(Text(CReplayServerDlg::kFirstEdit), QStringLiteral("LT: 31.12.2023  19:00:00"));
+    Click(CReplayServerDlg::kStartReplay);
+    EXPECT_EQ(server.times, (std::vector<std::pair<int32_t, int64_t>>{{1, kLastMs + 2 * 3600000}}));
 }
 
 // A switch of the time display shows the pickers in the new base at once.

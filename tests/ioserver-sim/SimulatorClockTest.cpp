@@ -224,6 +224,51 @@ TEST_F(SimulatorClockTest, AReadUpToNowAfterAStepBackFindsTheRowsOfItsWindow)
     }
 }
 
+// The night Berlin's clock goes back (2027-10-31, 03:00 summer time is 02:00
+// winter time at 01:00 UTC), the server run from 02:50 summer time to 02:30
+// winter time: a stamp of the repeated hour a client sends names the moment
+// of a row the server keeps, the latest it can, so the rows after it come in
+// their order; a window's bounds take in both moments they name.
+TEST_F(SimulatorClockTest, StampsOfTheRepeatedHourAnswerTheRowsAfterThemInOrder)
+{
+    TestSupport::TimeZoneGuard berlin("Europe/Berlin");
+    constexpr int64_t kUtcMidnightMs = 1824940800000; // 2027-10-31 00:00:00 UTC
+    const auto reading = [](int hour, int minute) {
+        return IoSystemTime{2027, 10, 0, 31, static_cast<uint16_t>(hour), static_cast<uint16_t>(minute), 0, 0};
+    };
+    simulator.SetClockMs(kUtcMidnightMs + 50 * kMinuteMs);
+    for (int second = 0; second < 40 * 60; ++second)
+        simulator.AdvanceClockMs(1000);
+    std::vector<TrendRowRecord> rows(IoServerSimulator::kTrendRows);
+    int32_t valid = 0;
+    int32_t count = 0;
+    struct Case {
+        const char* what;
+        IoSystemTime from;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"after 02:55, only the first pass held then", reading(2, 55), 35 * 60},
+        {"after 02:20, of the second pass", reading(2, 20), 10 * 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(proxy.GetTrendMemoryData(1, c.from, static_cast<int32_t>(rows.size()), &valid, rows.data(), &count),
+                  kIoStatusOk);
+        EXPECT_EQ(count, c.count);
+        ASSERT_GT(count, 0);
+        EXPECT_EQ(rows[0].time.minute, c.from.minute);
+        EXPECT_EQ(rows[0].time.second, 1);
+    }
+    std::array<int32_t, 12> channels{};
+    std::array<SymbolNameEntry, 12> symbols{};
+    ASSERT_EQ(proxy.GetLogStorageData(1, 0, 12, 0, reading(2, 55), reading(2, 10), &valid,
+                                      static_cast<int32_t>(rows.size()), rows.data(), &count, channels.data(),
+                                      symbols.data()),
+              kIoStatusOk);
+    EXPECT_EQ(count, 15 * 60 + 1);
+}
+
 // A clock stepped back from days ahead: the group log's files of the days
 // after the new clock are gone, so the newest file is the day's again, and
 // its rows go on from the new time.

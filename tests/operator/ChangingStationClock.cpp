@@ -4,11 +4,14 @@
 // clock steps with it (its time synchronisation asks only servers on other
 // PCs); each time what the operator reads follows the new time.
 #include "Loox/LxGraph.h"
+#include "MimicServer/CMOTrendArea.h"
+#include "MimicServer/CMOTrendChart.h"
 #include "MimicServer/CMOXYPlot.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendChartRun.h"
 #include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "TestSupport/ShiftedClock.h"
@@ -42,6 +45,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <shared_mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -288,18 +292,20 @@ void ChartGridReads(int hourNotShown, const std::string& after)
 }
 
 // The older trend page's time axes, each read left to right, after a
-// change: both end at the program clock's now and no label names the hour
-// the change left out or has not reached; after the change that left an
-// hour out the labels go forward through it (the one that repeats an hour
-// reads it twice).
+// change: both areas' windows end at the program clock's now (their axes'
+// ends, moments) and no label names the hour the change left out or has not
+// reached; after the change that left an hour out the labels go forward
+// through it (the one that repeats an hour reads it twice).
 void OlderTrendAxesRead(int hourNotShown, bool goesForward, const std::string& after)
 {
     ASSERT_TRUE(ShowNumberedPage(21)) << ActivePageFile();
     // By the row the labels stand on, each label by where it stands.
     std::map<int, std::vector<std::pair<int, QString>>> axes;
+    std::vector<int64_t> ends;
     const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d(:\\d\\d)?$"));
     const auto read = [&] {
         axes.clear();
+        ends.clear();
         CMimicView* older = ActiveOlderPageView();
         if (older == nullptr || older->Document() == nullptr || older->Document()->GetGraph() == nullptr)
             return false;
@@ -308,18 +314,25 @@ void OlderTrendAxesRead(int hourNotShown, bool goesForward, const std::string& a
             if (text.owner == QStringLiteral("LxAxis") && time.match(text.text).hasMatch())
                 axes[text.box.center().y() / 4].emplace_back(text.box.center().x(), text.text);
         }
+        CMimic& mimic = older->Document()->Mimic();
+        for (CMimicObject* object = mimic.GetFirstObject(); object != nullptr; object = mimic.GetNextObject()) {
+            if (const auto* area = dynamic_cast<const CMOTrendArea*>(object); area != nullptr && area->TimeAxis())
+                ends.push_back(area->TimeAxis()->End());
+        }
         // Both areas, the trend logs' and the trend memory's, each read up
-        // to the program clock's now: its right-most label within minutes
-        // of the clock's reading.
-        const QString now = platform::ToQString(LocalHourMinute(ProgramMs()));
-        const int nowMinutes = now.left(2).toInt() * 60 + now.mid(3, 2).toInt();
-        return axes.size() >= 2 && std::all_of(axes.begin(), axes.end(), [nowMinutes](const auto& axis) {
-                   const QString last = std::max_element(axis.second.begin(), axis.second.end())->second;
-                   const int minutes = last.left(2).toInt() * 60 + last.mid(3, 2).toInt();
-                   return std::abs(nowMinutes - minutes) <= 3;
-               });
+        // to the program clock's now: its axis ends within minutes of it.
+        const int64_t now = ProgramMs() / 1000;
+        return axes.size() >= 2 && ends.size() >= 2
+            && std::all_of(ends.begin(), ends.end(), [now](int64_t end) { return std::llabs(now - end) <= 180; });
     };
-    EXPECT_TRUE(WaitFor(read, kChartWaitMs)) << axes.size() << " time axes not up to now";
+    EXPECT_TRUE(WaitFor(read, kChartWaitMs)) << axes.size() << " time axes, " << ends.size()
+                                             << " areas not up to now: " <<
+        [&] {
+            std::string text;
+            for (const int64_t end : ends)
+                text += ChangingStation::LocalText(end, "%F %T") + " ";
+            return text;
+        }() << "at " << ChangingStation::LocalText(ProgramMs() / 1000, "%F %T");
     for (auto& [row, labels] : axes) {
         std::sort(labels.begin(), labels.end());
         QString all;
@@ -334,6 +347,47 @@ void OlderTrendAxesRead(int hourNotShown, bool goesForward, const std::string& a
         }
     }
     Screenshot("changing-" + after + "-older-trends");
+}
+
+// The Trends page's charts after a change: every run's samples go on past
+// the change up to the program clock's now, and no box met the operator
+// meanwhile (a drawing check does not reach the operator).
+void TrendsGoOnPastTheChange(int64_t changeMs, const std::string& after)
+{
+    ASSERT_TRUE(ShowPageThroughStatusBar("Trends.vemx")) << ActivePageFile();
+    TakeMet();
+    constexpr int64_t kTicksPerMs = 10000;
+    // Past the change by more than a chart's late repaints took to fail.
+    constexpr int64_t kPastChangeMs = 100 * 1000;
+    std::string problem;
+    const auto upToNow = [&] {
+        const std::vector<Drawing::Windows::TrendChart*> charts
+            = ElementsOf<Drawing::Windows::TrendChart>(ActivePageElement());
+        problem = charts.empty() ? "no trend chart" : "";
+        const int64_t now = ProgramMs();
+        for (std::size_t i = 0; i < charts.size() && problem.empty(); ++i) {
+            // A window the page fixes ends where it was composed.
+            if (charts[i]->UsesFixedWindow())
+                continue;
+            std::shared_lock lock(charts[i]->GetLock());
+            for (uint32_t r = 0; r < charts[i]->GetRunCount() && problem.empty(); ++r) {
+                Drawing::Windows::IChannelValueLogHistory* history = charts[i]->GetRun(r)->GetHistory();
+                const int64_t newest = history != nullptr && !history->GetPoints().empty()
+                    ? history->GetPoints().back().ticks / kTicksPerMs
+                    : 0;
+                if (newest < changeMs + kPastChangeMs || newest > now + 5000)
+                    problem = "chart " + std::to_string(i) + " run " + std::to_string(r) + "'s newest sample is "
+                        + ChangingStation::LocalText(newest / 1000, "%F %T") + ", the clock's now "
+                        + ChangingStation::LocalText(now / 1000, "%F %T");
+            }
+        }
+        return problem.empty();
+    };
+    EXPECT_TRUE(WaitFor(upToNow, kChartWaitMs + static_cast<int>(kPastChangeMs))) << problem;
+    // No box of any kind: an error's box is a dialog of its own.
+    const std::vector<Met> met = TakeMet();
+    EXPECT_TRUE(met.empty()) << MetTexts(met);
+    Screenshot("changing-" + after + "-trends-going-on");
 }
 
 // Both servers back at true time and the station's clock with them.
@@ -454,11 +508,10 @@ TEST(ChangingStation, DaylightSavingChanges)
             << platform::ToUtf8(ClockText());
         AlarmShowsServerTime(servers, change.after);
         ChartGridReads(change.hourNotShown, change.after);
-        // The change that leaves an hour out: after the autumn change, seven
-        // months on, the trend logs' area can still show the spring window
-        // for longer than this read waits.
-        if (change.hourAfter > change.hourNotShown)
-            OlderTrendAxesRead(change.hourNotShown, true, change.after);
+        const bool forward = change.hourAfter > change.hourNotShown;
+        if (!forward)
+            TrendsGoOnPastTheChange(change.changeMs, change.after);
+        OlderTrendAxesRead(change.hourNotShown, forward, change.after);
         ChangingStation::ReadTheStation(change.after);
     }
     BackToTrueTime(servers);

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,63 @@ TEST(TimeBases, ADayThatLosesAnHour)
     const local_seconds dayStart = Reading(1711843200); // 2024-03-31 00:00:00
     EXPECT_EQ(platform::LocalMoment(dayStart), Moment(1711839600));
     EXPECT_EQ(platform::LocalMoment(dayStart + seconds{86399}), Moment(1711922399));
+}
+
+// The night Berlin's clock goes back, 2027-10-31 03:00 to 02:00 (01:00 UTC):
+// a reading of 02:xx names two moments an hour apart; rows in order take the
+// earliest not before the row before them, the newest row of a log being
+// written the latest not after now.
+TEST(TimeBases, ReadingsOfTheNightTheClockGoesBack)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    constexpr int64_t kUtcMidnight = 1824940800;   // 2027-10-31 00:00:00 UTC
+    constexpr int64_t kLocalMidnight = 1824940800; // the reading 2027-10-31 00:00:00
+    const auto at = [](int64_t hours, int64_t minutes) { return hours * 3600 + minutes * 60; };
+    struct Case {
+        const char* what;
+        int64_t reading;
+        std::optional<int64_t> previous;
+        int64_t after;
+    };
+    const Case cases[] = {
+        {"00:30 summer time", at(0, 30), std::nullopt, at(-2, 30)},
+        {"01:30 summer time", at(1, 30), std::nullopt, at(-1, 30)},
+        {"02:30, no row before", at(2, 30), std::nullopt, at(0, 30)},
+        {"02:30 after 02:29 summer time", at(2, 30), at(0, 29), at(0, 30)},
+        {"02:00 after 02:59 summer time", at(2, 0), at(0, 59), at(1, 0)},
+        {"02:30 after 02:29 winter time", at(2, 30), at(1, 29), at(1, 30)},
+        {"02:30 out of order, before a later row", at(2, 30), at(5, 0), at(0, 30)},
+        {"03:00 winter time after 02:59 winter time", at(3, 0), at(1, 59), at(2, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<sys_seconds> previous;
+        if (c.previous)
+            previous = Moment(kUtcMidnight + *c.previous);
+        EXPECT_EQ(platform::LocalMomentAfter(Reading(kLocalMidnight + c.reading), previous),
+                  Moment(kUtcMidnight + c.after));
+    }
+    const std::vector<sys_seconds> twice = platform::LocalMoments(Reading(kLocalMidnight + at(2, 30)));
+    EXPECT_EQ(twice, (std::vector<sys_seconds>{Moment(kUtcMidnight + at(0, 30)), Moment(kUtcMidnight + at(1, 30))}));
+    EXPECT_EQ(platform::LocalMoments(Reading(kLocalMidnight + at(3, 30))).size(), 1u);
+
+    // The newest row of a log, read while the clock shows its first or its
+    // second 02:xx.
+    EXPECT_EQ(platform::LocalMomentBy(Reading(kLocalMidnight + at(2, 29)), Moment(kUtcMidnight + at(0, 30))),
+              Moment(kUtcMidnight + at(0, 29)));
+    EXPECT_EQ(platform::LocalMomentBy(Reading(kLocalMidnight + at(2, 29)), Moment(kUtcMidnight + at(1, 30))),
+              Moment(kUtcMidnight + at(1, 29)));
+}
+
+// The spring change skips 02:00 to 03:00: a reading in the skipped hour names
+// no moment and is read with the offset before the change, after 01:59.
+TEST(TimeBases, AReadingTheClockSkips)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    const local_seconds skipped = Reading(1711852200); // 2024-03-31 02:30:00, never shown
+    EXPECT_TRUE(platform::LocalMoments(skipped).empty());
+    EXPECT_EQ(platform::LocalMomentAfter(skipped, std::nullopt), Moment(1711848600)); // 01:30 UTC
+    EXPECT_EQ(platform::LocalMomentBy(skipped, Moment(1711900000)), Moment(1711848600));
 }
 
 // Calendar fields and readings carry no zone: the same in every zone, and

@@ -140,23 +140,30 @@ std::string GroupLogDateText(int64_t ms)
     return text;
 }
 
-// A SYSTEMTIME of the server's wall clock, and back to the moment (0 for a
-// time that is no date).
+// A SYSTEMTIME of the server's wall clock.
 IoSystemTime LocalSystemTimeOf(int64_t ms) { return SystemTimeOf(LocalReadingMs(ms)); }
 
 // The calendar fields the server writes its texts in: those of its display,
 // its own zone's while it shows local time, else UTC's.
 SystemTime ShownFieldsOf(int64_t ms, bool localDisplay) { return CivilFromMs(localDisplay ? LocalReadingMs(ms) : ms); }
 
-int64_t MsOfLocal(const IoSystemTime& time)
+// The moments a SYSTEMTIME of the server's wall clock names, earliest first:
+// two in the hour the clock shows twice. A time that is no date names 0; one
+// the clock skipped, the moment after the change.
+std::vector<int64_t> MomentsOfLocal(const IoSystemTime& time)
 {
     const int64_t reading = MsOf(time);
     if (reading == 0)
-        return 0;
+        return {0};
     const int64_t seconds = FloorSecondsOfMs(reading);
-    const std::chrono::sys_seconds moment
-        = platform::LocalMoment(std::chrono::local_seconds{std::chrono::seconds{seconds}});
-    return moment.time_since_epoch().count() * 1000 + (reading - seconds * 1000);
+    const std::chrono::local_seconds local{std::chrono::seconds{seconds}};
+    std::vector<std::chrono::sys_seconds> moments = platform::LocalMoments(local);
+    if (moments.empty())
+        moments.push_back(platform::LocalMomentAfter(local, std::nullopt));
+    std::vector<int64_t> ms;
+    for (const std::chrono::sys_seconds moment : moments)
+        ms.push_back(moment.time_since_epoch().count() * 1000 + (reading - seconds * 1000));
+    return ms;
 }
 
 void ZeroOutputs(const IoCallArgs& args)
@@ -1974,20 +1981,30 @@ double IoServerSimulator::LoggedSymbolValue(std::u16string_view name, std::size_
 }
 
 // Rows newer than the time asked for, oldest first; valid 1 for a group.
+// The time is a reading of the server's wall clock, the stamp of the last row
+// a client took: of the moments it names, the latest of a row kept, so that
+// a client reading on through the hour the clock shows twice gets the rows
+// after its own.
 int32_t IoServerSimulator::TrendMemory(const IoCallArgs& args)
 {
     const auto found = _trends.find(args.Value<int32_t>(0));
-    const int64_t fromMs = MsOfLocal(args.Value<IoSystemTime>(1));
+    const std::vector<int64_t> named = MomentsOfLocal(args.Value<IoSystemTime>(1));
     const int32_t capacity = std::max(0, args.Value<int32_t>(2));
     auto* rows = args.Block<TrendRowRecord>(4);
     int32_t count = 0;
     if (found != _trends.end()) {
         Store(args, 3, int32_t{1});
-        for (const TrendMemoryRow& kept : found->second) {
+        const std::deque<TrendMemoryRow>& kept = found->second;
+        int64_t fromMs = named.front();
+        for (const int64_t moment : named) {
+            if (!kept.empty() && moment <= kept.back().recordedMs)
+                fromMs = moment;
+        }
+        for (const TrendMemoryRow& row : kept) {
             if (count >= capacity || rows == nullptr)
                 break;
-            if (MsOfLocal(kept.row.time) > fromMs)
-                rows[count++] = kept.row;
+            if (row.recordedMs > fromMs)
+                rows[count++] = row.row;
         }
     }
     Store(args, 5, count);
@@ -2003,8 +2020,10 @@ int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
     const int32_t source = args.Value<int32_t>(0);
     const int32_t first = std::clamp(args.Value<int32_t>(1), 0, 12);
     const int32_t values = std::clamp(args.Value<int32_t>(2), 0, 12 - first);
-    const int64_t fromMs = MsOfLocal(args.Value<IoSystemTime>(4));
-    const int64_t toMs = MsOfLocal(args.Value<IoSystemTime>(5));
+    // Readings of the server's wall clock: a bound in the hour the clock
+    // shows twice takes in both of its moments.
+    const int64_t fromMs = MomentsOfLocal(args.Value<IoSystemTime>(4)).front();
+    const int64_t toMs = MomentsOfLocal(args.Value<IoSystemTime>(5)).back();
     const int32_t capacity = std::max(0, args.Value<int32_t>(7));
     auto* rows = args.Block<TrendRowRecord>(8);
     int32_t count = 0;
@@ -2042,7 +2061,7 @@ int32_t IoServerSimulator::LogStorage(const IoCallArgs& args)
     for (const TrendMemoryRow& kept : found->second) {
         if (count >= capacity || rows == nullptr)
             break;
-        if (!inWindow(MsOfLocal(kept.row.time)))
+        if (!inWindow(kept.recordedMs))
             continue;
         TrendRowRecord& target = rows[count++];
         target.time = kept.row.time;

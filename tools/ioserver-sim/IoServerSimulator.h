@@ -156,8 +156,10 @@ public:
     bool OpenConnection(uint64_t& connectionId) override;
     bool IsConnectionOpen(uint64_t connectionId) const override;
 
-    // The trend logger: a CSV file per group and UTC day in the folder, a
-    // row each interval of the group's first 12 channels, stamped in UTC,
+    // The trend logger: a CSV file per group and day of the server's wall
+    // clock in the folder, a row each interval of the group's first 12
+    // channels, stamped with that clock's local reading (no offset, as the
+    // trend memory and the log storage stamp their rows),
     // every field ending in a comma and the rows of constant width; the days
     // before the clock are filled in at once, the profiles slowed down there
     // as an installation's values move. The folder is also the answer

@@ -7,10 +7,13 @@
 #include "connection/CServerConnection.h"
 #include "connection/LocalDevices/IEasPanel.h"
 #include "connection/LocalDevices/IPanelPcDevice.h"
+#include "platform/TimeBases.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <optional>
 
 namespace {
 
@@ -188,5 +191,16 @@ void ServerCallWrappers::StartAutoReplay()
 
 int64_t ServerCallWrappers::ShiftTimeToLocalMs(int64_t milliseconds)
 {
-    return SystemTimeToUnixMs(false, UtcToLocalSystemTime(MillisecondsToLocalSystemTime(milliseconds)));
+    const int64_t seconds = milliseconds / 1000 - (milliseconds % 1000 < 0 ? 1 : 0);
+    const std::chrono::local_seconds reading
+        = platform::LocalReading(std::chrono::sys_seconds{std::chrono::seconds{seconds}});
+    return static_cast<int64_t>(reading.time_since_epoch().count()) * 1000 + (milliseconds - seconds * 1000);
+}
+
+int64_t ServerCallWrappers::LocalTimeToMs(int64_t localMilliseconds)
+{
+    const int64_t seconds = localMilliseconds / 1000 - (localMilliseconds % 1000 < 0 ? 1 : 0);
+    const std::chrono::sys_seconds moment
+        = platform::LocalMomentAfter(std::chrono::local_seconds{std::chrono::seconds{seconds}}, std::nullopt);
+    return static_cast<int64_t>(moment.time_since_epoch().count()) * 1000 + (localMilliseconds - seconds * 1000);
 }

@@ -70,8 +70,12 @@ public:
 
     void StartAutoReplay();
 
-    // Server record times moved to the local wall-clock form.
+    // A moment (milliseconds since 1970 UTC) as the PC's clock reads it, in
+    // milliseconds since 1970 of that reading.
     static int64_t ShiftTimeToLocalMs(int64_t milliseconds);
+    // The way back for a reading typed alone: the earliest moment the PC's
+    // clock shows it (the first pass of the hour it shows twice).
+    static int64_t LocalTimeToMs(int64_t localMilliseconds);
 
 private:
     bool IsPanelPc() const;

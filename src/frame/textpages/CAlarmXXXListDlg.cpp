@@ -144,20 +144,25 @@ void CAlarmXXXListDlg::LoadValues()
     _highest->setText(QString::number(static_cast<uint32_t>(_applied.toChannel)).left(kChannelDigits));
     _lowest->setText(QString::number(static_cast<uint32_t>(_applied.fromChannel)).left(kChannelDigits));
     _loadedLocalTime = LocalTime();
-    const QDateTime begin = QDateTime::fromMSecsSinceEpoch(_applied.fromTime * 1000, Spec());
-    const QDateTime end = QDateTime::fromMSecsSinceEpoch(_applied.toTime * 1000, Spec());
-    _appliedBegin = begin;
-    _appliedEnd = end;
-    _editedBegin = begin;
-    _editedEnd = end;
+    _editedBeginSeconds = _applied.fromTime;
+    _editedEndSeconds = _applied.toTime;
+    ShowPickers();
+}
+
+void CAlarmXXXListDlg::ShowPickers()
+{
+    _appliedBegin = QDateTime::fromMSecsSinceEpoch(_applied.fromTime * 1000, Spec());
+    _appliedEnd = QDateTime::fromMSecsSinceEpoch(_applied.toTime * 1000, Spec());
+    _editedBegin = QDateTime::fromMSecsSinceEpoch(_editedBeginSeconds * 1000, Spec());
+    _editedEnd = QDateTime::fromMSecsSinceEpoch(_editedEndSeconds * 1000, Spec());
     const QSignalBlocker blockBeginDate(_beginDate);
     const QSignalBlocker blockBeginTime(_beginTime);
     const QSignalBlocker blockEndDate(_endDate);
     const QSignalBlocker blockEndTime(_endTime);
-    _beginDate->setDate(begin.date());
-    _beginTime->setTime(begin.time());
-    _endDate->setDate(end.date());
-    _endTime->setTime(end.time());
+    _beginDate->setDate(_editedBegin.date());
+    _beginTime->setTime(_editedBegin.time());
+    _endDate->setDate(_editedEnd.date());
+    _endTime->setTime(_editedEnd.time());
 }
 
 void CAlarmXXXListDlg::OnPickerChanged(int32_t id)
@@ -178,6 +183,12 @@ void CAlarmXXXListDlg::OnPickerChanged(int32_t id)
     default:
         return;
     }
+    // What the operator set is a moment from now on, read in the base and
+    // zone the picker shows.
+    const bool begin = id == kBeginDate || id == kBeginTime;
+    const QDateTime& edited = begin ? _editedBegin : _editedEnd;
+    (begin ? _editedBeginSeconds : _editedEndSeconds)
+        = QDateTime(edited.date(), edited.time(), Spec()).toSecsSinceEpoch();
     CheckTimes();
 }
 
@@ -194,7 +205,7 @@ CAlarmXXXListDlg::~CAlarmXXXListDlg()
 
 void CAlarmXXXListDlg::CheckTimes()
 {
-    if (_editedBegin != _appliedBegin || _editedEnd != _appliedEnd)
+    if (_editedBeginSeconds != _applied.fromTime || _editedEndSeconds != _applied.toTime)
         ShowButton(kApply, true);
 }
 
@@ -223,11 +234,11 @@ void CAlarmXXXListDlg::Apply()
 {
     if (!IsButtonShown(kApply))
         return;
-    // The pickers read in the base they were filled in, whatever the
-    // display shows now.
+    // The moments the pickers hold: one untouched keeps its own, also in
+    // the hour the clock shows twice.
     TextPageFilter filter = _applied;
-    filter.fromTime = QDateTime(_editedBegin.date(), _editedBegin.time(), Spec()).toSecsSinceEpoch();
-    filter.toTime = QDateTime(_editedEnd.date(), _editedEnd.time(), Spec()).toSecsSinceEpoch();
+    filter.fromTime = _editedBeginSeconds;
+    filter.toTime = _editedEndSeconds;
     if (!_highest->text().isEmpty())
         filter.toChannel = _highest->text().toInt();
     if (!_lowest->text().isEmpty())
@@ -276,6 +287,8 @@ bool CAlarmXXXListDlg::event(QEvent* event)
     if (event->type() == platform::TimeBaseChange::Type()) {
         if (LocalTime() != _loadedLocalTime)
             LoadValues();
+        else
+            ShowPickers(); // the zone changed: the same moments, read anew
         return true;
     }
     return QDialog::event(event);

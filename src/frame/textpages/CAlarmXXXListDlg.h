@@ -83,6 +83,8 @@ protected:
 
 private:
     void LoadValues();
+    // The pickers show the moments they hold in the base of now.
+    void ShowPickers();
     bool LocalTime() const;
     Qt::TimeSpec Spec() const { return _loadedLocalTime ? Qt::LocalTime : Qt::UTC; }
     void OnPickerChanged(int32_t id);
@@ -108,6 +110,10 @@ private:
     QDateTime _editedEnd;
     QDateTime _appliedBegin;
     QDateTime _appliedEnd;
+    // The moments the pickers hold (seconds since 1970): the applied ones,
+    // or what the operator set, read in the base and zone of then.
+    int64_t _editedBeginSeconds = 0;
+    int64_t _editedEndSeconds = 0;
     QDateEdit* _beginDate;
     QTimeEdit* _beginTime;
     QDateEdit* _endDate;

@@ -101,10 +101,7 @@ int32_t AppReplayServices::DisplayLocalTime() const
 
 int64_t AppReplayServices::ToLocalMs(int64_t utcMs) const { return ServerCallWrappers::ShiftTimeToLocalMs(utcMs); }
 
-int64_t AppReplayServices::FromLocalMs(int64_t localMs) const
-{
-    return SystemTimeToUnixMs(false, LocalSystemTimeToUtc(MillisecondsToLocalSystemTime(localMs)));
-}
+int64_t AppReplayServices::FromLocalMs(int64_t localMs) const { return ServerCallWrappers::LocalTimeToMs(localMs); }
 
 int64_t AppReplayServices::NowUtcMs() const { return platform::WallNowMs(); }
 

@@ -358,7 +358,8 @@ TEST_P(GroupChartSimulatorTest, TheLogChartsRunsShowTheirOwnChannelsAndSymbols)
             return std::size_t{0};
         std::map<int64_t, const TrendRowRecord*> byTime;
         for (int32_t k = 0; k < count; ++k)
-            byTime[TrendTimes::LocalMs(rows[static_cast<std::size_t>(k)].time)] = &rows[static_cast<std::size_t>(k)];
+            byTime[TrendTimes::MomentMs(rows[static_cast<std::size_t>(k)].time, std::nullopt)]
+                = &rows[static_cast<std::size_t>(k)];
         std::shared_lock lock(chart->GetLock());
         std::size_t compared = 0;
         // Run 0 shows 1002, the group's second column; run 1 shows 1001.

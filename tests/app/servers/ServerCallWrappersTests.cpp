@@ -344,4 +344,38 @@ TEST(ServerCallWrappersTimeShift, MovesServerTimesByTheZoneOffset)
     EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalMs(1719792000000), 1719792000000 + 7200000);
 }
 
+// The night Berlin's clock goes back (2027-10-31, 03:00 summer time is 02:00
+// winter time, 01:00 UTC): a moment shows as the reading of its own offset,
+// and a reading typed back names its moment; 02:30 names two, and typed alone
+// the first.
+TEST(ServerCallWrappersTimeShift, ReadingsOfTheNightTheClockGoesBackAndBack)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    constexpr int64_t kUtcMidnight = 1824940800000;     // 2027-10-31 00:00:00 UTC
+    constexpr int64_t kReadingMidnight = 1824940800000; // the reading 2027-10-31 00:00:00
+    constexpr int64_t kHour = 3600000;
+    constexpr int64_t kHalf = kHour / 2;
+    struct Case {
+        const char* what;
+        int64_t moment;
+        int64_t reading;
+        int64_t typedBack;
+    };
+    const Case cases[] = {
+        {"00:30 summer time", kUtcMidnight - 2 * kHour + kHalf, kReadingMidnight + kHalf,
+         kUtcMidnight - 2 * kHour + kHalf},
+        {"01:30 summer time", kUtcMidnight - kHour + kHalf, kReadingMidnight + kHour + kHalf,
+         kUtcMidnight - kHour + kHalf},
+        {"02:30 summer time", kUtcMidnight + kHalf, kReadingMidnight + 2 * kHour + kHalf, kUtcMidnight + kHalf},
+        {"02:30 winter time", kUtcMidnight + kHour + kHalf, kReadingMidnight + 2 * kHour + kHalf, kUtcMidnight + kHalf},
+        {"03:30 winter time", kUtcMidnight + 2 * kHour + kHalf, kReadingMidnight + 3 * kHour + kHalf,
+         kUtcMidnight + 2 * kHour + kHalf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ServerCallWrappers::ShiftTimeToLocalMs(c.moment + 123), c.reading + 123);
+        EXPECT_EQ(ServerCallWrappers::LocalTimeToMs(c.reading + 123), c.typedBack + 123);
+    }
+}
+
 } // namespace

@@ -836,6 +836,41 @@ TEST_F(TextPagesTest, FilterPanelAppliesItsPickersInTheBaseTheyWereFilledIn)
     EXPECT_EQ(endTime(), QTime(1, 0));
 }
 
+// The night Berlin's clock goes back: the page opened at 02:30 winter time
+// (the second 02:30). Applied untouched, the end keeps its moment; the PC's
+// zone changed, the pickers show the moments they hold in the new zone, the
+// one the operator set too.
+TEST_F(TextPagesTest, FilterPanelPickersKeepTheirMomentsInTheRepeatedHourAndThroughAZoneChange)
+{
+    const TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    constexpr int64_t kSecondPassMs = 1824946200000; // 2027-10-31 01:30:00 UTC, 02:30 winter time
+    Server(1).SetClockMs(kSecondPassMs);
+    LoadAlarms(2);
+    CLastAlarmView& view = Open<CLastAlarmView>();
+    CAlarmXXXListDlg& panel = Panel(view);
+    const auto picker = [&panel](const char* date, const char* time) {
+        return std::make_pair(panel.findChild<QDateEdit*>(QString::fromLatin1(date))->date(),
+                              panel.findChild<QTimeEdit*>(QString::fromLatin1(time))->time());
+    };
+    pageOptions.local = true;
+    platform::TimeBaseChange::Announce();
+    ASSERT_EQ(picker("EndDate", "EndTime"), std::make_pair(QDate(2027, 10, 31), QTime(2, 30)));
+    panel.findChild<QLineEdit*>(QStringLiteral("Lowest"))->setText(QStringLiteral("1001"));
+    panel.Apply();
+    EXPECT_EQ(panel.Filters().toTime, kSecondPassMs / 1000);
+
+    // The begin set to 2027-10-30 12:00 in Berlin (10:00 UTC).
+    panel.findChild<QDateEdit*>(QStringLiteral("BeginDate"))->setDate(QDate(2027, 10, 30));
+    panel.findChild<QTimeEdit*>(QStringLiteral("BeginTime"))->setTime(QTime(12, 0));
+    const TestSupport::TimeZoneGuard newYork("America/New_York");
+    platform::TimeBaseChange::Announce();
+    EXPECT_EQ(picker("EndDate", "EndTime"), std::make_pair(QDate(2027, 10, 30), QTime(21, 30)));
+    EXPECT_EQ(picker("BeginDate", "BeginTime"), std::make_pair(QDate(2027, 10, 30), QTime(6, 0)));
+    panel.Apply();
+    EXPECT_EQ(panel.Filters().fromTime, 1824890400); // 2027-10-30 10:00:00 UTC
+    EXPECT_EQ(panel.Filters().toTime, kSecondPassMs / 1000);
+}
+
 TEST_F(TextPagesTest, PrintsTheShownLinesOrTheWholeList)
 {
     LoadAlarms(40);

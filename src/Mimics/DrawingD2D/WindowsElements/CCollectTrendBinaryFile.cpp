@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 
 namespace Drawing::Windows {
 
@@ -55,17 +56,20 @@ bool CCollectTrendBinaryFile::Fetch(const std::vector<TrendRunInfo>& columns, Tr
         || count <= 0 || _dataValid == 0)
         return false;
     const int32_t rows = std::min(count, kMaxRecords);
-    _to = TrendTimes::LocalMs(_buffer[static_cast<std::size_t>(rows - 1)].time) / 1000;
-    _from = _to - _spanSeconds;
+    // The rows come in order: each is read after the one before.
+    std::optional<int64_t> previous;
     for (int32_t k = 0; k < rows; ++k) {
         const TrendRowRecord& source = _buffer[static_cast<std::size_t>(k)];
         TrendSampleRecord& target = chunk.records[static_cast<std::size_t>(k)];
-        target.time = TrendTimes::LocalMs(source.time);
+        target.time = TrendTimes::MomentMs(source.time, previous);
+        previous = target.time;
         for (int32_t c = 0; c < channelCount; ++c)
             target.values[c] = source.values[c] / kChannelScale;
         for (int32_t c = channelCount; c < channelCount + symbolCount; ++c)
             target.values[c] = source.values[c];
     }
+    _to = chunk.records[static_cast<std::size_t>(rows - 1)].time / 1000;
+    _from = _to - _spanSeconds;
     chunk.from = _from;
     chunk.to = _to;
     chunk.count = rows;

@@ -52,10 +52,10 @@ bool CCollectTrendLogFile::GetChannelInfo(int32_t index, TrendChannelInfo& info)
     return true;
 }
 
-std::optional<int64_t> CCollectTrendLogFile::ParseStamp(std::string_view line)
+std::optional<IoSystemTime> CCollectTrendLogFile::ParseStamp(std::string_view line)
 {
     if (line.size() < kStampLength)
-        return 0;
+        return IoSystemTime{};
     int year = 0;
     int month = 0;
     int day = 0;
@@ -69,7 +69,15 @@ std::optional<int64_t> CCollectTrendLogFile::ParseStamp(std::string_view line)
         && DigitsOf(line.substr(20, 3), milliseconds);
     if (!read || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    return TrendTimes::LocalMs(year, month, day, hour, minute, second, milliseconds);
+    IoSystemTime stamp{};
+    stamp.year = static_cast<uint16_t>(year);
+    stamp.month = static_cast<uint16_t>(month);
+    stamp.day = static_cast<uint16_t>(day);
+    stamp.hour = static_cast<uint16_t>(hour);
+    stamp.minute = static_cast<uint16_t>(minute);
+    stamp.second = static_cast<uint16_t>(second);
+    stamp.milliseconds = static_cast<uint16_t>(milliseconds);
+    return stamp;
 }
 
 int32_t CCollectTrendLogFile::ParseValues(std::string_view line, double* values, int32_t maxValues)
@@ -118,13 +126,7 @@ bool CCollectTrendLogFile::ReadHeader()
     return ReadFirstRows(file);
 }
 
-std::optional<int64_t> CCollectTrendLogFile::RowSeconds(std::string_view line) const
-{
-    const std::optional<int64_t> stamp = ParseStamp(line);
-    if (!stamp)
-        return std::nullopt;
-    return Seconds(*stamp);
-}
+std::optional<IoSystemTime> CCollectTrendLogFile::RowStamp(std::string_view line) const { return ParseStamp(line); }
 
 bool CCollectTrendLogFile::RefreshLastTime()
 {
@@ -173,14 +175,16 @@ int32_t CCollectTrendLogFile::ReadRows(std::vector<TrendSampleRecord>& rows, con
         // A stamp with a field out of range (month 13, hour 24) leaves out its
         // own row only, not the rows read with it nor the rest of the file:
         // the logger's rows around a damaged one are good.
-        const std::optional<int64_t> stamp = ParseStamp(line);
+        const std::optional<IoSystemTime> stamp = ParseStamp(line);
         if (!stamp)
             continue;
-        _cursor.time = Seconds(*stamp);
+        // The cursor's moment is the row before this one's.
+        const int64_t time = TrendTimes::MomentMs(*stamp, _cursor.time * 1000);
+        _cursor.time = Seconds(time);
         if (!toFileEnd && _cursor.time > _endTime)
             break;
         TrendSampleRecord record;
-        record.time = *stamp;
+        record.time = time;
         ParseValues(line, record.values, _channelCount);
         rows.push_back(record);
     }

@@ -3,6 +3,8 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendLogFile.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendSampleChunk.h"
 
+#include "connection/TimeRecords.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -34,16 +36,16 @@ public:
     // Appends up to kRowsPerRead rows from the cursor; nothing when aborted.
     int32_t ReadRows(std::vector<TrendSampleRecord>& rows, const std::atomic<bool>& abort, bool toFileEnd);
 
-    // The row's stamp in milliseconds: 0 for a stamp shorter than 23
-    // characters, nothing for one with a field out of range.
-    static std::optional<int64_t> ParseStamp(std::string_view line);
+    // The row's stamp as written: all zero (the moment 0) for a stamp
+    // shorter than 23 characters, nothing for one with a field out of range.
+    static std::optional<IoSystemTime> ParseStamp(std::string_view line);
     // The fields that a comma ends, after the first one, at most
     // kMaxColumns; an empty or unreadable field gives 0.
     static int32_t ParseValues(std::string_view line, double* values, int32_t maxValues);
 
 private:
     bool ReadHeader();
-    std::optional<int64_t> RowSeconds(std::string_view line) const override;
+    std::optional<IoSystemTime> RowStamp(std::string_view line) const override;
 
     std::array<TrendChannelInfo, kMaxColumns> _channels{};
     int32_t _channelCount = 0;

@@ -81,6 +81,7 @@ bool CCollectTrendMemory::Read(TrendSampleChunk& chunk)
     if (_resetPending) {
         _resetPending = false;
         _lastRecordTime = IoSystemTime{};
+        _lastRecordMs.reset();
     }
     const int32_t capacity = std::clamp(chunk.maxRecords, 0, kMaxRecords);
     int32_t count = 0;
@@ -91,15 +92,18 @@ bool CCollectTrendMemory::Read(TrendSampleChunk& chunk)
     if (rows <= 0)
         return false;
     _lastRecordTime = IoSystemTime{};
-    _to = TrendTimes::LocalMs(_buffer[static_cast<std::size_t>(rows - 1)].time) / 1000;
-    _from = _to - _spanSeconds;
     for (int32_t k = 0; k < rows; ++k) {
         const TrendRowRecord& source = _buffer[static_cast<std::size_t>(k)];
         TrendSampleRecord& target = chunk.records[static_cast<std::size_t>(k)];
-        target.time = TrendTimes::LocalMs(source.time);
+        // The records come in the order they were kept: each is read after
+        // the one before, the first after the last one delivered.
+        target.time = TrendTimes::MomentMs(source.time, _lastRecordMs);
         std::copy_n(source.values, _channelCount, target.values);
         _lastRecordTime = source.time;
+        _lastRecordMs = target.time;
     }
+    _to = chunk.records[static_cast<std::size_t>(rows - 1)].time / 1000;
+    _from = _to - _spanSeconds;
     chunk.from = _from;
     chunk.to = _to;
     chunk.count = rows;

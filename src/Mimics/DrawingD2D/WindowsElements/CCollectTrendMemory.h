@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct TrendRowRecord;
@@ -46,6 +47,8 @@ private:
     int32_t _channelCount = 0;
     int32_t _dataValid = 0;
     IoSystemTime _lastRecordTime{};
+    // The moment of the last record delivered, which the next records follow.
+    std::optional<int64_t> _lastRecordMs;
     int64_t _from = 0;
     int64_t _to = 0;
     bool _resetPending = true;

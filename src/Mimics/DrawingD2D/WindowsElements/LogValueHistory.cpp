@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace Drawing::Windows {
 
@@ -49,12 +51,25 @@ void LogValueHistory::AppendSampleColumn(int32_t column, int64_t lastReceivedMs,
         return;
     const bool fillBase = _logMode && _base.empty();
     const int32_t count = std::clamp(chunk.count, 0, TrendSampleChunk::kCapacity);
+    std::vector<LogValueSample> samples;
+    samples.reserve(static_cast<std::size_t>(count));
     for (int32_t k = 0; k < count; ++k) {
         const TrendSampleRecord& record = chunk.records[static_cast<std::size_t>(k)];
         const double value = record.values[column];
         if (std::isnan(value) || record.time <= lastReceivedMs)
             continue;
-        const LogValueSample sample{record.time * kSampleTicksPerMs, static_cast<float>(value)};
+        samples.push_back({record.time * kSampleTicksPerMs, static_cast<float>(value)});
+    }
+    // A curve is drawn and searched in the order of its samples' moments,
+    // whatever order the source sent them in; none goes before one held.
+    std::stable_sort(samples.begin(), samples.end(),
+                     [](const LogValueSample& a, const LogValueSample& b) { return a.ticks < b.ticks; });
+    const int64_t held = !_received.empty() ? _received.back().ticks
+        : !_shown.empty() && !_logMode      ? _shown.back().ticks
+                                            : std::numeric_limits<int64_t>::min();
+    for (const LogValueSample& sample : samples) {
+        if (sample.ticks < held)
+            continue;
         if (fillBase)
             _base.push_back(sample);
         _received.push_back(sample);

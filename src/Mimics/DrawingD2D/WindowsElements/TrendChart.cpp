@@ -362,7 +362,11 @@ void TrendChart::SetChannelRunTexts(uint32_t index, const std::u16string& tag, c
 bool TrendChart::ReceiveTrendChunk(TrendSampleChunk& chunk)
 {
     if (chunk.count > 0 && chunk.count <= TrendSampleChunk::kCapacity) {
-        const int64_t newest = chunk.records[static_cast<std::size_t>(chunk.count - 1)].time;
+        // The newest by moment: a source's rows need not come in order.
+        const auto last = chunk.records.begin() + chunk.count;
+        const int64_t newest = std::max_element(chunk.records.begin(), last, [](const auto& a, const auto& b) {
+                                   return a.time < b.time;
+                               })->time;
         std::unique_lock lock(_lock);
         const bool replace = ChunksReplaceSamples();
         if (replace || newest > _lastReceivedMs) {

@@ -3,6 +3,9 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendLineFile.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
 
+#include "connection/TimeRecords.h"
+#include "platform/ProgramClock.h"
+
 namespace Drawing::Windows {
 
 namespace {
@@ -10,12 +13,25 @@ namespace {
 constexpr int64_t kSeekLimitSeconds = 90;
 constexpr int64_t kTailRows = 3;
 
+int64_t FloorRowSeconds(int64_t milliseconds) { return milliseconds / 1000 - (milliseconds % 1000 < 0 ? 1 : 0); }
+
 } // namespace
 
 TrendLogFile::TrendLogFile(std::filesystem::path path, int32_t group)
     : _path(std::move(path))
     , _group(group)
 {}
+
+std::optional<int64_t> TrendLogFile::RowSecondsAfter(std::string_view line, std::optional<int64_t> previous) const
+{
+    const std::optional<IoSystemTime> stamp = RowStamp(line);
+    if (!stamp)
+        return std::nullopt;
+    std::optional<int64_t> previousMs;
+    if (previous)
+        previousMs = *previous * 1000;
+    return FloorRowSeconds(TrendTimes::MomentMs(*stamp, previousMs));
+}
 
 int64_t TrendLogFile::SkipWidth(int64_t rowLength, int64_t interval)
 {
@@ -52,10 +68,10 @@ bool TrendLogFile::ReadFirstRows(TrendLineFile& file)
     if (file.ReadLine(row) != TrendLineFile::Result::Line)
         return false;
     _rowLength = file.Tell() - dataStart;
-    const std::optional<int64_t> first = RowSeconds(row);
+    const std::optional<int64_t> first = RowSecondsAfter(row, std::nullopt);
     if (file.ReadLine(row) != TrendLineFile::Result::Line)
         return false;
-    const std::optional<int64_t> second = RowSeconds(row);
+    const std::optional<int64_t> second = RowSecondsAfter(row, first);
     if (!first || !second)
         return false;
     _firstPos = {*first, dataStart};
@@ -76,13 +92,28 @@ TrendLogFile::TailScan TrendLogFile::ScanTail(TrendLineFile& file)
     std::string line;
     if (file.ReadLine(line) != TrendLineFile::Result::Line)
         return TailScan::NoRow;
-    bool found = false;
+    // The rows before them are not read: the newest reading names the
+    // latest moment it can that is not after now, and the rows after it
+    // follow in order.
+    const int64_t nowMs = platform::WallNowMs();
+    std::optional<int64_t> last;
     while (file.ReadLine(line) == TrendLineFile::Result::Line) {
-        if (const std::optional<int64_t> time = RowSeconds(line)) {
-            _lastTime = *time;
-            found = true;
+        const std::optional<IoSystemTime> stamp = RowStamp(line);
+        if (!stamp)
+            continue;
+        int64_t ms = 0;
+        if (last) {
+            ms = TrendTimes::MomentMs(*stamp, *last * 1000);
+        } else {
+            ms = TrendTimes::NewestMomentMs(*stamp, nowMs);
+            if (ms < _firstPos.time * 1000)
+                ms = TrendTimes::MomentMs(*stamp, _firstPos.time * 1000);
         }
+        last = FloorRowSeconds(ms);
     }
+    const bool found = last.has_value();
+    if (found)
+        _lastTime = *last;
     return found ? TailScan::Found : TailScan::NoRow;
 }
 
@@ -102,8 +133,7 @@ bool TrendLogFile::SeekStart(int64_t start, const std::atomic<bool>& abort)
 {
     if (start >= _firstPos.time && start < _lastTime) {
         TrendFilePos target = _startPos.time > start ? _firstPos : _startPos;
-        target.time = start;
-        if (SeekToTime(target, abort)) {
+        if (SeekToTime(target, start, abort)) {
             _startPos = target;
             _cursor = target;
             return true;
@@ -114,26 +144,30 @@ bool TrendLogFile::SeekStart(int64_t start, const std::atomic<bool>& abort)
     return TrendTimes::SameLocalDay(start, _firstPos.time);
 }
 
-bool TrendLogFile::SeekToTime(TrendFilePos& target, const std::atomic<bool>& abort)
+bool TrendLogFile::SeekToTime(TrendFilePos& target, int64_t time, const std::atomic<bool>& abort)
 {
     TrendLineFile file(_path);
     if (!file.IsOpen() || !file.Seek(target.offset))
         return false;
-    const int64_t limit = target.time - kSeekLimitSeconds;
+    // The row at the offset is the one of target's moment; each row read
+    // after it is read after the one before.
+    std::optional<int64_t> previous = target.time;
+    const int64_t limit = time - kSeekLimitSeconds;
     const int64_t jump = SkipWidth(_rowLength, _interval);
     std::string line;
     while (!abort.load()) {
         const int64_t offset = file.Tell();
         if (file.ReadLine(line) != TrendLineFile::Result::Line)
             return false;
-        const std::optional<int64_t> time = RowSeconds(line);
-        if (!time)
+        const std::optional<int64_t> row = RowSecondsAfter(line, previous);
+        if (!row)
             continue;
-        if (*time >= target.time) {
-            target = {*time, offset};
+        previous = row;
+        if (*row >= time) {
+            target = {*row, offset};
             return true;
         }
-        if (*time < limit && jump > _rowLength) {
+        if (*row < limit && jump > _rowLength) {
             // Lands on a row start after the partial line.
             if (!file.Seek(offset + jump) || file.ReadLine(line) != TrendLineFile::Result::Line)
                 return false;

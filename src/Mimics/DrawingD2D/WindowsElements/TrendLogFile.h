@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+struct IoSystemTime;
+
 namespace Drawing::Windows {
 
 class TrendLineFile;
@@ -50,7 +52,9 @@ public:
     // Start position and cursor := the first row not before start; failing
     // that the first row, and true only when start falls on its day.
     bool SeekStart(int64_t start, const std::atomic<bool>& abort);
-    bool SeekToTime(TrendFilePos& target, const std::atomic<bool>& abort);
+    // From target (a row's place and moment) to the first row not before
+    // time; target := that row.
+    bool SeekToTime(TrendFilePos& target, int64_t time, const std::atomic<bool>& abort);
 
     // The byte width of a jump through about 60 seconds of rows.
     static int64_t SkipWidth(int64_t rowLength, int64_t interval);
@@ -60,8 +64,12 @@ protected:
 
     TrendLogFile(std::filesystem::path path, int32_t group);
 
-    // The seconds of a row's stamp; nothing for a row without a usable time.
-    virtual std::optional<int64_t> RowSeconds(std::string_view line) const = 0;
+    // A row's stamp as written, a local reading; nothing for a row without
+    // a usable time.
+    virtual std::optional<IoSystemTime> RowStamp(std::string_view line) const = 0;
+    // The seconds of a row's moment, the row read after one of moment
+    // previous (TrendTimes' one rule); nothing for a row without a time.
+    std::optional<int64_t> RowSecondsAfter(std::string_view line, std::optional<int64_t> previous) const;
 
     static bool ReadHeaderLines(TrendLineFile& file, HeaderLines& lines);
     // The entries of a header line after its label field, at most maxEntries.
@@ -70,7 +78,8 @@ protected:
     // interval from the first two rows, then the tail scan; the start
     // position and the cursor go to the first row.
     bool ReadFirstRows(TrendLineFile& file);
-    // The last time from the rows within three row lengths of the end.
+    // The last time from the rows within three row lengths of the end: the
+    // rows of a log written up to now, read as such.
     TailScan ScanTail(TrendLineFile& file);
 
     std::filesystem::path _path;

@@ -3,7 +3,9 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
 
 #include "connection/TimeRecords.h"
+#include "platform/TimeBases.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace Drawing::Windows {
@@ -17,28 +19,49 @@ int64_t FloorSeconds(int64_t milliseconds)
     return milliseconds >= 0 ? milliseconds / kMsPerSecond : -((-milliseconds + kMsPerSecond - 1) / kMsPerSecond);
 }
 
-} // namespace
-
-int64_t TrendTimes::LocalMs(int year, int month, int day, int hour, int minute, int second, int milliseconds)
+std::optional<std::chrono::local_seconds> ReadingOf(const IoSystemTime& stamp)
 {
-    int64_t seconds = 0;
-    if (year >= 1900) {
-        std::tm calendar{};
-        calendar.tm_year = year - 1900;
-        calendar.tm_mon = month - 1;
-        calendar.tm_mday = day;
-        calendar.tm_hour = hour;
-        calendar.tm_min = minute;
-        calendar.tm_sec = second;
-        calendar.tm_isdst = -1;
-        seconds = static_cast<int64_t>(mktime(&calendar));
-    }
-    return seconds * kMsPerSecond + milliseconds;
+    if (stamp.year < 1900)
+        return std::nullopt;
+    std::tm calendar{};
+    calendar.tm_year = stamp.year - 1900;
+    calendar.tm_mon = stamp.month - 1;
+    calendar.tm_mday = stamp.day;
+    calendar.tm_hour = stamp.hour;
+    calendar.tm_min = stamp.minute;
+    calendar.tm_sec = stamp.second;
+    return platform::ReadingOf(calendar);
 }
 
-int64_t TrendTimes::LocalMs(const IoSystemTime& time)
+int64_t MsOf(std::chrono::sys_seconds moment, const IoSystemTime& stamp)
 {
-    return LocalMs(time.year, time.month, time.day, time.hour, time.minute, time.second, time.milliseconds);
+    return static_cast<int64_t>(moment.time_since_epoch().count()) * kMsPerSecond + stamp.milliseconds;
+}
+
+std::chrono::sys_seconds SecondsOf(int64_t milliseconds)
+{
+    return std::chrono::sys_seconds{std::chrono::seconds{FloorSeconds(milliseconds)}};
+}
+
+} // namespace
+
+int64_t TrendTimes::MomentMs(const IoSystemTime& stamp, std::optional<int64_t> previousMs)
+{
+    const std::optional<std::chrono::local_seconds> reading = ReadingOf(stamp);
+    if (!reading)
+        return stamp.milliseconds;
+    std::optional<std::chrono::sys_seconds> previous;
+    if (previousMs)
+        previous = SecondsOf(*previousMs);
+    return MsOf(platform::LocalMomentAfter(*reading, previous), stamp);
+}
+
+int64_t TrendTimes::NewestMomentMs(const IoSystemTime& stamp, int64_t nowMs)
+{
+    const std::optional<std::chrono::local_seconds> reading = ReadingOf(stamp);
+    if (!reading)
+        return stamp.milliseconds;
+    return MsOf(platform::LocalMomentBy(*reading, SecondsOf(nowMs)), stamp);
 }
 
 IoSystemTime TrendTimes::LocalSystemTime(int64_t milliseconds)
@@ -59,7 +82,11 @@ IoSystemTime TrendTimes::LocalSystemTime(int64_t milliseconds)
 
 int64_t TrendTimes::LocalMidnight(int year, int month, int day)
 {
-    return FloorSeconds(LocalMs(year, month, day, 0, 0, 0, 0));
+    IoSystemTime midnight{};
+    midnight.year = static_cast<uint16_t>(year);
+    midnight.month = static_cast<uint16_t>(month);
+    midnight.day = static_cast<uint16_t>(day);
+    return FloorSeconds(MomentMs(midnight, std::nullopt));
 }
 
 bool TrendTimes::SameLocalDay(int64_t firstSeconds, int64_t secondSeconds)

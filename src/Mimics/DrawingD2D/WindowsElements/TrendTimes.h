@@ -1,19 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 struct IoSystemTime;
 
 namespace Drawing::Windows {
 
-// Wall-clock times of the trend sources, read and written as local time
-// through the C library, as the trend logger and the servers stamp them.
+// Wall-clock times of the trend sources. Their stamps are local readings
+// without an offset, as the trend logger and the servers write them: a
+// reading of the hour the clock shows twice is a moment only together with
+// the row before it, so every stamp is read here, by one rule.
 class TrendTimes {
 public:
-    // Milliseconds since 1970; a year before 1900 counts as 0 seconds, its
-    // milliseconds still added.
-    static int64_t LocalMs(int year, int month, int day, int hour, int minute, int second, int milliseconds);
-    static int64_t LocalMs(const IoSystemTime& time);
+    // The moment of a stamp in milliseconds since 1970, read after a row of
+    // moment previousMs (the earliest moment the stamp can name that is not
+    // before it); nothing before it: the earliest it can name. A year before
+    // 1900 counts as 0 seconds, its milliseconds still added.
+    static int64_t MomentMs(const IoSystemTime& stamp, std::optional<int64_t> previousMs);
+    // The moment of the newest stamp of a source that writes up to nowMs:
+    // the latest it can name that is not after now.
+    static int64_t NewestMomentMs(const IoSystemTime& stamp, int64_t nowMs);
     static IoSystemTime LocalSystemTime(int64_t milliseconds);
     // Local midnight of that day, in seconds.
     static int64_t LocalMidnight(int year, int month, int day);

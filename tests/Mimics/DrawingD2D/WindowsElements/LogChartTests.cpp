@@ -536,7 +536,8 @@ public:
     {
         count = 0;
         std::lock_guard lock(mutex);
-        windows.emplace_back(TrendTimes::LocalMs(from) / 1000, TrendTimes::LocalMs(to) / 1000);
+        windows.emplace_back(TrendTimes::MomentMs(from, std::nullopt) / 1000,
+                             TrendTimes::MomentMs(to, std::nullopt) / 1000);
         std::vector<std::u16string> names;
         for (int32_t k = 0; k < symbolCount; ++k)
             names.emplace_back(symbols[k].name);

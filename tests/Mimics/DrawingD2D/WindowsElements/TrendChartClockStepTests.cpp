@@ -101,7 +101,7 @@ public:
                          TrendRowRecord* rows, int32_t& count) override
     {
         std::lock_guard lock(_mutex);
-        const int64_t fromMs = from.year == 0 ? 0 : TrendTimes::LocalMs(from);
+        const int64_t fromMs = from.year == 0 ? 0 : TrendTimes::MomentMs(from, std::nullopt);
         valid = 1;
         count = 0;
         if (source != kGroup)

@@ -361,6 +361,54 @@ TEST_F(TrendChartTest, CurvesFillBeforeTheirLineAndAggregateWhenDense)
     EXPECT_EQ(order, (std::vector<std::string>{"FillGeometry", "DrawGeometry"}));
 }
 
+// What a source sends never trips a drawing check: rows out of the order of
+// their moments (the repeated hour of the night the clocks go back, read by
+// their readings) are kept and drawn in that order, sparse and dense, lines
+// and fills.
+TEST_F(TrendChartTest, RowsOutOfOrderDrawInTheOrderOfTheirMoments)
+{
+    struct Case {
+        const char* what;
+        int64_t firstAgoMs;
+        int64_t lastAgoMs;
+        int64_t stepMs;
+        bool reversed;
+        bool filled;
+    };
+    const Case cases[] = {
+        {"sparse rows newest first", 600'000, 0, 2000, true, false},
+        {"dense rows newest first", 600'000, 0, 200, true, true},
+        {"sparse rows newest first, filled", 600'000, 0, 2000, true, true},
+        {"dense rows newest first, lines", 600'000, 0, 200, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrendPage casePage;
+        casePage.Play();
+        casePage.chart->AddChannelRun(RunSettings(101, u"T101", u"Outside"));
+        NotifyTrendCharts();
+        auto* run = dynamic_cast<TrendChartChannelRun*>(casePage.chart->GetRun(0));
+        ASSERT_NE(run, nullptr);
+        if (c.filled)
+            run->SetFillColor(Color::ColorTrendLine02);
+        const int64_t now = TrendPage::NowMs();
+        auto chunk = MakeChunk(now - c.firstAgoMs, now - c.lastAgoMs, c.stepMs,
+                               [](int, int64_t t) { return static_cast<double>(t % 7000) / 100.0; });
+        if (c.reversed)
+            std::reverse(chunk->records.begin(), chunk->records.begin() + chunk->count);
+        casePage.chart->ReceiveTrendChunk(*chunk);
+        NotifyTrendCharts();
+        casePage.chart->OnAnimationTick();
+        renderer.Clear();
+        casePage.chart->Draw(renderer, casePage.Context());
+        const std::deque<LogValueSample>& samples = run->GetHistory()->GetPoints();
+        EXPECT_TRUE(std::is_sorted(samples.begin(), samples.end(),
+                                   [](const LogValueSample& a, const LogValueSample& b) { return a.ticks < b.ticks; }));
+        EXPECT_FALSE(renderer.CallsNamed("DrawGeometry").empty());
+        EXPECT_TRUE(reports.Expressions().empty());
+    }
+}
+
 TEST_F(TrendChartTest, MorePointsThanPixelsDrawTwoLinesAndTheBandBetween)
 {
     page.Play();

@@ -104,7 +104,7 @@ public:
     {
         std::lock_guard lock(mutex);
         const bool zero = from.year == 0;
-        const int64_t fromMs = zero ? 0 : TrendTimes::LocalMs(from);
+        const int64_t fromMs = zero ? 0 : TrendTimes::MomentMs(from, std::nullopt);
         memoryCalls.push_back({fromMs, zero, capacity});
         count = 0;
         valid = 1;
@@ -113,7 +113,7 @@ public:
         for (const TrendRowRecord& row : memoryRows) {
             if (count >= capacity)
                 break;
-            if (zero || TrendTimes::LocalMs(row.time) > fromMs)
+            if (zero || TrendTimes::MomentMs(row.time, std::nullopt) > fromMs)
                 rows[count++] = row;
         }
         return true;

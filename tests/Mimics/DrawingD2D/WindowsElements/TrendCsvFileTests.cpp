@@ -156,7 +156,9 @@ TEST_P(TrendCsvFileTest, RowsReadTheirFieldsWithoutTheLocale)
         ASSERT_EQ(count, static_cast<int32_t>(c.values.size()));
         for (std::size_t k = 0; k < c.values.size(); ++k)
             EXPECT_DOUBLE_EQ(values[k], c.values[k]);
-        EXPECT_EQ(CCollectTrendLogFile::ParseStamp(c.line), LocalSeconds(2024, 1, 1, 10) * 1000 + 250);
+        const std::optional<IoSystemTime> stamp = CCollectTrendLogFile::ParseStamp(c.line);
+        ASSERT_TRUE(stamp);
+        EXPECT_EQ(TrendTimes::MomentMs(*stamp, std::nullopt), LocalSeconds(2024, 1, 1, 10) * 1000 + 250);
     }
 }
 
@@ -165,8 +167,12 @@ TEST_P(TrendCsvFileTest, StampsOutOfRangeAreRefusedAndShortOnesAreZero)
     EXPECT_FALSE(CCollectTrendLogFile::ParseStamp("2024-13-01 10:00:00.000,1,"));
     EXPECT_FALSE(CCollectTrendLogFile::ParseStamp("2024-01-01 24:00:00.000,1,"));
     EXPECT_FALSE(CCollectTrendLogFile::ParseStamp("2024-01-01 1x:00:00.000,1,"));
-    EXPECT_EQ(CCollectTrendLogFile::ParseStamp("2024-01-01 10:00"), 0);
-    EXPECT_EQ(CCollectTrendLogFile::ParseStamp("1800-01-01 10:00:00.120,"), 120);
+    const auto momentOf = [](std::string_view line) {
+        const std::optional<IoSystemTime> stamp = CCollectTrendLogFile::ParseStamp(line);
+        return stamp ? TrendTimes::MomentMs(*stamp, std::nullopt) : -1;
+    };
+    EXPECT_EQ(momentOf("2024-01-01 10:00"), 0);
+    EXPECT_EQ(momentOf("1800-01-01 10:00:00.120,"), 120);
 }
 
 // A row that does not decode leaves out itself only, at every reading.

@@ -8,6 +8,7 @@
 #include "connection/ConfigurationRecords.h"
 #include "connection/TimeRecords.h"
 #include "platform/RemoteCallRunFlag.h"
+#include "platform/TimeBases.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,72 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace TrendTests {
+
+// The night Berlin's clock goes back: 2027-10-31, 03:00 summer time is 02:00
+// winter time at 01:00 UTC; the readings 02:00-02:59 come twice.
+constexpr int64_t kNightUtcMidnight = 1824940800;                 // 2027-10-31 00:00:00 UTC
+constexpr int64_t kNightLocalMidnight = kNightUtcMidnight - 7200; // 00:00 summer time
+constexpr int64_t kNightChange = kNightUtcMidnight + 3600;        // 02:00 winter time
+
+// Rows a server keeps with the moments it kept them at, oldest first.
+using KeptTrendRows = std::vector<std::pair<int64_t, TrendRowRecord>>;
+
+// Rows a step apart from firstMs, each stamped with its local reading as a
+// server writes it; value 0 is the row's number.
+inline KeptTrendRows KeepTrendRows(int64_t firstMs, int64_t stepMs, int count)
+{
+    KeptTrendRows kept;
+    for (int n = 0; n < count; ++n) {
+        const int64_t ms = firstMs + n * stepMs;
+        const int64_t seconds = ms / 1000;
+        const std::tm calendar
+            = platform::CalendarOf(platform::LocalReading(std::chrono::sys_seconds{std::chrono::seconds{seconds}}));
+        TrendRowRecord row{};
+        row.time.year = static_cast<uint16_t>(calendar.tm_year + 1900);
+        row.time.month = static_cast<uint16_t>(calendar.tm_mon + 1);
+        row.time.day = static_cast<uint16_t>(calendar.tm_mday);
+        row.time.hour = static_cast<uint16_t>(calendar.tm_hour);
+        row.time.minute = static_cast<uint16_t>(calendar.tm_min);
+        row.time.second = static_cast<uint16_t>(calendar.tm_sec);
+        row.time.milliseconds = static_cast<uint16_t>(ms - seconds * 1000);
+        row.values[0] = n;
+        kept.emplace_back(ms, row);
+    }
+    return kept;
+}
+
+// The rows after a stamp a client sends, as a server that keeps its rows'
+// moments answers: of the moments the stamp names, the latest of a row it
+// keeps; a zero stamp asks for all.
+inline int32_t KeptRowsAfter(const KeptTrendRows& kept, const IoSystemTime& from, int32_t capacity,
+                             TrendRowRecord* rows)
+{
+    int64_t fromMs = -1;
+    if (from.year != 0) {
+        std::tm calendar{};
+        calendar.tm_year = from.year - 1900;
+        calendar.tm_mon = from.month - 1;
+        calendar.tm_mday = from.day;
+        calendar.tm_hour = from.hour;
+        calendar.tm_min = from.minute;
+        calendar.tm_sec = from.second;
+        for (const std::chrono::sys_seconds moment : platform::LocalMoments(platform::ReadingOf(calendar))) {
+            const int64_t ms = moment.time_since_epoch().count() * 1000 + from.milliseconds;
+            if (fromMs < 0 || (!kept.empty() && ms <= kept.back().first))
+                fromMs = ms;
+        }
+    }
+    int32_t count = 0;
+    for (const auto& [ms, row] : kept) {
+        if (count < capacity && ms > fromMs)
+            rows[count++] = row;
+    }
+    return count;
+}
 
 // Generous: a wait that ends only on failure.
 constexpr auto kPatience = std::chrono::seconds(30);
