@@ -164,6 +164,9 @@ PlayArea::PlayArea(QWidget* parent, const PixelRect& rect, IEditorZentavialAppli
 
 PlayArea::~PlayArea()
 {
+    // Nothing counts the window any more: the station may not end its hold
+    // through it. Its page's stop below lets the held element go.
+    _hold.Drop();
     RemoveEventHandler<SelectedThemeChangedEvent>(_host->GetSelectedThemeChangedEventSource(),
                                                   &PlayArea::OnSelectedThemeChanged, this);
     RemoveEventHandler<IProject::PlayStoppingEvent>(_project->GetPlayEventSource(), &PlayArea::OnPlayStoppingEvent,

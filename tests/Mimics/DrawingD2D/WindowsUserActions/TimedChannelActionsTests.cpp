@@ -90,6 +90,25 @@ TEST_F(TimedChannelActionsTest, APulseWritesItsSecondValueOnePulseLengthLater)
     }
 }
 
+// The station lets go of everything (a server switch, the exit, the
+// power-off): a pulse in progress ends with its second value at once, on
+// the server that took its first; a window blocked by another ends no pulse.
+TEST_F(TimedChannelActionsTest, TheStationLettingGoEndsAPulseWithItsSecondValue)
+{
+    LoadPage("<Button X=\"0\" Y=\"0\" Width=\"100\" Height=\"30\"><ClickActions><PulseChannelClickAction "
+             "ChannelNumber=\"601\"/></ClickActions></Button>");
+    Click();
+    EXPECT_EQ(Writes(), std::vector<double>{1.0});
+    app->GetHeldControls().EndPresses();
+    EXPECT_TRUE(Running());
+    app->GetHeldControls().EndAll();
+    EXPECT_EQ(Writes(), std::vector<double>{0.0});
+    EXPECT_FALSE(Running());
+    scheduler.AdvanceBy(5000);
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_FALSE(app->GetHeldControls().AnyHeld());
+}
+
 TEST_F(TimedChannelActionsTest, AClickWhileThePulseRunsOnlyBeeps)
 {
     RecordedBeeps beeps;
