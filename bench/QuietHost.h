@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 
 #include <memory>
@@ -47,10 +48,14 @@ public:
     Drawing::ColorTable* GetColorTable() override { return nullptr; }
     uint64_t GetTickCountMs() override { return 0; }
     Drawing::IDataProvider* GetBackgroundDataProvider() override { return nullptr; }
+    Drawing::HeldControls& GetHeldControls() override { return _heldControls; }
     Drawing::BackgroundElements* GetBackgroundElements() override { return nullptr; }
     int32_t SetChannelCollectionPause(int32_t) override { return 0; }
     bool IsLeftMouseButtonDown() override { return false; }
     HRESULT ExecuteGeneralCommand(int32_t) override { return E_FAIL; }
+
+private:
+    Drawing::HeldControls _heldControls;
 };
 
 } // namespace Bench

@@ -9,6 +9,7 @@
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/MimicDataSource.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "app/station/FunctionLibrary.h"
 #include "app/station/NewrIndicatorFunction.h"
 #include "app/station/PickTemplates.h"
@@ -376,6 +377,8 @@ bool CMOPushButton::OnButtonDown(int32_t x, int32_t y)
     if (_button != nullptr)
         _button->Press(&pressed, 1);
     _pressed = true;
+    if (Drawing::Application != nullptr)
+        _hold = Drawing::Application->GetHeldControls().Take([this] { ReleaseHeld(); });
     if (_action.templateNumber >= 1 && _view != nullptr) {
         _lastTime = _view->InputHost().GetTickCount();
         _pickRunning = true;
@@ -390,6 +393,7 @@ bool CMOPushButton::OnButtonUp(int32_t x, int32_t y)
     const double released = 0.0;
     const bool over = Over(x, y);
     _pressed = false;
+    _hold.Drop();
     if (_button != nullptr)
         _button->Press(&released, over ? 1 : 0);
     return over;
@@ -401,6 +405,7 @@ void CMOPushButton::ReleaseHeld()
         return;
     const double released = 0.0;
     _pressed = false;
+    _hold.Drop();
     if (_button != nullptr)
         _button->Press(&released, 0);
 }

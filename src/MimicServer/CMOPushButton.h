@@ -3,6 +3,7 @@
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimicObject.h"
 #include "MimicServer/CPushButton.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "dialogs/CDlgMsgBox.h"
 
 #include <QPointer>
@@ -60,6 +61,8 @@ private:
     int32_t _lastLanguage = kNoLanguage;
     bool _newrShown = false;
     bool _pressed = false;
+    // Listed with the station's held controls while pressed.
+    Drawing::HeldControls::Hold _hold;
     bool _pickArmed = false;
     bool _pickRunning = false;
     int32_t _targetChannel = 0;

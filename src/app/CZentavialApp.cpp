@@ -639,6 +639,8 @@ void CZentavialApp::AddOneSecondTask(int32_t channelNumber, int32_t seconds)
     _lockCountdown.AddOneSecondTask(channelNumber, seconds);
 }
 
+void CZentavialApp::EndOneSecondTask(int32_t channelNumber) { _lockCountdown.EndOneSecondTask(channelNumber); }
+
 void CZentavialApp::StartTickEvents() { _tickEvents.Start(static_cast<uint32_t>(Settings().refreshTime)); }
 
 void CZentavialApp::StopTickEvents() { _tickEvents.Stop(); }

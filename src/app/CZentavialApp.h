@@ -200,6 +200,7 @@ public:
     void ReleaseTranslationTable() override;
     ChannelListEntries::mapped_type::iterator UpdateChannelListEntries(float key, int32_t channelNumber) override;
     void AddOneSecondTask(int32_t channelNumber, int32_t seconds) override;
+    void EndOneSecondTask(int32_t channelNumber) override;
     // Start-up's tick timers on the host's scheduler, at REFRESHTIME.
     void StartTickEvents() override;
     void StopTickEvents() override;

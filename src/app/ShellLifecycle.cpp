@@ -4,6 +4,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/ChannelCollector.h"
 #include "Mimics/DrawingD2D/WindowsUserActions/ChannelPulseAction.h"
 #include "Mimics/DrawingLib/Host/BackgroundElements.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
@@ -245,15 +246,16 @@ bool ShellLifecycle::InitInstance()
     _loginManager = std::make_unique<QtLoginManager>();
     _machinePower = std::make_unique<LogindMachinePower>(
         _ini->GetProfileIntNoWrite("Settings", kAllowMachineChangesKey) != 0, *_loginManager);
-    _machineServices
-        = std::make_unique<StationMachineServices>(_settings,
-                                                   StationMachineServices::Services{.connection = *_connection,
-                                                                                    .adapters = *_adapters,
-                                                                                    .desktop = *_screenSaverDesktop,
-                                                                                    .power = _machinePower.get(),
-                                                                                    .registry = _registry.get(),
-                                                                                    .processAffinity = nullptr,
-                                                                                    .sleep = nullptr});
+    _machineServices = std::make_unique<StationMachineServices>(
+        _settings,
+        StationMachineServices::Services{.connection = *_connection,
+                                         .adapters = *_adapters,
+                                         .desktop = *_screenSaverDesktop,
+                                         .power = _machinePower.get(),
+                                         .registry = _registry.get(),
+                                         .processAffinity = nullptr,
+                                         .sleep = nullptr,
+                                         .beforePowerOff = [this] { LetGoOfWhatIsHeld(); }});
     _machineServices->ApplyCoreAffinity(_settings.coreAffinity);
     _machineServices->SaveScreenSaverName();
 
@@ -546,7 +548,8 @@ void ShellLifecycle::CreateServices()
         MessagePreFilter::Services{.mainWindow = [this] { return dynamic_cast<QWidget*>(_mainFrame.get()); },
                                    .mainFrame = [this] { return _mainFrame.get(); },
                                    .ticks = _ticks.get(),
-                                   .useDeskKeyboard = [this] { return _settings.useDpKeyboard != 0; }});
+                                   .useDeskKeyboard = [this] { return _settings.useDpKeyboard != 0; },
+                                   .endHeldPresses = [this] { _app.Host().GetHeldControls().EndPresses(); }});
 }
 
 bool ShellLifecycle::InverseMode() const { return _connection != nullptr && _connection->GetInverseMode(); }
@@ -999,10 +1002,22 @@ bool ShellLifecycle::ReloadServerConfiguration()
     return reloaded;
 }
 
+void ShellLifecycle::LetGoOfWhatIsHeld()
+{
+    // Before the connection goes, so that the servers hear of each: what the
+    // operator holds ends with its release, a lock counting with its 0, a
+    // pulse still high as its timer would, and the replay this station
+    // turned on in the servers goes off.
+    if (Drawing::Application == &_app.Host())
+        _app.Host().GetHeldControls().EndAll();
+    Drawing::Windows::ChannelPulseAction::EndRunningPulses();
+    if (_stationServices != nullptr)
+        _stationServices->StopReplayInput();
+}
+
 void ShellLifecycle::QuitApplication()
 {
-    // Before the connection goes: a pulse still high ends as its timer would.
-    Drawing::Windows::ChannelPulseAction::EndRunningPulses();
+    LetGoOfWhatIsHeld();
     if (_startupConnection != nullptr)
         _startupConnection->Cancel();
     if (_mainFrame != nullptr)
@@ -1041,7 +1056,8 @@ void ShellLifecycle::OnAppExit()
 
 int ShellLifecycle::ExitInstance(int loopExitCode)
 {
-    Drawing::Windows::ChannelPulseAction::EndRunningPulses();
+    // Every exit road, also one that never quit through QuitApplication.
+    LetGoOfWhatIsHeld();
     _app.Host().ReleaseTranslationTable();
     _app.StopBackgroundProcessing();
     _startupConnection.reset();

@@ -174,6 +174,9 @@ public:
     bool InitInstance();
     void CompleteStartup() override;
     void QuitApplication();
+    // The quit steps that need the servers: run before the connection goes
+    // and before the station powers itself off.
+    void LetGoOfWhatIsHeld();
     void OnAppExit();
     // Releases every service; answers the event loop's exit code.
     int ExitInstance(int loopExitCode);

@@ -12,6 +12,8 @@
 #include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/IPageViewShell.h"
 #include "MimicServer/PickActionDialogFixture.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
+#include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakeLoginSession.h"
 #include "app/ServerCallFakes.h"
 #include "app/desktop/IPasswordPrompt.h"
@@ -235,7 +237,9 @@ TEST_F(CMimicViewInputTest, PushButtonWriteVariants)
 // released elsewhere.
 TEST_F(CMimicViewInputTest, AHeldButtonIsReleasedWhenItsPageGoes)
 {
-    enum class Gone { Stopped, Destroyed, LoggedOut };
+    // StationLetGo: a blocked window, a server switch, the exit or the
+    // station's power-off, through the station's held controls.
+    enum class Gone { Stopped, Destroyed, LoggedOut, StationLetGo };
     struct Case {
         int variant;
         Gone gone;
@@ -243,22 +247,30 @@ TEST_F(CMimicViewInputTest, AHeldButtonIsReleasedWhenItsPageGoes)
         double afterGone;
     };
     const Case cases[] = {
-        {3, Gone::Stopped, 1, 0},   {3, Gone::Destroyed, 1, 0}, {4, Gone::Stopped, 0, 1},
-        {4, Gone::Destroyed, 0, 1}, {3, Gone::LoggedOut, 1, 0}, {4, Gone::LoggedOut, 0, 1},
+        {3, Gone::Stopped, 1, 0},      {3, Gone::Destroyed, 1, 0},    {4, Gone::Stopped, 0, 1},
+        {4, Gone::Destroyed, 0, 1},    {3, Gone::LoggedOut, 1, 0},    {4, Gone::LoggedOut, 0, 1},
+        {3, Gone::StationLetGo, 1, 0}, {4, Gone::StationLetGo, 0, 1},
     };
+    TestSupport::FakeDrawingApplication station;
+    Drawing::IDrawingApplication* const previous = Drawing::Application;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
         SetValue(2001, 1 - c.afterPress);
         ASSERT_EQ(OpenPage(Button("3@0@2001@" + std::to_string(c.variant) + "@1@0@0")),
                   CMimicView::InitialUpdate::Built);
+        Drawing::Application = &station;
         pageView->OnLButtonDown(kOnButton);
         ASSERT_EQ(Value(2001), c.afterPress);
         if (c.gone == Gone::Stopped)
             pageView->StopUpdates(true);
         else if (c.gone == Gone::LoggedOut)
             shell.session.Logout();
+        else if (c.gone == Gone::StationLetGo)
+            station.GetHeldControls().EndAll();
         else
             pageView.reset();
+        Drawing::Application = previous;
+        EXPECT_FALSE(station.GetHeldControls().AnyHeld());
         EXPECT_EQ(Value(2001), c.afterGone);
         if (pageView != nullptr) {
             // The release that comes later writes nothing more.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingLib/Host/BackgroundElements.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "Mimics/DrawingLib/Host/IChannelValueWriter.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IFileWatchHandle.h"
@@ -44,6 +45,7 @@ public:
     std::u16string decimalSeparator = u".";
     int32_t selectedTheme = 1;
     Drawing::IDataProvider* backgroundDataProvider = nullptr;
+    Drawing::HeldControls heldControls;
     Drawing::BackgroundElements* backgroundElements = nullptr;
     Drawing::IVariableManager* variableManager = nullptr;
     Drawing::ObjectRef<Drawing::IImage> lockImage; // none: the call fails
@@ -153,6 +155,7 @@ public:
         return files.count(std::u16string(path.View())) != 0;
     }
     Drawing::IDataProvider* GetBackgroundDataProvider() override { return backgroundDataProvider; }
+    Drawing::HeldControls& GetHeldControls() override { return heldControls; }
     // The application itself, as for every application event.
     const void* GetAnimationTickEventSource() override { return this; }
     uint64_t GetTickCountMs() override { return tickCountMs; }
@@ -445,6 +448,7 @@ public:
         return channels.end();
     }
     void AddOneSecondTask(int32_t, int32_t) override {}
+    void EndOneSecondTask(int32_t) override {}
     ChannelListEntries channelListEntries;
     // Group, page and table configuration.
     int32_t GetGroupOverviewEntries(std::vector<PageCycleEntry>& entries) override

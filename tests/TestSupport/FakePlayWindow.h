@@ -51,6 +51,8 @@ public:
     std::vector<Drawing::FloatingFrame*> floatingFrames; // open ones, bottom first
     std::vector<Invalidation> invalidations;
     std::vector<PermissionRequest> permissionRequests;
+    // The pages and frames whose elements were about to go, in order.
+    std::vector<Drawing::IProjectOrFrame*> leaving;
 
     // Confirms an entry as the operator would: calls the last handler given.
     void ConfirmKeyboardInput(const char16_t* text)
@@ -111,6 +113,7 @@ public:
         permissionRequests.push_back({container, element});
         return permissionAnswer;
     }
+    void OnElementsLeaving(Drawing::IProjectOrFrame* projectOrFrame) override { leaving.push_back(projectOrFrame); }
 };
 
 } // namespace TestSupport

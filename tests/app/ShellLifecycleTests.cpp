@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Elements/FrameElement.h"
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
@@ -375,6 +376,30 @@ TEST_F(ShellLifecycleTest, TheExitEndsAPulseInProgressBeforeTheConnectionGoes)
         EXPECT_EQ(pages.channelWrites, (std::vector<std::pair<int32_t, double>>{{601, 1.0}, {601, 0.0}}));
     }
     EXPECT_EQ(app.ExitInstance(0), 0);
+}
+
+// What the operator holds and what still counts end on the exit while the
+// connection is there: before the cluster timer stops and the client goes.
+TEST_F(ShellLifecycleTest, TheExitLetsGoOfWhatIsHeldBeforeTheConnectionGoes)
+{
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
+    std::vector<std::string> ended;
+    const auto end = [&](const char* what) {
+        return [&ended, &app, what, this] {
+            const bool before = !app.GetLifecycle()->IsQuitting() && lastFrame->clusterTimerStops == 0;
+            ended.push_back(std::string(what) + (before ? " before" : " after"));
+        };
+    };
+    Drawing::HeldControls& held = app.Host().GetHeldControls();
+    Drawing::HeldControls::Hold press = held.Take(end("press"));
+    Drawing::HeldControls::Hold lock = held.Take(end("lock"), Drawing::HeldControls::Kind::Started);
+    app.OnAppExit();
+    EXPECT_TRUE(app.GetLifecycle()->IsQuitting());
+    EXPECT_EQ(ended, (std::vector<std::string>{"press before", "lock before"}));
+    EXPECT_FALSE(held.AnyHeld());
+    EXPECT_EQ(app.ExitInstance(0), 0);
+    EXPECT_EQ(ended.size(), 2u);
 }
 
 TEST_F(ShellLifecycleTest, CompletionWithoutServerStillBringsTheMainWindowUp)

@@ -12,8 +12,12 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
+#include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CPickActionDlg.h"
+#include "Mimics/DrawingD2D/PlayArea.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
+#include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
+#include "Mimics/DrawingLib/Elements/FloatingFrame.h"
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "TestSupport/ShiftedClock.h"
 #include "app/station/StationSettings.h"
@@ -382,6 +386,62 @@ TEST(OperatorSuite, APageButtonHeldToRunLetsItsOutputGoWithItsPageOrLogin)
         ASSERT_TRUE(ClickButtonCaptioned("Log out"));
         ASSERT_TRUE(WaitFor([session] { return !session->IsLoggedIn(); }, kOlderPageWaitMs));
     }
+    ASSERT_TRUE(BackToTheOverview());
+    TakeMet();
+}
+
+// The Commands page's "Ejector pop-up..." opens the held-to-run button in a
+// pop-up that closes by itself 5 seconds after its last press: held past
+// that, the pop-up closes under the operator's hand and the output goes with
+// it; the release that follows writes nothing.
+TEST(OperatorSuite, AButtonHeldInAPopupThatClosesByItselfLetsItsOutputGo)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(4107, 0));
+    ASSERT_TRUE(WaitFor([] { return ServerValue(4107) == 0; }));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Commands.vemx")) << ActivePageFile();
+    TakeMet();
+    CMimicViewNew* view = ActivePageView();
+    ASSERT_TRUE(view != nullptr && view->GetPlayArea() != nullptr);
+    Drawing::Windows::PlayArea* area = view->GetPlayArea();
+    ASSERT_TRUE(ClickButtonCaptioned("Ejector pop-up..."));
+    Drawing::Button* held = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [area, &held] {
+            for (Drawing::FloatingFrame* frame : area->GetFloatingFrames()) {
+                for (Drawing::Button* button : ElementsOf<Drawing::Button>(frame->GetInnerRootElement())) {
+                    if (button->GetText().View() == std::u16string_view(u"Ejector: run while held"))
+                        held = button;
+                }
+            }
+            return held != nullptr;
+        },
+        kOlderPageWaitMs))
+        << "the pop-up did not open";
+    const Drawing::Rect rect = held->GetRect();
+    const Drawing::Vector onPage
+        = Drawing::GetTransformToWindow(held).TransformPoint({rect.x + rect.width / 2, rect.y + rect.height / 2});
+    const Drawing::Vector at = area->GetZoomTransform().TransformPoint(onPage);
+    const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
+    QPointer<QWidget> widget = area->GetHwnd();
+    ASSERT_FALSE(widget.isNull());
+    ASSERT_TRUE(widget->rect().contains(point));
+
+    QTest::mousePress(widget.data(), Qt::LeftButton, {}, point);
+    EXPECT_TRUE(WaitFor([] { return ServerValue(4107) == 1; })) << "the press wrote no 1 to 4107";
+    EXPECT_TRUE(WaitFor([area] { return area->GetFloatingFrames().empty(); }, kOlderPageWaitMs))
+        << "the pop-up did not close by itself";
+    EXPECT_TRUE(WaitFor([] { return ServerValue(4107) == 0; })) << "the output stayed on with its pop-up gone";
+    Screenshot("popup-button-held-then-closed");
+    constexpr double kUntouched = 77.0;
+    ASSERT_TRUE(control.SetChannelValue(4107, kUntouched));
+    ASSERT_TRUE(WaitFor([] { return ServerValue(4107) == kUntouched; }));
+    if (!widget.isNull())
+        QTest::mouseRelease(widget.data(), Qt::LeftButton, {}, point);
+    Settle(1500);
+    EXPECT_EQ(ServerValue(4107), kUntouched) << "the release wrote after the pop-up had gone";
+    ASSERT_TRUE(control.SetChannelValue(4107, 0));
     ASSERT_TRUE(BackToTheOverview());
     TakeMet();
 }

@@ -201,6 +201,12 @@ void FloatingFrameList::Remove(FloatingFrame* frame)
     auto it = Find(frame);
     DRAWING_CHECK_OR_RETURN(it != _floatingFrames.end());
     const ObjectRef<FloatingFrame> held(frame);
+    // A press held inside ends while the frame still plays; its end may
+    // close frames, so the frame is looked up again.
+    _playWindow->OnElementsLeaving(frame);
+    it = Find(frame);
+    if (it == _floatingFrames.end())
+        return;
     _zoomable->InvalidatePageRect(nullptr);
     _floatingFrames.erase(it);
     frame->OnRemovingFromPlayWindow(_playWindow);

@@ -212,6 +212,9 @@ struct KeyboardInput::State {
     void RemoveKeyboardFrame()
     {
         animation.reset();
+        // A key held as the keyboard goes lets go first.
+        if (const ObjectRef<Element> held = std::move(captured); held != nullptr)
+            held->OnCaptureLost(playWindow);
         captured = nullptr;
         if (keyboardFrame == nullptr)
             return;
@@ -444,6 +447,17 @@ void KeyboardInput::OnMouseUp(int32_t, Vector point)
     const Vector page = s.zoomable->WindowToPage(point);
     const Vector local = GetTransformToWindow(captured.Get()).Inverted().TransformPoint(page);
     captured->OnMouseUp(s.playWindow, true, local.x, local.y);
+}
+
+Element* KeyboardInput::GetHeldElement() const { return _state->captured.Get(); }
+
+void KeyboardInput::OnCaptureLost()
+{
+    State& s = *_state;
+    const ObjectRef<Element> captured = std::move(s.captured);
+    s.captured = nullptr;
+    if (captured != nullptr)
+        captured->OnCaptureLost(s.playWindow);
 }
 
 void KeyboardInput::BeforePaint()

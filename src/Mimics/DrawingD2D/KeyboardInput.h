@@ -56,6 +56,11 @@ public:
     bool OnMouseDown(int32_t button, Vector point, int32_t modifiers);
     void OnMouseMove(int32_t buttons, Vector point);
     void OnMouseUp(int32_t button, Vector point);
+    // The on-screen keyboard's element that holds the pointer; null when none.
+    Element* GetHeldElement() const;
+    bool HoldsPointer() const { return GetHeldElement() != nullptr; }
+    // No release will come: the held element lets go.
+    void OnCaptureLost();
 
     // Paint cycle: animation step, drawing under the page transform, after-paint.
     void BeforePaint();

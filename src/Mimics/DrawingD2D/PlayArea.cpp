@@ -164,6 +164,9 @@ PlayArea::PlayArea(QWidget* parent, const PixelRect& rect, IEditorZentavialAppli
 
 PlayArea::~PlayArea()
 {
+    // Nothing counts the window any more: the station may not end its hold
+    // through it. Its page's stop below lets the held element go.
+    _hold.Drop();
     RemoveEventHandler<SelectedThemeChangedEvent>(_host->GetSelectedThemeChangedEventSource(),
                                                   &PlayArea::OnSelectedThemeChanged, this);
     RemoveEventHandler<IProject::PlayStoppingEvent>(_project->GetPlayEventSource(), &PlayArea::OnPlayStoppingEvent,
@@ -412,11 +415,18 @@ bool PlayArea::OnMouseDown(int32_t button, int32_t modifiers, int32_t x, int32_t
     const ObjectRef<RootElement> root(_project->GetRootElement());
     if (button != kLeftButton || !_project->IsPlaying())
         return false;
-    if (!_keyboardInput || !_keyboardInput->IsOpen())
-        return RouteToPage(p);
-    if (_keyboardInput->OnMouseDown(button, p, modifiers))
+    if (!_keyboardInput || !_keyboardInput->IsOpen()) {
+        const bool taken = RouteToPage(p);
+        ListHold();
+        return taken;
+    }
+    if (_keyboardInput->OnMouseDown(button, p, modifiers)) {
+        ListHold();
         return true;
-    if (!RouteToPage(p)) {
+    }
+    const bool routed = RouteToPage(p);
+    ListHold();
+    if (!routed) {
         _keyboardInput->Close();
         InvalidateDipsRect(nullptr);
         return false;
@@ -436,6 +446,8 @@ bool PlayArea::OnMouseUp(int32_t button, int32_t, int32_t x, int32_t y)
 {
     if (button != kLeftButton)
         return false;
+    // The release comes: the holder ends the hold itself.
+    _hold.Drop();
     const Vector p = GetRenderer().PixelsToDipsSize(x, y);
     if (_capturedElement && StillInPage(_capturedElement.Get())) {
         const ObjectRef<Element> captured = std::move(_capturedElement);
@@ -519,12 +531,61 @@ void PlayArea::OnCaptureLost()
 {
     // Dropped before they are told: letting go may run actions that show a
     // message or press anew.
+    _hold.Drop();
     const ObjectRef<Element> captured = std::move(_capturedElement);
     const ObjectRef<Element> gesture = std::move(_gestureElement);
     if (captured)
         captured->OnCaptureLost(this);
     if (gesture && gesture != captured)
         gesture->OnCaptureLost(this);
+    if (_keyboardInput)
+        _keyboardInput->OnCaptureLost();
+}
+
+void PlayArea::ListHold()
+{
+    const bool holding = _capturedElement || (_keyboardInput && _keyboardInput->HoldsPointer());
+    if (!holding || _hold.IsHeld())
+        return;
+    _hold = _host->GetHeldControls().Take([this] {
+        AddRef();
+        OnCaptureLost();
+        Release();
+    });
+}
+
+namespace {
+
+// The element lies in that page or frame, or in a frame inside it.
+bool LiesIn(Element* element, IProjectOrFrame* projectOrFrame)
+{
+    for (IProjectOrFrame* at = element != nullptr ? element->TryGetProjectOrFrame() : nullptr; at != nullptr;) {
+        if (at == projectOrFrame)
+            return true;
+        auto* frame = dynamic_cast<Element*>(at);
+        at = frame != nullptr ? frame->TryGetProjectOrFrame() : nullptr;
+    }
+    return false;
+}
+
+} // namespace
+
+void PlayArea::OnElementsLeaving(IProjectOrFrame* projectOrFrame)
+{
+    if (projectOrFrame == nullptr)
+        return;
+    const bool leaving = LiesIn(_capturedElement.Get(), projectOrFrame) || LiesIn(_gestureElement.Get(), projectOrFrame)
+        || (_keyboardInput && LiesIn(_keyboardInput->GetHeldElement(), projectOrFrame));
+    if (!leaving)
+        return;
+    // Also while the window itself goes, when nothing counts it any more.
+    if (_refCount == 0) {
+        OnCaptureLost();
+        return;
+    }
+    AddRef();
+    OnCaptureLost();
+    Release();
 }
 
 void PlayArea::SetKeyboardInputElement(Element* element, KeyboardInputHandler handler, void* context,

@@ -3,6 +3,7 @@
 #include "Mimics/DrawingD2D/ZoomableWindow.h"
 #include "Mimics/DrawingLib/Elements/ElementTreePainter.h"
 #include "Mimics/DrawingLib/Graphics/Font.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "platform/IMessageBox.h"
@@ -72,6 +73,7 @@ public:
     std::vector<FloatingFrame*> GetFloatingFrames() override;
     bool IsFloatingFrameShown(FloatingFrame* frame) override;
     void InvalidatePolygon(const Vector* points, uint32_t count, float margin) override;
+    void OnElementsLeaving(IProjectOrFrame* projectOrFrame) override;
 
     // A screenshot's path for that page file, folder and UTC time.
     static std::u16string BuildScreenshotPath(const StringBuffer& pageFile, const StringBuffer& folder,
@@ -88,7 +90,9 @@ public:
     bool OnChar(int32_t character);
     // No release will reach the element that holds the pointer or a touch
     // (another window or a message box took the mouse, the page or the login
-    // went): it is told, so that it lets go of what the press holds.
+    // went, the station let go of everything held): it is told, so that it
+    // lets go of what the press holds. The on-screen keyboard's held button
+    // too.
     void OnCaptureLost();
 
 protected:
@@ -113,6 +117,9 @@ private:
     std::pair<bool, intptr_t> RouteKeyEvent(QKeyEvent& event, std::pair<bool, intptr_t> base);
     std::pair<bool, intptr_t> RouteGesture(QGestureEvent& event, std::pair<bool, intptr_t> base);
     void DrawUnresolvedReport();
+    // A press taken by an element or the on-screen keyboard is listed with
+    // the station's held controls until its release or its loss.
+    void ListHold();
 
     int32_t _refCount = 1;
     IEditorZentavialApplication* _host;
@@ -121,6 +128,7 @@ private:
     ObjectRef<Element> _gestureElement;
     // An error was shown while a press was routed: its release went to the box.
     bool _pressInterrupted = false;
+    HeldControls::Hold _hold;
     std::unique_ptr<KeyboardInput> _keyboardInput;
     std::unique_ptr<FloatingFrameList> _floatingFrames;
     Font _textFormat;

@@ -74,6 +74,9 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event)
         _activity.OnOtherMessage(now);
     }
 
+    if (type == QEvent::WindowBlocked && _services.endHeldPresses)
+        _services.endHeldPresses();
+
     const bool deskKeyboard = _services.useDeskKeyboard && _services.useDeskKeyboard();
     if (deskKeyboard && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
         const auto* key = static_cast<const QKeyEvent*>(event);

@@ -17,7 +17,9 @@ class QWidget;
 // the operator's activity and, with the desk keyboard in use, hands the PC
 // keys that stand for its buttons to the main frame. Nothing is consumed.
 // Wheel turns need no forwarding here: the toolkit already delivers them
-// to the widget under the cursor. GUI thread.
+// to the widget under the cursor. A window blocked by a modal one gets no
+// release of a press held in it: the presses the station holds end then.
+// GUI thread.
 class MessagePreFilter : public QObject {
 public:
     struct Services {
@@ -27,6 +29,8 @@ public:
         const ITickSource* ticks = nullptr;
         // USEDPKEYBOARD as it is now: the desk keyboard's page may switch it.
         std::function<bool()> useDeskKeyboard;
+        // Ends the presses the station holds; may be missing.
+        std::function<void()> endHeldPresses{};
     };
 
     // activity must outlive this object.

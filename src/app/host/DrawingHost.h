@@ -5,6 +5,7 @@
 #include "Mimics/DrawingLib/Bindings/BackgroundDataProvider.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/BackgroundElements.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
@@ -82,6 +83,7 @@ public:
     Drawing::ColorTable* GetColorTable() override;
     uint64_t GetTickCountMs() override;
     Drawing::IDataProvider* GetBackgroundDataProvider() override;
+    Drawing::HeldControls& GetHeldControls() override { return _heldControls; }
     Drawing::BackgroundElements* GetBackgroundElements() override;
     // At exit: each background container stops processing and leaves the
     // provider, which goes with the table.
@@ -101,6 +103,7 @@ public:
 private:
     // Destroyed last: the timers of everything below end before it.
     Drawing::Windows::Scheduler _scheduler;
+    Drawing::HeldControls _heldControls;
     DrawingHostServices _services;
     Drawing::Windows::HostFileOperations _files;
     std::unique_ptr<Drawing::Windows::FileChangeWatcher> _fileWatcher; // made on the first watch

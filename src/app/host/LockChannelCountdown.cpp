@@ -21,13 +21,28 @@ LockChannelCountdown::~LockChannelCountdown() = default;
 
 void LockChannelCountdown::AddOneSecondTask(int32_t channelNumber, int32_t seconds)
 {
+    // Two countdowns of one channel would write in turn, and the first to
+    // end would unlock it under the other.
+    const auto counted = std::find_if(_lockChannelData.begin(), _lockChannelData.end(),
+                                      [channelNumber](const auto& r) { return r->channelNumber == channelNumber; });
+    if (counted != _lockChannelData.end()) {
+        (*counted)->_counter = seconds;
+        return;
+    }
     auto record = std::make_unique<LockCountdownRecord>();
     record->owner = this;
     record->_counter = seconds;
     record->channelNumber = channelNumber;
     record->timer
         = _scheduler.CreateTimer(&LockChannelCountdown::OnTimer, record.get(), kTickIntervalMs, kCountdownTimerFlag);
+    LockCountdownRecord* listed = record.get();
+    record->hold = _host.GetHeldControls().Take([this, listed] { End(listed); }, Drawing::HeldControls::Kind::Started);
     _lockChannelData.push_back(std::move(record));
+}
+
+void LockChannelCountdown::EndOneSecondTask(int32_t channelNumber)
+{
+    std::erase_if(_lockChannelData, [channelNumber](const auto& r) { return r->channelNumber == channelNumber; });
 }
 
 std::size_t LockChannelCountdown::RunningCount() const
@@ -36,12 +51,19 @@ std::size_t LockChannelCountdown::RunningCount() const
                                                   [](const auto& record) { return record->timer != nullptr; }));
 }
 
+LockChannelCountdown::Records::iterator LockChannelCountdown::Find(const LockCountdownRecord* record)
+{
+    return std::find_if(_lockChannelData.begin(), _lockChannelData.end(),
+                        [record](const auto& entry) { return entry.get() == record; });
+}
+
 void LockChannelCountdown::OnTimer(void* context, bool final)
 {
     auto* record = static_cast<LockCountdownRecord*>(context);
     if (final) {
-        // The scheduler goes: the lock stays as last written.
+        // The scheduler goes: nobody counts any more, the lock ends.
         record->timer.reset();
+        record->owner->End(record);
         return;
     }
     record->owner->Tick(record);
@@ -49,17 +71,27 @@ void LockChannelCountdown::OnTimer(void* context, bool final)
 
 void LockChannelCountdown::Tick(LockCountdownRecord* record)
 {
-    const auto it = std::find_if(_lockChannelData.begin(), _lockChannelData.end(),
-                                 [record](const auto& entry) { return entry.get() == record; });
+    const auto it = Find(record);
     DRAWING_CHECK_OR_RETURN(it != _lockChannelData.end());
     LockCountdownRecord* val = it->get();
-    DRAWING_ASSERT(val->_counter > 0);
-    --val->_counter;
-    if (val->_counter > 0) {
+    // A 0 refused earlier is written again.
+    if (val->_counter > 0 && --val->_counter > 0) {
         _host.SetChannelLock(val->channelNumber, val->_counter);
         return;
     }
-    _host.SetChannelLock(val->channelNumber, 0);
-    val->timer.reset();
+    if (_host.SetChannelLock(val->channelNumber, 0) < 0)
+        return;
     _lockChannelData.erase(it);
+}
+
+void LockChannelCountdown::End(LockCountdownRecord* record)
+{
+    const auto it = Find(record);
+    if (it == _lockChannelData.end())
+        return;
+    // Unlisted first: the write may show a message and let go of more.
+    const std::unique_ptr<LockCountdownRecord> ended = std::move(*it);
+    _lockChannelData.erase(it);
+    ended->hold.Drop();
+    _host.SetChannelLock(ended->channelNumber, 0);
 }

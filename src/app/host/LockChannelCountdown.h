@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "Mimics/DrawingLib/Host/ITimerHandle.h"
 
 #include <cstdint>
@@ -11,10 +12,13 @@ class IEditorZentavialApplication;
 class IScheduler;
 } // namespace Drawing
 
-// Lock countdowns the host runs on its own: once a second each writes the
-// channel's remaining lock seconds through the host's SetChannelLock, and 0
-// at the end. Destroying the countdowns stops their timers without writing.
-// GUI thread.
+// Lock countdowns the host runs on its own, one per channel: once a second
+// each writes the channel's remaining lock seconds through the host's
+// SetChannelLock, and 0 at the end; a 0 the server refused is written
+// again a second later. Each is listed with the host's held controls, which
+// end it with its 0 (the exit, a server switch); the scheduler's going
+// writes the 0 too. Destroying the countdowns stops their timers without
+// writing. GUI thread.
 class LockChannelCountdown {
 public:
     static constexpr uint32_t kTickIntervalMs = 1000;
@@ -25,7 +29,11 @@ public:
     LockChannelCountdown(const LockChannelCountdown&) = delete;
     LockChannelCountdown& operator=(const LockChannelCountdown&) = delete;
 
+    // A channel counted already counts on from the new seconds.
     void AddOneSecondTask(int32_t channelNumber, int32_t seconds);
+    // The channel's countdown, if any, ends unwritten: the caller wrote the
+    // channel's lock itself.
+    void EndOneSecondTask(int32_t channelNumber);
 
     // The countdowns that still hold a timer, for tests and diagnostics.
     std::size_t RunningCount() const;
@@ -36,13 +44,18 @@ private:
         int32_t _counter = 0;
         int32_t channelNumber = 0;
         std::unique_ptr<Drawing::ITimerHandle> timer;
+        Drawing::HeldControls::Hold hold;
     };
+    using Records = std::vector<std::unique_ptr<LockCountdownRecord>>;
 
     static void OnTimer(void* context, bool final);
     void Tick(LockCountdownRecord* record);
+    // Writes the 0 and forgets the record.
+    void End(LockCountdownRecord* record);
+    Records::iterator Find(const LockCountdownRecord* record);
 
     Drawing::IScheduler& _scheduler;
     Drawing::IEditorZentavialApplication& _host;
     // In the order added; the records' addresses are their timers' contexts.
-    std::vector<std::unique_ptr<LockCountdownRecord>> _lockChannelData;
+    Records _lockChannelData;
 };

@@ -164,6 +164,8 @@ void StationMachineServices::WatchShutdownChannel(int32_t& state)
         state = 2;
         break;
     case 2:
+        if (!std::exchange(_quitStepsRun, true) && _services.beforePowerOff)
+            _services.beforePowerOff();
         // Tried again at every call until it starts; told once.
         if (!ShutdownSystem() && !_shutdownFailureLogged) {
             _shutdownFailureLogged = true;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -45,6 +46,9 @@ public:
         IniRegistry* registry = nullptr;
         IProcessAffinity* processAffinity = nullptr;
         IThreadSleep* sleep = nullptr;
+        // The program's quit steps that need the servers, run once before
+        // the power-off starts.
+        std::function<void()> beforePowerOff{};
     };
 
     struct StationAddress {
@@ -88,4 +92,5 @@ private:
     std::string _screenSaverName;
     bool _shutdownRequested = false;
     bool _shutdownFailureLogged = false;
+    bool _quitStepsRun = false;
 };

@@ -29,6 +29,7 @@ void ServerSelection::SelectServer(int32_t server)
         server = SwitchOverTarget(preferred, _services.server.HasLocalServer());
     if (server == preferred || server > kLocal || server < kMain)
         return;
+    _services.followUp.EndHeldControls();
     _services.server.SetPreferredServer(server);
     _services.followUp.ReadDeskKeyboardSection(server);
     _services.followUp.RunTimerPart4();

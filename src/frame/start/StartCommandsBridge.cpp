@@ -1,5 +1,7 @@
 #include "frame/start/StartCommandsBridge.h"
 
+#include "Mimics/DrawingLib/Host/HeldControls.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "app/station/StationSettings.h"
 #include "frame/pages/PageDisplay.h"
 #include "frame/services/IChannelValues.h"
@@ -62,6 +64,12 @@ bool StartCommandsBridge::AskYesNo(const std::u16string& text)
 void StartCommandsBridge::ReadDeskKeyboardSection(int32_t server) { _services.servers.ReadDeskKeyboardSection(server); }
 
 void StartCommandsBridge::RunTimerPart4() { _frame.HandleTimerPart4(); }
+
+void StartCommandsBridge::EndHeldControls()
+{
+    if (Drawing::Application != nullptr)
+        Drawing::Application->GetHeldControls().EndAll();
+}
 
 void StartCommandsBridge::RestartActiveOlderPage() { _frame.RestartActiveOlderPage(); }
 

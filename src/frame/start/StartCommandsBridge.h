@@ -37,6 +37,7 @@ public:
     std::u16string Text(int32_t textId) const override;
     void RaisePanelPcAlarm() override;
     bool AskYesNo(const std::u16string& text) override;
+    void EndHeldControls() override;
     void ReadDeskKeyboardSection(int32_t server) override;
     void RunTimerPart4() override;
     void RestartActiveOlderPage() override;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Drawing;
 using namespace KeyboardInputTests;
 namespace VK = Drawing::VirtualKeys;
@@ -288,6 +290,40 @@ TEST_F(OnScreenKeyboardTest, APressOnAKeySendsItsKeyAndNeverReachesTheEditor)
     EXPECT_TRUE(key->IsPressed());
     page.input.OnKeyUp('1', 0);
     EXPECT_FALSE(key->IsPressed());
+}
+
+// The keyboard's key keeps the pointer of its own: when the play window's
+// capture is lost, or the keyboard goes while the key is held, the key is
+// let go and holds nothing more.
+TEST_F(OnScreenKeyboardTest, AKeyHeldWhenItsReleaseWillNotComeIsLetGo)
+{
+    const struct {
+        const char* what;
+        std::function<void(KeyboardPage&)> road;
+    } roads[] = {
+        {"the capture lost", [](KeyboardPage& p) { p.input.OnCaptureLost(); }},
+        {"the keyboard closed", [](KeyboardPage& p) { p.input.Close(); }},
+    };
+    for (const auto& one : roads) {
+        SCOPED_TRACE(one.what);
+        auto box = page.Add<InputTextBox>(Rect{300, 200, 100, 20}, u"");
+        page.input.StartKeyboardInput(box.Get(), box->GetTextEnteredHandler(), box.Get(), true);
+        page.application.tickCountMs += 1000;
+        page.input.BeforePaint();
+        page.input.AfterPaint();
+        ASSERT_NE(page.input.GetKeyboardFrame(), nullptr);
+        const ObjectRef<Button> key(
+            FrameTests::ChildAt<Button>(page.input.GetKeyboardFrame()->GetInnerRootElement(), 0));
+        ASSERT_NE(key, nullptr);
+        ASSERT_TRUE(page.input.OnMouseDown(Windows::TextEditor::kLeftButton, Vector{260, 130}, 0));
+        ASSERT_TRUE(key->IsPressed());
+        ASSERT_TRUE(page.input.HoldsPointer());
+        one.road(page);
+        EXPECT_FALSE(key->IsPressed());
+        EXPECT_FALSE(page.input.HoldsPointer());
+        page.input.Close();
+        page.root->RemoveChild(box.Get());
+    }
 }
 
 TEST_F(OnScreenKeyboardTest, AMissingKeyboardPageGivesNoKeyboardButEditingWorks)

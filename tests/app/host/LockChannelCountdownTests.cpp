@@ -82,30 +82,88 @@ TEST_F(LockChannelCountdownTest, OneSecondLeftWritesZeroAtTheFirstTick)
     EXPECT_EQ(countdown->RunningCount(), 0u);
 }
 
-TEST_F(LockChannelCountdownTest, CountOfZeroIsReportedAndEnds)
+TEST_F(LockChannelCountdownTest, CountOfZeroWritesItsZeroAtTheFirstTick)
 {
     TestSupport::RecordingFatalReporter reports;
     countdown->AddOneSecondTask(kChannel, 0);
     scheduler.AdvanceBy(1000);
-    EXPECT_EQ(reports.Expressions(), std::vector<std::u16string>{u"val->_counter > 0"});
+    EXPECT_TRUE(reports.Expressions().empty());
     EXPECT_EQ(WrittenValues(Server(1)), (std::vector<double>{0.0}));
     EXPECT_EQ(countdown->RunningCount(), 0u);
 }
 
-TEST_F(LockChannelCountdownTest, SchedulerShutdownAndOwnerEndStopWithoutWriting)
+// Nobody counts once the scheduler goes: the lock ends with its 0 rather
+// than staying at its last count. The countdowns' own end writes nothing.
+TEST_F(LockChannelCountdownTest, SchedulerShutdownWritesTheZeroAndTheOwnersEndNothing)
 {
     countdown->AddOneSecondTask(kChannel, 5);
     scheduler.AdvanceBy(1000);
     scheduler.Shutdown();
-    EXPECT_EQ(WrittenValues(Server(1)), (std::vector<double>{4.0}));
+    EXPECT_EQ(WrittenValues(Server(1)), (std::vector<double>{4.0, 0.0}));
     EXPECT_EQ(countdown->RunningCount(), 0u);
+    ClearCallLogs();
 
     countdown->AddOneSecondTask(kOtherChannel, 5);
     EXPECT_EQ(scheduler.GetTimerCount(), 1u);
     countdown.reset();
     EXPECT_EQ(scheduler.GetTimerCount(), 0u);
     scheduler.AdvanceBy(5000);
+    EXPECT_TRUE(WrittenValues(Server(1)).empty());
+}
+
+// A channel handed over again while it is counted is counted once: one
+// writer, no remaining time that jumps, and one 0 at its end.
+TEST_F(LockChannelCountdownTest, AChannelHandedOverTwiceIsCountedOnce)
+{
+    countdown->AddOneSecondTask(kChannel, 10);
+    scheduler.AdvanceBy(3000);
+    countdown->AddOneSecondTask(kChannel, 3);
+    EXPECT_EQ(countdown->RunningCount(), 1u);
+    scheduler.AdvanceBy(5000);
+    EXPECT_EQ(WrittenValues(Server(1)), (std::vector<double>{9.0, 8.0, 7.0, 2.0, 1.0, 0.0}));
+    EXPECT_EQ(countdown->RunningCount(), 0u);
+
+    // A page that counts the channel itself takes it over unwritten.
+    ClearCallLogs();
+    countdown->AddOneSecondTask(kChannel, 10);
+    countdown->EndOneSecondTask(kChannel);
+    scheduler.AdvanceBy(5000);
+    EXPECT_TRUE(WrittenValues(Server(1)).empty());
+    EXPECT_EQ(countdown->RunningCount(), 0u);
+}
+
+// The final 0 the server refused is kept and written again a second later.
+TEST_F(LockChannelCountdownTest, AZeroTheServerRefusedIsWrittenAgain)
+{
+    countdown->AddOneSecondTask(kChannel, 1);
+    Server(1).SetForcedStatus(IoPosition::SetChannelData, E_FAIL);
+    scheduler.AdvanceBy(1000);
+    EXPECT_EQ(countdown->RunningCount(), 1u);
+    Server(1).ClearForcedStatus(IoPosition::SetChannelData);
+    ClearCallLogs();
+    scheduler.AdvanceBy(1000);
+    EXPECT_EQ(WrittenValues(Server(1)), (std::vector<double>{0.0}));
+    EXPECT_EQ(countdown->RunningCount(), 0u);
+    scheduler.AdvanceBy(3000);
     EXPECT_EQ(WrittenValues(Server(1)).size(), 1u);
+}
+
+// The station lets go of everything (the exit, a server switch): each
+// countdown ends with its 0 at once, while the server that took the lock
+// still hears it.
+TEST_F(LockChannelCountdownTest, TheStationLettingGoEndsEachCountdownWithItsZero)
+{
+    countdown->AddOneSecondTask(kChannel, 10);
+    countdown->AddOneSecondTask(kOtherChannel, 20);
+    scheduler.AdvanceBy(1000);
+    ClearCallLogs();
+    host->GetHeldControls().EndPresses();
+    EXPECT_EQ(countdown->RunningCount(), 2u) << "a lock is no press";
+    host->GetHeldControls().EndAll();
+    EXPECT_EQ(WrittenValues(Server(1)), (std::vector<double>{0.0, 0.0}));
+    EXPECT_EQ(countdown->RunningCount(), 0u);
+    scheduler.AdvanceBy(5000);
+    EXPECT_EQ(WrittenValues(Server(1)).size(), 2u);
 }
 
 } // namespace

@@ -382,6 +382,25 @@ TEST_F(ShutdownChannelTest, StatusStartsTheCommandThenTheShutdown)
     EXPECT_EQ(state, 0);
 }
 
+// The station powers itself off: the program's quit steps that need the
+// servers (what the operator holds, pulses, locks, the replay) run before
+// the first attempt, and once however often the power-off is tried.
+TEST_F(ShutdownChannelTest, TheQuitStepsRunOnceBeforeThePowerGoes)
+{
+    Services given = WithPower(machine, &power, *connection);
+    std::vector<int> shutdownsBefore;
+    given.beforePowerOff = [&] { shutdownsBefore.push_back(power.shutdowns); };
+    StationMachineServices services(settings, given);
+    int32_t state = 2;
+    services.WatchShutdownChannel(state);
+    power.privilege = false;
+    services.WatchShutdownChannel(state);
+    power.privilege = true;
+    services.WatchShutdownChannel(state);
+    EXPECT_EQ(shutdownsBefore, std::vector<int>{0});
+    EXPECT_EQ(power.shutdowns, 2);
+}
+
 // Only a channel number of 1 or more switches the watch on: a negative
 // setting neither reads, commands nor shuts down, whatever state it is given.
 TEST_F(ShutdownChannelTest, NoWatchWithoutAChannelNumber)

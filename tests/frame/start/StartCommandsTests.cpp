@@ -392,6 +392,7 @@ struct RecordingServers : IServerPreference, IServerSwitchFollowUp, IIndependent
     void RaisePanelPcAlarm() override { calls.emplace_back("panel alarm"); }
     void RunTimerPart4() override { calls.emplace_back("timer 4"); }
     void RestartActiveOlderPage() override { calls.emplace_back("restart older page"); }
+    void EndHeldControls() override { calls.emplace_back("end held"); }
     int32_t SwitchChannel() const override { return switchChannel; }
     int32_t StatusChannel() const override { return statusChannel; }
     bool ReadChannelInt(int32_t channel, int32_t& value) override
@@ -438,7 +439,10 @@ TEST(ServerSelectionTest, TheCurrentServerOrOneAboveTwoChangesNothing)
     RecordingServers servers;
     ServerSelection selection = servers.Make();
     selection.SelectServer(2);
-    EXPECT_EQ(servers.calls, (std::vector<std::string>{"prefer 2", "keyboard 2", "timer 4", "restart older page"}));
+    // What the operator held ends on the server that took the press, before
+    // the writes go to the new one.
+    EXPECT_EQ(servers.calls,
+              (std::vector<std::string>{"end held", "prefer 2", "keyboard 2", "timer 4", "restart older page"}));
     EXPECT_EQ(selection.SwitchChannelValue(), -1);
 }
 

@@ -78,6 +78,12 @@ void ChannelPulseAction::Execute(IDrawingApplication* application, IPlayWindow*,
     _timerHandle = scheduler->CreateTimer(&ChannelPulseAction::OnPulseTimer, this, _pulseLength, false);
     _self.Reset(this);
     RunningPulses().push_back(this);
+    _hold = host.GetHeldControls().Take(
+        [this] {
+            if (_timerHandle != nullptr)
+                EndPulse();
+        },
+        HeldControls::Kind::Started);
 }
 
 void ChannelPulseAction::OnPulseTimer(void* context, bool)
@@ -91,6 +97,7 @@ void ChannelPulseAction::EndPulse()
 {
     DRAWING_ASSERT(_timerHandle != nullptr);
     _timerHandle.reset();
+    _hold.Drop();
     ForgetPulse(this);
     // Only while the host that took the first write still serves the pages:
     // at shutdown it may be half gone.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "Mimics/DrawingLib/Host/ITimerHandle.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/UserActions/IButtonUserAction.h"
@@ -56,6 +57,10 @@ private:
     float _secondValue = 0.0f;
     // Held from the first write until the second.
     ObjectRef<ChannelPulseAction> _self;
+    // Listed with the station's held controls while it runs: a server
+    // switch, the exit and the power-off end it with its second value on
+    // the server that took the first.
+    HeldControls::Hold _hold;
 };
 
 } // namespace Drawing::Windows

@@ -3,6 +3,7 @@
 #include "Mimics/DrawingD2D/WindowsUserActions/UserActionFailures.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/FloatingFrame.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IProject.h"
 #include "Mimics/DrawingLib/Host/IScheduler.h"
@@ -89,6 +90,9 @@ void LockChannelClickAction::Execute(IDrawingApplication* application, IPlayWind
         throw Exception(StringBuffer::MakeFormatted(u"Could not write value %u to channel %u (%s).", _lockDuration,
                                                     _channelNumber, HResultMessage(hr).c_str()));
     }
+    // One countdown per channel: one the host runs for it (handed over by
+    // a pop-up that closed) would write in turn with this one.
+    host.EndOneSecondTask(static_cast<int32_t>(_channelNumber));
     // A zero lock is written and over: a countdown from 0 has nothing to count.
     if (_lockDuration == 0)
         return;
@@ -96,6 +100,12 @@ void LockChannelClickAction::Execute(IDrawingApplication* application, IPlayWind
     DRAWING_CHECK_OR_RETURN(scheduler != nullptr);
     _counter = _lockDuration;
     _timerHandle = scheduler->CreateTimer(&LockChannelClickAction::OnLockTimer, this, kLockTickMs, true);
+    _hold = host.GetHeldControls().Take(
+        [this] {
+            if (_timerHandle != nullptr)
+                Stop(false);
+        },
+        HeldControls::Kind::Started);
     if (Element* owner = GetOwner()) {
         _ownerRemoving = ConnectEventHandler<Element::RemovingFromContainerEvent>(
             owner, &LockChannelClickAction::OnOwnerRemoving, this);
@@ -145,14 +155,15 @@ void LockChannelClickAction::OnPlayStopping(void* context, IProject*)
         action->Stop();
 }
 
-void LockChannelClickAction::Stop()
+void LockChannelClickAction::Stop(bool mayHandOver)
 {
     DRAWING_ASSERT(_timerHandle != nullptr);
+    _hold.Drop();
     // Only while the host that took the lock still serves the pages: at
     // shutdown it may be half gone.
     IEditorZentavialApplication* host = _application != nullptr && Application == _application ? _application : nullptr;
     if (host != nullptr) {
-        if (_inFloatingFrame && _counter > 0 && !_restarting)
+        if (mayHandOver && _inFloatingFrame && _counter > 0 && !_restarting)
             host->AddOneSecondTask(static_cast<int32_t>(_channelNumber), static_cast<int32_t>(_counter));
         else
             host->SetChannelLock(static_cast<int32_t>(_channelNumber), 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "Mimics/DrawingLib/Host/ITimerHandle.h"
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
@@ -59,7 +60,8 @@ private:
                                 int32_t movingBetweenContainers);
     static void OnPlayStopping(void* context, IProject* sender);
     void Tick();
-    void Stop();
+    // Writes 0, or hands the rest of a floating frame's lock to the host.
+    void Stop(bool mayHandOver = true);
 
     uint32_t _channelNumber;
     uint32_t _lockDuration;
@@ -68,6 +70,9 @@ private:
     IEditorZentavialApplication* _application = nullptr;
     bool _inFloatingFrame = false;
     bool _restarting = false;
+    // Listed with the station's held controls while counting: the exit and
+    // a server switch end it with its 0.
+    HeldControls::Hold _hold;
     EventConnection _ownerRemoving;
     EventConnection _playStopping;
 };

@@ -451,13 +451,28 @@ void Button::OnMouseUp(IPlayWindow* window, bool playMode, float, float)
 {
     // A repeat never outlives the press, even when the release is refused.
     StopRepeat();
-    if (!playMode || AreUserActionsLocked())
+    if (!playMode)
         return;
+    // A release refused (user actions locked during the hold, the password
+    // asked again and not given) still ends what its press started: the
+    // output goes back as if the release had been lost.
+    if (AreUserActionsLocked()) {
+        OnCaptureLost(window);
+        return;
+    }
     const ObjectRef<Button> self(this);
-    SetPressed(false);
-    _pressStarted = false;
-    if (GetContainer() != nullptr && !_clickActions.IsEmpty() && CheckPermission(window) != kPermissionRefused)
-        RunActions(window, false);
+    if (GetContainer() != nullptr && !_clickActions.IsEmpty()) {
+        if (CheckPermission(window) != kPermissionRefused) {
+            SetPressed(false);
+            _pressStarted = false;
+            RunActions(window, false);
+        } else {
+            OnCaptureLost(window);
+        }
+    } else {
+        SetPressed(false);
+        _pressStarted = false;
+    }
     if (_linkedKey != 0 && window != nullptr)
         window->SendLinkedKey(_linkedKey);
 }
@@ -469,8 +484,14 @@ void Button::OnCaptureLost(IPlayWindow* window)
         return;
     const ObjectRef<Button> self(this);
     SetPressed(false);
-    if (!std::exchange(_pressStarted, false) || GetContainer() == nullptr || window == nullptr
-        || TryGetProjectOrFrame() == nullptr)
+    if (!std::exchange(_pressStarted, false))
+        return;
+    EndStartedPress(window);
+}
+
+void Button::EndStartedPress(IPlayWindow* window)
+{
+    if (GetContainer() == nullptr || window == nullptr || TryGetProjectOrFrame() == nullptr)
         return;
     std::vector<ObjectRef<UserAction>> release = _clickActions.Snapshot();
     std::erase_if(release, [](const ObjectRef<UserAction>& action) {

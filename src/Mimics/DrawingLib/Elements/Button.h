@@ -197,6 +197,9 @@ private:
     const StringBuffer& GetDisplayedText() const;
     void SetPressed(bool pressed);
     void StopRepeat();
+    // The release of a press that started its mouse-down actions: the click
+    // actions that do not leave the page.
+    void EndStartedPress(IPlayWindow* window);
     // Answers the play window's permission for an action of this button;
     // without a container nothing can grant it.
     int32_t CheckPermission(IPlayWindow* window);

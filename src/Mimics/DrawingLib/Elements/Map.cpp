@@ -369,6 +369,7 @@ void Map::OnMouseDown(IPlayWindow*, bool playMode, float x, float y, Element*& c
     if (!playMode || !GetRect().Contains(x, y))
         return;
     _lastPointer = {x, y};
+    _cameraAtPress = {_cameraX, _cameraY};
     _panning = true;
     capturingElementOut = this;
 }
@@ -404,7 +405,15 @@ void Map::OnMouseUp(IPlayWindow*, bool playMode, float, float)
     WriteCameraValueToChannel(_cameraY, &CameraYPD);
 }
 
-void Map::OnCaptureLost(IPlayWindow*) { _panning = false; }
+void Map::OnCaptureLost(IPlayWindow*)
+{
+    if (!std::exchange(_panning, false))
+        return;
+    // Nothing was written: the camera goes back to where the pan began, as
+    // a slider's thumb does.
+    SetCameraValue(_cameraX, _cameraAtPress.x, &CameraXPD, _cameraLockX);
+    SetCameraValue(_cameraY, _cameraAtPress.y, &CameraYPD, _cameraLockY);
+}
 
 bool Map::OnMouseWheel(IPlayWindow*, bool playMode, float x, float y, int32_t wheelDelta)
 {

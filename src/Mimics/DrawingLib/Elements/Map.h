@@ -174,6 +174,8 @@ private:
     bool _panning;
     bool _zooming;
     Vector _lastPointer;
+    // The camera where the pan began.
+    Vector _cameraAtPress;
     std::unique_ptr<ITimerHandle> _writeBackTimer;
 };
 

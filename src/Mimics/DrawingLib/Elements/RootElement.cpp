@@ -167,6 +167,12 @@ void RootElement::DetachProjectOrFrame(IProjectOrFrame* projectOrFrame)
 {
     DRAWING_CHECK_OR_RETURN(projectOrFrame != nullptr);
     DRAWING_CHECK_OR_RETURN(_projectOrFrame == projectOrFrame);
+    // A press held inside ends while its bindings still write its release.
+    if (projectOrFrame->IsPlaying()) {
+        const std::vector<IPlayWindow*> windows = projectOrFrame->GetPlayWindows();
+        for (IPlayWindow* window : windows)
+            window->OnElementsLeaving(projectOrFrame);
+    }
     projectOrFrame->InvalidatePolygon(nullptr, 0, 0.0f, nullptr);
     DetachDataProvider(projectOrFrame);
     for (IPlayWindow* window : projectOrFrame->GetPlayWindows())

@@ -633,8 +633,9 @@ void Slider::SetMinValue(float value)
     if (std::isnan(value) || value >= _maxValue)
         return;
     SetNotified(_minValue, value, &MinValuePD, InvalidationMode::None);
+    // Also mid-drag: the value stays in range, and the release writes it.
     if (value > _value)
-        SetValue(value);
+        WriteOperatorValue(value);
     if (_step > _maxValue - value)
         SetStep(_maxValue - value);
 }
@@ -647,7 +648,7 @@ void Slider::SetMaxValue(float value)
     if (_step > value - _minValue)
         SetStep(value - _minValue);
     if (_value > value)
-        SetValue(value);
+        WriteOperatorValue(value);
 }
 
 void Slider::SetValue(float value)

@@ -14,6 +14,7 @@ namespace Drawing {
 
 class BackgroundElements;
 class ColorTable;
+class HeldControls;
 struct Font;
 class IDataProvider;
 class IFileWatchHandle;
@@ -77,6 +78,8 @@ public:
     virtual uint64_t GetTickCountMs() = 0;
     // The process's one background provider.
     virtual IDataProvider* GetBackgroundDataProvider() = 0;
+    // What the station's controls hold for the operator.
+    virtual HeldControls& GetHeldControls() = 0;
     // The elements shared between loads of their page; null while the host
     // keeps none.
     virtual BackgroundElements* GetBackgroundElements() = 0;

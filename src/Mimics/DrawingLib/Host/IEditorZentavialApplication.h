@@ -246,8 +246,12 @@ public:
     // carries in place of ".".
     virtual StringBuffer GetDecimalSeparator() = 0;
     // Counts the lock of the channel down once a second on the host's own
-    // timer, writing each remaining second and 0 at the end.
+    // timer, writing each remaining second and 0 at the end; one countdown
+    // per channel.
     virtual void AddOneSecondTask(int32_t channelNumber, int32_t seconds) = 0;
+    // The host's countdown of the channel, if any, ends unwritten: a page
+    // counts the channel's lock itself from now on.
+    virtual void EndOneSecondTask(int32_t channelNumber) = 0;
 
     // The channel collector's value history of the channel, kept at least
     // spanMs long; null while the host has no collector.

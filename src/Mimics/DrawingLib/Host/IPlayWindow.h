@@ -55,6 +55,10 @@ public:
     // state or a running password countdown; 3 allowed after the modal
     // password dialog.
     virtual int32_t CheckUserActionPermission(IContainer* container, Element* element) = 0;
+    // The page or frame's elements are about to go (a frame unloaded or
+    // closed, its page replaced): one of them that holds the pointer lets
+    // go while its bindings still write.
+    virtual void OnElementsLeaving(IProjectOrFrame* projectOrFrame) = 0;
 
 protected:
     ~IPlayWindow() = default;

@@ -50,8 +50,10 @@ public:
     {
         handedOver.emplace_back(channelNumber, seconds);
     }
+    void EndOneSecondTask(int32_t channelNumber) override { endedCountdowns.push_back(channelNumber); }
 
     std::vector<std::pair<int32_t, int32_t>> handedOver;
+    std::vector<int32_t> endedCountdowns;
 
 private:
     TestSupport::ManualScheduler& _scheduler;

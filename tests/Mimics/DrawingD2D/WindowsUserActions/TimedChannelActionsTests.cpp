@@ -90,6 +90,25 @@ TEST_F(TimedChannelActionsTest, APulseWritesItsSecondValueOnePulseLengthLater)
     }
 }
 
+// The station lets go of everything (a server switch, the exit, the
+// power-off): a pulse in progress ends with its second value at once, on
+// the server that took its first; a window blocked by another ends no pulse.
+TEST_F(TimedChannelActionsTest, TheStationLettingGoEndsAPulseWithItsSecondValue)
+{
+    LoadPage("<Button X=\"0\" Y=\"0\" Width=\"100\" Height=\"30\"><ClickActions><PulseChannelClickAction "
+             "ChannelNumber=\"601\"/></ClickActions></Button>");
+    Click();
+    EXPECT_EQ(Writes(), std::vector<double>{1.0});
+    app->GetHeldControls().EndPresses();
+    EXPECT_TRUE(Running());
+    app->GetHeldControls().EndAll();
+    EXPECT_EQ(Writes(), std::vector<double>{0.0});
+    EXPECT_FALSE(Running());
+    scheduler.AdvanceBy(5000);
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_FALSE(app->GetHeldControls().AnyHeld());
+}
+
 TEST_F(TimedChannelActionsTest, AClickWhileThePulseRunsOnlyBeeps)
 {
     RecordedBeeps beeps;
@@ -239,6 +258,54 @@ TEST_F(TimedChannelActionsTest, ALockInAFloatingFrameThatClosesHandsTheRestToThe
     EXPECT_EQ(app->handedOver, (std::vector<std::pair<int32_t, int32_t>>{{603, 25}}));
     EXPECT_TRUE(Writes().empty());
     EXPECT_EQ(scheduler.GetTimerCount(), 0u);
+}
+
+// A pop-up that closed handed its lock to the host; reopened, its Lock
+// pressed again counts the channel itself and the host's countdown ends:
+// one countdown per channel.
+TEST_F(TimedChannelActionsTest, ALockStartedAgainTakesTheChannelFromTheHostsCountdown)
+{
+    LoadPage("<Button X=\"0\" Y=\"0\" Width=\"100\" Height=\"30\"><ClickActions><LockChannelClickAction "
+             "ChannelNumber=\"603\" LockDuration=\"30\"/></ClickActions></Button>");
+    Click();
+    EXPECT_EQ(app->endedCountdowns, std::vector<int32_t>{603});
+}
+
+// The station lets go of everything (the exit, a server switch): a page's
+// lock ends with its 0, also one in a pop-up, which hands nothing over to
+// a host that goes too.
+TEST_F(TimedChannelActionsTest, TheStationLettingGoEndsALockWithItsZero)
+{
+    for (const bool inPopup : {false, true}) {
+        SCOPED_TRACE(inPopup ? "in a pop-up" : "on the page");
+        LoadPage("");
+        const auto frame = MakeObject<FloatingFrame>();
+        Button* button = nullptr;
+        if (inPopup) {
+            frame->SetPath(StringBuffer(platform::ToUtf16(ZV_TEST_DATA_DIR "/WindowsUserActions/LockPopup.vemx")));
+            frame->LoadContent();
+            ASSERT_NE(frame->GetInnerRootElement(), nullptr);
+            button = dynamic_cast<Button*>(frame->GetInnerRootElement()->GetChildren()[0].Get());
+        } else {
+            LoadPage("<Button X=\"0\" Y=\"0\" Width=\"100\" Height=\"30\"><ClickActions><LockChannelClickAction "
+                     "ChannelNumber=\"603\" LockDuration=\"30\"/></ClickActions></Button>");
+            button = PageButton();
+        }
+        ASSERT_NE(button, nullptr);
+        button->OnMouseUp(&window, true, 1.0f, 1.0f);
+        scheduler.AdvanceBy(5000);
+        EXPECT_EQ(Writes().back(), 25.0);
+        app->GetHeldControls().EndPresses();
+        EXPECT_TRUE(Writes().empty()) << "a lock is no press";
+        app->GetHeldControls().EndAll();
+        EXPECT_EQ(Writes(), std::vector<double>{0.0});
+        EXPECT_TRUE(app->handedOver.empty());
+        scheduler.AdvanceBy(5000);
+        EXPECT_TRUE(Writes().empty());
+        if (inPopup)
+            frame->ReloadFromPath(StringBuffer());
+        EXPECT_TRUE(Writes().empty());
+    }
 }
 
 TEST_F(TimedChannelActionsTest, AZeroLockWritesZeroAndStartsNoCountdown)

@@ -340,10 +340,55 @@ TEST_F(ButtonTest, RepeatIsAskedForAndAReleaseWhileLockedStillStopsIt)
     EXPECT_TRUE(page.journal.empty());
     Release();
     EXPECT_FALSE(button->IsRepeating());
-    // A locked release leaves the look until the next accepted release.
-    EXPECT_TRUE(button->IsPressed());
+    // The locked release still ends the hold: nothing is left pressed.
+    EXPECT_FALSE(button->IsPressed());
     Tick(5);
     EXPECT_TRUE(page.journal.empty());
+}
+
+// The release is refused (the password's grant ran out during the hold and
+// the operator gave none, or user actions were locked during it): a press
+// that started its mouse-down actions still ends them with the click
+// actions, as a release that never came does; one that started nothing runs
+// nothing. Either way the button is let go.
+TEST_F(ButtonTest, ARefusedReleaseStillEndsWhatItsPressStarted)
+{
+    const struct {
+        const char* what;
+        bool mouseDown;
+        bool lock; // otherwise the release's permission is refused
+        std::vector<std::string> journal;
+    } cases[] = {
+        {"password refused at the release", true, false, {"down", "click"}},
+        {"actions locked during the hold", true, true, {"down", "click"}},
+        {"password refused, nothing started", false, false, {}},
+        {"locked, nothing started", false, true, {}},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        button = MakeObject<Button>();
+        button->SetBounds({10.0f, 20.0f, 100.0f, 40.0f}, false);
+        page.root->AppendChild(button.Get());
+        page.root->SetUserActionsLocked(false);
+        page.journal.clear();
+        page.window.permissionAnswer = 2;
+        if (one.mouseDown)
+            AddMouseDownAction("down");
+        AddClickAction("click");
+        ASSERT_EQ(Press(50.0f, 30.0f), button.Get());
+        if (one.lock)
+            page.root->SetUserActionsLocked(true);
+        else
+            page.window.permissionAnswer = 0;
+        Release();
+        EXPECT_EQ(page.journal, one.journal);
+        EXPECT_FALSE(button->IsPressed());
+        // Nothing is left to end: a late loss of the capture runs nothing.
+        button->OnCaptureLost(&page.window);
+        EXPECT_EQ(page.journal, one.journal);
+        page.root->RemoveChild(button.Get());
+    }
+    page.root->SetUserActionsLocked(false);
 }
 
 // The play window takes the capture back without a release (the page went,

@@ -194,17 +194,21 @@ TEST_F(MapTest, BoundValuesWaitForTheDragAndTheReleaseWritesBothBack)
 }
 
 // A pan whose release never comes (its page stopped mid-drag, another window
-// took the pointer): the camera values are not written and the map follows
-// its channels again.
+// took the pointer): the camera values are not written, the camera goes back
+// to where the pan began and the map follows its channels again.
 TEST_F(MapTest, APanWithoutItsReleaseEndsUnwrittenWhenTheCaptureIsTakenBack)
 {
     BindChannel(*shape, u"CameraX", 11);
     const auto y = BindChannel(*shape, u"CameraY", 12);
+    shape->SetCameraX(40);
+    shape->SetCameraY(-20);
     Drag({300, 200}, {320, 230});
     ASSERT_TRUE(shape->IsPanning());
     shape->OnCaptureLost(&window);
     EXPECT_FALSE(shape->IsPanning());
     EXPECT_TRUE(application.channelWrites.empty());
+    EXPECT_EQ(shape->GetCameraX(), 40.0f);
+    EXPECT_EQ(shape->GetCameraY(), -20.0f);
     y->Deliver(500);
     EXPECT_EQ(shape->GetCameraY(), 500.0f);
 }

@@ -429,5 +429,37 @@ TEST_F(SliderTest, AHoldWhoseReleaseNeverComesEndsWhenTheCaptureIsTakenBack)
     slider->RemoveBindingAt(0);
 }
 
+// A binding narrows the range while the operator drags past its new end:
+// the value stays inside the range, the thumb on the track, and the release
+// writes the value in range.
+TEST_F(SliderTest, ARangeNarrowedDuringADragKeepsTheValueInsideIt)
+{
+    const struct {
+        const char* what;
+        float minimum;
+        float maximum;
+        float dragTo;
+        float kept;
+    } cases[] = {
+        {"the top lowered under the thumb", 0.0f, 60.0f, 90.0f, 60.0f},
+        {"the bottom raised over the thumb", 40.0f, 100.0f, 10.0f, 40.0f},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        slider->SetMinValue(0.0f);
+        slider->SetMaxValue(100.0f);
+        slider->SetValue(50.0f);
+        Press(X(50));
+        Move(X(one.dragTo));
+        ASSERT_EQ(slider->GetValue(), one.dragTo);
+        slider->SetMaxValue(one.maximum);
+        slider->SetMinValue(one.minimum);
+        EXPECT_EQ(slider->GetValue(), one.kept);
+        Release(X(one.dragTo));
+        EXPECT_EQ(slider->GetValue(), one.kept);
+        EXPECT_TRUE(slider->IsValueSettable());
+    }
+}
+
 } // namespace
 } // namespace DrawingTests

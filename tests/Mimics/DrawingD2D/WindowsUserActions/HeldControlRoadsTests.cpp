@@ -1,0 +1,206 @@
+#include "StationActionHost.h"
+
+#include "Mimics/DrawingD2D/PlayArea.h"
+#include "Mimics/DrawingLib/Elements/FloatingFrame.h"
+#include "Mimics/DrawingLib/Elements/FrameElement.h"
+#include "Mimics/DrawingLib/Elements/NavFrame.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
+#include "app/ChannelWriteLog.h"
+#include "app/desktop/MessagePreFilter.h"
+#include "app/desktop/UserActivity.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace StationActionTests {
+namespace {
+
+using namespace Drawing;
+
+constexpr int32_t kPump = 601;
+
+// The pump runs while its button is held: the press writes 1, the release 0.
+const std::string kHeldButton = "<Button X=\"0\" Y=\"0\" Width=\"60\" Height=\"30\" Text=\"Pump: run while held\">"
+                                "<MouseButtonDownActions><SetChannelValueClickAction ChannelNumber=\"601\" "
+                                "Value=\"1\" SetValueType=\"Set Value\"/></MouseButtonDownActions>"
+                                "<ClickActions><SetChannelValueClickAction ChannelNumber=\"601\" Value=\"0\" "
+                                "SetValueType=\"Set Value\"/></ClickActions></Button>";
+
+std::string PageText(int width, int height, const std::string& children)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ProjectRootElement Width=\"" + std::to_string(width)
+        + "\" Height=\"" + std::to_string(height) + "\"><Children>" + children + "</Children></ProjectRootElement>";
+}
+
+// The page view's password check, answered by the test.
+class AnsweringPlayArea final : public Windows::PlayArea {
+public:
+    using PlayArea::PlayArea;
+    int32_t CheckUserActionPermission(IContainer*, Element*) override { return answer; }
+    int32_t answer = 1;
+};
+
+struct ReleaseArea {
+    void operator()(AnsweringPlayArea* area) const { area->Release(); }
+};
+
+// A page of 200 x 100 shown at zoom 2 in a real play window over the
+// application and the simulated server: the held button on the page at
+// (0, 0), the same button in a pop-up (opened above the owner at (80, 60),
+// it lies at (70, 30)) and in an embedded frame at (100, 0).
+class HeldControlRoadsTest : public StationActionHost {
+protected:
+    void SetUp() override
+    {
+        StationActionHost::SetUp();
+        ASSERT_TRUE(LoginAs(u"Operator", u"op"));
+        folder = std::filesystem::temp_directory_path()
+            / ("held-roads-" + std::to_string(static_cast<long long>(::getpid())));
+        std::filesystem::create_directories(folder);
+        Write("Popup.vemx", PageText(60, 30, kHeldButton));
+        Write("Other.vemx", PageText(60, 30, ""));
+        ASSERT_TRUE(Server(1).SetChannelValue(kPump, 0.0));
+    }
+    void TearDown() override
+    {
+        Close();
+        std::filesystem::remove_all(folder);
+        StationActionHost::TearDown();
+    }
+
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(folder / name, std::ios::binary) << text;
+    }
+    StringBuffer PathOf(const std::string& name) const
+    {
+        return StringBuffer(platform::ToUtf16((folder / name).string()));
+    }
+
+    void Open()
+    {
+        Close();
+        shown = std::make_unique<TestSupport::FakeProject>(
+            PageText(200, 100,
+                     kHeldButton + "<Rectangle X=\"80\" Y=\"60\" Width=\"40\" Height=\"20\"/>"
+                         + "<Frame X=\"100\" Y=\"0\" Width=\"60\" Height=\"30\" Path=\""
+                         + platform::ToUtf8(std::u16string(PathOf("Popup.vemx").View())) + "\"/>"));
+        parent = std::make_unique<QWidget>();
+        parent->resize(400, 200);
+        area.reset(new AnsweringPlayArea(
+            parent.get(), PixelRect{0, 0, 400, 200}, app.get(), shown.get(), [] { return int64_t{1000}; },
+            std::make_unique<platform::HeadlessMessageBox>()));
+        area->ZoomToRect(Rect(0, 0, 200, 100), 0, 0, false);
+        popup = MakeObject<FloatingFrame>();
+        popup->SetPath(PathOf("Popup.vemx"));
+        popup->LoadContent();
+    }
+    void Close()
+    {
+        navFrame.Reset();
+        area.reset();
+        parent.reset();
+        popup.Reset();
+        shown.reset();
+    }
+    Element* Child(std::size_t n) const { return shown->Root()->GetChildren().at(n).Get(); }
+    FrameElement* EmbeddedFrame() const { return dynamic_cast<FrameElement*>(Child(2)); }
+    void ShowPopup(uint32_t autoCloseSeconds)
+    {
+        area->ShowFloatingFrame(popup.Get(), dynamic_cast<RectangularElement*>(Child(1)), {0, 0}, 0, autoCloseSeconds);
+    }
+    // Page points in window pixels.
+    void Press(float x, float y)
+    {
+        area->OnMouseDown(Windows::PlayArea::kLeftButton, 0, static_cast<int32_t>(x * 2), static_cast<int32_t>(y * 2));
+    }
+    void Up(float x, float y)
+    {
+        area->OnMouseUp(Windows::PlayArea::kLeftButton, 0, static_cast<int32_t>(x * 2), static_cast<int32_t>(y * 2));
+    }
+    double Pump() { return Server(1).ChannelRecord(kPump)->value; }
+
+    std::filesystem::path folder;
+    std::unique_ptr<TestSupport::FakeProject> shown;
+    std::unique_ptr<QWidget> parent;
+    std::unique_ptr<AnsweringPlayArea, ReleaseArea> area;
+    ObjectRef<FloatingFrame> popup;
+    ObjectRef<NavFrame> navFrame;
+};
+
+// Every road by which a held button can lose its release ends the hold with
+// its release: the pump's 0 is written once, to the server that took the
+// press, and a release that comes late writes nothing more.
+TEST_F(HeldControlRoadsTest, EveryRoadEndsTheHoldWithItsReleaseWrittenOnce)
+{
+    UserActivity activity(*stationServices);
+    MessagePreFilter::Services filterServices{};
+    filterServices.endHeldPresses = [this] { app->GetHeldControls().EndPresses(); };
+    MessagePreFilter preFilter(activity, filterServices);
+    enum class Where { Page, Popup, EmbeddedFrame, NavigationFrame };
+    const struct {
+        const char* what;
+        Where where;
+        std::function<void()> road;
+    } roads[] = {
+        {"the release", Where::Page, [] {}},
+        {"the page stopped", Where::Page, [this] { shown->StopPlay(); }},
+        {"the next press came first", Where::Page, [this] { Press(190, 90); }},
+        {"the release's password refused", Where::Page, [this] { area->answer = 0; }},
+        {"user actions locked during the hold", Where::Page, [this] { shown->Root()->SetUserActionsLocked(true); }},
+        {"another window blocked the main one", Where::Page,
+         [&] {
+             QEvent blocked(QEvent::WindowBlocked);
+             preFilter.eventFilter(parent.get(), &blocked);
+         }},
+        {"the station let go of everything (server switch, exit, power-off)", Where::Page,
+         [this] { app->GetHeldControls().EndAll(); }},
+        {"the pop-up's auto-close", Where::Popup, [this] { scheduler.AdvanceBy(2100); }},
+        {"the pop-up closed by another", Where::Popup, [this] { area->CloseFloatingFrame(popup.Get()); }},
+        {"the pop-up's owner removed", Where::Popup, [this] { shown->Root()->RemoveChild(Child(1)); }},
+        {"the embedded frame's page replaced", Where::EmbeddedFrame,
+         [this] { EmbeddedFrame()->SetPath(PathOf("Other.vemx")); }},
+        {"the embedded frame's page unloaded", Where::EmbeddedFrame,
+         [this] { EmbeddedFrame()->ReloadFromPath(StringBuffer()); }},
+        {"the navigation frame navigated", Where::NavigationFrame, [this] { navFrame->NavigateToNext(); }},
+    };
+    for (const auto& one : roads) {
+        SCOPED_TRACE(one.what);
+        Open();
+        Vector at{10, 10};
+        if (one.where == Where::Popup) {
+            ShowPopup(2);
+            at = {75, 35};
+        } else if (one.where == Where::EmbeddedFrame) {
+            at = {110, 10};
+        } else if (one.where == Where::NavigationFrame) {
+            NavFrame::ClearRememberedPositions();
+            navFrame = MakeObject<NavFrame>();
+            navFrame->SetBounds(Rect{0, 40, 60, 30}, false);
+            navFrame->InsertAddress(0, PathOf("Popup.vemx"));
+            navFrame->InsertAddress(1, PathOf("Other.vemx"));
+            shown->Root()->AppendChild(navFrame.Get());
+            at = {10, 50};
+        }
+        ClearCallLogs();
+        Press(at.x, at.y);
+        EXPECT_EQ(Pump(), 1.0);
+        one.road();
+        Up(at.x, at.y);
+        EXPECT_EQ(WrittenValues(Server(1)), (std::vector<double>{1.0, 0.0}));
+        EXPECT_EQ(Pump(), 0.0);
+        EXPECT_FALSE(app->GetHeldControls().AnyHeld());
+    }
+}
+
+} // namespace
+} // namespace StationActionTests
