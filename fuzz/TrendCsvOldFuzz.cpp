@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         }
         file.SkipWidth(step);
     }
-    CMOTrendFilePos position{file.GetFirstTime() / 2 + file.GetLastTime() / 2, 0};
-    file.SeekTime(position, goOn);
+    file.SeekStart(file.GetFirstTime() / 2 + file.GetLastTime() / 2, goOn);
     file.ClipEnd(file.GetLastTime());
     return 0;
 }
