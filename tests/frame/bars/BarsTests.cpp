@@ -519,6 +519,7 @@ TEST_F(BarsTest, StatusBarShowsTheServerTimeAndTooltips)
 // stays as it was.
 TEST(StatusBarLanguageTest, TheServerTipFollowsALanguageSwitchAtOnce)
 {
+    TestSupport::EnsureQtApplication();
     struct Captions final : IBarCommands {
         std::u16string Text(int32_t textId) const override { return textId == 10859 ? lost : std::u16string(); }
         void RunCommand(int32_t) override {}
