@@ -69,7 +69,8 @@ public:
     uint32_t PenColor(int32_t position) const { return _penColors[static_cast<std::size_t>(position % 12)]; }
     const LxBox& TrendBox() const { return _trendBox; }
 
-    // The group is in the list ("7,12,") as a whole number.
+    // The group is in the list ("7,12,") as a whole number: a search for its
+    // digits would give group 7 the trends of group 17.
     static bool ListsGroup(std::u16string_view list, int32_t group);
     // The operator's text of a trend message.
     static std::u16string MessageText(const CMOClientEditorInterface& facade, const TrendAreaMessage& message);

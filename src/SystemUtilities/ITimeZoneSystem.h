@@ -3,6 +3,7 @@
 #include "SystemUtilities/TimeZoneRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,5 +37,8 @@ public:
     virtual bool SetSystemTimeUtcMs(int64_t utcMs) = 0;
     // Tells every top-level window that the time changed.
     virtual void BroadcastTimeChange() = 0;
+    // Who BroadcastTimeChange tells, on the caller's thread; empty: nobody.
+    // Once this returns the one replaced is not called any more.
+    virtual void SetTimeChangeListener(std::function<void()> listener) { (void)listener; }
     virtual std::string ComputerName() = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,6 +162,17 @@ void LinuxTimeZoneSystem::BroadcastTimeChange()
 {
     // Every window reads the time afresh; the zone of the C library is renewed here.
     tzset();
+    // Also where the clock was left as it was (the machine's network time
+    // keeps it): the zone alone changes every time shown.
+    std::lock_guard lock(_listenerMutex);
+    if (_listener)
+        _listener();
+}
+
+void LinuxTimeZoneSystem::SetTimeChangeListener(std::function<void()> listener)
+{
+    std::lock_guard lock(_listenerMutex);
+    _listener = std::move(listener);
 }
 
 std::string LinuxTimeZoneSystem::ComputerName() { return ::ComputerName::Read(); }

@@ -3,6 +3,8 @@
 #include "SystemUtilities/ITimeZoneSystem.h"
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 class IMachineTime;
 class ISystemZoneDatabase;
@@ -22,6 +24,7 @@ public:
     uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord& zone, std::string& reason) override;
     bool SetSystemTimeUtcMs(int64_t utcMs) override;
     void BroadcastTimeChange() override;
+    void SetTimeChangeListener(std::function<void()> listener) override;
     std::string ComputerName() override;
 
     // The process's zone as the C library reads it at that moment, with the
@@ -32,4 +35,7 @@ public:
 private:
     ISystemZoneDatabase& _zones;
     IMachineTime& _machine;
+    // Guards _listener between the threads that apply a zone and its owner.
+    std::mutex _listenerMutex;
+    std::function<void()> _listener;
 };

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -93,7 +94,30 @@ TaskAppRegistry::Shared* TaskAppRegistry::SharedData() const
 
 const TaskAppEntry* TaskAppRegistry::Entries() const { return _registry.IsOpen() ? SharedData()->entries : nullptr; }
 
-std::string TaskAppRegistry::RegistryObjectName() const { return "/" + _options.namePrefix + kRegistryName; }
+std::string TaskAppRegistry::RegistryObjectName() const
+{
+    // A program is alive by its flag in the lock folder, which only programs
+    // of that folder (one station's) can see: the list is the folder's too,
+    // so a station never takes another's running programs for dead ones.
+    return "/" + _options.namePrefix + FolderKey(_options.lockFolder) + "-" + kRegistryName;
+}
+
+std::string TaskAppRegistry::FolderKey(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        absolute = folder.lexically_normal();
+    // FNV-1a: short and the same in every program.
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : absolute.native()) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
+}
 
 std::string TaskAppRegistry::TableObjectName(const std::string& instanceName) const
 {

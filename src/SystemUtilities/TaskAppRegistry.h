@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <string>
 
-// The machine-wide list of programs that keep a thread activity table, with
-// one alive flag per program. A program whose flag has gone has died: the
+// The list of one station's programs that keep a thread activity table (the
+// programs that share a lock folder, the station's runtime folder), with one
+// alive flag per program. A program whose flag has gone has died: the
 // next registration (or the last program leaving) appends its open records
 // to crash.txt and frees its entry.
 //
@@ -39,7 +40,10 @@ public:
 
     const TaskAppEntry* Entries() const;
     std::string TableObjectName(const std::string& instanceName) const;
+    // The list of one lock folder's programs: "/" + prefix + FolderKey + "-CQORTaskApps_apps".
     std::string RegistryObjectName() const;
+    // Sixteen hex digits that name a folder.
+    static std::string FolderKey(const std::filesystem::path& folder);
     std::filesystem::path AliveFlagPath(const std::string& instanceName) const;
 
 private:

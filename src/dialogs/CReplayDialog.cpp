@@ -10,6 +10,7 @@
 #include "dialogs/IReplayServer.h"
 #include "dialogs/IReplayStation.h"
 #include "dialogs/ReplayTimeText.h"
+#include "platform/QtPlatform/FrameFunctionKeys.h"
 #include "platform/QtPlatform/TimeBaseChange.h"
 #include "platform/Utf.h"
 
@@ -99,6 +100,8 @@ CReplayDialog::CReplayDialog(QWidget* parent, IReplayServer& server, IReplayStat
 {
     setObjectName(QStringLiteral("ReplayDialog"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // The operator's function keys keep working while the bar has the focus.
+    setProperty(platform::kFrameFunctionKeysProperty, true);
     setWindowTitle(Q(_station.CaptionText(kTextReplay, u"Replay")));
     // Two rows, the time line above the controls, so that the bar fits a
     // screen of 1024 pixels; the file name takes what is left and is cut
@@ -716,4 +719,6 @@ void CReplayDialog::OnCloseButton()
     // The server takes the commands in before the bar goes.
     QThread::msleep(kCloseDelayMs);
     accept();
+    // The station's own clock comes back: every view leaves the replayed day.
+    _station.OnTimeChange();
 }

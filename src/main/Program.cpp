@@ -224,7 +224,7 @@ void Program::WireMainFrame(CMainFrame& frame)
     StartCommands& start = frame.GetStartCommands();
     start.EnableServices();
     start.OpenCommandChannel(CommandChannel::DefaultSocketPath(_shellState.ScreenNumber()));
-    start.StartTimeChangeWatch();
+    start.StartTimeChangeWatch(_app.GetLifecycle()->TimeZoneSystem());
 }
 
 std::unique_ptr<MimicPageWindows> Program::WirePages(CMainFrame& frame)

@@ -329,9 +329,11 @@ public:
     bool SetTimeUtcMs(int64_t utcMs) override
     {
         clocks.push_back(utcMs);
-        return answer == 0;
+        return answer == 0 && clockTaken;
     }
     uint32_t answer = 0;
+    // False: the clock is refused (the machine's network time keeps it).
+    bool clockTaken = true;
     std::vector<std::string> zones;
     std::vector<int64_t> clocks;
 };
@@ -369,6 +371,47 @@ TEST(LinuxTimeZoneSystem, ReadsTheZoneAndHandsChangesOn)
     EXPECT_EQ(machine.zones, (std::vector<std::string>{"Asia/Kathmandu", "Asia/Kathmandu"}));
     EXPECT_FALSE(system.SetSystemTimeUtcMs(1'700'000'000'123));
     EXPECT_EQ(machine.clocks, std::vector<int64_t>{1'700'000'000'123});
+}
+
+// Every zone applied is told, also where the clock is refused; a zone that
+// is not applied is not.
+TEST(LinuxTimeZoneSystem, EveryZoneAppliedIsToldWhetherTheClockWasSetOrNot)
+{
+    const fs::path folder = fs::temp_directory_path() / ("zv-zone-told-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    TestSupport::TimeZoneGuard guard("UTC");
+    RecordingZoneDatabase database;
+    RecordingMachineTime machine;
+    LinuxTimeZoneSystem system(database, machine);
+    int told = 0;
+    system.SetTimeChangeListener([&told] { ++told; });
+    TimeZoneRecord nepal;
+    nepal.bias = -345;
+    const struct {
+        const char* what;
+        uint32_t zoneAnswer;
+        bool clockTaken;
+        int told;
+    } cases[] = {
+        {"zone and clock set", 0, true, 1},
+        {"the clock refused", 0, false, 1},
+        {"the zone refused", 5, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        told = 0;
+        machine.answer = c.zoneAnswer;
+        machine.clockTaken = c.clockTaken;
+        CTimeZone store(folder, system);
+        store.UpdateTimeZoneInformation(nepal, system.FindZone(nepal), "Time Sync");
+        EXPECT_EQ(told, c.told);
+    }
+    // A listener taken back hears nothing more.
+    system.SetTimeChangeListener({});
+    told = 0;
+    system.BroadcastTimeChange();
+    EXPECT_EQ(told, 0);
+    fs::remove_all(folder);
 }
 
 // The PC's own zone as a record: each change at the local time before it,

@@ -334,6 +334,31 @@ TEST_F(ThreadActivityTableTest, KilledProgramIsDumpedAtNextRegistration)
     EXPECT_FALSE(fs::exists(_folder / (_prefix + childInstance + "_alive")));
 }
 
+// Two stations of one user on one machine, each with its runtime folder: a
+// station's start never takes the other's running programs for dead ones,
+// though both write the same crash file.
+TEST_F(ThreadActivityTableTest, AStationsStartSeesOnlyItsOwnStationsPrograms)
+{
+    ThreadActivityOptions other = Options("ZvOther");
+    other.lockFolder = _folder / "other-station";
+    ThreadActivityOptions own = Options("ZvOwn");
+    own.lockFolder = _folder / "own-station";
+    fs::create_directories(other.lockFolder);
+    fs::create_directories(own.lockFolder);
+
+    ThreadActivityTable running(other);
+    ASSERT_TRUE(running.IsAvailable());
+    ThreadActivityScope busy(&running, "MonitorThread");
+    ASSERT_TRUE(busy.HasRecord());
+
+    ThreadActivityTable started(own);
+    ASSERT_TRUE(started.IsAvailable());
+    EXPECT_FALSE(fs::exists(CrashFile()));
+    EXPECT_EQ(SharedObjectsWithPrefix(_prefix + "ZvOther ").size(), 1u);
+    EXPECT_NE(TaskAppRegistry(own).RegistryObjectName(), TaskAppRegistry(other).RegistryObjectName());
+    EXPECT_EQ(TaskAppRegistry(own).RegistryObjectName().rfind("/" + _prefix, 0), 0u);
+}
+
 // Without a configured folder the crash file is the user's fixed one, which
 // stands for the one crash file of the machine.
 TEST(ThreadActivityOptionsTest, DefaultCrashFolderIsTheUsersStateFolder)

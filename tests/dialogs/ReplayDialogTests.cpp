@@ -393,7 +393,10 @@ TEST_F(ReplayDialogTest, CloseStopsAndLeavesReplayMode)
 {
     Open(kFirst);
     Click(CReplayDialog::kPlay);
+    const int timeChanges = station.timeChanges;
     Click(CReplayDialog::kClose);
+    // The views leave the replay clock's day for the station's.
+    EXPECT_EQ(station.timeChanges, timeChanges + 1);
     const auto control = Control();
     EXPECT_FALSE(control.replayMode);
     EXPECT_FALSE(control.singleFile);

@@ -52,6 +52,8 @@
 #include "frame/bars/CZEVButton.h"
 #include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/commands/FrameCommands.h"
+#include "frame/logfiles/CDialogSelectLogFile.h"
+#include "frame/logfiles/LogFileWindows.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "platform/ProgramInfo.h"
@@ -920,6 +922,17 @@ TEST(OperatorSuite, ReplayDialogsOpenAfterTheirPasswordsAndADemoLogReplays)
     QWidget* returnButton = player()->ReturnButton()->Button();
     Click(returnButton, returnButton->rect().center());
     ASSERT_TRUE(WaitFor([&] { return player()->isVisible() && !player()->ReturnButton()->isVisible(); }));
+    // With the player's focus, F7 still opens the General menu.
+    ASSERT_TRUE(ChooseMenuCommand(FrameCommands::kLogFileChooser, [&] {
+        QPushButton* play = player()->Button(CReplayDialog::kPlay);
+        play->setFocus();
+        QTest::keyClick(play, Qt::Key_F7);
+    }));
+    ASSERT_TRUE(WaitFor([] {
+        CDialogSelectLogFile* chooser = MainFrame()->LogFiles().Chooser();
+        return chooser != nullptr && chooser->isVisible();
+    }));
+    MainFrame()->LogFiles().Chooser()->OnCancel();
     clickPlayer(CReplayDialog::kClose);
     EXPECT_TRUE(WaitFor([&] { return !player()->isVisible(); }));
     // The server's own value again.

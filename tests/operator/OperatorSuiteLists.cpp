@@ -35,6 +35,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -472,6 +473,9 @@ TEST(OperatorSuite, TheLogFilePagesHeaderIsReadable)
         return chooser != nullptr && chooser->isVisible() && chooser->ListBox()->count() > 0;
     })) << "no log file to choose";
     CDialogSelectLogFile* chooser = frame->LogFiles().Chooser();
+    // The logs in name order, the list at its top.
+    EXPECT_TRUE(std::is_sorted(chooser->Names().begin(), chooser->Names().end()));
+    EXPECT_EQ(chooser->ListBox()->verticalScrollBar()->value(), 0);
     chooser->ListBox()->setCurrentRow(0);
     chooser->OnOK();
     ASSERT_TRUE(

@@ -3,6 +3,7 @@
 #include "Mimics/DrawingD2D/FloatingFrameList.h"
 #include "Mimics/DrawingD2D/KeyboardInput.h"
 #include "Mimics/DrawingD2D/QtVirtualKeys.h"
+#include "Mimics/DrawingLib/Bindings/Binding.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
@@ -219,7 +220,13 @@ void PlayArea::OnSelectedThemeChanged(void* context, int32_t)
 // full collection, and the page is painted whole.
 void PlayArea::OnTimeBaseChanged()
 {
-    const IContainer::Visitor retime = [](Element* element, bool*) { element->OnTimeBaseChanged(); };
+    const IContainer::Visitor retime = [](Element* element, bool*) {
+        element->OnTimeBaseChanged();
+        for (uint32_t i = 0; i < element->GetBindingCount(); ++i) {
+            if (Binding* binding = element->GetBindingAt(i))
+                binding->OnTimeBaseChanged();
+        }
+    };
     if (RootElement* root = _project->GetRootElement(); root != nullptr && root->AsContainer() != nullptr)
         root->AsContainer()->VisitElements(true, retime);
     if (_project->IsPlaying() && _floatingFrames != nullptr) {

@@ -42,7 +42,7 @@ HRESULT HostGroupLogging::SetGroupLogging(int32_t group, int32_t enable, std::u1
     }
     // The switch counts only when a server took it.
     if (!_connection->ForceCommand(kCommandGroupLogging, group, enable & 0xFF)) {
-        message.clear();
+        message = Text(kTextGroup) + u" " + Ascii(std::to_string(group)) + u": " + std::u16string(kSwitchRefused);
         return E_FAIL;
     }
     return S_OK;

@@ -22,14 +22,14 @@ public:
     static constexpr int32_t kTextLoggingBusy = 10819;
     static constexpr int32_t kTextLoggingBusyHint = 10820;
     static constexpr std::u16string_view kStatusReadFailed = u"Error collecting Data from IOServer";
+    static constexpr std::u16string_view kSwitchRefused = u"the IO server refused to switch its logging";
 
     // Either pointer may be null: without a connection every switch is
     // refused, without texts each text reads "ITEM <id> NOT FOUND".
     HostGroupLogging(CServerConnection* connection, const TextTable* texts);
 
     // S_OK when the switch was sent and accepted (message untouched);
-    // otherwise E_FAIL with the reason in message (empty when the server
-    // refused the switch itself).
+    // otherwise E_FAIL with the reason in message.
     HRESULT SetGroupLogging(int32_t group, int32_t enable, std::u16string& message);
 
 private:

@@ -166,6 +166,8 @@ void CRebarCtrl::RefreshButtons()
     }
     if (EasFunctionAvailable())
         UpdateEasButtons(true);
+    // The server's tip is a caption too: it follows the language at once.
+    WriteServerTip();
     ApplyColors();
 }
 
@@ -426,19 +428,29 @@ void CRebarCtrl::UpdateServer(bool forced)
             != 0;
         if (!_lastServer.active || renamed)
             _services.commands.OnActiveServerChanged();
-        static constexpr std::array<std::u16string_view, 3> kActive
-            = {u"Server_1 Active", u"Server_2 Active", u"Server_L Active"};
-        const int index = std::clamp(server.index, 1, 3);
-        _toolTip->SetToolText(kServerTool, std::u16string(kActive[static_cast<std::size_t>(index - 1)]));
     } else {
         if (server.inverseMode)
             _services.server.ClearInverseMode();
         _serverColor = &_noServerColor;
-        if (!server.inverseMode)
-            _toolTip->SetToolText(kServerTool, Caption(10859, u"Connection to server(s) lost."));
     }
     _lastServer = server;
+    WriteServerTip();
     update(_serverRect);
+}
+
+void CRebarCtrl::WriteServerTip()
+{
+    if (!_serverKnown)
+        return;
+    if (_lastServer.active) {
+        static constexpr std::array<std::u16string_view, 3> kActive
+            = {u"Server_1 Active", u"Server_2 Active", u"Server_L Active"};
+        const int index = std::clamp(_lastServer.index, 1, 3);
+        _toolTip->SetToolText(kServerTool, std::u16string(kActive[static_cast<std::size_t>(index - 1)]));
+    } else if (!_lastServer.inverseMode) {
+        // The inverse mode just switched off: the next tick writes the tip.
+        _toolTip->SetToolText(kServerTool, Caption(10859, u"Connection to server(s) lost."));
+    }
 }
 
 void CRebarCtrl::OnTimerTick()

@@ -75,6 +75,7 @@ public:
 
     void SetButtonState(int button, int32_t state);
     void SetFlashState(bool flash);
+    // The captions, the server's tip among them, in the language in use.
     void RefreshButtons();
     void ApplyColors();
     void RefreshTime();
@@ -126,6 +127,7 @@ private:
     bool EasFunctionAvailable() const;
     bool IsEasButton(int button) const;
     void UpdateServer(bool forced);
+    void WriteServerTip();
     void UpdateTimeZoneTip();
     std::u16string Caption(int32_t textId, std::u16string_view fallback) const;
 

@@ -6,9 +6,11 @@
 #include "frame/commands/IFrameCommandTarget.h"
 #include "frame/commands/IOperatorButtons.h"
 #include "frame/services/ITextPageView.h"
+#include "platform/QtPlatform/FrameFunctionKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -72,6 +74,8 @@ const Accelerator kAccelerators[] = {
     {Qt::Key_Return, Qt::NoModifier, 32843},
     {Qt::Key_Enter, Qt::NoModifier, 32843},
 };
+
+bool IsFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F35; }
 
 bool IsModifierKey(int key)
 {
@@ -146,13 +150,24 @@ bool FrameKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != &_frame.Window())
+    if (widget == nullptr)
         return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QWidget* window = widget->window();
+    if (window != &_frame.Window()) {
+        // A bar beside the frame lends it its function keys; every other key
+        // stays with the bar.
+        if (!IsFunctionKey(key->key()) || !window->property(platform::kFrameFunctionKeysProperty).toBool())
+            return false;
+        QWidget* focus = window->focusWidget();
+        if (widget != (focus != nullptr ? focus : window))
+            return false;
+        return HandleKey(event->type() == QEvent::KeyPress, key->key(), key->modifiers(), key->isAutoRepeat());
+    }
     // An ignored key travels on to the parents; only its first delivery,
     // to the focused widget or else the window, is routed.
     QWidget* focus = QApplication::focusWidget();
     if (widget != (focus != nullptr ? focus : widget->window()))
         return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
     return HandleKey(event->type() == QEvent::KeyPress, key->key(), key->modifiers(), key->isAutoRepeat());
 }

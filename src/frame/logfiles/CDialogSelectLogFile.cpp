@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 using platform::ToQString;
 
@@ -129,6 +130,22 @@ void CDialogSelectLogFile::ListLogFiles()
     if (error)
         _services.warnings.LogError("The group-log folder " + folder.string()
                                     + " could not be listed: " + error.message());
+    // The server's own file system lists a folder in name order, which the
+    // operator reads as the logs' order; a Linux folder keeps no order, so
+    // the names are put in it here.
+    std::vector<std::size_t> order(_names.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t a, std::size_t b) { return _files[a].native() < _files[b].native(); });
+    std::vector<std::u16string> names;
+    std::vector<std::filesystem::path> files;
+    for (const std::size_t i : order) {
+        names.push_back(std::move(_names[i]));
+        files.push_back(std::move(_files[i]));
+    }
+    _names = std::move(names);
+    _files = std::move(files);
 }
 
 void CDialogSelectLogFile::FillListBox()
@@ -143,6 +160,7 @@ void CDialogSelectLogFile::FillListBox()
     // otherwise put its keyboard focus on the first entry unselected, where
     // the first arrow would pass it by.
     _listBox->QAbstractItemView::setCurrentIndex(QModelIndex());
+    _listBox->scrollToTop();
 }
 
 void CDialogSelectLogFile::Refresh()

@@ -132,12 +132,16 @@ int32_t PageDisplay::ChooseAlarmPage(int32_t currentKind, bool hasActivePage, co
 
 bool PageDisplay::DisplayPage(int32_t pageNumber, bool startFlag)
 {
+    const int32_t place = _pageIndex;
     if (pageNumber != 0 && startFlag)
         _pageIndex = _services.settings.StartItem() - 1;
     else
         _pageIndex = pageNumber != 0 ? pageNumber - 1 : 0;
     _pageNumber = pageNumber;
-    OnDisplayMimic(startFlag);
+    // A page that did not open leaves the cycle where it was: page down and
+    // up go on from there, not from a place its number made up.
+    if (!OnDisplayMimic(startFlag) && !startFlag)
+        _pageIndex = place;
     return true;
 }
 

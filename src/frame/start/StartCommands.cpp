@@ -16,6 +16,7 @@
 #include "frame/start/ServerSelection.h"
 #include "frame/start/StartCommandsBridge.h"
 #include "frame/start/TimeChangeWatch.h"
+#include "frame/start/ZoneChangeWatch.h"
 #include "platform/QtPlatform/TimeBaseChange.h"
 
 namespace {
@@ -134,9 +135,10 @@ bool StartCommands::OpenCommandChannel(const std::filesystem::path& socketPath)
     return false;
 }
 
-void StartCommands::StartTimeChangeWatch()
+void StartCommands::StartTimeChangeWatch(ITimeZoneSystem* zones)
 {
     _timeWatch = std::make_unique<TimeChangeWatch>(static_cast<ITimeChangeListener&>(*this));
+    _zoneWatch = std::make_unique<ZoneChangeWatch>(static_cast<ITimeChangeListener&>(*this), zones);
 }
 
 void StartCommands::OnConnectionState(uint32_t status, int32_t slot) { _connection->OnConnectionState(status, slot); }

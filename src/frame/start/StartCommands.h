@@ -18,7 +18,9 @@ class IStartCommandTarget;
 class RegisteredMessages;
 class ServerSelection;
 class StartCommandsBridge;
+class ITimeZoneSystem;
 class TimeChangeWatch;
+class ZoneChangeWatch;
 struct StationSettings;
 
 // The main frame's start and settings work: start switches (command line
@@ -49,8 +51,9 @@ public:
     // the alarms, so the connection messages raise none.
     void EnableServices() noexcept { _servicesEnabled = true; }
     bool ServicesEnabled() const noexcept override { return _servicesEnabled; }
-    // Clock changes run OnTimeChange.
-    void StartTimeChangeWatch();
+    // Clock and zone changes run OnTimeChange; zones (may be null, else it
+    // outlives these commands) tells of every zone it applies.
+    void StartTimeChangeWatch(ITimeZoneSystem* zones = nullptr);
 
     void OnConnectionState(uint32_t status, int32_t slot);
     void SelectServer(int32_t server);
@@ -88,6 +91,7 @@ private:
     int32_t OlderPageToRedisplay() const override;
     void LogCommandChannel(const std::string& text) override { Log(text); }
     void OnClockChanged() override { OnTimeChange(); }
+    void OnZoneChanged() override { OnTimeChange(); }
     void LogClockWatch(const std::string& text) override { Log(text); }
 
     IStartCommandTarget& _frame;
@@ -99,6 +103,7 @@ private:
     std::unique_ptr<RegisteredMessages> _messages;
     std::unique_ptr<CommandChannel> _channel;
     std::unique_ptr<TimeChangeWatch> _timeWatch;
+    std::unique_ptr<ZoneChangeWatch> _zoneWatch;
     std::string _command;
     int32_t _editedPageCountdown = 0;
     bool _servicesEnabled = false;

@@ -123,7 +123,7 @@ TEST_F(HostGroupLoggingTest, FailedStatusReadOrRefusedSwitchIsNoSuccess)
     // Group 99 does not exist: the server refuses the switch itself.
     Server(1).ClearForcedStatus(IoPosition::GetGroupLogStatus);
     EXPECT_EQ(Switch(99, 1, message), E_FAIL);
-    EXPECT_EQ(message, u"");
+    EXPECT_EQ(message, u"Group 99: the IO server refused to switch its logging");
     const std::vector<SentCommand> sent = Commands();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), (SentCommand{HostGroupLogging::kCommandGroupLogging, 99, 1}));

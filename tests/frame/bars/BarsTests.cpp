@@ -568,6 +568,35 @@ TEST_F(BarsTest, StatusBarShowsTheServerTimeAndTooltips)
     EXPECT_EQ(bar.ToolTip().ToolText(CRebarCtrl::kServerTool), u"Connection to server(s) lost.");
 }
 
+// The captions' language switch reaches the server's tip while the server
+// stays as it was.
+TEST(StatusBarLanguageTest, TheServerTipFollowsALanguageSwitchAtOnce)
+{
+    TestSupport::EnsureQtApplication();
+    struct Captions final : IBarCommands {
+        std::u16string Text(int32_t textId) const override { return textId == 10859 ? lost : std::u16string(); }
+        void RunCommand(int32_t) override {}
+        void ShowSystemInformation() override {}
+        std::u16string lost = u"Connection to server(s) lost.";
+    } captions;
+    FrameFakes::NoBarServices none;
+    FrameFakes::ServerCommands serverCommands;
+    CRebarCtrl bar(CRebarCtrl::Services{.settings = none,
+                                        .commands = captions,
+                                        .display = none,
+                                        .server = none,
+                                        .serverCommands = serverCommands,
+                                        .activity = none,
+                                        .station = none,
+                                        .eas = none,
+                                        .fullScreen = none});
+    bar.OnTimerTick();
+    EXPECT_EQ(bar.ToolTip().ToolText(CRebarCtrl::kServerTool), u"Connection to server(s) lost.");
+    captions.lost = u"Verbinding met server(s) verbroken.";
+    bar.RefreshButtons();
+    EXPECT_EQ(bar.ToolTip().ToolText(CRebarCtrl::kServerTool), u"Verbinding met server(s) verbroken.");
+}
+
 // The server's name is painted in its colour of the scheme shown, also when
 // the server did not change since the scheme did.
 TEST_F(BarsTest, TheStatusBarsServerNameFollowsASchemeSwitch)

@@ -31,15 +31,18 @@
 #include "frame/windows/CZentavialView.h"
 #include "main/wiring/AppClientFunctionHost.h"
 #include "platform/HeadlessMessageBox.h"
+#include "platform/QtPlatform/FrameFunctionKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -459,6 +462,38 @@ TEST_F(FrameCommandsTest, KeysSentToTheWindowTakeTheFramesRoute)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     EXPECT_EQ(stopHornRequests, 1);
+}
+
+// A bar beside the frame that lends it its function keys (the replay's
+// player) passes them on from its focused control; its other keys, and the
+// keys of any other window, stay where they are.
+TEST_F(FrameCommandsTest, ABarThatLendsItsFunctionKeysPassesThemToTheFrame)
+{
+    FrameKeyFilter filter(*frame, frame->Commands());
+    struct Case {
+        const char* what;
+        bool lends;
+        int key;
+        int horns;
+    };
+    const Case cases[] = {
+        {"F2 on a lending bar", true, Qt::Key_F2, 1},
+        {"an arrow on a lending bar", true, Qt::Key_Down, 0},
+        {"F2 on another window", false, Qt::Key_F2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog bar(frame.get());
+        bar.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        if (c.lends)
+            bar.setProperty(platform::kFrameFunctionKeysProperty, true);
+        auto* button = new QPushButton(&bar);
+        button->setFocus();
+        stopHornRequests = 0;
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        EXPECT_EQ(stopHornRequests, c.horns);
+    }
 }
 
 TEST_F(FrameCommandsTest, ProtectedCommandsDoNothingWithoutTheirPassword)

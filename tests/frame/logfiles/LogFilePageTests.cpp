@@ -275,6 +275,39 @@ TEST_F(LogFilePageTest, ChooserListsOnlyTheCsvFilesLyingInTheServersFolder)
     EXPECT_FALSE(chooser->isVisible());
 }
 
+TEST_F(LogFilePageTest, TheChooserListsTheLogsInNameOrderFromTheTop)
+{
+    // Made out of order, and more than the list shows at once.
+    std::vector<std::string> names{"004_20261214", "001_20261215", "003_20261215", "002_20261217"};
+    for (int i = 10; i < 40; ++i)
+        names.push_back("0" + std::to_string(i) + "_20261218");
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        WriteFile(groupLog / (*it + ".csv"), DataLog(1));
+    WriteFile(groupLog / (names.front() + ".csv"), DataLog(1));
+
+    frame->OnSelectLogFile();
+    CDialogSelectLogFile* chooser = frame->LogFiles().Chooser();
+    ASSERT_NE(chooser, nullptr);
+    QCoreApplication::processEvents();
+    std::vector<std::u16string> sorted;
+    for (const std::string& name : names)
+        sorted.push_back(std::u16string(name.begin(), name.end()));
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(chooser->Names(), sorted);
+    ASSERT_EQ(chooser->ListBox()->count(), static_cast<int>(sorted.size()));
+    EXPECT_EQ(chooser->ListBox()->item(0)->text(), QStringLiteral("00 - 001_20261215"));
+    EXPECT_EQ(chooser->ListBox()->item(3)->text(), QStringLiteral("03 - 004_20261214"));
+    EXPECT_EQ(chooser->ListBox()->verticalScrollBar()->value(), 0);
+
+    // Listed again, the list still starts at its top.
+    WriteFile(groupLog / "000_20261201.csv", DataLog(1));
+    chooser->ListBox()->scrollToBottom();
+    frame->OnSelectLogFile();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chooser->ListBox()->item(0)->text(), QStringLiteral("00 - 000_20261201"));
+    EXPECT_EQ(chooser->ListBox()->verticalScrollBar()->value(), 0);
+}
+
 TEST_F(LogFilePageTest, FolderFromTheServerElseTheStationsOwnElseAWarning)
 {
     const std::filesystem::path local = folder / "LOCALLOG";

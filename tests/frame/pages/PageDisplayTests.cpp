@@ -206,6 +206,30 @@ TEST_F(PageDisplayTest, FileInNeitherFolderIsReportedAndClearsThePageState)
     EXPECT_EQ(display.GetCurrentPageKind(), 0);
 }
 
+TEST_F(PageDisplayTest, APageThatDoesNotOpenLeavesTheCyclesPlace)
+{
+    Touch(mimics / "Shown.vemx");
+    const struct {
+        const char* what;
+        std::vector<std::pair<int32_t, std::u16string>> answer;
+        bool opens;
+    } cases[] = {
+        {"in neither folder", {{0, u"Gone.vemx"}}, true},
+        {"no server", {{1, u""}}, true},
+        {"a name outside the page folders", {{0, u"../x.vemx"}}, true},
+        {"the open fails", {{0, u"Shown.vemx"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        answers[30] = c.answer;
+        openSucceeds = c.opens;
+        PageDisplay display = Make();
+        display.SetPageIndex(4);
+        display.DisplayPage(30, false);
+        EXPECT_EQ(display.GetPageIndex(), 4);
+    }
+}
+
 TEST_F(PageDisplayTest, HostileNamesFromTheServerAreNeverOpened)
 {
     // A page file outside the page folders that a climbing name would reach.

@@ -1,5 +1,6 @@
 #include "frame/start/StartCommands.h"
 
+#include "SystemUtilities/ITimeZoneSystem.h"
 #include "TestSupport/QtApplication.h"
 #include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
@@ -20,6 +21,7 @@
 #include "frame/start/ITimeChangeListener.h"
 #include "frame/start/ServerSelection.h"
 #include "frame/start/TimeChangeWatch.h"
+#include "frame/start/ZoneChangeWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -732,6 +735,89 @@ TEST(TimeChangeWatchTest, OnlyACancelledReadIsAClockChange)
     EXPECT_TRUE(watch.OnReadResult(-1, ECANCELED));
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(logs.empty());
+}
+
+// What the zone watch tells, counted.
+struct ZoneListener : ITimeChangeListener {
+    void OnClockChanged() override { ++clocks; }
+    void OnZoneChanged() override { ++zones; }
+    void LogClockWatch(const std::string&) override {}
+    int clocks = 0;
+    int zones = 0;
+};
+
+// A time-zone system that only keeps whom it tells of an applied zone.
+struct ToldZones : ITimeZoneSystem {
+    int32_t GetTimeZoneInformation(TimeZoneRecord&) override { return 0; }
+    uint64_t TickCountMs() override { return 0; }
+    int64_t UtcNowMs() override { return 0; }
+    std::optional<KnownZone> FindZone(const TimeZoneRecord&) override { return std::nullopt; }
+    uint32_t SetDynamicTimeZone(const DynamicTimeZoneRecord&, std::string&) override { return 0; }
+    bool SetSystemTimeUtcMs(int64_t) override { return true; }
+    void BroadcastTimeChange() override
+    {
+        if (listener)
+            listener();
+    }
+    void SetTimeChangeListener(std::function<void()> told) override { listener = std::move(told); }
+    std::string ComputerName() override { return {}; }
+    std::function<void()> listener;
+};
+
+// The machine's zone changed outside the program: the zone file is replaced
+// by a link to another zone, or by another zone's copy; reading it again
+// without a change tells nothing.
+TEST(ZoneChangeWatchTest, AZoneFileReplacedIsAZoneChange)
+{
+    TestSupport::EnsureQtApplication();
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("zv-zone-watch-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Berlin") << "TZif berlin";
+    std::ofstream(folder / "Kathmandu") << "TZif kathmandu";
+    const std::filesystem::path zoneFile = folder / "localtime";
+    std::filesystem::create_symlink(folder / "Berlin", zoneFile);
+    ZoneListener listener;
+    ZoneChangeWatch watch(listener, nullptr, zoneFile);
+    EXPECT_FALSE(watch.CheckZoneFile());
+
+    const auto replaceBy = [&](const std::filesystem::path& target, bool asLink) {
+        const std::filesystem::path next = folder / "localtime.new";
+        if (asLink)
+            std::filesystem::create_symlink(target, next);
+        else
+            std::filesystem::copy_file(target, next);
+        std::filesystem::rename(next, zoneFile);
+    };
+    replaceBy(folder / "Kathmandu", true);
+    EXPECT_TRUE(watch.CheckZoneFile());
+    EXPECT_EQ(listener.zones, 1);
+    EXPECT_FALSE(watch.CheckZoneFile());
+    replaceBy(folder / "Berlin", false);
+    EXPECT_TRUE(watch.CheckZoneFile());
+    EXPECT_EQ(listener.zones, 2);
+    EXPECT_EQ(listener.clocks, 0);
+    std::filesystem::remove_all(folder);
+}
+
+// A zone the program applied is told from the thread that applied it, the
+// zone file changed or not; a watch gone is told nothing.
+TEST(ZoneChangeWatchTest, AZoneAppliedOnAnotherThreadIsToldOnTheGuiThread)
+{
+    TestSupport::EnsureQtApplication();
+    ToldZones zones;
+    ZoneListener listener;
+    {
+        ZoneChangeWatch watch(listener, &zones, "/nonexistent/localtime");
+        ASSERT_TRUE(zones.listener);
+        std::thread applying([&zones] { zones.BroadcastTimeChange(); });
+        applying.join();
+        EXPECT_EQ(listener.zones, 0) << "not on the applying thread";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(listener.zones, 1);
+    }
+    EXPECT_FALSE(zones.listener);
 }
 
 } // namespace

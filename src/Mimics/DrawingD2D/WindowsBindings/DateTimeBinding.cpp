@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/DateTimeBinding.h"
 
 #include "Mimics/DrawingLib/Bindings/BindingValueTransfer.h"
+#include "Mimics/DrawingLib/Events/FormulaBindingEvent.h"
 #include "Mimics/DrawingLib/Events/OneSecondTickEvent.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
@@ -34,13 +35,15 @@ void DateTimeBinding::Activate()
 {
     // The host's current time, as every tick carries it: during a replay the
     // replay clock's, not the PC's.
-    auto* host = dynamic_cast<IEditorZentavialApplication*>(Application);
-    Write(host != nullptr ? host->GetCurrentTime().time_since_epoch().count() : platform::WallNowSeconds());
+    Write(HostNow());
     DRAWING_ASSERT(!_addedHandler);
     DRAWING_CHECK_OR_RETURN(Application != nullptr);
     _tick = ConnectEventHandler<OneSecondTickEvent>(
         Application->GetOneSecondTickEventSource(),
         [](void* context, int64_t nowSeconds) { static_cast<DateTimeBinding*>(context)->Write(nowSeconds); }, this);
+    _refresh = ConnectEventHandler<FormulaBindingEvent>(
+        Application->GetFormulaBindingEventSource(),
+        [](void* context, int64_t nowSeconds) { static_cast<DateTimeBinding*>(context)->OnRefresh(nowSeconds); }, this);
     _addedHandler = true;
 }
 
@@ -48,9 +51,34 @@ void DateTimeBinding::Deactivate()
 {
     DRAWING_ASSERT(_addedHandler);
     _tick = EventConnection();
+    _refresh = EventConnection();
     _addedHandler = false;
 }
 
-void DateTimeBinding::Write(int64_t seconds) { WriteValueToBinding<DateTimePDTraits>(*this, seconds); }
+void DateTimeBinding::OnTimeBaseChanged()
+{
+    if (_addedHandler)
+        Write(HostNow());
+}
+
+int64_t DateTimeBinding::HostNow() const
+{
+    auto* host = dynamic_cast<IEditorZentavialApplication*>(Application);
+    return host != nullptr ? host->GetCurrentTime().time_since_epoch().count() : platform::WallNowSeconds();
+}
+
+void DateTimeBinding::OnRefresh(int64_t nowSeconds)
+{
+    // The one-second tick runs in its own phase: a second it has not shown
+    // yet is written here, once.
+    if (nowSeconds > _writtenAtSecond)
+        Write(HostNow());
+}
+
+void DateTimeBinding::Write(int64_t seconds)
+{
+    _writtenAtSecond = platform::WallNowSeconds();
+    WriteValueToBinding<DateTimePDTraits>(*this, seconds);
+}
 
 } // namespace Drawing::Windows

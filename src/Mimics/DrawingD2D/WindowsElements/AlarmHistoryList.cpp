@@ -245,6 +245,8 @@ void AlarmHistoryList::DropEmptyRecords()
 
 void AlarmHistoryList::Query(uint32_t first, uint32_t count)
 {
+    // A page left open past midnight asks for the new day.
+    TakeTodayAnew();
     _filterChanged = false;
     int32_t total = 0;
     if (_dayMode) {
@@ -275,9 +277,18 @@ void AlarmHistoryList::StartPlaying()
 void AlarmHistoryList::OnTimeBaseChanged()
 {
     ChannelXXXList::OnTimeBaseChanged();
+    TakeTodayAnew();
+}
+
+void AlarmHistoryList::TakeTodayAnew()
+{
     const std::tm today = platform::CalendarOf(DisplayNow(Host()));
-    const bool onToday = _shownDay.tm_year == _today.tm_year && _shownDay.tm_mon == _today.tm_mon
-        && _shownDay.tm_mday == _today.tm_mday;
+    const auto sameDay = [](const std::tm& a, const std::tm& b) {
+        return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday;
+    };
+    if (sameDay(today, _today))
+        return;
+    const bool onToday = sameDay(_shownDay, _today);
     _today = today;
     if (onToday)
         _shownDay = today;
@@ -319,6 +330,7 @@ void AlarmHistoryList::TakeTopRecordDate()
 
 void AlarmHistoryList::StepDay(int32_t direction)
 {
+    TakeTodayAnew();
     TakeTopRecordDate();
     const uint32_t n = GetVisibleRowCount();
     for (;;) {
@@ -384,8 +396,7 @@ bool AlarmHistoryList::CopySelectedRow(AlarmListEntry& entry, _CHANUPDATERECORD&
         return false;
     IEditorZentavialApplication::ChannelUpdateRecords values;
     const int32_t channel = ReadSelectedChannel(values);
-    if (channel == 0)
-        return false;
+    // A line of no channel hands the menu the row {time 0, channel 0}.
     entry = AlarmListEntry{0, channel, 0, 0, 0};
     const auto it = values.find(channel);
     record = it != values.end() ? it->second : _CHANUPDATERECORD{};

@@ -68,6 +68,9 @@ private:
     // The day query: answers the total.
     int32_t QueryDay(uint32_t first, uint32_t count);
     void StepDay(int32_t direction);
+    // Today as the display zone reads it now, at a date change and at a
+    // switch of the time base: a list on today goes on to the new today.
+    void TakeTodayAnew();
     void TakeTopRecordDate();
     void DropEmptyRecords();
     // The selected line's channel (0: none) with its current values read now.

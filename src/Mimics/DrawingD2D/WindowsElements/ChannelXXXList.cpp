@@ -347,6 +347,9 @@ void ChannelXXXList::OnMouseUp(IPlayWindow* window, bool playMode, float x, floa
             } else {
                 AlarmListEntry entry{};
                 _CHANUPDATERECORD record{};
+                // The menu never keeps a row clicked before: a line it cannot
+                // copy leaves it the empty row, which acknowledges nothing.
+                _contextMenu->SetRow(entry, record);
                 if (CopySelectedRow(entry, record)) {
                     // The menu's texts translate through the shown page's workbook.
                     IProjectOrFrame* project = window->GetProject();

@@ -245,6 +245,8 @@ int32_t OperatorLogList::RunQuery(uint32_t firstRow, uint32_t rowCount, const st
 
 void OperatorLogList::Query(uint32_t first, uint32_t count)
 {
+    // A page left open past midnight asks for the new day.
+    TakeTodayAnew();
     _filterChanged = false;
     const int32_t total = RunQuery(first, count, _shownDay);
     ScrollToRow(static_cast<uint32_t>(total), false);
@@ -263,9 +265,18 @@ void OperatorLogList::OnPlayStarted()
 void OperatorLogList::OnTimeBaseChanged()
 {
     CatalogueListView::OnTimeBaseChanged();
+    TakeTodayAnew();
+}
+
+void OperatorLogList::TakeTodayAnew()
+{
     const std::tm today = platform::CalendarOf(std::chrono::floor<std::chrono::days>(DisplayNow(Host())));
-    const bool onToday = _shownDay.tm_year == _today.tm_year && _shownDay.tm_mon == _today.tm_mon
-        && _shownDay.tm_mday == _today.tm_mday;
+    const auto sameDay = [](const std::tm& a, const std::tm& b) {
+        return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday;
+    };
+    if (sameDay(today, _today))
+        return;
+    const bool onToday = sameDay(_shownDay, _today);
     _today = today;
     if (onToday)
         _shownDay = today;
@@ -314,6 +325,7 @@ void OperatorLogList::SyncShownDay()
 
 void OperatorLogList::NextDay()
 {
+    TakeTodayAnew();
     if (DayStart(AddDays(_shownDay, 1)) > DayStart(_today))
         return;
     SyncShownDay();
@@ -333,6 +345,7 @@ void OperatorLogList::NextDay()
 
 void OperatorLogList::PreviousDay()
 {
+    TakeTodayAnew();
     const std::chrono::local_seconds earliest = DayStart(_today) - std::chrono::seconds{kOneYearSeconds};
     do {
         SyncShownDay();

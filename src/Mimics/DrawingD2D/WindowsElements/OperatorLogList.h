@@ -91,6 +91,9 @@ private:
     int32_t RunQuery(uint32_t firstRow, uint32_t rowCount, const std::tm& day);
     int32_t QueryDay(const std::tm& day);
     void SyncShownDay();
+    // Today as the display zone reads it now, at a date change and at a
+    // switch of the time base: a list on today goes on to the new today.
+    void TakeTodayAnew();
     void OpenContextMenu(IPlayWindow* window, float x, float y);
 
     ObjectRef<OperatorLogListContextMenu> _contextMenu;

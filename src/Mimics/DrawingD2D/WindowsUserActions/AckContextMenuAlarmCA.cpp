@@ -38,7 +38,8 @@ void AckContextMenuAlarmClickAction::Execute(IDrawingApplication* application, I
 {
     const AlarmListContextMenu* menu = FindMenu();
     auto* host = dynamic_cast<IEditorZentavialApplication*>(application);
-    if (menu == nullptr || host == nullptr)
+    // The menu of a line of no channel has nothing to acknowledge.
+    if (menu == nullptr || host == nullptr || menu->GetEntry().channelNumber == 0)
         return;
     const std::vector<AlarmListEntry> entries{menu->GetEntry()};
     const IEditorZentavialApplication::ChannelUpdateRecords records{

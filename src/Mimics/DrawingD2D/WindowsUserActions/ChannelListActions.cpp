@@ -28,6 +28,16 @@ ChannelList& NearestChannelList(const Element* owner)
     return *list;
 }
 
+StringBuffer TrimmedText(const StringBuffer& text)
+{
+    std::u16string_view view = text.View();
+    while (!view.empty() && (view.front() == u' ' || (view.front() >= u'\t' && view.front() <= u'\r')))
+        view.remove_prefix(1);
+    while (!view.empty() && (view.back() == u' ' || (view.back() >= u'\t' && view.back() <= u'\r')))
+        view.remove_suffix(1);
+    return StringBuffer(view);
+}
+
 PropertyDescriptor* const kAddChannelPDs[] = {&AddChannelToChannelList::ChannelNumberPD};
 
 } // namespace
@@ -50,6 +60,12 @@ int32_t AddChannelToChannelList::GetLogCategory() const { return kChannelListLog
 
 void AddChannelToChannelList::GetDescription(StringBuffer& description) const
 {
+    // A tag name reads as channel 0: the log names what the operator typed.
+    if (_channelNumber == 0 && !_typedTag.IsEmpty()) {
+        description = StringBuffer(u"Add Channel To ChannelList: ");
+        description.Append(_typedTag);
+        return;
+    }
     description = StringBuffer::MakeFormatted(u"Add Channel To ChannelList: %d", static_cast<int32_t>(_channelNumber));
 }
 
@@ -85,6 +101,7 @@ void AddChannelToChannelList::Execute(IDrawingApplication*, IPlayWindow*, IProje
     const ObjectRef<ChannelList> held(&list);
     const StringBuffer text = OwnerText(*this);
     _channelNumber = ReadTypedNumber(text);
+    _typedTag = TrimmedText(text);
     // Only the input box itself is written back; a button has no number.
     auto* box = dynamic_cast<ChannelListInputBox*>(GetOwner());
     StringBuffer proposed;

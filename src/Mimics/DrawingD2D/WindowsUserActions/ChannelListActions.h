@@ -40,6 +40,8 @@ public:
 
 private:
     uint32_t _channelNumber = 0;
+    // The text last handled, for the log line of a tag name.
+    StringBuffer _typedTag;
 };
 
 // Empties the nearest channel list and the last input box beside it.

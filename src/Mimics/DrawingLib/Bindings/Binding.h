@@ -48,6 +48,9 @@ public:
     // The converter types usable towards targetPD; a null first entry means
     // the value can be written without a converter.
     virtual std::vector<const TypeDescriptor*> GetCompatibleConvertParams(PropertyDescriptor* targetPD) = 0;
+    // The station switched between local time and GMT, or its zone or clock
+    // changed: a binding that writes a time of its own writes it again now.
+    virtual void OnTimeBaseChanged() {}
 
     // IBinding. The target descriptor is looked up on every call.
     PropertyDescriptor* GetTargetPropertyDescriptor() override;

@@ -143,6 +143,8 @@ void Parser::Decode(const uint8_t* bytes, std::size_t count)
             *out++ = static_cast<char16_t>(((b0 & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F));
             i += 3;
         } else if ((b0 & 0xF8) == 0xF0) {
+            // Read, not refused: the page writer writes a character beyond
+            // the 16-bit range so, and a page reads back what was saved.
             if (left < 3)
                 break;
             if (!IsContinuation(bytes[i + 1]) || !IsContinuation(bytes[i + 2]) || !IsContinuation(bytes[i + 3]))

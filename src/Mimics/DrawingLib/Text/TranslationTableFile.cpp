@@ -65,6 +65,8 @@ void TranslationTableFile::AddCell(const XlsxCell& cell, const std::vector<Strin
         || cell.column > kLastColumn || cell.row < kHeaderRow)
         return;
     uint64_t index = 0;
+    // Only a cell typed as a shared string holds an index: the value of a
+    // number or formula cell taken as one would put an unrelated text in.
     // A cell that names no shared string is ignored.
     if (!ParseDecimal(cell.value.View(), index) || index >= sharedStrings.size())
         return;

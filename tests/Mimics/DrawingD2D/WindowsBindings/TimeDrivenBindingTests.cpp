@@ -44,11 +44,53 @@ TEST_F(TimeDrivenBindingTest, DateTimeShowsTheHostsTimeAtOnceThenTheTimeEachSeco
     Stop();
     SecondTick(5);
     EXPECT_EQ(target->GetDateTime(), 86400);
-    // Animation and formula ticks are not its concern.
+    // Animation ticks are not its concern, nor a refresh tick within the
+    // second it wrote.
     Start();
     target->Clear();
     AnimationTick(5);
     FormulaTick();
+    EXPECT_TRUE(target->times.empty());
+}
+
+// The clock's second turns between two one-second ticks: the next refresh
+// tick writes the host's time then, once, so the page's clock turns with the
+// status bar's instead of up to a second after it.
+TEST_F(TimeDrivenBindingTest, DateTimeTurnsWithTheClocksSecondAtTheRefreshTick)
+{
+    TestSupport::SteppedClock clock;
+    const int64_t now = std::chrono::floor<std::chrono::seconds>(clock.WallNow().time_since_epoch()).count();
+    host.currentTimeSeconds = now;
+    Bind(u"DateTimeBinding", u"DateTime");
+    Start();
+    target->Clear();
+    const auto refresh = [this](int64_t seconds) {
+        Drawing::RaiseEvent<Drawing::FormulaBindingEvent>(host.GetFormulaBindingEventSource(), seconds);
+    };
+    refresh(now);
+    EXPECT_TRUE(target->times.empty()) << "the second written already";
+    clock.Advance(std::chrono::milliseconds(1000));
+    host.currentTimeSeconds = now + 1;
+    refresh(now + 1);
+    refresh(now + 1);
+    EXPECT_EQ(target->times, (std::vector<int64_t>{now + 1}));
+}
+
+// A switch of the time base writes the host's time again at once, for its
+// text in the new base; a binding not started writes nothing.
+TEST_F(TimeDrivenBindingTest, DateTimeWritesTheHostsTimeAgainAtATimeBaseSwitch)
+{
+    host.currentTimeSeconds = 1792886390;
+    ObjectRef<Binding> binding = Bind(u"DateTimeBinding", u"DateTime");
+    binding->OnTimeBaseChanged();
+    EXPECT_TRUE(target->times.empty());
+    Start();
+    target->Clear();
+    binding->OnTimeBaseChanged();
+    EXPECT_EQ(target->times, (std::vector<int64_t>{1792886390}));
+    Stop();
+    target->Clear();
+    binding->OnTimeBaseChanged();
     EXPECT_TRUE(target->times.empty());
 }
 

@@ -1,4 +1,5 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmHistoryList.h"
+#include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 
 #include "Mimics/DrawingD2D/WindowsElements/ScriptedAlarmHost.h"
@@ -280,6 +281,35 @@ TEST_F(AlarmHistoryListTest, ClickAcknowledgesTheRowsChannelWithFreshRecords)
     EXPECT_EQ(acknowledged[0].alarmState, 0);
 }
 
+TEST_F(AlarmHistoryListTest, TheMenuOfALineOfNoChannelHoldsNoChannelClickedBefore)
+{
+    FillSummary(3);
+    std::vector<AlarmListEntry> acknowledged;
+    application.readChannelBlocks = [&](const std::vector<int32_t>& channels, auto& values, auto&) {
+        values[channels[0]] = _CHANUPDATERECORD{};
+        return S_OK;
+    };
+    application.acknowledgeAlarmEntries = [&](const std::vector<AlarmListEntry>& entries, const auto&) {
+        acknowledged.insert(acknowledged.end(), entries.begin(), entries.end());
+        return S_OK;
+    };
+    List().SetFileName(StringBuffer(u"menu.vemx"));
+    List().StartPlaying();
+    const Rect rows = List().GetRowsArea();
+    const auto click = [&](int row) {
+        Element* capture = nullptr;
+        const float y = rows.y + (static_cast<float>(row) + 0.5f) * kRowHeight;
+        List().OnMouseDown(&window, true, rows.x + 5.0f, y, capture);
+        List().OnMouseUp(&window, true, rows.x + 5.0f, y);
+    };
+    click(2);
+    EXPECT_EQ(List().GetContextMenu()->GetEntry().channelNumber, 1002);
+    click(0);
+    EXPECT_EQ(List().GetContextMenu()->GetEntry().channelNumber, 0);
+    EXPECT_EQ(List().GetContextMenu()->GetEntry().eventTime, 0u);
+    EXPECT_TRUE(acknowledged.empty());
+}
+
 TEST(AlarmHistoryListFilters, GroupFilterNamesGroupsBelow256)
 {
     struct Case {
@@ -437,6 +467,54 @@ TEST_F(AlarmHistoryListTest, NextDayFromTheLastDayWithRowsStaysThere)
     // Today and tomorrow are tried, then the list goes back to the 9th.
     EXPECT_EQ(dayRequests.size(), 2u);
     EXPECT_EQ(List().GetShownDay().tm_mday, 9);
+}
+
+// Midnight changes today as a switch of the time base does: a day list on
+// today goes on to the new day at its next period, and Next Day reaches it,
+// in every zone and on the night before the autumn change.
+TEST_F(AlarmHistoryListTest, ADayListLeftOpenPastMidnightTakesTheNewDay)
+{
+    constexpr int64_t kTwentyFourth = 1792800000 / kDaySeconds; // 2026-10-24
+    constexpr int64_t kMidnightPassed = 20;
+    for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Kathmandu"}) {
+        TestSupport::TimeZoneGuard guard(zone);
+        // 23:59:50 of the 24th as the zone reads it.
+        std::tm evening{};
+        evening.tm_year = 126;
+        evening.tm_mon = 9;
+        evening.tm_mday = 24;
+        evening.tm_hour = 23;
+        evening.tm_min = 59;
+        evening.tm_sec = 50;
+        evening.tm_isdst = -1;
+        const int64_t before = static_cast<int64_t>(std::mktime(&evening));
+        for (const bool byNextDay : {false, true}) {
+            SCOPED_TRACE(std::string(zone) + (byNextDay ? " next day" : " next period"));
+            days = {{kTwentyFourth - 1, 5}, {kTwentyFourth, 4}, {kTwentyFourth + 1, 3}};
+            application.localDisplay = true;
+            application.currentTimeSeconds = before;
+            List().StartPlaying();
+            ASSERT_EQ(List().GetShownDay().tm_mday, 24);
+            List().PreviousDay();
+            ASSERT_EQ(List().GetShownDay().tm_mday, 23);
+            if (!byNextDay) {
+                List().NextDay();
+                ASSERT_EQ(List().GetShownDay().tm_mday, 24);
+            }
+            application.currentTimeSeconds = before + kMidnightPassed;
+            dayRequests.clear();
+            if (byNextDay) {
+                List().NextDay();
+                List().NextDay();
+            } else {
+                Tick(static_cast<int>(AlarmHistoryList::kQueryPeriodCycles));
+            }
+            EXPECT_EQ(List().GetShownDay().tm_mday, 25);
+            ASSERT_FALSE(dayRequests.empty());
+            EXPECT_EQ(dayRequests.back().from, (kTwentyFourth + 1) * kDaySeconds);
+            List().StopPlaying();
+        }
+    }
 }
 
 // Today is the date the station shows, on which the days it steps through

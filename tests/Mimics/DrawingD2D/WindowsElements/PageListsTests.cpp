@@ -398,6 +398,58 @@ TEST_F(OperatorLogListTest, TodayIsTheHostsDayDuringAReplay)
     EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(replayDay)));
 }
 
+// Midnight changes today as a switch of the time base does: a page on today
+// goes on to the new day at its next period, and Next Day reaches it, in
+// every zone and on the night before the autumn change.
+TEST_F(OperatorLogListTest, APageLeftOpenPastMidnightTakesTheNewDay)
+{
+    constexpr int64_t kEvening = 1792886390; // 2026-10-24 23:59:50 UTC
+    constexpr int64_t kMidnightPassed = 20;
+    for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Kathmandu"}) {
+        TestSupport::TimeZoneGuard guard(zone);
+        // 23:59:50 of the 24th as the zone reads it.
+        std::tm evening{};
+        evening.tm_year = 126;
+        evening.tm_mon = 9;
+        evening.tm_mday = 24;
+        evening.tm_hour = 23;
+        evening.tm_min = 59;
+        evening.tm_sec = 50;
+        evening.tm_isdst = -1;
+        const int64_t before = zone == std::string("UTC") ? kEvening : static_cast<int64_t>(std::mktime(&evening));
+        const int64_t day24 = 1792800000; // 2026-10-24 as a reading
+        const int64_t day23 = day24 - 86400;
+        const int64_t day25 = day24 + 86400;
+        for (const bool byNextDay : {false, true}) {
+            SCOPED_TRACE(std::string(zone) + (byNextDay ? " next day" : " next period"));
+            page.application.localDisplay = true;
+            page.application.currentTimeSeconds = before;
+            log.daysWithEntries = {day23, day24, day25};
+            page.list->StartPlaying();
+            ASSERT_FALSE(log.days.empty());
+            ASSERT_EQ(log.days.back().first, day24);
+            if (byNextDay) {
+                page.list->PreviousDay();
+                ASSERT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(day23)));
+            }
+            page.application.currentTimeSeconds = before + kMidnightPassed;
+            log.days.clear();
+            if (byNextDay) {
+                page.list->NextDay();
+                page.list->NextDay();
+            } else {
+                for (uint32_t i = 0; i < OperatorLogList::kQueryPeriodCycles; ++i)
+                    page.list->RunPollingCycle();
+            }
+            ASSERT_FALSE(log.days.empty());
+            EXPECT_EQ(log.days.back(), std::make_pair(day25, day25 + 86399));
+            EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(day25)));
+            page.list->StopPlaying();
+            log.days.clear();
+        }
+    }
+}
+
 TEST_F(OperatorLogListTest, NextDayOnTodayDoesNothing)
 {
     page.list->StartPlaying();

@@ -151,8 +151,9 @@ TEST_F(ChannelListActionTest, TypedTextsAddByNumberOrTagAndEmptyTheBox)
         const char* logged;
     };
     const Case cases[] = {
-        {"a tag of several channels", u"PUMP", {1001, 1002, 1003}, "Add Channel To ChannelList: 0 /2"},
-        {"eleven characters", u"ABCDEFGHIJK", {}, "Add Channel To ChannelList: 0 /2"},
+        {"a tag of several channels", u"PUMP", {1001, 1002, 1003}, "Add Channel To ChannelList: PUMP /2"},
+        {"eleven characters", u"ABCDEFGHIJK", {}, "Add Channel To ChannelList: ABCDEFGHIJK /2"},
+        {"only blanks", u"  ", {}, "Add Channel To ChannelList: 0 /2"},
         {"not a channel number", u"5", {}, "Add Channel To ChannelList: 5 /2"},
         {"a number of eleven digits", u"12345678901", {}, "Add Channel To ChannelList: -1 /2"},
     };
