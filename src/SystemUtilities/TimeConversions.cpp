@@ -44,15 +44,6 @@ bool YearFitsSystemTime(const std::tm& parts)
 
 // A time the C library cannot break down, or whose year SystemTime cannot
 // hold, gives an all-zero result.
-SystemTime BreakDownLocal(int64_t seconds)
-{
-    const std::time_t value = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    if (localtime_r(&value, &parts) == nullptr || !YearFitsSystemTime(parts))
-        return {};
-    return FromTm(parts, 0);
-}
-
 SystemTime BreakDownUtc(int64_t seconds)
 {
     const std::time_t value = static_cast<std::time_t>(seconds);
@@ -70,48 +61,9 @@ int64_t RebuildLocal(const SystemTime& time)
     return static_cast<int64_t>(std::mktime(&parts));
 }
 
-// The broken-down time taken as UTC, converted to the local zone.
-SystemTime UtcToLocal(const SystemTime& time)
-{
-    std::tm parts = ToTm(time);
-    SystemTime local = BreakDownLocal(static_cast<int64_t>(timegm(&parts)));
-    local.milliseconds = time.milliseconds;
-    return local;
-}
-
 } // namespace
 
-SystemTime MillisecondsToLocalSystemTime(int64_t milliseconds)
-{
-    const uint64_t unsignedMs = static_cast<uint64_t>(milliseconds);
-    SystemTime time = BreakDownLocal(static_cast<int64_t>(unsignedMs / 1000));
-    time.milliseconds = static_cast<uint16_t>(unsignedMs % 1000);
-    return time;
-}
-
-int64_t UnixToLocalCTime(int64_t seconds) { return RebuildLocal(UtcToLocal(BreakDownLocal(seconds))); }
-
-SystemTime UtcToLocalSystemTime(const SystemTime& time)
-{
-    SystemTime normalised = BreakDownLocal(RebuildLocal(time));
-    normalised.milliseconds = time.milliseconds;
-    return UtcToLocal(normalised);
-}
-
 int64_t UtcBrokenDownAsLocalSeconds(int64_t seconds) { return RebuildLocal(BreakDownUtc(seconds)); }
-
-SystemTime LocalSystemTimeToUtc(const SystemTime& time)
-{
-    SystemTime utc = BreakDownUtc(RebuildLocal(time));
-    utc.milliseconds = time.milliseconds;
-    return utc;
-}
-
-int64_t SystemTimeToUnixMs(bool local, const SystemTime& time)
-{
-    const SystemTime input = local ? LocalSystemTimeToUtc(time) : time;
-    return RebuildLocal(input) * 1000 + input.milliseconds;
-}
 
 std::string ZoneOffsetText(int32_t biasMinutes)
 {

@@ -80,14 +80,6 @@ void LocalHorn::Hold(Reason reason, bool on, const std::string& hornFile)
     End(std::move(over));
 }
 
-void LocalHorn::End(Reason reason)
-{
-    std::unique_lock lock(_mutex);
-    std::jthread over = Drop(Bit(reason));
-    lock.unlock();
-    End(std::move(over));
-}
-
 std::jthread LocalHorn::Drop(uint32_t bits)
 {
     if ((_reasons & bits) == 0)

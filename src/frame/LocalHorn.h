@@ -39,8 +39,6 @@ public:
     // A border's state: turning on sounds for it, turning off ends its
     // reason; staying on or off changes nothing.
     void Hold(Reason reason, bool on, const std::string& hornFile);
-    // Ends one reason; the horn falls silent when it was the last.
-    void End(Reason reason);
     // Silences every reason present; false when none was.
     bool Stop();
     bool HasReason() const;
