@@ -449,19 +449,26 @@ void CMOTrendArea::ClearChart()
 
 // ------------------------------------------------------------- refresh
 
-void CMOTrendArea::ShowMessages()
+bool CMOTrendArea::ShowMessages()
 {
     if (_data == nullptr || _showingMessage || !_data->HasPendingMessage())
-        return;
+        return true;
     const Services services = CurrentServices();
     if (!services.prompt)
-        return;
-    // A message box runs its own loop, in which the view ticks on.
+        return true;
+    // A message box runs its own loop, in which the view ticks on and the
+    // page may go, and this area with it.
+    const PageBoxes::Watch watch = _boxes.Watched();
     _showingMessage = true;
-    _data->AnswerMessages([this, &services](const TrendAreaMessage& message) {
-        return services.prompt(message, MessageText(_facade, message));
+    _data->AnswerMessages([this, &services, &watch](const TrendAreaMessage& message) {
+        if (watch.Gone())
+            return false;
+        return services.prompt(message, MessageText(_facade, message), watch);
     });
+    if (watch.Gone())
+        return false;
     _showingMessage = false;
+    return true;
 }
 
 void CMOTrendArea::ShowWindowTimes(int64_t from, int64_t to)
@@ -502,8 +509,8 @@ bool CMOTrendArea::Refresh(MimicRefreshContext*, bool force)
 {
     if (IsPrototype() || _page == nullptr)
         return false;
-    if (_data != nullptr)
-        ShowMessages();
+    if (_data != nullptr && !ShowMessages())
+        return false;
     if (_penCount < 1)
         return Rebuild();
     if (_primitive == nullptr || static_cast<int32_t>(_chartData.size()) < _penCount)

@@ -4,6 +4,7 @@
 #include "MimicServer/CMOTrendChart.h"
 #include "MimicServer/CMOTrendData.h"
 #include "MimicServer/CMimicObject.h"
+#include "MimicServer/PageBoxes.h"
 
 #include <array>
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
         CMOTrendData::Host dataHost;
         TrendWindowDialog dialog;
         TrendWindowMessage message;
-        std::function<bool(const TrendAreaMessage&, const std::u16string&)> prompt;
+        std::function<bool(const TrendAreaMessage&, const std::u16string&, const PageBoxes::Watch&)> prompt;
         // The station's local-time display; null: the application's.
         TrendDisplayTime display;
     };
@@ -88,7 +89,8 @@ private:
     void DeleteLegend();
     void ShowWindowTimes(int64_t from, int64_t to);
     void ResetCurves();
-    void ShowMessages();
+    // False: the area went while a box was open.
+    bool ShowMessages();
     LxText* MakeText(const char* name, double x, double y, const char* text, uint32_t color);
     LxElement* Element(const char* name) const;
     CMOTrendLxChart::Style CurveStyle() const;
@@ -134,4 +136,6 @@ private:
     LxText* _timeLeft = nullptr;
     LxText* _timeRight = nullptr;
     TrendAreaSampleBlock _block;
+    // Last: what the area opened closes before the rest goes.
+    PageBoxes _boxes;
 };
