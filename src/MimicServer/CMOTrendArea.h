@@ -89,8 +89,7 @@ private:
     void DeleteLegend();
     void ShowWindowTimes(int64_t from, int64_t to);
     void ResetCurves();
-    // False: the area went while a box was open.
-    bool ShowMessages();
+    void ShowMessages();
     LxText* MakeText(const char* name, double x, double y, const char* text, uint32_t color);
     LxElement* Element(const char* name) const;
     CMOTrendLxChart::Style CurveStyle() const;

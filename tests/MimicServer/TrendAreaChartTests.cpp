@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -748,7 +749,10 @@ TEST_F(TrendAreaPageTest, APageThatGoesWhileABoxIsOpenClosesTheBoxAndIsNotTouche
         Load("1@60@0@100@0@0@1");
         ASSERT_NE(area, nullptr);
         if (road.x < 0) {
-            EXPECT_FALSE(area->Refresh(&context, false));
+            // Not inside the page's tick: the tick's caller walks the page.
+            area->Refresh(&context, false);
+            EXPECT_NE(page, nullptr);
+            QCoreApplication::sendPostedEvents();
         } else {
             ASSERT_TRUE(RefreshUntilDrawn());
             const LxBox& box = area->TrendBox();
