@@ -11,6 +11,8 @@
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 #include "app/CZentavialApp.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -451,17 +453,29 @@ void CMOTrendArea::ClearChart()
 
 void CMOTrendArea::ShowMessages()
 {
-    if (_data == nullptr || _showingMessage || !_data->HasPendingMessage())
+    if (_data == nullptr || _showingMessage || QCoreApplication::instance() == nullptr || !_data->HasPendingMessage())
         return;
-    const Services services = CurrentServices();
-    if (!services.prompt)
-        return;
-    // A message box runs its own loop, in which the view ticks on.
+    // A message box runs its own loop, in which the page may go, and the
+    // page's tick with it: the boxes open from the event loop, after the
+    // tick, and what follows a box asks whether the area is still here.
+    const PageBoxes::Watch watch = _boxes.Watched();
     _showingMessage = true;
-    _data->AnswerMessages([this, &services](const TrendAreaMessage& message) {
-        return services.prompt(message, MessageText(_facade, message));
-    });
-    _showingMessage = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, watch] {
+            if (watch.Gone())
+                return;
+            const Services services = CurrentServices();
+            if (services.prompt)
+                _data->AnswerMessages([this, &services, &watch](const TrendAreaMessage& message) {
+                    if (watch.Gone())
+                        return false;
+                    return services.prompt(message, MessageText(_facade, message), watch);
+                });
+            if (!watch.Gone())
+                _showingMessage = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void CMOTrendArea::ShowWindowTimes(int64_t from, int64_t to)
@@ -502,8 +516,7 @@ bool CMOTrendArea::Refresh(MimicRefreshContext*, bool force)
 {
     if (IsPrototype() || _page == nullptr)
         return false;
-    if (_data != nullptr)
-        ShowMessages();
+    ShowMessages();
     if (_penCount < 1)
         return Rebuild();
     if (_primitive == nullptr || static_cast<int32_t>(_chartData.size()) < _penCount)

@@ -4,6 +4,7 @@
 #include "MimicServer/CMOTrendChart.h"
 #include "MimicServer/CMOTrendData.h"
 #include "MimicServer/CMimicObject.h"
+#include "MimicServer/PageBoxes.h"
 
 #include <array>
 #include <cstdint>
@@ -30,7 +31,7 @@ public:
         CMOTrendData::Host dataHost;
         TrendWindowDialog dialog;
         TrendWindowMessage message;
-        std::function<bool(const TrendAreaMessage&, const std::u16string&)> prompt;
+        std::function<bool(const TrendAreaMessage&, const std::u16string&, const PageBoxes::Watch&)> prompt;
         // The station's local-time display; null: the application's.
         TrendDisplayTime display;
     };
@@ -134,4 +135,6 @@ private:
     LxText* _timeLeft = nullptr;
     LxText* _timeRight = nullptr;
     TrendAreaSampleBlock _block;
+    // Last: what the area opened closes before the rest goes.
+    PageBoxes _boxes;
 };

@@ -624,8 +624,14 @@ void CMOTrendLxHAxisInteractor::StartDialog(int32_t anchorX, int32_t anchorY)
     const int64_t upper = _data->GetWindowEnd() - kMinimumWindow;
     TrendWindowRequest request{
         1, anchorX, anchorY, 10419, shown(lower), shown(start), _data->GetDateFormat(), _data->GetTimeFormat()};
+    // The page may go while a box is open, and this with it.
+    const PageBoxes::Watch watch = _boxes.Watched();
+    const TrendWindowDialog dialog = _dialog;
+    const TrendWindowMessage message = _message;
     for (;;) {
-        const std::optional<std::chrono::local_seconds> chosen = _dialog(request);
+        const std::optional<std::chrono::local_seconds> chosen = dialog(request, watch);
+        if (watch.Gone())
+            return;
         if (!chosen) {
             _data->SetFollowLive(follow);
             return;
@@ -635,13 +641,17 @@ void CMOTrendLxHAxisInteractor::StartDialog(int32_t anchorX, int32_t anchorY)
         // changed while the dialog was open.
         const int64_t moment = *chosen == request.proposed ? start : _display.Stored(*chosen);
         if (moment < lower) {
-            if (_message)
-                _message(10829);
+            if (message)
+                message(10829, watch);
+            if (watch.Gone())
+                return;
             continue;
         }
         if (moment > upper) {
-            if (_message)
-                _message(10830);
+            if (message)
+                message(10830, watch);
+            if (watch.Gone())
+                return;
             continue;
         }
         _data->SetWindowStart(moment);
@@ -668,21 +678,30 @@ void CMOTrendLxHAxisInteractor::EndDialog(int32_t anchorX, int32_t anchorY)
     const int64_t proposed = _data->GetWindowEnd();
     TrendWindowRequest request{
         2, anchorX, anchorY, 10420, shown(upper), shown(proposed), _data->GetDateFormat(), _data->GetTimeFormat()};
+    const PageBoxes::Watch watch = _boxes.Watched();
+    const TrendWindowDialog dialog = _dialog;
+    const TrendWindowMessage message = _message;
     for (;;) {
-        const std::optional<std::chrono::local_seconds> chosen = _dialog(request);
+        const std::optional<std::chrono::local_seconds> chosen = dialog(request, watch);
+        if (watch.Gone())
+            return;
         if (!chosen) {
             _data->SetFollowLive(follow);
             return;
         }
         const int64_t end = *chosen == request.proposed ? proposed : _display.Stored(*chosen);
         if (end > upper) {
-            if (_message)
-                _message(10831);
+            if (message)
+                message(10831, watch);
+            if (watch.Gone())
+                return;
             continue;
         }
         if (end < lower) {
-            if (_message)
-                _message(10832);
+            if (message)
+                message(10832, watch);
+            if (watch.Gone())
+                return;
             continue;
         }
         _data->SetWindowEnd(end);

@@ -2,6 +2,7 @@
 
 #include "Loox/LxChart.h"
 #include "MimicServer/MimicTrendTypes.h"
+#include "MimicServer/PageBoxes.h"
 
 #include <array>
 #include <chrono>
@@ -227,9 +228,11 @@ struct TrendWindowRequest {
     std::string dateFormat;
     std::string timeFormat;
 };
-using TrendWindowDialog = std::function<std::optional<std::chrono::local_seconds>(const TrendWindowRequest&)>;
+// The boxes close when their owner goes.
+using TrendWindowDialog
+    = std::function<std::optional<std::chrono::local_seconds>(const TrendWindowRequest&, const PageBoxes::Watch&)>;
 // An application text shown to the operator (10829..10832).
-using TrendWindowMessage = std::function<void(int32_t textId)>;
+using TrendWindowMessage = std::function<void(int32_t textId, const PageBoxes::Watch&)>;
 
 class CMOTrendLxHAxisInteractor : public LxSimpleInteractor {
 public:
@@ -254,4 +257,6 @@ private:
     TrendWindowDialog _dialog;
     TrendWindowMessage _message;
     TrendDisplayTime _display;
+    // Last: the boxes close before the rest goes.
+    PageBoxes _boxes;
 };

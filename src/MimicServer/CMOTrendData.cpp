@@ -495,7 +495,9 @@ bool CMOTrendData::HasPendingMessage() const
 
 void CMOTrendData::AnswerMessages(const std::function<bool(const TrendAreaMessage&)>& show)
 {
-    Shared& s = *_shared;
+    // A box may outlive this: its answer goes to what the worker still holds.
+    const std::shared_ptr<Shared> held = _shared;
+    Shared& s = *held;
     for (;;) {
         std::optional<TrendAreaMessage> notice;
         {

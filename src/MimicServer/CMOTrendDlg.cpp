@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimeEdit>
@@ -157,27 +158,64 @@ void CMOTrendDlg::TakeOffered()
     _time->setTime(offered.time());
 }
 
-std::optional<std::chrono::local_seconds> RunTrendWindowDialog(const TrendWindowRequest& request)
+namespace {
+
+// Runs a box closed with its owner. Heap held: the window it opens over may
+// go too, and takes it along. After it closes, nothing of the owner is read.
+template <typename Box>
+int RunOwnedBox(Box* box, const PageBoxes::Watch& owner, const std::function<void(Box&)>& taken = {})
 {
-    CMOTrendDlg dialog(request, QApplication::activeWindow());
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.Chosen();
+    const QPointer<Box> open(box);
+    const std::shared_ptr<void> hold = owner.OnGone([open] {
+        if (open)
+            open->reject();
+    });
+    const int result = box->exec();
+    if (!open)
+        return QDialog::Rejected;
+    if (!owner.Gone() && taken)
+        taken(*box);
+    delete box;
+    return owner.Gone() ? QDialog::Rejected : result;
 }
 
-void ShowTrendWindowMessage(int32_t textId)
+} // namespace
+
+std::optional<std::chrono::local_seconds> RunTrendWindowDialog(const TrendWindowRequest& request,
+                                                               const PageBoxes::Watch& owner)
 {
+    if (owner.Gone())
+        return std::nullopt;
+    std::optional<std::chrono::local_seconds> chosen;
+    const int result = RunOwnedBox<CMOTrendDlg>(new CMOTrendDlg(request, QApplication::activeWindow()), owner,
+                                                [&chosen](CMOTrendDlg& dialog) { chosen = dialog.Chosen(); });
+    if (result != QDialog::Accepted)
+        return std::nullopt;
+    return chosen;
+}
+
+void ShowTrendWindowMessage(int32_t textId, const PageBoxes::Watch& owner)
+{
+    if (owner.Gone())
+        return;
     QString text = Text(textId);
     text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-    QMessageBox::warning(QApplication::activeWindow(), QString(), text);
+    RunOwnedBox<QMessageBox>(
+        new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, QApplication::activeWindow()), owner);
 }
 
-bool ShowTrendAreaPrompt(const TrendAreaMessage& message, const std::u16string& text)
+bool ShowTrendAreaPrompt(const TrendAreaMessage& message, const std::u16string& text, const PageBoxes::Watch& owner)
 {
+    if (owner.Gone())
+        return false;
     const QString shown = QString::fromStdU16String(text);
-    if (message.yesNo)
-        return QMessageBox::question(QApplication::activeWindow(), QString(), shown, QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
-    QMessageBox::warning(QApplication::activeWindow(), QString(), shown);
-    return false;
+    if (!message.yesNo) {
+        RunOwnedBox<QMessageBox>(
+            new QMessageBox(QMessageBox::Warning, QString(), shown, QMessageBox::Ok, QApplication::activeWindow()),
+            owner);
+        return false;
+    }
+    auto* box = new QMessageBox(QMessageBox::Question, QString(), shown, QMessageBox::Yes | QMessageBox::No,
+                                QApplication::activeWindow());
+    return RunOwnedBox<QMessageBox>(box, owner) == QMessageBox::Yes;
 }

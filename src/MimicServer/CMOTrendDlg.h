@@ -58,7 +58,8 @@ private:
 };
 
 // The production forms of the area's services: the modal dialog, the
-// message boxes.
-std::optional<std::chrono::local_seconds> RunTrendWindowDialog(const TrendWindowRequest& request);
-void ShowTrendWindowMessage(int32_t textId);
-bool ShowTrendAreaPrompt(const TrendAreaMessage& message, const std::u16string& text);
+// message boxes, each closed when its owner goes.
+std::optional<std::chrono::local_seconds> RunTrendWindowDialog(const TrendWindowRequest& request,
+                                                               const PageBoxes::Watch& owner);
+void ShowTrendWindowMessage(int32_t textId, const PageBoxes::Watch& owner);
+bool ShowTrendAreaPrompt(const TrendAreaMessage& message, const std::u16string& text, const PageBoxes::Watch& owner);

@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -643,10 +644,14 @@ bool CMimicView::OnContextMenu(QPoint client, QPoint global)
             }
         }
     }
-    const std::unique_ptr<QMenu> menu = CreateChannelUtilMenu();
+    std::unique_ptr<QMenu> menu = CreateChannelUtilMenu();
     if (menu == nullptr)
         return false;
+    // The page's window may go in the menu's loop and take the menu along.
+    const QPointer<QMenu> open(menu.get());
     menu->exec(global);
+    if (open == nullptr)
+        static_cast<void>(menu.release());
     return true;
 }
 

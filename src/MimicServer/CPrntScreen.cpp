@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -118,8 +119,14 @@ bool CPrntScreen::Print(const QImage& capture, QSize screen, QWidget* dialogPare
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(PdfFile().string()));
     } else {
-        QPrintDialog dialog(&printer, dialogParent);
-        if (dialog.exec() != QDialog::Accepted)
+        // Held on the heap: the page may go in the dialog's loop and take
+        // it along; then nothing is printed.
+        const QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, dialogParent);
+        const int result = dialog->exec();
+        if (dialog == nullptr)
+            return false;
+        delete dialog;
+        if (result != QDialog::Accepted)
             return false;
         // The operator may have turned the page; the picture goes landscape.
         printer.setPageOrientation(QPageLayout::Landscape);

@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
@@ -780,6 +781,25 @@ TEST_F(CMimicViewInputTest, TheContextMenuOffersTheEditorAndTheConfigurationTool
             : std::vector<std::string>{"editor " + page};
         EXPECT_EQ(viewShell.calls, expected) << c.channel;
     }
+}
+
+// The page goes while its channel menu is open (a scheme's sync rebuilds
+// it): the menu went with the page's window and is not freed again.
+TEST_F(CMimicViewInputTest, APageThatGoesWhileItsChannelMenuIsOpenTakesTheMenuAlong)
+{
+    ASSERT_EQ(OpenPage(""), CMimicView::InitialUpdate::Built);
+    viewShell.rights.editorAllowed = true;
+    CMimicView* view = pageView.get();
+    bool wentWhileOpen = false;
+    QTimer::singleShot(0, [this, &wentWhileOpen] {
+        if (QApplication::activePopupWidget() == nullptr)
+            return;
+        wentWhileOpen = true;
+        pageView.reset();
+    });
+    EXPECT_TRUE(view->OnContextMenu(QPoint(100, 100), QPoint(100, 100)));
+    EXPECT_TRUE(wentWhileOpen);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(CMimicViewInputTest, AFocusRequestGivesTheViewTheFocusAtItsNextPointerMessage)

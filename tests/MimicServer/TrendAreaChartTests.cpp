@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -412,9 +413,11 @@ protected:
         window = std::make_unique<QWidget>();
         CMOTrendArea::Services services;
         const std::filesystem::path path = folder.Path();
-        services.dataHost.trendFolder = [path] { return path; };
-        services.dialog = [this](const TrendWindowRequest& request) -> std::optional<std::chrono::local_seconds> {
+        services.dataHost.trendFolder = [this, path] { return folderAbsent ? path / "absent" : path; };
+        services.dialog = [this](const TrendWindowRequest& request,
+                                 const PageBoxes::Watch& owner) -> std::optional<std::chrono::local_seconds> {
             requests.push_back(request);
+            WhileOpen("dialog", owner);
             // The zone changes while the dialog is open.
             displayShift += shiftWhileOpen;
             if (answers.empty())
@@ -425,8 +428,14 @@ protected:
                 return std::nullopt;
             return Reading(*answer);
         };
-        services.message = [this](int32_t id) { messages.push_back(id); };
-        services.prompt = [](const TrendAreaMessage&, const std::u16string&) { return true; };
+        services.message = [this](int32_t id, const PageBoxes::Watch& owner) {
+            messages.push_back(id);
+            WhileOpen("message", owner);
+        };
+        services.prompt = [this](const TrendAreaMessage&, const std::u16string&, const PageBoxes::Watch& owner) {
+            WhileOpen("prompt", owner);
+            return true;
+        };
         services.display.local = [this] { return localDisplay; };
         services.display.toDisplay = [this](std::chrono::sys_seconds moment) {
             return std::chrono::local_seconds{moment.time_since_epoch()} + std::chrono::seconds{displayShift};
@@ -487,7 +496,22 @@ protected:
         return false;
     }
 
+    // A box the services open: the page goes while it is open when asked to.
+    void WhileOpen(const std::string& box, const PageBoxes::Watch& owner)
+    {
+        if (box != pageGoesIn)
+            return;
+        const std::shared_ptr<void> hold = owner.OnGone([this] { ++closedBoxes; });
+        page.reset();
+        area = nullptr;
+        goneSeen = owner.Gone();
+    }
+
     ScratchFolder folder;
+    bool folderAbsent = false;
+    std::string pageGoesIn;
+    int closedBoxes = 0;
+    bool goneSeen = false;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<CMimic> page;
     MimicRefreshContext context;
@@ -697,6 +721,54 @@ TEST_F(TrendAreaPageTest, ASwitchOfTheTimeDisplayShowsTheWindowInTheNewBaseAtOnc
     EXPECT_FALSE(area->Grapher()->Curve(0)->data()->points().empty());
 }
 
+// The page goes while a box of its area is open (a scheme's sync rebuilds an
+// older page inside the box's loop): the box is closed with it and the area
+// is not touched after the box returns.
+TEST_F(TrendAreaPageTest, APageThatGoesWhileABoxIsOpenClosesTheBoxAndIsNotTouchedAfter)
+{
+    struct Road {
+        const char* name;
+        const char* goesIn;
+        double x; // from the trend box's left, or -1 for a view tick
+        std::vector<std::optional<int64_t>> answers;
+    };
+    const std::vector<Road> roads = {
+        {"start dialog", "dialog", 10, {kLogStart + 1000}},
+        {"end dialog", "dialog", 405, {kLogStart + 3600}},
+        {"start too early", "message", 10, {kLogStart - 100, kLogStart + 1000}},
+        {"end too late", "message", 405, {kLogStart + 99999, kLogStart + 3600}},
+        {"file warning on a view tick", "prompt", -1, {}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        WriteGroupLog(folder.Path(), 1, 3);
+        folderAbsent = road.x < 0;
+        pageGoesIn = road.goesIn;
+        closedBoxes = 0;
+        goneSeen = false;
+        Load("1@60@0@100@0@0@1");
+        ASSERT_NE(area, nullptr);
+        if (road.x < 0) {
+            // Not inside the page's tick: the tick's caller walks the page.
+            area->Refresh(&context, false);
+            EXPECT_NE(page, nullptr);
+            QCoreApplication::sendPostedEvents();
+        } else {
+            ASSERT_TRUE(RefreshUntilDrawn());
+            const LxBox& box = area->TrendBox();
+            answers = road.answers;
+            area->Interactor()->event(0, 0, box.x + road.x, box.y + box.height + 10, 0);
+        }
+        EXPECT_EQ(page, nullptr);
+        EXPECT_EQ(closedBoxes, 1);
+        EXPECT_TRUE(goneSeen);
+        // Nothing asked again of the operator once the page went.
+        EXPECT_LE(requests.size(), 1u);
+        requests.clear();
+        messages.clear();
+    }
+}
+
 TEST_F(TrendAreaPageTest, AMemoryAreaOpensNoWindowDialog)
 {
     Load("1@60@0@100@0@0@1@1@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0@0");
@@ -704,7 +776,7 @@ TEST_F(TrendAreaPageTest, AMemoryAreaOpensNoWindowDialog)
     EXPECT_TRUE(area->GetSettings().longForm);
     EXPECT_EQ(area->GetSettings().memory, 1);
     CMOTrendLxHAxisInteractor interactor(page->Graph(), nullptr, area->Data(), nullptr, true,
-                                         [this](const TrendWindowRequest& request) {
+                                         [this](const TrendWindowRequest& request, const PageBoxes::Watch&) {
                                              requests.push_back(request);
                                              return std::optional<std::chrono::local_seconds>();
                                          },

@@ -163,7 +163,7 @@ TEST(TrendAreaDemoPage, BothAreasDrawTheirCurvesAndLegends)
     const std::filesystem::path path = folder.Path();
     services.dataHost.trendFolder = [path] { return path; };
     services.dataHost.reader = &memory;
-    services.prompt = [](const TrendAreaMessage&, const std::u16string&) { return false; };
+    services.prompt = [](const TrendAreaMessage&, const std::u16string&, const PageBoxes::Watch&) { return false; };
     CMOTrendArea::SetServices(services);
     {
         QWidget window;
