@@ -197,6 +197,7 @@ LxLine* CMOXYPlot::NewLine(double x1, double y1, double x2, double y2, uint32_t 
 
 void CMOXYPlot::AddPoint(uint64_t tick)
 {
+    PlaceCarriedTrail();
     bool sample = false;
     if (_triggerEnabled == 0) {
         const uint64_t elapsed = tick >= _lastSampleTick ? tick - _lastSampleTick : 0;
@@ -301,6 +302,7 @@ void CMOXYPlot::ClearTrace()
     }
     _count = 0;
     _filling = true;
+    _carried.reset();
     if (_closingLine != nullptr && graph != nullptr)
         graph->destroy(_closingLine);
     _closingLine = nullptr;
@@ -402,6 +404,18 @@ void CMOXYPlot::ShiftAll(double dx, double dy)
             shift(_segments[i]);
     if (_closingLine != nullptr)
         shift(_closingLine);
+    if (_carried) {
+        auto move = [dx, dy](CarriedLine& line) {
+            line.x1 += dx;
+            line.y1 += dy;
+            line.x2 += dx;
+            line.y2 += dy;
+        };
+        for (CarriedLine& line : _carried->segments)
+            move(line);
+        if (_carried->closing)
+            move(*_carried->closing);
+    }
     for (Linked& linked : _linked) {
         if (linked.object != nullptr) {
             double cx = 0;
@@ -414,6 +428,90 @@ void CMOXYPlot::ShiftAll(double dx, double dy)
             shift(linked.primitive);
         }
     }
+}
+
+void CMOXYPlot::CarryOver(const CMimicObject& before)
+{
+    const auto* earlier = dynamic_cast<const CMOXYPlot*>(&before);
+    if (earlier == nullptr || earlier == this || !IsConfigured() || _primitive == nullptr
+        || earlier->_primitive == nullptr || earlier->_x.range.lead1 != _x.range.lead1
+        || earlier->_y.range.lead1 != _y.range.lead1)
+        return;
+    // The points as they lie in the earlier box, placed alike in this one.
+    const LxPrimitive* from = earlier->_primitive;
+    auto place = [from, to = _primitive](double& x, double& y) {
+        x = to->x() + (from->width() != 0 ? (x - from->x()) * to->width() / from->width() : 0);
+        y = to->y() + (from->height() != 0 ? (y - from->y()) * to->height() / from->height() : 0);
+    };
+    auto read = [&place](const LxLine* line) {
+        CarriedLine carried;
+        line->element()->getAbsolutePoints(&carried.x1, &carried.y1, &carried.x2, &carried.y2);
+        place(carried.x1, carried.y1);
+        place(carried.x2, carried.y2);
+        carried.shown = line->element()->show() != 0;
+        return carried;
+    };
+    CarriedTrail trail;
+    if (earlier->_carried) {
+        // Not yet drawn there either.
+        trail = *earlier->_carried;
+        for (CarriedLine& line : trail.segments) {
+            place(line.x1, line.y1);
+            place(line.x2, line.y2);
+        }
+        if (trail.closing) {
+            place(trail.closing->x1, trail.closing->y1);
+            place(trail.closing->x2, trail.closing->y2);
+        }
+    } else {
+        const int32_t slots = std::min(earlier->SegmentCount(), _trailLength);
+        for (int32_t i = 0; i < slots; ++i) {
+            const LxLine* line = earlier->_segments[static_cast<std::size_t>(i)];
+            if (line == nullptr)
+                break;
+            trail.segments.push_back(read(line));
+        }
+        if (earlier->_closingLine != nullptr)
+            trail.closing = read(earlier->_closingLine);
+        trail.count = earlier->_count;
+        trail.closingIndex = earlier->_closingIndex;
+        trail.filling = earlier->_filling;
+    }
+    const auto slots = static_cast<int32_t>(trail.segments.size());
+    // A ring cut short by another trail length, or a gap, starts filling.
+    if (!trail.filling && slots < _trailLength)
+        trail.filling = true;
+    trail.count = trail.filling ? slots : std::clamp(trail.count, 0, slots);
+    trail.closingIndex = std::clamp(trail.closingIndex, 0, std::max(slots - 1, 0));
+    ClearTrace();
+    if (slots > 0 || trail.closing)
+        _carried = std::move(trail);
+    _currentX = earlier->_currentX;
+    _currentY = earlier->_currentY;
+    _lastSampleTick = earlier->_lastSampleTick;
+    _resetState = earlier->_resetState;
+    _triggerState = earlier->_triggerState;
+}
+
+void CMOXYPlot::PlaceCarriedTrail()
+{
+    if (!_carried || Page() == nullptr || Page()->Graph() == nullptr)
+        return;
+    const CarriedTrail trail = std::move(*_carried);
+    _carried.reset();
+    for (std::size_t i = 0; i < trail.segments.size(); ++i) {
+        const CarriedLine& line = trail.segments[i];
+        _segments[i] = NewLine(line.x1, line.y1, line.x2, line.y2, _trailColor);
+        _segments[i]->element()->show(line.shown ? 1 : 0);
+    }
+    if (trail.closing) {
+        const CarriedLine& line = *trail.closing;
+        _closingLine = NewLine(line.x1, line.y1, line.x2, line.y2, _closingColor);
+        _closingLine->element()->show(line.shown ? 1 : 0);
+    }
+    _count = trail.count;
+    _closingIndex = trail.closingIndex;
+    _filling = trail.filling;
 }
 
 // --------------------------------------------------------------- zone info

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 class LxLine;
 
@@ -25,6 +27,9 @@ public:
     bool Refresh(MimicRefreshContext* context, bool force) override;
     void CenterAt(const double* x, const double* y) override;
     bool IdleRefresh(MimicRefreshContext* context, bool force) override;
+    // The trail drawn so far, its ring and its sampling cadence: a change of
+    // colours leaves what the operator reads where it was.
+    void CarryOver(const CMimicObject& before) override;
 
     bool IsConfigured() const { return _x.range.lead1 != 0 && _y.range.lead1 != 0; }
     double ValueToX() const;
@@ -34,6 +39,7 @@ public:
     int32_t TrailLength() const { return _trailLength; }
     int32_t SegmentCount() const { return _filling ? _count : _trailLength; }
     LxLine* Segment(int32_t index) const;
+    LxLine* ClosingLine() const { return _closingLine; }
     int32_t RingPosition() const { return _count; }
     uint64_t LastSampleTick() const { return _lastSampleTick; }
 
@@ -51,7 +57,26 @@ private:
         double y = 0;
     };
 
+    struct CarriedLine {
+        double x1 = 0;
+        double y1 = 0;
+        double x2 = 0;
+        double y2 = 0;
+        bool shown = true;
+    };
+    // Taken over before this page's graph draws; drawn in this page's
+    // colours at the next sample pass (after a dimmed scheme's recolouring,
+    // which would map them twice).
+    struct CarriedTrail {
+        std::vector<CarriedLine> segments;
+        std::optional<CarriedLine> closing;
+        int32_t count = 0;
+        int32_t closingIndex = 0;
+        bool filling = true;
+    };
+
     void ReadDataSource(MimicRefreshContext* context);
+    void PlaceCarriedTrail();
     void UpdateRanges(MimicRefreshContext* context, bool force);
     void ReadValues(MimicRefreshContext* context);
     void AddPoint(uint64_t tick);
@@ -84,6 +109,7 @@ private:
     std::array<Linked, 4> _linked{};
     std::array<LxLine*, kCapacity> _segments{};
     LxLine* _closingLine = nullptr;
+    std::optional<CarriedTrail> _carried;
     int32_t _count = 0;
     int32_t _closingIndex = 0;
     bool _filling = true;

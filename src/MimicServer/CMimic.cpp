@@ -392,6 +392,16 @@ bool CMimic::ApplyColorSchemeAll()
     return true;
 }
 
+void CMimic::CarryOverFrom(const CMimic& before)
+{
+    if (&before == this)
+        return;
+    for (CMimicObject* object : _objects) {
+        if (const CMimicObject* earlier = before.FindObjectByName(object->GetName()))
+            object->CarryOver(*earlier);
+    }
+}
+
 bool CMimic::IdleRefreshAll(MimicRefreshContext* context, bool force)
 {
     const LxGraph::DrivingScope driving(_graph);

@@ -81,6 +81,9 @@ public:
     void UpdateVisibilityAll(const MimicRect& area);
     bool RefreshAll(MimicRefreshContext* context, bool force);
     bool ApplyColorSchemeAll();
+    // Each object takes over from the object of its name on the same page as
+    // read before.
+    void CarryOverFrom(const CMimic& before);
     bool IdleRefreshAll(MimicRefreshContext* context, bool force);
     bool DispatchMouse(bool down, int32_t reserved, bool pick, int32_t x, int32_t y, std::u16string_view elementName);
     bool GetToolTipOf(std::u16string_view name, MimicRect& rect, std::u16string& text);

@@ -38,6 +38,9 @@ public:
     // The base shows the time (UTC) in the primitive's "text" element.
     virtual bool Refresh(MimicRefreshContext* context, bool force);
     virtual bool ApplyColorScheme() { return true; }
+    // The same object of the page as read before, for what it gathered that
+    // the reading does not give back (the page read anew for a colour scheme).
+    virtual void CarryOver(const CMimicObject& /*before*/) {}
     virtual bool OnButtonDown(int32_t /*x*/, int32_t /*y*/) { return false; }
     virtual bool ReservedHook1(int32_t /*x*/, int32_t /*y*/) { return false; }
     virtual bool OnButtonUp(int32_t /*x*/, int32_t /*y*/) { return false; }

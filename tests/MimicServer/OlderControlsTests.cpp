@@ -285,7 +285,7 @@ TEST_F(OlderSliderTest, TheBarFollowsThePointerOnAZoomedPage)
 
 // X channel 600 and Y channel 601, a 100 x 100 box at (100, 50).
 const char* kPlot = R"(<primitive x="100" y="50">
-  <dynamic kind="plain" dataSource="600@%XL%@%XR%@601@0@100@%PERIOD%@%TRAIL%@%TRIG%@602@1@0@%RESET%@603@255@65280@1@0@0@0@@@@@1@1"/>
+  <dynamic kind="plain" dataSource="600@%XL%@%XR%@601@0@100@%PERIOD%@%TRAIL%@%TRIG%@602@1@%CLOSE%@%RESET%@603@%COLOUR%@65280@1@0@0@0@@@@@1@1"/>
   <rect name="MO:XY:0001" w="100" h="100"/>
  </primitive>)";
 
@@ -296,11 +296,14 @@ struct PlotSetup {
     int trail = 5;
     int trigger = 0;
     int reset = 0;
+    int closing = 0;
+    uint32_t colour = 255;
 };
 
 class OlderXYPlotTest : public ::testing::Test {
 protected:
-    CMOXYPlot* Load(const PlotSetup& s)
+    CMOXYPlot* Load(const PlotSetup& s) { return Load(s, page, "xy"); }
+    static CMOXYPlot* Load(const PlotSetup& s, Page& into, const char* tag)
     {
         std::string body = kPlot;
         body = Replace(body, "%XL%", std::to_string(s.left));
@@ -309,19 +312,23 @@ protected:
         body = Replace(body, "%TRAIL%", std::to_string(s.trail));
         body = Replace(body, "%TRIG%", std::to_string(s.trigger));
         body = Replace(body, "%RESET%", std::to_string(s.reset));
-        page.channels.context.tickCount = 0;
-        page.Load(body, "xy");
-        return page.Object<CMOXYPlot>(u"MO:XY:0001");
+        body = Replace(body, "%CLOSE%", std::to_string(s.closing));
+        body = Replace(body, "%COLOUR%", std::to_string(s.colour));
+        into.channels.context.tickCount = 0;
+        into.Load(body, tag);
+        return into.Object<CMOXYPlot>(u"MO:XY:0001");
     }
-    void Values(double x, double y)
+    void Values(double x, double y) { Values(page, x, y); }
+    static void Values(Page& of, double x, double y)
     {
-        page.channels.Set({.number = 600, .value = x, .rangeLow = 0, .rangeHigh = 100});
-        page.channels.Set({.number = 601, .value = y, .rangeLow = 0, .rangeHigh = 100});
+        of.channels.Set({.number = 600, .value = x, .rangeLow = 0, .rangeHigh = 100});
+        of.channels.Set({.number = 601, .value = y, .rangeLow = 0, .rangeHigh = 100});
     }
-    void At(CMOXYPlot* plot, uint64_t tick)
+    void At(CMOXYPlot* plot, uint64_t tick) { At(page, plot, tick); }
+    static void At(Page& of, CMOXYPlot* plot, uint64_t tick)
     {
-        page.channels.context.tickCount = tick;
-        ASSERT_TRUE(plot->Refresh(&page.channels.context, false));
+        of.channels.context.tickCount = tick;
+        ASSERT_TRUE(plot->Refresh(&of.channels.context, false));
     }
     static std::array<double, 4> Points(LxLine* line)
     {
@@ -458,6 +465,91 @@ TEST_F(OlderXYPlotTest, TheTrailLengthIsLimited)
         ASSERT_NE(plot, nullptr);
         EXPECT_EQ(plot->TrailLength(), kept);
     }
+}
+
+// The page read again for another colour scheme (the trail's colour mapped
+// anew, given here as another colour) takes the trail drawn so far: the same
+// points, ring position and closing line, drawn in the new colours, and
+// samples on from there at the same cadence.
+TEST_F(OlderXYPlotTest, TheTrailStaysInTheNewColoursWhenThePageIsReadForAnotherScheme)
+{
+    struct SchemeCase {
+        const char* name;
+        int trail;
+        int samples;
+    };
+    constexpr uint32_t kNewColour = 0x00FFFF;
+    for (const SchemeCase& c : {SchemeCase{"filling", 5, 3}, SchemeCase{"wrapped", 3, 5}}) {
+        SCOPED_TRACE(c.name);
+        CMOXYPlot* before = Load({.trail = c.trail, .closing = 1});
+        ASSERT_NE(before, nullptr);
+        uint64_t tick = 0;
+        for (int i = 1; i <= c.samples; ++i) {
+            Values(10.0 * i, 3.0 * i * i);
+            At(before, tick += 1000);
+        }
+        std::vector<std::array<double, 4>> drawn;
+        for (int32_t i = 0; i < before->SegmentCount(); ++i)
+            drawn.push_back(Points(before->Segment(i)));
+        ASSERT_EQ(drawn.size(), static_cast<std::size_t>(std::min(c.trail, c.samples)));
+        ASSERT_NE(before->ClosingLine(), nullptr);
+
+        Page after;
+        CMOXYPlot* plot = Load({.trail = c.trail, .closing = 1, .colour = kNewColour}, after, "xy-after");
+        ASSERT_NE(plot, nullptr);
+        after.mimic->CarryOverFrom(*page.mimic);
+        // The same tick: no sample of its own yet.
+        Values(after, 90, 90);
+        At(after, plot, tick);
+        ASSERT_EQ(plot->SegmentCount(), before->SegmentCount());
+        EXPECT_EQ(plot->RingPosition(), before->RingPosition());
+        EXPECT_EQ(plot->LastSampleTick(), before->LastSampleTick());
+        for (int32_t i = 0; i < plot->SegmentCount(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_NE(plot->Segment(i), nullptr);
+            EXPECT_NE(plot->Segment(i), before->Segment(i));
+            EXPECT_EQ(Points(plot->Segment(i)), drawn[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(plot->Segment(i)->element()->foreground(), kNewColour);
+            EXPECT_EQ(plot->Segment(i)->element()->show(), 1);
+        }
+        ASSERT_NE(plot->ClosingLine(), nullptr);
+        EXPECT_EQ(Points(plot->ClosingLine()), Points(before->ClosingLine()));
+
+        // The next sample joins the newest point drawn before.
+        const int32_t newest = (before->RingPosition() + c.trail - 1) % c.trail;
+        At(after, plot, tick + 1000);
+        const int32_t next = (newest + 1) % c.trail;
+        ASSERT_NE(plot->Segment(next), nullptr);
+        const auto joined = Points(plot->Segment(next));
+        EXPECT_DOUBLE_EQ(joined[0], drawn[static_cast<std::size_t>(newest)][2]);
+        EXPECT_DOUBLE_EQ(joined[1], drawn[static_cast<std::size_t>(newest)][3]);
+        EXPECT_DOUBLE_EQ(joined[2], 190);
+        EXPECT_DOUBLE_EQ(joined[3], 60);
+    }
+}
+
+// A page file changed on disk is another page: nothing is carried to an
+// object of another kind or of other channels.
+TEST_F(OlderXYPlotTest, NoTrailIsCarriedToAPlotOfOtherChannels)
+{
+    CMOXYPlot* before = Load({.trail = 5});
+    ASSERT_NE(before, nullptr);
+    Values(10, 10);
+    At(before, 1000);
+    ASSERT_EQ(before->SegmentCount(), 1);
+    Page after;
+    std::string body = Replace(kPlot, "600@", "610@");
+    for (const auto& [key, value] :
+         {std::pair{"%XL%", "0"}, std::pair{"%XR%", "100"}, std::pair{"%PERIOD%", "1"}, std::pair{"%TRAIL%", "5"},
+          std::pair{"%TRIG%", "0"}, std::pair{"%RESET%", "0"}, std::pair{"%CLOSE%", "0"}, std::pair{"%COLOUR%", "255"}})
+        body = Replace(body, key, value);
+    after.channels.context.tickCount = 1000;
+    after.Load(body, "xy-other");
+    auto* plot = after.Object<CMOXYPlot>(u"MO:XY:0001");
+    ASSERT_NE(plot, nullptr);
+    after.mimic->CarryOverFrom(*page.mimic);
+    At(after, plot, 1000);
+    EXPECT_EQ(plot->SegmentCount(), 0);
 }
 
 // ---------------------------------------------------------------- zone info

@@ -446,9 +446,6 @@ TEST(OperatorSuite, AButtonHeldInAPopupThatClosesByItselfLetsItsOutputGo)
     TakeMet();
 }
 
-// Page 20's XY plot, room temperature against starting air, draws a trail
-// the operator reads once its first minute is over (a change of scheme
-// builds the page anew, its trail with it).
 // Page 19 allows control at level 2 and is locked while LT2004 (2004) is
 // in alarm: "Close" then shows the lock message; with LT2004 back to
 // normal the first click asks for level 2's password and the second writes
@@ -505,6 +502,9 @@ TEST(OperatorSuite, TheLockedOlderPageTellsItsLockAndAsksForItsLevel)
     TakeMet();
 }
 
+// Page 20's XY plot, room temperature against starting air, draws a trail
+// the operator reads once its first minute is over, and keeps it when the
+// scheme changes (the page is read anew in the new colours).
 TEST(OperatorSuite, TheOlderXYPlotDrawsATrailAfterItsFirstMinute)
 {
     ASSERT_NE(MainFrame(), nullptr);
@@ -539,7 +539,30 @@ TEST(OperatorSuite, TheOlderXYPlotDrawsATrailAfterItsFirstMinute)
             << ScreenChecks::Describe(findings).toStdString();
         Screenshot(std::string("older-xy-trail-") + scheme.name);
     }
+    // Back to the day scheme with the page open: the page is read again in
+    // the new colours, the trail drawn so far with it, at once.
+    const QPointer<CMimicView> before = ActiveOlderPageView();
+    ASSERT_FALSE(before.isNull());
+    const auto* plot = dynamic_cast<const CMOXYPlot*>(before->Document()->Mimic().FindObjectByName(u"MO:XY:0001"));
+    ASSERT_NE(plot, nullptr);
+    const int32_t drawn = plot->SegmentCount();
+    ASSERT_GT(drawn, 1);
     ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command));
+    const CMOXYPlot* recoloured = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            CMimicView* view = ActiveOlderPageView();
+            if (view == nullptr || view == before.data() || view->Document() == nullptr)
+                return false;
+            recoloured = dynamic_cast<const CMOXYPlot*>(view->Document()->Mimic().FindObjectByName(u"MO:XY:0001"));
+            return recoloured != nullptr;
+        },
+        kOlderPageWaitMs))
+        << "the page was not read again for the day scheme";
+    // Its first sample pass draws it; a trail begun anew has one segment then.
+    ASSERT_TRUE(WaitFor([&] { return recoloured->SegmentCount() > 0; }, kOlderPageWaitMs));
+    EXPECT_GE(recoloured->SegmentCount(), drawn) << "the trail began anew with the scheme";
+    Screenshot("older-xy-trail-after-scheme-change");
     ASSERT_TRUE(BackToTheOverview());
     TakeMet();
 }

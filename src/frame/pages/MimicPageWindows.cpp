@@ -280,9 +280,14 @@ bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOp
     const std::string key = path.string();
     const int32_t scheme = _schemeIndex ? _schemeIndex() : 0;
     _olderHost->_easMimic = settings.easMimic;
+    // The same file read again only for another scheme: what its objects
+    // gathered (an XY plot's trail) goes on in the new colours.
+    QPointer<CMimicView> recoloured;
     if (QMdiSubWindow* kept = _stack->Find(key)) {
         auto* view = dynamic_cast<CMimicView*>(kept->widget());
         const CMimicDoc* document = view != nullptr ? view->Document() : nullptr;
+        if (document != nullptr && !document->Mimic().FileChanged() && document->Mimic().SchemeChanged(scheme))
+            recoloured = view;
         if (document != nullptr && !document->Mimic().FileChanged() && !document->Mimic().SchemeChanged(scheme)) {
             // Shown again as it was left: no reading.
             if (_current == nullptr || _current->olderFrame != kept) {
@@ -327,6 +332,8 @@ bool MimicPageWindows::OpenOlder(const std::filesystem::path& path, const PageOp
     page->olderFrame->showMaximized();
     page->olderView->SetPageSettings(ViewSettings(settings));
     const bool built = page->olderView->OnInitialUpdate() == CMimicView::InitialUpdate::Built;
+    if (built && !recoloured.isNull() && recoloured->Document() != nullptr)
+        opened->Mimic().CarryOverFrom(recoloured->Document()->Mimic());
     QMdiSubWindow* frame = page->olderFrame;
     std::unique_ptr<Page> previous = std::exchange(_current, std::move(page));
     Close(previous);

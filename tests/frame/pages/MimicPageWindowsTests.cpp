@@ -2,10 +2,12 @@
 
 #include "Loox/LxGraph.h"
 #include "MimicServer/CMOClientEditorInterface.h"
+#include "MimicServer/CMOXYPlot.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/IMimicInputHost.h"
 #include "MimicServer/IPageNavigation.h"
+#include "MimicServer/OlderPageTestSupport.h"
 #include "TestSupport/QtApplication.h"
 #include "frame/PageDisplayFake.h"
 #include "frame/colors/CZentavialColorSchemes.h"
@@ -174,6 +176,62 @@ TEST_F(MimicPageWindowsOlderTest, TouchedFileOrOtherSchemeIsReadAgain)
         // The window read before went.
         EXPECT_EQ(firstFrame, nullptr);
         EXPECT_EQ(stack.Find(first.string())->widget(), windows.GetActiveOlderView());
+    }
+}
+
+// An XY plot's trail goes on where its page is read again for another
+// scheme, and only there: a page changed on disk is another page.
+TEST_F(MimicPageWindowsOlderTest, AnXYTrailGoesOnOnlyWhereThePageIsReadForAnotherScheme)
+{
+    int32_t scheme = 0;
+    windows.SetSchemeIndexSource([&scheme] { return scheme; });
+    auto plotOf = [this] {
+        CMimicView* view = windows.GetActiveOlderView();
+        return view != nullptr && view->Document() != nullptr
+            ? dynamic_cast<CMOXYPlot*>(view->Document()->Mimic().FindObjectByName(u"MO:XY:0001"))
+            : nullptr;
+    };
+    struct ReadAgain {
+        const char* name;
+        bool otherScheme;
+        bool touched;
+        int32_t kept;
+    };
+    for (const ReadAgain& c : {ReadAgain{"another scheme", true, false, 3}, ReadAgain{"touched", false, true, 0},
+                               ReadAgain{"touched, another scheme", true, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path plotted = fs::path(dir.path().toStdString()) / (std::string(c.name) + ".lxp");
+        std::ofstream(plotted)
+            << R"(<LooxPage format="1"><layer index="0" name="800x600"/><layer index="2" name="Ver5"/>)"
+            << R"(<primitive x="100" y="50"><dynamic kind="plain" )"
+            << R"(dataSource="600@0@100@601@0@100@1@5@0@0@1@0@0@0@255@65280@1@0@0@0@@@@@1@1"/>)"
+            << R"(<rect name="MO:XY:0001" w="100" h="100"/></primitive></LooxPage>)"
+            << "\n";
+        OlderPageTest::Channels channels;
+        ASSERT_TRUE(windows.Open(plotted, Page(18)));
+        CMOXYPlot* plot = plotOf();
+        ASSERT_NE(plot, nullptr);
+        const uint64_t start = plot->LastSampleTick();
+        for (int i = 1; i <= 3; ++i) {
+            channels.Set({.number = 600, .value = 10.0 * i});
+            channels.Set({.number = 601, .value = 20.0 * i});
+            channels.context.tickCount = start + 1000u * static_cast<uint64_t>(i);
+            ASSERT_TRUE(plot->Refresh(&channels.context, false));
+        }
+        ASSERT_EQ(plot->SegmentCount(), 3);
+        if (c.otherScheme)
+            scheme = scheme == 0 ? 2 : 0;
+        if (c.touched)
+            fs::last_write_time(plotted, fs::last_write_time(plotted) + std::chrono::seconds(10));
+        ASSERT_TRUE(windows.Open(plotted, Page(18)));
+        CMOXYPlot* again = plotOf();
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again, plot);
+        // At its own last sample: no sample of its own yet.
+        channels.context.tickCount = again->LastSampleTick();
+        ASSERT_TRUE(again->Refresh(&channels.context, false));
+        EXPECT_EQ(again->SegmentCount(), c.kept);
+        Settle();
     }
 }
 
