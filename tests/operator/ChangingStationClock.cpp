@@ -309,6 +309,9 @@ void OlderTrendAxesRead(int hourNotShown, bool goesForward, const std::string& a
         CMimicView* older = ActiveOlderPageView();
         if (older == nullptr || older->Document() == nullptr || older->Document()->GetGraph() == nullptr)
             return false;
+        // The texts of a paint now: the page shown again keeps those of its
+        // last paint, before the change, until it repaints.
+        (void)older->grab();
         for (const ScreenChecks::ShownText& text :
              ScreenChecks::OlderPageTexts(*older->Document()->GetGraph(), *older, *MainFrame())) {
             if (text.owner == QStringLiteral("LxAxis") && time.match(text.text).hasMatch())
