@@ -305,6 +305,8 @@ public:
     // Every push button still pressed is released elsewhere: a page that
     // stops, or whose operator logged out, keeps no output on for him.
     void ReleasePushButtons();
+    // The page's push buttons; _document must be there.
+    std::vector<CMOPushButton*> PushButtons();
     // Every slider drag ends unwritten: its page or its operator's login went
     // before the release.
     void EndSliderDrags();

@@ -483,21 +483,27 @@ void CMimicView::SetHeldPushButton(CMOPushButton* button, const std::u16string& 
     _heldPushButtonName = name;
 }
 
-void CMimicView::ReleasePushButtons()
+// Collected before any is acted on: a release writes to the servers and
+// closing a box may run the event loop, while the page's object walk keeps
+// one cursor.
+std::vector<CMOPushButton*> CMimicView::PushButtons()
 {
-    _buttonDown = false;
-    _pressedButton = nullptr;
-    if (_document == nullptr)
-        return;
-    // Collected first: a release writes to the servers, and the page's
-    // object walk keeps one cursor.
     std::vector<CMOPushButton*> buttons;
     CMimic& mimic = _document->Mimic();
     for (CMimicObject* object = mimic.GetFirstObject(); object != nullptr; object = mimic.GetNextObject()) {
         if (auto* button = dynamic_cast<CMOPushButton*>(object))
             buttons.push_back(button);
     }
-    for (CMOPushButton* button : buttons)
+    return buttons;
+}
+
+void CMimicView::ReleasePushButtons()
+{
+    _buttonDown = false;
+    _pressedButton = nullptr;
+    if (_document == nullptr)
+        return;
+    for (CMOPushButton* button : PushButtons())
         button->ReleaseHeld();
 }
 
@@ -505,14 +511,7 @@ void CMimicView::EndConfirmations()
 {
     if (_document == nullptr)
         return;
-    // Collected first: closing a box may run the page's event loop.
-    std::vector<CMOPushButton*> buttons;
-    CMimic& mimic = _document->Mimic();
-    for (CMimicObject* object = mimic.GetFirstObject(); object != nullptr; object = mimic.GetNextObject()) {
-        if (auto* button = dynamic_cast<CMOPushButton*>(object))
-            buttons.push_back(button);
-    }
-    for (CMOPushButton* button : buttons)
+    for (CMOPushButton* button : PushButtons())
         button->EndPick();
 }
 

@@ -73,6 +73,24 @@ inline uint32_t TraceAmong(const std::vector<uint32_t>& pens, std::size_t index,
     return 0;
 }
 
+// The curve of run as drawn among a chart's runs on fill (TraceAmong);
+// penOf gives a line colour's ARGB in the scheme. A run not among them is
+// only made visible on the fill.
+template <class RunType, class PenOf>
+uint32_t TraceOfRun(const std::vector<RunType*>& runs, const RunType& run, uint32_t fill, PenOf penOf)
+{
+    std::vector<uint32_t> pens;
+    std::size_t index = runs.size();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        pens.push_back(penOf(runs[i]->GetLineColor()));
+        if (runs[i] == &run)
+            index = i;
+    }
+    if (index == runs.size())
+        return VisibleOnPlot(penOf(run.GetLineColor()), fill);
+    return TraceAmong(pens, index, fill);
+}
+
 inline Rect Shrunk(const Rect& rect, float by)
 {
     return Rect(rect.x + by, rect.y + by, rect.width - 2 * by, rect.height - 2 * by);

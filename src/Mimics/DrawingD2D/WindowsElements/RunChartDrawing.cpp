@@ -200,18 +200,9 @@ uint32_t RunChart::TraceArgb(const DrawContext& context, const RunChartRun& run)
 {
     // Curves that differ by day may dim to one colour: each is told apart
     // from those before it.
-    const std::vector<RunChartRun*> runs = AllRuns();
-    std::vector<uint32_t> pens;
-    std::size_t index = runs.size();
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        pens.push_back(LookUpArgb(context, runs[i]->GetLineColor(), context.dimmed));
-        if (runs[i] == &run)
-            index = i;
-    }
     const uint32_t fill = LookUpArgb(context, _fillColor, context.dimmed);
-    if (index == runs.size())
-        return VisibleOnPlot(LookUpArgb(context, run.GetLineColor(), context.dimmed), fill);
-    return TraceAmong(pens, index, fill);
+    return TraceOfRun(AllRuns(), run, fill,
+                      [&context](const auto& color) { return LookUpArgb(context, color, context.dimmed); });
 }
 
 void RunChart::NoteTrace(const DrawContext& context, const RunChartRun& run, uint32_t lineArgb)
