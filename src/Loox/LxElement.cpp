@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -72,7 +73,16 @@ double LxElement::rwidth() const
 {
     if (!measured() || _sizeSet || _primitive == nullptr || _primitive->graph() == nullptr)
         return _box.width;
-    double width = _primitive->graph()->textMetrics().textWidth(_font, _string);
+    // A text of several lines is as wide as its widest.
+    double width = 0;
+    std::string_view rest = _string;
+    for (;;) {
+        const std::size_t end = rest.find('\n');
+        width = std::max(width, _primitive->graph()->textMetrics().textWidth(_font, rest.substr(0, end)));
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
     // The limit is in pixels.
     if (_maxWidth > 0)
         width = std::min(width, _maxWidth / _primitive->graph()->zoom());
@@ -83,7 +93,8 @@ double LxElement::rheight() const
 {
     if (!measured() || _sizeSet || _primitive == nullptr || _primitive->graph() == nullptr)
         return _box.height;
-    return _primitive->graph()->textMetrics().lineHeight(_font);
+    const auto lines = 1 + std::count(_string.begin(), _string.end(), '\n');
+    return static_cast<double>(lines) * _primitive->graph()->textMetrics().lineHeight(_font);
 }
 
 void LxElement::rwidth(double width)

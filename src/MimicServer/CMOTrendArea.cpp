@@ -555,3 +555,29 @@ bool CMOTrendArea::Refresh(MimicRefreshContext*, bool force)
     _grapher->redraw();
     return true;
 }
+
+CMOTrendArea::ScalesShown CMOTrendArea::Scales() const
+{
+    ScalesShown shown;
+    if (_grapher == nullptr)
+        return shown;
+    const LxAxis* axis = _grapher->yAxis();
+    const bool labels = axis != nullptr && (axis->options() & LxAxis::kShowLabels) != 0;
+    const bool legendRanges
+        = _legend != nullptr && _legend->HasColumn(CMOTrendLxLegend::High) && _legend->HasColumn(CMOTrendLxLegend::Low);
+    for (int32_t k = 0; k < _grapher->CurveCount() && k < TrendAreaSampleBlock::kPens; ++k) {
+        const CMOTrendLxChart* curve = _grapher->Curve(k);
+        if (curve == nullptr)
+            continue;
+        // Without the common scale a curve is drawn at its values, which the
+        // axis names; on it only a curve of the common range is.
+        const bool ownRange = !_grapher->CommonScale()
+            || (curve->Pen().rangeLow == _grapher->CommonMinimum()
+                && curve->Pen().rangeHigh == _grapher->CommonMaximum());
+        if (labels && !ownRange)
+            shown.misreadingAxis = true;
+        if (!(labels && ownRange) && !(legendRanges && k < _penCount))
+            shown.unread.push_back(k);
+    }
+    return shown;
+}

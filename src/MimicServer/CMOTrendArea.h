@@ -70,6 +70,15 @@ public:
     uint32_t PenColor(int32_t position) const { return _penColors[static_cast<std::size_t>(position % 12)]; }
     const LxBox& TrendBox() const { return _trendBox; }
 
+    // Where the operator reads each curve's values: the value axis, when its
+    // labels show and it is the curve's own range (a common scale misreads a
+    // curve of another range), or the legend's high and low range columns.
+    struct ScalesShown {
+        std::vector<int32_t> unread; // pen positions drawn with no scale
+        bool misreadingAxis = false; // labels shown that some curve is not drawn to
+    };
+    ScalesShown Scales() const;
+
     // The group is in the list ("7,12,") as a whole number: a search for its
     // digits would give group 7 the trends of group 17.
     static bool ListsGroup(std::u16string_view list, int32_t group);

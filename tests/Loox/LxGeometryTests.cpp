@@ -173,6 +173,31 @@ TEST(LxGeometry, GroupTakesItsMembersElements)
     EXPECT_EQ(group->elementNamed("c"), nullptr);
 }
 
+// A text's box holds all its lines: as wide as the widest, a line height
+// each (a two-line header is drawn whole, not cut to its first line).
+TEST(LxGeometry, ATextsBoxHoldsEveryLine)
+{
+    struct Case {
+        const char* text;
+        double width;
+        double height;
+    };
+    // 12 px: 6 wide a character, 12 high a line under the fixed metrics.
+    const Case cases[] = {
+        {"High", 24, 12},
+        {"High\nRange", 30, 24},
+        {"Low\nRange\nbar", 30, 36},
+        {"", 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LooxTest::GraphFixture fixture;
+        LxText* text = LxText::create(fixture.graph.get(), "t", 0, 0, c.text);
+        EXPECT_DOUBLE_EQ(text->element()->rwidth(), c.width);
+        EXPECT_DOUBLE_EQ(text->element()->rheight(), c.height);
+    }
+}
+
 TEST(LxGeometry, LinePointsAndComputeBounds)
 {
     LooxTest::GraphFixture fixture;

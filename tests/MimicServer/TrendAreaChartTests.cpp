@@ -359,7 +359,8 @@ TEST(TrendAreaDialog, TheDatePickerReadsAsTheOfferedDate)
 
 // ------------------------------------------------------------- the area
 
-std::string OlderLog(int group, int columns, int64_t first, int64_t step, int rows)
+// highs: the pens' high ranges in turn; none: each pen 0..100.
+std::string OlderLog(int group, int columns, int64_t first, int64_t step, int rows, const std::vector<int>& highs = {})
 {
     char line[64];
     std::snprintf(line, sizeof line, "%03d,Tanks,\n", group);
@@ -377,7 +378,7 @@ std::string OlderLog(int group, int columns, int64_t first, int64_t step, int ro
                 text += k == 0 ? "" : "LT" + std::to_string(k);
                 break;
             case 3:
-                text += "100";
+                text += highs.empty() ? "100" : std::to_string(highs[static_cast<std::size_t>(k) % highs.size()]);
                 break;
             case 4:
                 text += "0";
@@ -528,11 +529,43 @@ protected:
 
 const int64_t kLogStart = LocalSeconds(2024, 3, 5, 8, 0, 0);
 
-void WriteGroupLog(const std::filesystem::path& folder, int group, int columns)
+void WriteGroupLog(const std::filesystem::path& folder, int group, int columns, const std::vector<int>& highs = {})
 {
     char name[64];
     std::snprintf(name, sizeof name, "%03d_20240305_001.csv", group);
-    TrendTests::WriteFile(folder / name, OlderLog(group, columns, kLogStart, 10, 720));
+    TrendTests::WriteFile(folder / name, OlderLog(group, columns, kLogStart, 10, 720, highs));
+}
+
+// The operator reads each curve on the value axis only where the axis's
+// labels are the curve's own range, else from the legend's range columns.
+TEST_F(TrendAreaPageTest, EachCurveIsReadOnItsOwnRangeOnTheAxisOrInTheLegend)
+{
+    struct Case {
+        const char* what;
+        const char* dataSource;
+        std::vector<int> highs;
+        bool misreadingAxis;
+        std::size_t unread;
+    };
+    const Case cases[] = {
+        {"common scale of mixed ranges, labelled", "1@60@0@100@0@3@7", {100, 10}, true, 6},
+        {"common scale of mixed ranges, labelled, ranges in the legend", "1@60@0@100@0@7@7", {100, 10}, true, 0},
+        {"common scale of one range, labelled", "1@60@0@100@0@3@7", {100}, false, 0},
+        {"drawn at their values, labelled", "1@60@0@100@0@3@3", {100, 10}, false, 0},
+        {"common scale unlabelled, no ranges in the legend", "1@60@0@100@0@3@5", {100, 10}, false, 12},
+        {"common scale unlabelled, ranges in the legend", "1@60@0@100@0@7@5", {100, 10}, false, 0},
+        {"no labels and no legend", "1@60@0@100@0@0@1", {100, 10}, false, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteGroupLog(folder.Path(), 1, 15, c.highs);
+        Load(c.dataSource);
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(RefreshUntilDrawn());
+        const CMOTrendArea::ScalesShown shown = area->Scales();
+        EXPECT_EQ(shown.misreadingAxis, c.misreadingAxis);
+        EXPECT_EQ(shown.unread.size(), c.unread);
+    }
 }
 
 TEST_F(TrendAreaPageTest, TheDefaultPenColoursReadOnADarkLegendAndStayApart)

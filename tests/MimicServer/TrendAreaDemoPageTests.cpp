@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int kPens = 12;
+// The engine group's ranges, as the demo's channels give them.
+constexpr int kEngineHighs[kPens] = {120, 120, 10, 16, 600, 600, 600, 900, 100, 100, 40, 800};
 
 // The server's trend memory of group 1: a row a second, pen k at 10 (k+1)
 // plus the seconds mod 10.
@@ -67,7 +69,7 @@ public:
         count = std::min(capacity, kPens);
         for (int32_t k = 0; k < count; ++k) {
             std::memset(&records[k], 0, sizeof records[k]);
-            records[k].rangeHigh = 150;
+            records[k].rangeHigh = kEngineHighs[k];
             const std::u16string tag = u"M" + std::u16string(1, static_cast<char16_t>(u'A' + k));
             std::copy(tag.begin(), tag.end(), records[k].tagName);
             const std::u16string format = u"%4.1f";
@@ -118,7 +120,7 @@ std::string EngineLog(int64_t first, int rows)
             const std::string entries[] = {std::to_string(1001 + k),
                                            "TT" + std::to_string(1001 + k),
                                            "Pen",
-                                           "120",
+                                           std::to_string(kEngineHighs[k]),
                                            "0",
                                            "80",
                                            "95",
@@ -198,6 +200,12 @@ TEST(TrendAreaDemoPage, BothAreasDrawTheirCurvesAndLegends)
         EXPECT_EQ(live->PenCount(), 12);
         EXPECT_STREQ(files->Legend()->Cell(CMOTrendLxLegend::Tag, 0)->element()->string(), "TT1001");
         EXPECT_STREQ(live->Legend()->Cell(CMOTrendLxLegend::Tag, 1)->element()->string(), "MB");
+        // Every curve is read on its own range, and no axis names another.
+        for (CMOTrendArea* area : {files, live}) {
+            const CMOTrendArea::ScalesShown shown = area->Scales();
+            EXPECT_FALSE(shown.misreadingAxis);
+            EXPECT_TRUE(shown.unread.empty()) << shown.unread.size() << " curves without a scale";
+        }
         ASSERT_NE(page.Graph()->getPrimitiveFromName("TIMEL"), nullptr);
         // The span's "BEGIN" and "END" read on the page below the grapher.
         const double label = Drawing::TextContrast::LuminanceOfColorRef(

@@ -4,6 +4,8 @@
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
 #include "Loox/LxQtTextMetrics.h"
+#include "MimicServer/CMOTrendArea.h"
+#include "MimicServer/CMimic.h"
 #include "MimicServer/MimicTextLegibility.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
@@ -793,6 +795,25 @@ std::vector<Finding> CheckScales(const QString& screen, Drawing::Element* root)
 {
     std::vector<Finding> findings;
     CollectUnscaled(screen, root, findings);
+    return findings;
+}
+
+std::vector<Finding> CheckOlderTrendScales(const QString& screen, CMimic& page)
+{
+    std::vector<Finding> findings;
+    for (CMimicObject* object = page.GetFirstObject(); object != nullptr; object = page.GetNextObject()) {
+        const auto* area = dynamic_cast<const CMOTrendArea*>(object);
+        if (area == nullptr)
+            continue;
+        const QString owner = QString::fromUtf16(area->GetName().c_str());
+        const CMOTrendArea::ScalesShown shown = area->Scales();
+        if (shown.misreadingAxis)
+            findings.push_back(
+                {screen, owner, QStringLiteral("value axis"), QStringLiteral("axis of no range a curve is drawn to")});
+        for (const int32_t pen : shown.unread)
+            findings.push_back({screen, owner, QStringLiteral("pen %1").arg(pen + 1),
+                                QStringLiteral("curve without a visible scale")});
+    }
     return findings;
 }
 

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class CMimic;
 class LxGraph;
 class QImage;
 class QWidget;
@@ -169,6 +170,10 @@ std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownTe
 // Every curve a chart of the engine page below root drew at its last paint
 // (a graphic "trace <title>") has a scale shown for it ("axis <title>").
 std::vector<Finding> CheckScales(const QString& screen, Drawing::Element* root);
+// Every curve an older page's trend area draws is read on its own range,
+// on the value axis or in the legend's range columns; and no value axis
+// shows labels that some curve drawn against it is not drawn to.
+std::vector<Finding> CheckOlderTrendScales(const QString& screen, CMimic& page);
 // Two curves of one chart told apart by their colours: a colour difference
 // (CIE 1976) of ColorDifference::kMinCurveDifference or more; and a chart's
 // legend off the span its curves are drawn in.

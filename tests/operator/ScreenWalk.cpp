@@ -153,6 +153,11 @@ void ScreenWalk::Check(const std::string& name)
         for (const Finding& finding : ScreenChecks::CheckCurvesApart(screen, ActivePageRoot()))
             Add(finding);
     }
+    if (CMimicView* older = ActiveOlderPageView();
+        older != nullptr && older->isVisible() && older->Document() != nullptr) {
+        for (const Finding& finding : ScreenChecks::CheckOlderTrendScales(screen, older->Document()->Mimic()))
+            Add(finding);
+    }
     if (MainFrame() == frame)
         Keep(screen, *frame);
 }
