@@ -239,13 +239,15 @@ TEST(OperatorSuite, TheOlderTrendWindowsDatePickerReadsAsTheOfferedDate)
     ASSERT_TRUE(ShowOlderPageFromConsole(21));
     CMimicView* older = ActiveOlderPageView();
     ASSERT_NE(older, nullptr);
-    // The left end of the upper area's time axis: its first label.
+    // The left end of the upper area's time axis, where its window's
+    // "BEGIN" stands (its first label stands at the first whole step, which
+    // may lie past the start's zone).
     std::optional<QRect> start;
     ASSERT_TRUE(WaitFor(
         [&] {
             for (const ScreenChecks::ShownText& text :
                  ScreenChecks::OlderPageTexts(*older->Document()->GetGraph(), *older, *MainFrame())) {
-                if (text.owner != QStringLiteral("LxAxis") || !text.text.contains(u':'))
+                if (text.text != QStringLiteral("BEGIN"))
                     continue;
                 if (!start || text.box.top() < start->top()
                     || (text.box.top() == start->top() && text.box.left() < start->left()))
@@ -267,7 +269,7 @@ TEST(OperatorSuite, TheOlderTrendWindowsDatePickerReadsAsTheOfferedDate)
         }
         KeepPicture(trend->grab().toImage(), "noticed-older-trend-window.png");
     });
-    const QPoint at = older->mapFrom(MainFrame(), QPoint(start->center().x() + 3, start->center().y()));
+    const QPoint at = older->mapFrom(MainFrame(), start->center());
     Click(older, at);
     EXPECT_TRUE(WaitFor([&] { return !picker.empty(); }, 10000)) << "no trend window opened";
     InspectDialogs({});

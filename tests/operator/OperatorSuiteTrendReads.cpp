@@ -277,19 +277,20 @@ TEST(OperatorSuite, TheOlderTrendPagesAxisLabelsReadInEveryScheme)
         Settle(100);
         QTest::keyClick(&console->Edit(), Qt::Key_Escape);
         WaitFor([&] { return console.isNull(); }, 5000);
-        ASSERT_TRUE(WaitFor(
-            [] {
+        // The axes' labels are the time axes' only: they come with the
+        // areas' first window.
+        std::vector<ScreenChecks::ShownText> texts;
+        EXPECT_TRUE(WaitFor(
+            [&texts] {
                 CMimicView* older = ActiveOlderPageView();
-                return older != nullptr && older->Document() != nullptr && older->Document()->GetGraph() != nullptr
-                    && !older->Document()->GetGraph()->drawnTexts().empty();
+                if (older == nullptr || older->Document() == nullptr || older->Document()->GetGraph() == nullptr)
+                    return false;
+                texts = ScreenChecks::OlderPageTexts(*older->Document()->GetGraph(), *older, *MainFrame());
+                std::erase_if(
+                    texts, [](const ScreenChecks::ShownText& text) { return text.owner != QStringLiteral("LxAxis"); });
+                return !texts.empty();
             },
             kTrendWaitMs));
-        CMimicView* older = ActiveOlderPageView();
-        std::vector<ScreenChecks::ShownText> texts
-            = ScreenChecks::OlderPageTexts(*older->Document()->GetGraph(), *older, *MainFrame());
-        std::erase_if(texts,
-                      [](const ScreenChecks::ShownText& text) { return text.owner != QStringLiteral("LxAxis"); });
-        EXPECT_FALSE(texts.empty());
         const std::vector<Finding> findings = ScreenChecks::CheckTexts(
             QStringLiteral("older-page-21-%1").arg(QLatin1String(scheme.name)), texts, MainFrame()->grab().toImage());
         EXPECT_TRUE(findings.empty()) << ScreenChecks::Describe(findings).toStdString();
