@@ -39,6 +39,7 @@
 #include <QMessageBox>
 #include <QSoundEffect>
 #include <QStringList>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <utility>
 #include <string>
 
 namespace {
@@ -418,6 +420,65 @@ std::string Playing()
     return playing.empty() ? "nothing" : playing;
 }
 
+// Watches, wherever the event loop runs, the unacknowledged count the
+// station stores at each refresh and whether its horn sounds. The horn may
+// start again only at the refresh whose count rose: a new alarm. The demo's
+// own channels raise and clear alarms all the time, so a count read once at
+// the end tells neither way.
+class HornWatch {
+public:
+    explicit HornWatch(std::function<bool()> sounds)
+        : _sounds(std::move(sounds))
+        , _count(Unacknowledged())
+        , _on(_sounds())
+    {
+        _look.callOnTimeout([this] { Look(); });
+        _look.start(kLookMs);
+    }
+
+    // The horn started with no new alarm, or sounds on from before the
+    // watch began.
+    bool SoundedWithoutANewAlarm()
+    {
+        Look();
+        return _startedWithout || (_on && !_startedByNewAlarm);
+    }
+
+    std::string Seen() const { return _seen; }
+
+private:
+    // Well inside the refresh that stores the counts.
+    static constexpr int kLookMs = 50;
+
+    static int32_t Unacknowledged() { return MainFrame()->AlarmCounts().entries[0].unacknowledged; }
+
+    void Look()
+    {
+        const int32_t count = Unacknowledged();
+        const bool on = _sounds();
+        const bool rose = count > _count;
+        if (count != _count)
+            _seen += "count " + std::to_string(_count) + " -> " + std::to_string(count) + "; ";
+        if (on && !_on) {
+            _startedByNewAlarm = rose;
+            _startedWithout = _startedWithout || !rose;
+            _seen += rose ? "horn on with it; " : "horn on; ";
+        } else if (!on && _on) {
+            _seen += "horn off; ";
+        }
+        _count = count;
+        _on = on;
+    }
+
+    std::function<bool()> _sounds;
+    QTimer _look;
+    int32_t _count;
+    bool _on;
+    bool _startedByNewAlarm = false;
+    bool _startedWithout = false;
+    std::string _seen;
+};
+
 // The colour-scheme command of the scheme that turns the backlight off.
 int32_t BacklightOffSchemeCommand()
 {
@@ -462,11 +523,11 @@ TEST(ChangingStation, NoHornAfterStopHornDuringASchemeChange)
 
     ASSERT_TRUE(ChooseGeneralMenuCommand(backlightOff)) << MetTexts(TakeMet());
     TypeKey(Qt::Key_F2);
-    const int32_t unacknowledged = MainFrame()->AlarmCounts().entries[0].unacknowledged;
+    HornWatch horn([&wave] { return HornSounds(wave); });
     Settle(3000);
     // Only a new alarm sounds it again.
-    EXPECT_TRUE(!HornSounds(wave) || MainFrame()->AlarmCounts().entries[0].unacknowledged > unacknowledged)
-        << "the horn sounds again after Stop Horn; playing: " << Playing();
+    EXPECT_FALSE(horn.SoundedWithoutANewAlarm())
+        << "the horn sounds again after Stop Horn; playing: " << Playing() << "; seen: " << horn.Seen();
 
     EXPECT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornQuietValue));
     ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command)) << MetTexts(TakeMet());
@@ -577,14 +638,13 @@ TEST(ChangingStation, AHornSoundsOnAcrossPagesUntilStopHorn)
     TypeKey(Qt::Key_F2);
     EXPECT_TRUE(WaitFor([] { return !MainFrame()->IsClusterTimerRunning(); }, kWaitMs)) << "playing: " << Playing();
     EXPECT_FALSE(HornSounds(wave));
-    const int32_t silenced = MainFrame()->AlarmCounts().entries[0].unacknowledged;
+    HornWatch horn([&wave] { return MainFrame()->IsClusterTimerRunning() || HornSounds(wave); });
     EXPECT_TRUE(ShowNumberedPage(kBorderPage)) << MetTexts(TakeMet());
     EXPECT_TRUE(WaitFor(PatrolBorderWarns, kWaitMs)) << Joined(ActiveOlderPageTexts());
     Settle(3000);
     // Only a new alarm sounds it again.
-    EXPECT_TRUE((!MainFrame()->IsClusterTimerRunning() && !HornSounds(wave))
-                || MainFrame()->AlarmCounts().entries[0].unacknowledged > silenced)
-        << "the page shown again sounded the horn; playing: " << Playing();
+    EXPECT_FALSE(horn.SoundedWithoutANewAlarm())
+        << "the page shown again sounded the horn; playing: " << Playing() << "; seen: " << horn.Seen();
 
     EXPECT_TRUE(PatrolTimerWarns(false));
     EXPECT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornQuietValue));

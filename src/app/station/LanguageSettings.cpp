@@ -41,7 +41,10 @@ void LanguageSettings::CheckLanguageJobMessage(bool force)
     JobMessageList received{};
     const bool answered = _services.connection.GetJobMessageList(_useAltLanguage, received);
     if (!answered) {
-        received = JobMessageList{};
+        // A failed call permits no alternative language; the rest of the
+        // last answer stays, its job name in magenta, until the next one.
+        received = _jobMessage;
+        received.alternativeLanguage = 0;
         received.colour = kJobMessageFailedColour;
     }
 

@@ -131,25 +131,34 @@ TEST_F(LanguageSettingsTest, ThePagesReadsAreToldEachLanguageInUse)
 
 TEST_F(LanguageSettingsTest, AFailedJobMessageMeansTheMainLanguageAndAMagentaJobName)
 {
+    // The answer carries the EAS function, the patrol count-down and the
+    // text pages' lists too: a failed call takes none of them away.
+    Serve(JobMessageText(1, 1) + "countdown = 1\nlastpages = 1\n" + kFontText);
     ASSERT_TRUE(ini->WriteProfileInt("Settings", "USEALTLANGUAGE", 1));
     language->CheckLanguageJobMessage(true);
     ASSERT_EQ(language->UseAltLanguage(), 1);
+    const JobMessageList answered = language->GetJobMessage();
+    ASSERT_EQ(answered.attendanceCountdownShown, 1);
     TakeViewCalls();
 
-    Server(1).SetForcedStatus(IoPosition::GetJobMessageList, 5);
-    language->CheckLanguageJobMessage(false);
-    EXPECT_EQ(language->UseAltLanguage(), 0);
-    EXPECT_EQ(TakeViewCalls(), (Calls{"refresh", "texts", "apply 0"}));
-    EXPECT_EQ(dictionary.GetCurrentLanguage(), 0);
-    const JobMessageList& kept = language->GetJobMessage();
-    EXPECT_EQ(kept.colour, 0x00FF00FF);
-    JobMessageList zero{};
-    zero.colour = kept.colour;
-    EXPECT_EQ(std::memcmp(&kept, &zero, sizeof(zero)), 0);
-    EXPECT_EQ(mainFrame.jobName, u"");
-    EXPECT_EQ(mainFrame.cabinTexts[0], u"");
-    // The station's choice stays for when the server answers again.
-    EXPECT_EQ(ini->GetProfileIntNoWrite("Settings", "USEALTLANGUAGE"), 1);
+    for (int failed = 0; failed < 2; ++failed) {
+        SCOPED_TRACE(failed);
+        Server(1).SetForcedStatus(IoPosition::GetJobMessageList, 5);
+        language->CheckLanguageJobMessage(false);
+        EXPECT_EQ(language->UseAltLanguage(), 0);
+        EXPECT_EQ(TakeViewCalls(), failed == 0 ? (Calls{"refresh", "texts", "apply 0"}) : Calls{});
+        EXPECT_EQ(dictionary.GetCurrentLanguage(), 0);
+        JobMessageList expected = answered;
+        expected.colour = 0x00FF00FF;
+        expected.alternativeLanguage = 0;
+        EXPECT_EQ(std::memcmp(&language->GetJobMessage(), &expected, sizeof(expected)), 0);
+        EXPECT_TRUE(language->IsEasFunctionAvailable());
+        EXPECT_TRUE(language->AreLastPagesAvailable());
+        EXPECT_EQ(mainFrame.jobName, u"MV Demo Star");
+        EXPECT_EQ(mainFrame.cabinTexts[0], u"Chief engineer");
+        // The station's choice stays for when the server answers again.
+        EXPECT_EQ(ini->GetProfileIntNoWrite("Settings", "USEALTLANGUAGE"), 1);
+    }
 
     Server(1).ClearForcedStatus(IoPosition::GetJobMessageList);
     language->CheckLanguageJobMessage(false);
