@@ -47,8 +47,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace {
 
