@@ -244,15 +244,7 @@ int32_t CMOTrendLogFile::ReadRows(CMOTrendFileRows& rows, const std::atomic<bool
     while (count < CMOTrendFileRows::kMaxRows) {
         if (abort.load())
             return 0;
-        TrendLineFile::Result result = file.ReadLine(line);
-        if (result == TrendLineFile::Result::TooLong) {
-            // A damaged row is left out alone; the rows after it are good.
-            result = file.SkipRestOfLine();
-            if (result == TrendLineFile::Result::Line) {
-                _cursor.offset = file.Tell();
-                continue;
-            }
-        }
+        const TrendLineFile::Result result = file.ReadRow(line);
         if (result == TrendLineFile::Result::Error) {
             // The rows so far are not the file's rows up to its end.
             _cursor = start;

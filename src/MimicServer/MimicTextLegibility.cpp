@@ -65,6 +65,32 @@ bool NamedAs(const LxPrimitive& primitive, std::string_view prefix)
     return first != nullptr && std::string_view(first->name()).substr(0, prefix.size()) == prefix;
 }
 
+// The last filled element drawn before the target that holds its middle,
+// leaving out those a value moves when staticOnly; or the canvas.
+uint32_t FillBehind(const LxGraph& graph, const LxElement& target, bool staticOnly)
+{
+    const Box box = BoxOf(target);
+    const double middleX = box.left + box.width / 2;
+    const double middleY = box.top + box.height / 2;
+    uint32_t behind = graph.canvasBackground();
+    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
+         primitive = graph.nextPrimitive(primitive)) {
+        for (LxElement* element = primitive->firstElement(); element != nullptr;
+             element = primitive->nextElement(element)) {
+            if (element == &target)
+                return behind;
+            if (element->show() == 0 || element->rotation() != 0 || !Fills(*element)
+                || (staticOnly && element->driven()))
+                continue;
+            const Box under = BoxOf(*element);
+            if (middleX >= under.left && middleX <= under.left + under.width && middleY >= under.top
+                && middleY <= under.top + under.height)
+                behind = element->background() & 0xFFFFFFu;
+        }
+    }
+    return behind;
+}
+
 } // namespace
 
 uint32_t MimicTextLegibility::VisibleOn(uint32_t graphic, uint32_t behind)
@@ -99,25 +125,7 @@ uint32_t MimicTextLegibility::BehindColor(const LxGraph& graph, const LxElement&
 
 uint32_t MimicTextLegibility::BehindGraphicColor(const LxGraph& graph, const LxElement& text)
 {
-    const Box box = BoxOf(text);
-    const double middleX = box.left + box.width / 2;
-    const double middleY = box.top + box.height / 2;
-    uint32_t behind = graph.canvasBackground();
-    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
-         primitive = graph.nextPrimitive(primitive)) {
-        for (LxElement* element = primitive->firstElement(); element != nullptr;
-             element = primitive->nextElement(element)) {
-            if (element == &text)
-                return behind;
-            if (element->show() == 0 || element->rotation() != 0 || !Fills(*element))
-                continue;
-            const Box under = BoxOf(*element);
-            if (middleX >= under.left && middleX <= under.left + under.width && middleY >= under.top
-                && middleY <= under.top + under.height)
-                behind = element->background() & 0xFFFFFFu;
-        }
-    }
-    return behind;
+    return FillBehind(graph, text, false);
 }
 
 int MimicTextLegibility::KeepTextsLegible(LxGraph& graph)
@@ -194,25 +202,7 @@ bool MimicTextLegibility::IsValueFill(const LxElement& element)
 
 uint32_t MimicTextLegibility::StaticBehindColor(const LxGraph& graph, const LxElement& graphic)
 {
-    const Box box = BoxOf(graphic);
-    const double middleX = box.left + box.width / 2;
-    const double middleY = box.top + box.height / 2;
-    uint32_t behind = graph.canvasBackground();
-    for (LxPrimitive* primitive = graph.nextPrimitive(nullptr); primitive != nullptr;
-         primitive = graph.nextPrimitive(primitive)) {
-        for (LxElement* element = primitive->firstElement(); element != nullptr;
-             element = primitive->nextElement(element)) {
-            if (element == &graphic)
-                return behind;
-            if (element->show() == 0 || element->rotation() != 0 || !Fills(*element) || element->driven())
-                continue;
-            const Box under = BoxOf(*element);
-            if (middleX >= under.left && middleX <= under.left + under.width && middleY >= under.top
-                && middleY <= under.top + under.height)
-                behind = element->background() & 0xFFFFFFu;
-        }
-    }
-    return behind;
+    return FillBehind(graph, graphic, true);
 }
 
 std::vector<LxElement*> MimicTextLegibility::ValueFrames(const LxGraph& graph)

@@ -152,16 +152,7 @@ int32_t CCollectTrendLogFile::ReadRows(std::vector<TrendSampleRecord>& rows, con
             rows.resize(before);
             return 0;
         }
-        TrendLineFile::Result result = file.ReadLine(line);
-        if (result == TrendLineFile::Result::TooLong) {
-            // A damaged row is left out as a bad stamp is; the rows after it
-            // are good.
-            result = file.SkipRestOfLine();
-            if (result == TrendLineFile::Result::Line) {
-                _cursor.offset = file.Tell();
-                continue;
-            }
-        }
+        const TrendLineFile::Result result = file.ReadRow(line);
         if (result == TrendLineFile::Result::Error) {
             // Rows up to a failed read are not the file's rows up to its end:
             // none are given, and the next read starts here again.

@@ -76,6 +76,19 @@ public:
         }
     }
 
+    // The next row: a line longer than the limit is a damaged row, left out
+    // alone, since the rows after it are good. Never TooLong.
+    Result ReadRow(std::string& line)
+    {
+        for (;;) {
+            const Result result = ReadLine(line);
+            if (result != Result::TooLong)
+                return result;
+            if (const Result skipped = SkipRestOfLine(); skipped != Result::Line)
+                return skipped;
+        }
+    }
+
 private:
     std::FILE* _file;
     std::size_t _maxLineBytes;

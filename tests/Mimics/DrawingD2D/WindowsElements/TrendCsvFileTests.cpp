@@ -311,3 +311,21 @@ TEST(TrendLineFileRead, AFailedReadIsAnErrorNotTheEnd)
     EXPECT_EQ(file.SkipRestOfLine(), TrendLineFile::Result::Line);
     EXPECT_EQ(file.ReadLine(line), TrendLineFile::Result::End);
 }
+
+// Overlong rows are left out one by one; one the logger has not ended yet is
+// the end for now, and a failed read stays an error.
+TEST(TrendLineFileRead, ARowReadLeavesOutOverlongRowsAlone)
+{
+    ScratchFolder folder;
+    const std::string longRow(10, 'y');
+    WriteFile(folder.Path() / "rows.csv", "a\n" + longRow + "\n" + longRow + "\r\nb\n" + longRow);
+    TrendLineFile file(folder.Path() / "rows.csv", 4);
+    std::string line;
+    ASSERT_EQ(file.ReadRow(line), TrendLineFile::Result::Line);
+    EXPECT_EQ(line, "a");
+    ASSERT_EQ(file.ReadRow(line), TrendLineFile::Result::Line);
+    EXPECT_EQ(line, "b");
+    EXPECT_EQ(file.ReadRow(line), TrendLineFile::Result::End);
+    TrendLineFile unreadable(folder.Path());
+    EXPECT_EQ(unreadable.ReadRow(line), TrendLineFile::Result::Error);
+}
