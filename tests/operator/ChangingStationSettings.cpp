@@ -14,6 +14,7 @@
 #include "app/host/CZentavialAppServices.h"
 #include "app/servers/EasState.h"
 #include "app/station/IColorSchemeStore.h"
+#include "app/station/LanguageSettings.h"
 #include "app/station/SchemeIndex.h"
 #include "app/station/StationPermissions.h"
 #include "app/station/StationSettings.h"
@@ -545,6 +546,7 @@ constexpr int kBorderPage = 22;
 constexpr int kOtherPage = 18;
 // The job message is read on the main frame's slow timer.
 constexpr int kJobMessageWaitMs = 40000;
+constexpr int32_t kJobMessageRefusedStatus = 5;
 
 // The station's horn sounds for a reason, and plays its wave file when the
 // station took one.
@@ -603,6 +605,19 @@ bool PatrolTimerWarns(bool on)
     return done;
 }
 
+// Both servers refuse the job message, or answer it again.
+bool JobMessageRefused(bool refused)
+{
+    bool done = true;
+    for (const uint16_t port : {OperatorRun::Station().IoServerPort(), OperatorRun::Station().BackupServerPort()}) {
+        SimulatorControlClient server("127.0.0.1", port);
+        done = (refused ? server.SetForcedStatus(IoPosition::GetJobMessageList, kJobMessageRefusedStatus)
+                        : server.ClearForcedStatus(IoPosition::GetJobMessageList))
+            && done;
+    }
+    return done;
+}
+
 } // namespace
 
 // The horn sounds for a border on its page and for a new alarm: a page
@@ -645,6 +660,22 @@ TEST(ChangingStation, AHornSoundsOnAcrossPagesUntilStopHorn)
     // Only a new alarm sounds it again.
     EXPECT_FALSE(horn.SoundedWithoutANewAlarm())
         << "the page shown again sounded the horn; playing: " << Playing() << "; seen: " << horn.Seen();
+
+    // A job message the servers fail to give keeps the last one: the border
+    // stays on, and no reason for the horn comes of it.
+    EXPECT_TRUE(JobMessageRefused(true));
+    EXPECT_TRUE(WaitFor(
+        [] {
+            const CZentavialAppServices* started = StartedApp();
+            return started != nullptr
+                && started->language.GetJobMessage().colour == LanguageSettings::kJobMessageFailedColour;
+        },
+        kJobMessageWaitMs));
+    Settle(2000);
+    EXPECT_TRUE(PatrolBorderWarns()) << Joined(ActiveOlderPageTexts());
+    EXPECT_TRUE(JobMessageRefused(false));
+    EXPECT_FALSE(horn.SoundedWithoutANewAlarm())
+        << "a failed job message sounded the horn; playing: " << Playing() << "; seen: " << horn.Seen();
 
     EXPECT_TRUE(PatrolTimerWarns(false));
     EXPECT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornQuietValue));
