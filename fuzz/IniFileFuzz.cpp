@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::size_t lookups = 0;
     for (const std::string& section : sections) {
         for (const IniFile::Entry& entry : ini.ReadSection(section)) {
-            if (++lookups > 64)
+            // Each lookup reads the file again, as the station's reads do:
+            // a few keep the runs fast.
+            if (++lookups > 8)
                 break;
             ini.Find(section, entry.first);
             ini.GetInt64(section, entry.first, -1);
