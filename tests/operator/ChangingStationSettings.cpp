@@ -23,6 +23,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/bars/CBottomAlarmLine.h"
 #include "frame/bars/CBottomBarDlg.h"
+#include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/colors/CZentavialColorSchemes.h"
 #include "frame/commands/FrameCommands.h"
@@ -31,6 +32,7 @@
 #include "frame/logfiles/LogFileWindows.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorStation.h"
+#include "operator/ScreenChecks.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -48,6 +50,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -605,6 +608,36 @@ bool PatrolTimerWarns(bool on)
     return done;
 }
 
+// The status bar's remaining time in both phases of its flash, read as the
+// screen walk reads texts (the walk never sees the count-down warn); the
+// picture of each phase is kept. False when it did not show both.
+bool RemainingTimeFindings(std::vector<ScreenChecks::Finding>& findings)
+{
+    CRebarCtrl* bar = MainFrame()->GetStatusBar();
+    if (bar == nullptr)
+        return false;
+    const QString label = QString::fromStdU16String(MainFrame()->GetCaption(EasState::kCaptionPatrolTimer) + u":");
+    std::set<QRgb> phases;
+    return WaitFor(
+        [&] {
+            const QImage picture = bar->grab().toImage();
+            std::vector<ScreenChecks::ShownText> texts = ScreenChecks::WidgetTexts(*bar);
+            std::erase_if(texts, [&label](const ScreenChecks::ShownText& text) {
+                return !text.text.startsWith(label) && !text.whole.startsWith(label);
+            });
+            if (texts.empty())
+                return false;
+            if (!phases.insert(texts.front().foreground.rgb()).second)
+                return false;
+            Screenshot("changing-patrol-timer-phase-" + std::to_string(phases.size()));
+            const std::vector<ScreenChecks::Finding> found
+                = ScreenChecks::CheckTexts(QStringLiteral("changing-patrol-timer"), texts, picture);
+            findings.insert(findings.end(), found.begin(), found.end());
+            return phases.size() >= 2;
+        },
+        kWaitMs);
+}
+
 // Both servers refuse the job message, or answer it again.
 bool JobMessageRefused(bool refused)
 {
@@ -640,6 +673,10 @@ TEST(ChangingStation, AHornSoundsOnAcrossPagesUntilStopHorn)
     ASSERT_TRUE(PatrolTimerWarns(true));
     ASSERT_TRUE(ShowNumberedPage(kBorderPage)) << MetTexts(TakeMet());
     EXPECT_TRUE(WaitFor(PatrolBorderWarns, kJobMessageWaitMs)) << Joined(ActiveOlderPageTexts());
+    // The status bar flashes the remaining time red, legible in both phases.
+    std::vector<ScreenChecks::Finding> remaining;
+    EXPECT_TRUE(RemainingTimeFindings(remaining)) << "the status bar shows no flashing remaining time";
+    EXPECT_TRUE(remaining.empty()) << ScreenChecks::Describe(remaining).toStdString();
     const int32_t before = MainFrame()->AlarmCounts().entries[0].unacknowledged;
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
     EXPECT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornAlarmValue));

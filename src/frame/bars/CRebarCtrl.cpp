@@ -20,6 +20,7 @@
 #include "frame/bars/IEasDisplay.h"
 #include "frame/bars/IListFonts.h"
 #include "frame/bars/IStationInformation.h"
+#include "frame/colors/ColorContrast.h"
 #include "frame/services/IServerCommands.h"
 #include "frame/services/IStationSettingsSource.h"
 #include "frame/services/TimerActivity.h"
@@ -263,8 +264,10 @@ void CRebarCtrl::UpdateEasButtons(bool forced)
 
 uint32_t CRebarCtrl::JobMessageColor() const
 {
+    // The warning's red, lightened or darkened just enough to read on the
+    // bar in every scheme.
     if (_jobRed)
-        return _services.display.DimColor(kRemainingTimeRed);
+        return ColorContrast::LegibleOn(_services.display.DimColor(kRemainingTimeRed), _background.Color());
     return _jobColor.Color();
 }
 

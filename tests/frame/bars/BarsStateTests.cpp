@@ -29,6 +29,7 @@
 #include "frame/bars/IAlarmPopupWindow.h"
 #include "frame/bars/QtAlarmPopupBox.h"
 #include "frame/colors/CZentavialColorSchemes.h"
+#include "frame/colors/ColorContrast.h"
 #include "frame/colors/ColorItemHandle.h"
 #include "main/wiring/AppBarServices.h"
 
@@ -690,11 +691,17 @@ TEST_F(BarsStateTest, EasButtonsAndRemainingTimeFollowTheServersEasData)
     ASSERT_TRUE(bar.GetButtonInfo(3, info));
     EXPECT_EQ(info[1], 0);
 
-    // The remaining time of the count-down, red (dimmed) while the phase is on.
+    // The remaining time of the count-down, red (dimmed) while the phase is
+    // on, and legible on the bar: the dimmed red alone reads 1.2:1 there.
     const std::u16string label = frame->GetCaption(EasState::kCaptionPatrolTimer) + u": ";
     EXPECT_EQ(bar.JobMessageText().substr(0, label.size()), label);
     EXPECT_NE(bar.JobMessageText().find(u" min."), std::u16string::npos);
-    EXPECT_EQ(bar.JobMessageColor(), HalfColor(CRebarCtrl::kRemainingTimeRed));
+    const uint32_t barFace = ColorItemHandle(u"Status.background").Color();
+    const uint32_t red = bar.JobMessageColor();
+    EXPECT_EQ(red, ColorContrast::LegibleOn(HalfColor(CRebarCtrl::kRemainingTimeRed), barFace));
+    EXPECT_GE(ColorContrast::Ratio(red, barFace), ColorContrast::kMinTextRatio) << std::hex << red << " on " << barFace;
+    EXPECT_EQ(red >> 8 & 0xFFu, red >> 16 & 0xFFu) << std::hex << red;
+    EXPECT_GT(red & 0xFFu, red >> 8 & 0xFFu) << std::hex << red;
     EXPECT_EQ(flashColor, CRebarCtrl::kRemainingTimeRed);
     bar.SetFlashState(false);
     bar.OnTimerTick();
