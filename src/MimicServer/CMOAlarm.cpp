@@ -71,9 +71,18 @@ bool CMOAlarm::Fetch(bool force, uint64_t nowMs)
     int32_t total = 0;
     if (!_facade.GetAlarmList(_listKind, _first, _pageSize, total, count, fetched.data(),
                               _useGroups ? &_groups : nullptr)) {
-        // A failed call is no empty list: the rows shown stay as they are.
-        _flashState = _facade.GetFlashState();
-        return false;
+        // A failed call while a server is usable is no empty list: the rows
+        // shown stay. With every server lost they go, as the alarm line's
+        // do, rather than stand as current alarms.
+        int32_t slot = 0;
+        int32_t inverse = 0;
+        std::u16string server;
+        if (_facade.GetActiveServerName(slot, server, inverse) != 0) {
+            _flashState = _facade.GetFlashState();
+            return false;
+        }
+        count = 0;
+        total = 0;
     }
     count = std::clamp(count, 0, _pageSize);
     _total = std::max(total, 0);

@@ -109,7 +109,7 @@ protected:
         GroupTable all{};
         std::fill(std::begin(all.entries), std::end(all.entries), 1);
         AlarmCountRecord counts{};
-        EXPECT_TRUE(connection->CountAlarms(all, counts));
+        EXPECT_EQ(connection->CountAlarms(all, counts), connection->IsAnyServerActive());
         services->eas->SetAlarmCounts(counts);
         tick += 500;
         page->channels.context.tickCount = tick;
@@ -354,6 +354,28 @@ TEST_F(OlderLiveTest, AFailedReadKeepsTheRowsAndReadsTheDetailsAgain)
     Server(1).ClearForcedStatus(IoPosition::GetBlockChannelData);
     Refresh(area);
     EXPECT_EQ(Cell(area, "TAG:00"), "AL2021");
+}
+
+TEST_F(OlderLiveTest, WithEveryServerLostTheRowsGo)
+{
+    Begin(50);
+    CMOAlarmArea* area = LoadArea();
+    ASSERT_NE(area, nullptr);
+    Refresh(area);
+    ASSERT_EQ(Cell(area, "TAG:00"), "AL2001");
+
+    pinger.SetReachable(Address(1), false);
+    RunCycle(1);
+    ASSERT_FALSE(connection->IsAnyServerActive());
+    Refresh(area);
+    EXPECT_EQ(area->Source().Count(), 0);
+    EXPECT_EQ(Cell(area, "TAG:00"), "");
+
+    pinger.SetReachable(Address(1), true);
+    RunCycle(1);
+    ASSERT_TRUE(connection->IsAnyServerActive());
+    Refresh(area);
+    EXPECT_EQ(Cell(area, "TAG:00"), "AL2001");
 }
 
 TEST_F(OlderLiveTest, AnEmptyListIsBlankedOnTwoRefreshesAndThenLeftAlone)
