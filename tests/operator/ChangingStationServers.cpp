@@ -49,6 +49,13 @@ constexpr int32_t kLastAlarmsCaption = 10022;
 constexpr int32_t kOverviewChannel = 1003;
 constexpr double kBackupValue = 7.25;
 constexpr char16_t kBackupValueText[] = u"7.25";
+// The older controls page, whose alarm area lists the day tank below its
+// low-low limit.
+constexpr int kOlderControlsPage = 20;
+constexpr int32_t kDayTankChannel = 1009;
+constexpr double kDayTankLowLow = 5.0;
+constexpr double kDayTankNormal = 50.0;
+constexpr char16_t kDayTankTag[] = u"LT1009";
 
 Drawing::IEditorZentavialApplication* Host()
 {
@@ -323,6 +330,7 @@ public:
     ~MainInCharge()
     {
         _main.SetRefuseConnections(false);
+        _backup.SetRefuseConnections(false);
         _backup.SetServerState(PeerWatch::kStandbyState);
     }
     MainInCharge(const MainInCharge&) = delete;
@@ -372,6 +380,51 @@ TEST(ChangingStation, TheMainServerFailsOverToItsBackUpAndComesBack)
         << "the station did not return to the main server: " << kOverviewChannel << " reads "
         << ChannelValue(kOverviewChannel) << ", the station holds server " << ActiveSlot() << " active";
     ChangingStation::ReadTheStation("after-main-back");
+}
+
+bool OlderAreaShows(const std::u16string& text)
+{
+    const std::vector<std::u16string> texts = ActiveOlderPageTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The older controls page with an alarm in its alarm area, and then every
+// server lost: the area and the alarm line show no alarms rather than the
+// last ones as current, and both show them again with the servers back.
+TEST(ChangingStation, WithEveryServerLostNoAlarmIsShownAsCurrent)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const OperatorStation& station = OperatorRun::Station();
+    SimulatorControlClient main("127.0.0.1", station.IoServerPort());
+    SimulatorControlClient backup("127.0.0.1", station.BackupServerPort());
+    const MainInCharge mainInCharge(main, backup);
+    ASSERT_EQ(ActiveSlot(), CServerConnection::kMainSlot);
+    // The day tank below its low-low limit on both servers: a row of its own.
+    for (SimulatorControlClient* server : {&main, &backup})
+        ASSERT_TRUE(server->SetChannelValue(kDayTankChannel, kDayTankLowLow));
+    ASSERT_TRUE(ShowNumberedPage(kOlderControlsPage)) << MetTexts(TakeMet());
+    EXPECT_TRUE(WaitFor([] { return OlderAreaShows(kDayTankTag); }, kPageWaitMs)) << Joined(ActiveOlderPageTexts());
+    EXPECT_TRUE(WaitFor([] { return !MainFrame()->LastAlarms().empty(); }, kPageWaitMs));
+
+    for (SimulatorControlClient* server : {&main, &backup}) {
+        ASSERT_TRUE(server->SetRefuseConnections(true));
+        ASSERT_TRUE(server->DropConnections());
+    }
+    EXPECT_TRUE(WaitFor([] { return ActiveSlot() == 0; }, kFailOverWaitMs))
+        << "the station holds server " << ActiveSlot() << " active";
+    EXPECT_TRUE(WaitFor([] { return !OlderAreaShows(kDayTankTag) && MainFrame()->LastAlarms().empty(); }, kPageWaitMs))
+        << Joined(ActiveOlderPageTexts()) << "; alarm line: " << MainFrame()->LastAlarms().size();
+    Screenshot("changing-every-server-lost");
+
+    for (SimulatorControlClient* server : {&main, &backup})
+        ASSERT_TRUE(server->SetRefuseConnections(false));
+    EXPECT_TRUE(WaitFor([] { return ActiveSlot() == CServerConnection::kMainSlot; }, kFailOverWaitMs))
+        << "the station holds server " << ActiveSlot() << " active";
+    EXPECT_TRUE(WaitFor([] { return OlderAreaShows(kDayTankTag); }, kPageWaitMs)) << Joined(ActiveOlderPageTexts());
+    EXPECT_TRUE(WaitFor([] { return !MainFrame()->LastAlarms().empty(); }, kPageWaitMs));
+    for (SimulatorControlClient* server : {&main, &backup})
+        EXPECT_TRUE(server->SetChannelValue(kDayTankChannel, kDayTankNormal));
+    TakeMet();
 }
 
 } // namespace ChangingStationServers
