@@ -320,25 +320,25 @@ bool OverviewShows(const std::u16string& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// Puts the main server back in charge whatever a step left.
-class MainInCharge {
+// The station's two servers, the main one put back in charge whatever a
+// step left.
+class ServerPair {
 public:
-    MainInCharge(SimulatorControlClient& main, SimulatorControlClient& backup)
-        : _main(main)
-        , _backup(backup)
+    ServerPair()
+        : main("127.0.0.1", OperatorRun::Station().IoServerPort())
+        , backup("127.0.0.1", OperatorRun::Station().BackupServerPort())
     {}
-    ~MainInCharge()
+    ~ServerPair()
     {
-        _main.SetRefuseConnections(false);
-        _backup.SetRefuseConnections(false);
-        _backup.SetServerState(PeerWatch::kStandbyState);
+        main.SetRefuseConnections(false);
+        backup.SetRefuseConnections(false);
+        backup.SetServerState(PeerWatch::kStandbyState);
     }
-    MainInCharge(const MainInCharge&) = delete;
-    MainInCharge& operator=(const MainInCharge&) = delete;
+    ServerPair(const ServerPair&) = delete;
+    ServerPair& operator=(const ServerPair&) = delete;
 
-private:
-    SimulatorControlClient& _main;
-    SimulatorControlClient& _backup;
+    SimulatorControlClient main;
+    SimulatorControlClient backup;
 };
 
 // The main server stops answering and its back-up takes over: the station
@@ -347,10 +347,9 @@ private:
 TEST(ChangingStation, TheMainServerFailsOverToItsBackUpAndComesBack)
 {
     ASSERT_NE(MainFrame(), nullptr);
-    const OperatorStation& station = OperatorRun::Station();
-    SimulatorControlClient main("127.0.0.1", station.IoServerPort());
-    SimulatorControlClient backup("127.0.0.1", station.BackupServerPort());
-    const MainInCharge mainInCharge(main, backup);
+    ServerPair servers;
+    SimulatorControlClient& main = servers.main;
+    SimulatorControlClient& backup = servers.backup;
     ASSERT_EQ(ActiveSlot(), CServerConnection::kMainSlot);
     ASSERT_TRUE(backup.SetChannelValue(kOverviewChannel, kBackupValue));
 
@@ -394,10 +393,9 @@ bool OlderAreaShows(const std::u16string& text)
 TEST(ChangingStation, WithEveryServerLostNoAlarmIsShownAsCurrent)
 {
     ASSERT_NE(MainFrame(), nullptr);
-    const OperatorStation& station = OperatorRun::Station();
-    SimulatorControlClient main("127.0.0.1", station.IoServerPort());
-    SimulatorControlClient backup("127.0.0.1", station.BackupServerPort());
-    const MainInCharge mainInCharge(main, backup);
+    ServerPair servers;
+    SimulatorControlClient& main = servers.main;
+    SimulatorControlClient& backup = servers.backup;
     ASSERT_EQ(ActiveSlot(), CServerConnection::kMainSlot);
     // The day tank below its low-low limit on both servers: a row of its own.
     for (SimulatorControlClient* server : {&main, &backup})
