@@ -870,24 +870,9 @@ TEST(TrendAreaNight, AMemoryReadAcrossTheRepeatedHourKeepsTheRowsInOrder)
 TEST(TrendAreaNight, ALogAcrossTheChangeIsReadAtItsMoments)
 {
     TestSupport::TimeZoneGuard zone("Europe/Berlin");
-    constexpr int64_t kStep = 10;
-    struct Case {
-        const char* what;
-        int64_t first;
-        int count;
-        int64_t windowFrom;
-    };
-    const Case cases[] = {
-        {"from midnight, a window from 02:10 winter time", TrendTests::kNightLocalMidnight, 4 * 360 + 100,
-         TrendTests::kNightChange + 600},
-        {"from midnight, a window from 02:50 summer time", TrendTests::kNightLocalMidnight, 4 * 360 + 100,
-         TrendTests::kNightChange - 600},
-        {"from 02:59 summer time, the whole file", TrendTests::kNightChange - 60, 200, TrendTests::kNightChange - 60},
-        {"from 02:59 summer time, a window from 02:05 winter time", TrendTests::kNightChange - 60, 200,
-         TrendTests::kNightChange + 300},
-    };
+    constexpr int64_t kStep = TrendTests::kNightLogStep;
     const std::atomic<bool> goOn{false};
-    for (const Case& c : cases) {
+    for (const TrendTests::NightLog& c : TrendTests::kNightLogs) {
         SCOPED_TRACE(c.what);
         ScratchFolder folder;
         const int64_t last = c.first + (c.count - 1) * kStep;

@@ -483,6 +483,25 @@ private:
     std::string _seen;
 };
 
+// The operator switches the local horn on with a wave file of the station's
+// own (its path in wave), and then stops the horn: the station's own horn
+// wait, left from the alarms of the steps before, ends with that stop.
+bool SwitchOnTheLocalHorn(std::string& wave)
+{
+    wave = (OperatorRun::Station().StationIniPath().parent_path() / "horn.wav").string();
+    std::ofstream(wave) << "RIFF";
+    AnswerFileName(QString::fromStdString(wave));
+    const bool switched = RunClientProperties(kMiscellaneousTab, [](QWidget& page) {
+        SetChecked(page, kOperateLocalHornCheck, true);
+        ClickOn(page, kSoundButton);
+    });
+    if (!switched || !FileNameAnswered())
+        return false;
+    TypeKey(Qt::Key_F2);
+    Settle(1000);
+    return true;
+}
+
 // The colour-scheme command of the scheme that turns the backlight off.
 int32_t BacklightOffSchemeCommand()
 {
@@ -507,18 +526,8 @@ TEST(ChangingStation, NoHornAfterStopHornDuringASchemeChange)
     ASSERT_NE(MainFrame(), nullptr);
     const int32_t backlightOff = BacklightOffSchemeCommand();
     ASSERT_NE(backlightOff, 0) << "no scheme turns the backlight off";
-    const std::string wave = (OperatorRun::Station().StationIniPath().parent_path() / "horn.wav").string();
-    std::ofstream(wave) << "RIFF";
-    AnswerFileName(QString::fromStdString(wave));
-    ASSERT_TRUE(RunClientProperties(kMiscellaneousTab, [](QWidget& page) {
-        SetChecked(page, kOperateLocalHornCheck, true);
-        ClickOn(page, kSoundButton);
-    }));
-    ASSERT_TRUE(FileNameAnswered()) << MetTexts(TakeMet());
-    // Quiet first: the station's own horn wait, left from the alarms of the
-    // steps before, ends with the operator's stop.
-    TypeKey(Qt::Key_F2);
-    Settle(1000);
+    std::string wave;
+    ASSERT_TRUE(SwitchOnTheLocalHorn(wave)) << MetTexts(TakeMet());
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
     ASSERT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornAlarmValue));
     EXPECT_TRUE(WaitFor([&wave] { return HornSounds(wave); }, kWaitMs))
@@ -659,16 +668,8 @@ bool JobMessageRefused(bool refused)
 TEST(ChangingStation, AHornSoundsOnAcrossPagesUntilStopHorn)
 {
     ASSERT_NE(MainFrame(), nullptr);
-    const std::string wave = (OperatorRun::Station().StationIniPath().parent_path() / "horn.wav").string();
-    std::ofstream(wave) << "RIFF";
-    AnswerFileName(QString::fromStdString(wave));
-    ASSERT_TRUE(RunClientProperties(kMiscellaneousTab, [](QWidget& page) {
-        SetChecked(page, kOperateLocalHornCheck, true);
-        ClickOn(page, kSoundButton);
-    }));
-    ASSERT_TRUE(FileNameAnswered()) << MetTexts(TakeMet());
-    TypeKey(Qt::Key_F2);
-    Settle(1000);
+    std::string wave;
+    ASSERT_TRUE(SwitchOnTheLocalHorn(wave)) << MetTexts(TakeMet());
 
     ASSERT_TRUE(PatrolTimerWarns(true));
     ASSERT_TRUE(ShowNumberedPage(kBorderPage)) << MetTexts(TakeMet());

@@ -5,6 +5,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/ScriptedAlarmHost.h"
 #include "Mimics/DrawingLib/Elements/ShapeTestSupport.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "TestSupport/CivilSeconds.h"
 #include "TestSupport/ManualScheduler.h"
 #include "TestSupport/TimeZoneGuard.h"
 #include "platform/TimeBases.h"
@@ -479,15 +480,7 @@ TEST_F(AlarmHistoryListTest, ADayListLeftOpenPastMidnightTakesTheNewDay)
     for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Kathmandu"}) {
         TestSupport::TimeZoneGuard guard(zone);
         // 23:59:50 of the 24th as the zone reads it.
-        std::tm evening{};
-        evening.tm_year = 126;
-        evening.tm_mon = 9;
-        evening.tm_mday = 24;
-        evening.tm_hour = 23;
-        evening.tm_min = 59;
-        evening.tm_sec = 50;
-        evening.tm_isdst = -1;
-        const int64_t before = static_cast<int64_t>(std::mktime(&evening));
+        const int64_t before = TestSupport::LocalSeconds(2026, 10, 24, 23, 59, 50);
         for (const bool byNextDay : {false, true}) {
             SCOPED_TRACE(std::string(zone) + (byNextDay ? " next day" : " next period"));
             days = {{kTwentyFourth - 1, 5}, {kTwentyFourth, 4}, {kTwentyFourth + 1, 3}};

@@ -10,6 +10,7 @@
 #include "Mimics/DrawingLib/Host/IEditorZentavialPlayWindow.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/PropertyChange.h"
+#include "TestSupport/CivilSeconds.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
@@ -408,15 +409,8 @@ TEST_F(OperatorLogListTest, APageLeftOpenPastMidnightTakesTheNewDay)
     for (const char* zone : {"UTC", "Europe/Berlin", "Asia/Kathmandu"}) {
         TestSupport::TimeZoneGuard guard(zone);
         // 23:59:50 of the 24th as the zone reads it.
-        std::tm evening{};
-        evening.tm_year = 126;
-        evening.tm_mon = 9;
-        evening.tm_mday = 24;
-        evening.tm_hour = 23;
-        evening.tm_min = 59;
-        evening.tm_sec = 50;
-        evening.tm_isdst = -1;
-        const int64_t before = zone == std::string("UTC") ? kEvening : static_cast<int64_t>(std::mktime(&evening));
+        const int64_t before
+            = zone == std::string("UTC") ? kEvening : TestSupport::LocalSeconds(2026, 10, 24, 23, 59, 50);
         const int64_t day24 = 1792800000; // 2026-10-24 as a reading
         const int64_t day23 = day24 - 86400;
         const int64_t day25 = day24 + 86400;

@@ -101,20 +101,8 @@ std::vector<int64_t> TimesOf(const TrendSampleChunk& chunk)
 TEST(TrendCsvNight, ALogAcrossTheChangeIsReadAtItsMoments)
 {
     TestSupport::TimeZoneGuard zone("Europe/Berlin");
-    constexpr int64_t kStep = 10;
-    struct Case {
-        const char* what;
-        int64_t first;
-        int count;
-        int64_t windowFrom;
-    };
-    const Case cases[] = {
-        {"from midnight, a window from 02:10 winter time", kNightLocalMidnight, 4 * 360 + 100, kNightChange + 600},
-        {"from midnight, a window from 02:50 summer time", kNightLocalMidnight, 4 * 360 + 100, kNightChange - 600},
-        {"from 02:59 summer time, the whole file", kNightChange - 60, 200, kNightChange - 60},
-        {"from 02:59 summer time, a window from 02:05 winter time", kNightChange - 60, 200, kNightChange + 300},
-    };
-    for (const Case& c : cases) {
+    constexpr int64_t kStep = kNightLogStep;
+    for (const NightLog& c : kNightLogs) {
         SCOPED_TRACE(c.what);
         ScratchFolder folder;
         const int64_t last = c.first + (c.count - 1) * kStep;

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendSampleChunk.h"
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 
+#include "TestSupport/CivilSeconds.h"
 #include "connection/ChannelRecords.h"
 #include "connection/ConfigurationRecords.h"
 #include "connection/TimeRecords.h"
@@ -36,6 +37,23 @@ namespace TrendTests {
 constexpr int64_t kNightUtcMidnight = 1824940800;                 // 2027-10-31 00:00:00 UTC
 constexpr int64_t kNightLocalMidnight = kNightUtcMidnight - 7200; // 00:00 summer time
 constexpr int64_t kNightChange = kNightUtcMidnight + 3600;        // 02:00 winter time
+
+// A day's log of rows kNightLogStep seconds apart across that change, begun
+// at midnight or at 02:59 summer time (a logger starts at the minute it
+// starts), and where a window over it is read from.
+constexpr int64_t kNightLogStep = 10;
+struct NightLog {
+    const char* what;
+    int64_t first;
+    int count;
+    int64_t windowFrom;
+};
+constexpr NightLog kNightLogs[] = {
+    {"from midnight, a window from 02:10 winter time", kNightLocalMidnight, 4 * 360 + 100, kNightChange + 600},
+    {"from midnight, a window from 02:50 summer time", kNightLocalMidnight, 4 * 360 + 100, kNightChange - 600},
+    {"from 02:59 summer time, the whole file", kNightChange - 60, 200, kNightChange - 60},
+    {"from 02:59 summer time, a window from 02:05 winter time", kNightChange - 60, 200, kNightChange + 300},
+};
 
 // Rows a server keeps with the moments it kept them at, oldest first.
 using KeptTrendRows = std::vector<std::pair<int64_t, TrendRowRecord>>;
@@ -120,19 +138,7 @@ private:
     std::filesystem::path _path;
 };
 
-// Seconds since 1970 of a local wall-clock time.
-inline int64_t LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    std::tm calendar{};
-    calendar.tm_year = year - 1900;
-    calendar.tm_mon = month - 1;
-    calendar.tm_mday = day;
-    calendar.tm_hour = hour;
-    calendar.tm_min = minute;
-    calendar.tm_sec = second;
-    calendar.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&calendar));
-}
+using TestSupport::LocalSeconds;
 
 // "YYYY-MM-DD hh:mm:ss.mmm" of local seconds.
 inline std::string Stamp(int64_t seconds, int milliseconds = 0)
