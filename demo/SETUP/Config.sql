@@ -97,17 +97,14 @@ INSERT INTO "CL_ButtonFunctions" VALUES
   (101, 1, 3, 3, 2, 3, ''),
   (101, 1, 4, 1, 11, 1, 'Action=8;');
 
--- Function keys: Ctrl+F5 shows mimic 2 (the show-mimic function, 2);
--- Ctrl+F6 names a function this client does not have, which it keeps and
--- never runs.
+-- Function keys: Ctrl+F5 shows mimic 2 (the show-mimic function, 2).
 CREATE TABLE IF NOT EXISTS "CL_KeyAssign" (
   "ClientID" SMALLINT NOT NULL DEFAULT 0, "ClientIndex" TINYINT NOT NULL DEFAULT 0,
   "KeyCode" INTEGER NOT NULL DEFAULT 0, "FunctionCode" INTEGER NOT NULL DEFAULT 0,
   "Parameters" VARCHAR(255) NOT NULL DEFAULT '');
 DELETE FROM "CL_KeyAssign" WHERE ClientID = 101 AND ClientIndex = 1;
 INSERT INTO "CL_KeyAssign" VALUES
-  (101, 1, 131188, 2, 'MimicNumber=2;'),
-  (101, 1, 131189, 9000, 'Unknown=1;');
+  (101, 1, 131188, 2, 'MimicNumber=2;');
 
 -- The dimming colour table (empty: dimming by the colour table is off) and
 -- the colour schemes, which the client only checks for.

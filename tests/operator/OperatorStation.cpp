@@ -351,7 +351,11 @@ bool OperatorStation::CopyStation(std::string& error)
 bool OperatorStation::WriteConfigDatabase(std::string& error)
 {
     // The station's copy and the server's, in the simulator's SETUP share.
-    const std::string script = ReadFile(_root / "SETUP" / "Config.sql");
+    // Beside the demo's rows, a key of a function this client lacks (Ctrl+F6),
+    // as an installation edited by a newer client has: the station leaves it
+    // out on loading.
+    const std::string script = ReadFile(_root / "SETUP" / "Config.sql")
+        + "\nINSERT INTO CL_KeyAssign VALUES (101, 1, 131189, 9000, 'Unknown=1;');\n";
     for (const fs::path& database : {_root / "SETUP" / "Config.db", ServerDatabase()}) {
         sqlite3* db = nullptr;
         bool done = sqlite3_open(database.c_str(), &db) == SQLITE_OK;

@@ -51,6 +51,11 @@ void FloatToDateTimeStringConvertParams::SetDateTimeFormat(TextInputType format)
 
 void FloatToDateTimeStringConvertParams::Convert(const float& value, StringBuffer& result)
 {
+    // A failed channel reads not-a-number: shown as the number converters show it, never as a time of 0.
+    if (std::isnan(value)) {
+        result = u"----";
+        return;
+    }
     const uint32_t v = RoundToUnsigned(value);
     const auto day = static_cast<int32_t>(v & 31u);
     const auto month = static_cast<int32_t>((v / 32u) & 15u);

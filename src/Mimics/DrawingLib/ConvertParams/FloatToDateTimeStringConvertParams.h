@@ -18,7 +18,7 @@ public:
 
     const TypeDescriptor* GetType() const override;
     ObjectRef<Object> Clone() const override;
-    // Negative and NaN values count as 0.
+    // Not-a-number (a failed channel) shows "----"; negative values count as 0.
     void Convert(const float& value, StringBuffer& result) override;
     void ConvertBack(const StringBuffer& value, float& result) override;
 

@@ -5,6 +5,7 @@
 #include "Mimics/DrawingLib/ObjectModel/ContentError.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Properties/MissingValuePropertyDescriptor.h"
+#include "Mimics/DrawingLib/Xml/XmlName.h"
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
@@ -44,9 +45,16 @@ void InsertBindingFromFile(Object* object, uint32_t index, Object* child)
     if (!name.IsEmpty()) {
         const auto [begin, end] = name.GetRange();
         PropertyDescriptor* pd = target->FindPropertyDescriptor(begin, end);
-        if (pd == nullptr)
+        if (pd == nullptr) {
+            // A property the object lacks is kept and written back as an
+            // attribute of that name: a name no attribute can have would make
+            // the page unwritable.
+            if (!IsValidXmlName(std::u16string_view(begin, static_cast<std::size_t>(end - begin)))) {
+                throw ContentError(StringBuffer::MakeFormatted(
+                    u"Property '%s' of a binding can't be a property of object '%s'.", name, object->GetDisplayName()));
+            }
             target->AddMissingPD(std::make_unique<MissingValuePropertyDescriptor>(begin, end));
-        else if (name.NotEqualsCString(pd->GetName()))
+        } else if (name.NotEqualsCString(pd->GetName()))
             binding->SetTargetPropertyName(StringBuffer(pd->GetName()));
     }
     target->InsertBinding(index, binding);

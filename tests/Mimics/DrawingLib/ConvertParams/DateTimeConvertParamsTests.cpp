@@ -40,6 +40,11 @@ TEST(DateTimeConvertParamsTest, FloatToDateTimeText)
         {TextInputType::Duration, 90000.0f, "25:00:00"},
         {TextInputType::Duration, 59.5f, "00:01:00"},
         {TextInputType::Duration, -20.0f, "00:00:00"},
+        // A failed channel is not a time of 0, in any format.
+        {TextInputType::Duration, std::numeric_limits<float>::quiet_NaN(), "----"},
+        {TextInputType::DayMonthYear, std::numeric_limits<float>::quiet_NaN(), "----"},
+        {TextInputType::YearMonthDay, std::numeric_limits<float>::quiet_NaN(), "----"},
+        {TextInputType::MonthDayYear, std::numeric_limits<float>::quiet_NaN(), "----"},
     };
     TestSupport::ForEachTextFormLocale([&] {
         for (const Case& c : cases) {

@@ -142,5 +142,34 @@ TEST_F(LegacyBindingFormsTest, SelectFirstUInt32OnAChannelNumberBecomesTheChanne
         << written;
 }
 
+// A binding to a property the object lacks keeps that property, written back
+// as an attribute of its name; a name no attribute can have is the page's
+// error at the binding's line, so nothing unwritable is kept.
+TEST_F(LegacyBindingFormsTest, ABindingToAMissingPropertyIsKeptOnlyUnderAWritableName)
+{
+    struct Case {
+        const char* name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Legacy", true}, {"Legacy.Level-2", true}, {"a b", false},
+        {"2nd", false},   {"xmlLevel", false},      {"Level&quot;", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectRef<LegacyTarget> root;
+        const std::optional<uint32_t> line = XmlTests::FailingLine(
+            [&] { root = Read(std::string("\t\t<ValueCompareBinding TargetPropertyName=\"") + c.name + "\"/>\r\n"); });
+        if (!c.kept) {
+            EXPECT_EQ(line, std::optional<uint32_t>(4u));
+            continue;
+        }
+        ASSERT_EQ(line, std::nullopt);
+        ASSERT_EQ(root->GetBindingCount(), 1u);
+        const std::string written = XmlTests::WriteDocument(root.Get());
+        EXPECT_NE(written.find(std::string("TargetPropertyName=\"") + c.name + "\""), std::string::npos) << written;
+    }
+}
+
 } // namespace
 } // namespace DrawingTests
