@@ -503,7 +503,7 @@ TEST_F(TrendChartTest, AReadoutOfManyRunsStaysInsideTheChart)
     };
     const Case cases[] = {
         {"below the pointer", 40.0f, 40.0f},
-        {"flipped above it", 300.0f, 300.0f - kHeight},
+        {"flipped above it", 280.0f, 280.0f - kHeight},
         {"flipped, at the chart's top", 100.0f, 0.0f},
     };
     for (const Case& c : cases) {
