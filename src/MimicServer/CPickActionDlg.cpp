@@ -412,6 +412,18 @@ void CPickActionDlg::FillControls()
                 }
             }
             break;
+        case CVariable::kClassCombo: {
+            // What a combo box writes when left or on OK is what it shows:
+            // its channel's value, or nothing while that is unread (the box
+            // blank) until the operator chooses. In position entry the box
+            // is the hemisphere's.
+            auto* box = qobject_cast<QComboBox*>(Control(v.controlId));
+            if (box == nullptr || _latitude || _longitude)
+                break;
+            const bool read = v.ReadValue(_facade, value, format);
+            box->setCurrentIndex(read && value >= 0 && value < box->count() ? static_cast<int>(value) : -1);
+            break;
+        }
         case CVariable::kClassEdit: {
             auto* edit = qobject_cast<QLineEdit*>(Control(v.controlId));
             if (edit == nullptr)

@@ -192,6 +192,50 @@ TEST_F(CPickActionDlgTest, AChannelNotReadIsNotWrittenBack)
     EXPECT_DOUBLE_EQ(Value(kSetPoint), 10);
 }
 
+// A combo box of option 0 (written when left) or of none (written on OK)
+// shows its channel's item, not the one its caption selects, and writes that
+// back; while its channel is unread it is blank and writes nothing.
+TEST_F(CPickActionDlgTest, AComboBoxShowsAndWritesItsChannel)
+{
+    const std::string steps
+        = "\n[pick template 41]\nname = STEPS\n"
+          "item = 1\nkind = 5\nplace = 10 10 100 20\ncaption = 1\nvalue = Off@Slow@Fast\nkey = STEP\n"
+          "item = 2\nkind = 1\nplace = 10 160 60 24\ncaption = OK\nkey = CONFIRM\n";
+    struct Case {
+        const char* name;
+        const char16_t* dialogName;
+        const char16_t* key;
+        bool readFails;
+        int shown;
+    };
+    const Case cases[] = {
+        {"option 0", u"MODES", u"SPEEDSTEP", false, 2},
+        {"no option", u"STEPS", u"STEP", false, 2},
+        {"option 0 unread", u"MODES", u"SPEEDSTEP", true, -1},
+        {"no option unread", u"STEPS", u"STEP", true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        StartWithTemplates(steps);
+        SetValue(kSpeed, 2);
+        ASSERT_TRUE(Build(c.dialogName));
+        Var(c.key).channelNumber = kSpeed;
+        if (c.readFails)
+            Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5);
+        Open();
+        Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
+        auto* combo = static_cast<QComboBox*>(dialog->Control(Var(c.key).controlId));
+        EXPECT_EQ(combo->currentIndex(), c.shown);
+        combo->setFocus();
+        ASSERT_TRUE(combo->hasFocus());
+        dialog->Control(CPickActionDlg::kIdOk)->setFocus();
+        EXPECT_DOUBLE_EQ(Value(kSpeed), 2) << "left";
+        Click(dialog->Control(CPickActionDlg::kIdOk));
+        EXPECT_DOUBLE_EQ(Value(kSpeed), 2) << "OK";
+    }
+}
+
 TEST_F(CPickActionDlgTest, APositionOutsideItsRangeIsRefused)
 {
     StartWithTemplates();

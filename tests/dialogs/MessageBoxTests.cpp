@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -67,6 +69,42 @@ TEST_F(MessageBoxTest, EscapeOrClosingCancels)
     QMetaObject::invokeMethod(
         &box, [&box] { box.close(); }, Qt::QueuedConnection);
     EXPECT_EQ(box.DoModal(), CMessageBox::kIdCancel);
+}
+
+// The underlined digit answers, pressed alone or on the keypad (Alt never
+// reaches the box: the keyboard filter takes it).
+TEST_F(MessageBoxTest, TheUnderlinedDigitAnswers)
+{
+    constexpr int kUnanswered = 99;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int answer;
+    };
+    const Case cases[] = {
+        {Qt::Key_0, Qt::NoModifier, CMessageBox::kIdCancel},
+        {Qt::Key_1, Qt::NoModifier, CMessageBox::kIdOk},
+        {Qt::Key_0, Qt::KeypadModifier, CMessageBox::kIdCancel},
+        {Qt::Key_1, Qt::KeypadModifier, CMessageBox::kIdOk},
+        {Qt::Key_2, Qt::NoModifier, kUnanswered},
+        {Qt::Key_0, Qt::ControlModifier, kUnanswered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        CMessageBox box;
+        box.message = u"Start Demand Log?";
+        QMetaObject::invokeMethod(
+            &box,
+            [&box, &c] {
+                QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                                       : static_cast<QWidget*>(&box),
+                                c.key, c.modifiers);
+                if (box.isVisible())
+                    box.done(kUnanswered);
+            },
+            Qt::QueuedConnection);
+        EXPECT_EQ(box.DoModal(), c.answer);
+    }
 }
 
 } // namespace

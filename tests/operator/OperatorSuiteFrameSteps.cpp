@@ -9,6 +9,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/EasPanelList.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "app/CZentavialApp.h"
+#include "app/desktop/X11InputFocus.h"
 #include "app/host/CZentavialAppServices.h"
 #include "app/servers/PrintTexts.h"
 #include "diagnostics/CDebug.h"
@@ -21,15 +22,19 @@
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
+#include "frame/textpages/CAlarmXXXListDlg.h"
+#include "frame/textpages/CLastAlarmView.h"
 #include "frame/textpages/CLastAlarmXXXView.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
 #include "platform/Utf.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -381,6 +386,85 @@ TEST(OperatorSuite, TheAlarmLineShowsItsTimeInTheBaseJustChosen)
         EXPECT_EQ(AlarmLineTimeProblem(), "");
     }
     EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
+    TakeMet();
+}
+
+// F9's "Start Demand Log?" box: the underlined 0 of "0 Cancel", pressed as
+// the operator does (Alt would never reach the box), closes it without a
+// demand log.
+TEST(OperatorSuite, TheDemandLogBoxAnswersItsUnderlinedZero)
+{
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
+    TakeMet();
+    bool asked = false;
+    bool closedByTheKey = false;
+    // The program's own box has no name of its own.
+    AnswerDialog(QString(), [&](QWidget& dialog) {
+        const auto* label = dialog.findChild<QLabel*>(QStringLiteral("1128"));
+        asked = label != nullptr && label->text() == QStringLiteral("Start Demand Log?");
+        Screenshot("demand-log-question");
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr && focus->window() == &dialog ? focus : &dialog, Qt::Key_0);
+        closedByTheKey = !dialog.isVisible();
+    });
+    TypeKey(Qt::Key_F9);
+    EXPECT_TRUE(WaitFor([] { return DialogAnswered(QString()); }, kWaitMs)) << MetTexts(TakeMet());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(WaitFor([&] { return closedByTheKey; }, kWaitMs)) << "the 0 left the box open";
+    Settle(500);
+    const auto met = TakeMet();
+    EXPECT_FALSE(AnyMessage(met)) << MetTexts(met);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The Last Alarms page's filter panel, used and closed by the operator,
+// gives the keyboard back to the main window: F5 goes to the overview page
+// without a click on the window first.
+TEST(OperatorSuite, TheClosedFilterPanelGivesTheKeysBack)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
+    TakeMet();
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
+    ASSERT_TRUE(WaitFor([] { return ShownLastAlarms() != nullptr; }, kWaitMs));
+    const auto panel = [] {
+        CLastAlarmView* page = ShownLastAlarms();
+        CAlarmXXXListDlg* shown = page != nullptr ? page->FilterPanel() : nullptr;
+        return shown != nullptr && shown->isVisible() ? shown : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return panel() != nullptr; }, kWaitMs)) << "the filter panel did not show";
+    // The operator clicks into the panel's channel field, then closes it.
+    QPointer<CAlarmXXXListDlg> used(panel());
+    auto* field = used->findChild<QLineEdit*>(QStringLiteral("Highest"));
+    ASSERT_NE(field, nullptr);
+    // Without a window manager the panel takes the keyboard as the click
+    // gives it, at the server's time.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!used.isNull() && !used->isActiveWindow()) {
+                used->activateWindow();
+                GiveX11InputFocus(*used);
+            }
+            return used.isNull() || used->isActiveWindow();
+        },
+        kWaitMs))
+        << InputState();
+    Click(field, field->rect().center());
+    Screenshot("last-alarms-filter-panel-in-use");
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : used.data(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return panel() == nullptr; }, kWaitMs)) << "Escape left the panel open";
+    EXPECT_TRUE(WaitFor([] { return MainFrame()->isActiveWindow(); }, kWaitMs)) << InputState();
+    Screenshot("last-alarms-filter-panel-closed");
+    // F5 where the keyboard is, without a click on the main window.
+    EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
+    if (QWidget* focus = QApplication::focusWidget())
+        QTest::keyClick(focus, Qt::Key_F5);
+    EXPECT_TRUE(WaitFor([] { return ActivePageFile() == "Values.vemx"; }, kWaitMs))
+        << ActivePageFile() << "; " << InputState();
+    if (ActivePageFile() != "Values.vemx")
+        TypeKey(Qt::Key_F5);
     TakeMet();
 }
 

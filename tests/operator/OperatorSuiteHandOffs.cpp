@@ -4,12 +4,14 @@
 // row menu with it, an inhibit page that flashes all its columns gives the
 // tag the row's colour, and a comma station's limits read with the comma.
 
+#include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "Mimics/DrawingD2D/PlayArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 #include "Mimics/DrawingD2D/WindowsElements/AlarmListContextMenu.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
+#include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/FloatingFrame.h"
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ListViewItem.h"
@@ -17,7 +19,9 @@
 #include "Mimics/DrawingLib/Elements/Map.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Elements/TabPanel.h"
+#include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "app/station/StationSettings.h"
+#include "connection/ChannelRecords.h"
 #include "frame/CMainFrame.h"
 #include "frame/commands/FrameCommands.h"
 #include "ioserver-sim/SimulatorControlClient.h"
@@ -41,6 +45,10 @@ using Drawing::Windows::ChannelXXXList;
 
 constexpr int kPageWaitMs = 30000;
 constexpr int kValueWaitMs = 60000;
+// Over the first limit of the cooling water inlet temperature (80, high).
+constexpr int32_t kAlarmChannel = 1001;
+constexpr double kAlarmValue = 90.0;
+constexpr double kQuietValue = 62.0;
 
 Drawing::Windows::PlayArea* ShownPlayArea()
 {
@@ -159,6 +167,56 @@ TEST(OperatorSuite, ATabThatReplacesAListClosesTheListsRowMenu)
     ASSERT_TRUE(ClickAt(panel, tabCentre(0)));
     EXPECT_TRUE(WaitFor([&panel] { return panel.GetSelectedPageIndex() == 0; }));
     TakeMet();
+}
+
+// The Set points page's alarm row menu names the channel its Acknowledge
+// acts on (the list re-sorts under its frame, which then marks another row)
+// and closes once it has acted.
+TEST(OperatorSuite, TheAlarmRowMenuNamesItsChannelAndClosesAfterItsAction)
+{
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Input.vemx")) << ActivePageFile();
+    TakeMet();
+    const std::vector<Drawing::Windows::AlarmList*> lists = ElementsOf<Drawing::Windows::AlarmList>(ActivePageRoot());
+    ASSERT_EQ(lists.size(), 1u);
+    Drawing::Windows::AlarmList& list = *lists.front();
+    ASSERT_TRUE(WaitFor([&list] { return !list.GetItems().empty() && list.GetItems()[0] != nullptr; }, kValueWaitMs))
+        << "the list shows no alarm";
+    const Drawing::Rect rows = list.GetRowsArea();
+    ASSERT_TRUE(ClickAt(list, {rows.x + 20.0f, rows.y + 0.5f * list.GetRowHeight()}));
+    Drawing::Windows::PlayArea* area = ShownPlayArea();
+    ASSERT_NE(area, nullptr);
+    Drawing::Windows::AlarmListContextMenu* menu = list.GetContextMenu();
+    ASSERT_TRUE(WaitFor([&] { return area->IsFloatingFrameShown(menu); }, kPageWaitMs))
+        << "the row's menu did not open; " << MetTexts(TakeMet());
+    const int32_t channel = menu->GetEntry().channelNumber;
+    _CHANTEXTRECORD configuration{};
+    ASSERT_TRUE(CMOClientEditorInterface().GetChannelData(channel, configuration));
+    const std::u16string tag(platform::TextOfField(configuration.tagName));
+    ASSERT_TRUE(RowOfTag(list, tag).has_value()) << "the list shows no " << platform::ToUtf8(tag);
+    const auto named = [menu] {
+        for (const Drawing::TextBox* box : ElementsOf<Drawing::TextBox>(menu->GetInnerRootElement()))
+            return std::u16string(box->GetText().View());
+        return std::u16string();
+    };
+    EXPECT_TRUE(WaitFor([&] { return named() == tag; }, kValueWaitMs))
+        << "the menu names '" << platform::ToUtf8(named()) << "' for " << platform::ToUtf8(tag);
+    Screenshot("alarm-row-menu-names-its-channel");
+    Drawing::Button* acknowledge = nullptr;
+    for (Drawing::Button* button : ElementsOf<Drawing::Button>(menu->GetInnerRootElement())) {
+        if (button->GetText().View() == std::u16string_view(u"Acknowledge"))
+            acknowledge = button;
+    }
+    ASSERT_NE(acknowledge, nullptr);
+    const Drawing::Rect face = acknowledge->GetRect();
+    ASSERT_TRUE(ClickAt(*acknowledge, {face.x + face.width / 2, face.y + face.height / 2}));
+    EXPECT_TRUE(WaitFor([&] { return !area->IsFloatingFrameShown(menu); }, kPageWaitMs))
+        << "the menu stays open after its action";
+    const std::vector<Met> met = TakeMet();
+    for (const Met& entry : met)
+        EXPECT_NE(entry.kind, QStringLiteral("message")) << MetTexts(met);
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kQuietValue));
 }
 
 // The inhibit page flashes all its columns: the tag of an inhibited alarm

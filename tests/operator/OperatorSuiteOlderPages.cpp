@@ -422,6 +422,23 @@ TEST(OperatorSuite, AButtonHeldInAPopupThatClosesByItselfLetsItsOutputGo)
     const Drawing::Rect rect = held->GetRect();
     const Drawing::Vector onPage
         = Drawing::GetTransformToWindow(held).TransformPoint({rect.x + rect.width / 2, rect.y + rect.height / 2});
+    // The pop-up's button lies clear of the button that opened it and of the
+    // page's own held-to-run button, which it would otherwise all but cover.
+    const Drawing::Rect popup = Drawing::FloatingFrame::GetElementBounds(held);
+    int seen = 0;
+    for (Drawing::Button* button : ElementsOf<Drawing::Button>(ActivePageElement())) {
+        const std::u16string caption(button->GetText().View());
+        if (caption != u"Ejector: run while held" && caption != u"Ejector pop-up...")
+            continue;
+        ++seen;
+        const Drawing::Rect shown = Drawing::FloatingFrame::GetElementBounds(button);
+        EXPECT_FALSE(popup.x < shown.x + shown.width && shown.x < popup.x + popup.width
+                     && popup.y < shown.y + shown.height && shown.y < popup.y + popup.height)
+            << "the pop-up's button at " << popup.x << "," << popup.y << " covers the page's '"
+            << platform::ToUtf8(caption) << "' at " << shown.x << "," << shown.y;
+    }
+    EXPECT_EQ(seen, 2) << "the page's two Ejector buttons";
+    Screenshot("ejector-popup-open");
     const Drawing::Vector at = area->GetZoomTransform().TransformPoint(onPage);
     const QPoint point(static_cast<int>(at.x), static_cast<int>(at.y));
     QPointer<QWidget> widget = area->GetHwnd();

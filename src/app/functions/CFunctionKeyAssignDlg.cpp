@@ -26,19 +26,31 @@ bool CFunctionKeyAssignDlg::Save(const KeyAssignment& keys)
     return true;
 }
 
+bool CFunctionKeyAssignDlg::Read(KeyAssignment& keys)
+{
+    // The editor shows the rows its save replaces, read from the copy it
+    // writes first: a table the station could not read (an empty one after
+    // a failed start-up load) would be saved over every key.
+    CSetupKeyAssign setup(_services.database.GetODBCConnectionString(), _services.database.ClientID(), _screenNumber);
+    if (setup.LoadInto(keys))
+        return true;
+    _services.database.ShowException(setup.LastError());
+    return false;
+}
+
 int32_t CFunctionKeyAssignDlg::Run(QWidget* parent)
 {
     int32_t result = 0;
     const PasswordAnswer answer = _services.password != nullptr
         ? _services.password->Ask(kProtectedAction, PasswordMode::Action)
         : PasswordAnswer::WithoutDialog();
-    if (answer.accepted) {
-        KeyAssignment edited = _keys;
+    KeyAssignment edited;
+    if (answer.accepted && Read(edited)) {
         bool changed = false;
         if (_services.editKeys) {
             result = _services.editKeys(edited, changed);
         } else {
-            CQORFunctionKeyAssignDlg dialog(_keys, parent);
+            CQORFunctionKeyAssignDlg dialog(edited, parent);
             result = dialog.Run();
             changed = dialog.IsChanged();
             edited = dialog.GetKeyAssign();

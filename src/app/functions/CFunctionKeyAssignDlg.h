@@ -10,7 +10,8 @@ class QWidget;
 
 // The function-key editor the main frame's command runs: after the password
 // of protected action 8 the library's key-assignment dialog edits the
-// station's key table; a change is saved into the active server's copy of
+// station's key table as the database holds it, refused with the reason
+// shown when it cannot be read; a change is saved into the active server's copy of
 // the configuration database and then into the local copy, each followed by
 // the change marker. The edit-on-server flag is clear afterwards. GUI
 // thread.
@@ -34,6 +35,7 @@ public:
     int32_t Run(QWidget* parent = nullptr);
 
 private:
+    bool Read(KeyAssignment& keys);
     bool Save(const KeyAssignment& keys);
 
     KeyAssignment& _keys;

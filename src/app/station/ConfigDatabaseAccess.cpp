@@ -226,7 +226,7 @@ bool ConfigDatabaseAccess::OpenSetupChanges()
 
 void ConfigDatabaseAccess::ShowException(const std::string& reason)
 {
-    CQORLog::AddLog("A client table cannot be written: " + reason, CQORLog::kReportError,
+    CQORLog::AddLog("A client table cannot be read or written: " + reason, CQORLog::kReportError,
                     "ConfigDatabaseAccess::ShowException");
     if (_services.messageBox == nullptr)
         return;

@@ -1,6 +1,7 @@
 #include "app/sync/CDirectoryChangeHandler_Sync.h"
 
 #include "app/sync/IMimicSyncOwner.h"
+#include "app/sync/IShareMounts.h"
 #include "app/sync/MimicFolderCopy.h"
 #include "app/sync/SyncTextLog.h"
 
@@ -23,9 +24,11 @@ int64_t ModifiedNs(const fs::path& path)
 
 } // namespace
 
-CDirectoryChangeHandler_Sync::CDirectoryChangeHandler_Sync(IMimicSyncOwner& owner, fs::path localRoot)
+CDirectoryChangeHandler_Sync::CDirectoryChangeHandler_Sync(IMimicSyncOwner& owner, fs::path localRoot,
+                                                           const IShareMounts& mounts)
     : _owner(owner)
     , _localRoot(std::move(localRoot))
+    , _mounts(mounts)
 {}
 
 void CDirectoryChangeHandler_Sync::Log(const std::string& message, int32_t kind) const
@@ -125,8 +128,14 @@ void CDirectoryChangeHandler_Sync::On_WatchStarted(const fs::path& path)
         Log(std::string(_serverPcCopyMode ? "Copy newer" : "Mirror") + " \"" + _sourceRoot.string() + "\" \""
                 + _localRoot.string() + "\"",
             SyncTextLog::kInfo);
-        const MimicFolderCopy::MirrorResult result = MimicFolderCopy::Mirror(
-            _sourceRoot, _localRoot, !_serverPcCopyMode, [this] { return _owner.IsRunning(); });
+        // A mirror deletes what its source lacks: the empty mount point of
+        // a share not mounted would take every local page.
+        MimicFolderCopy::MirrorResult result;
+        if (!_serverPcCopyMode && !_mounts.IsMountedShare(_sourceRoot))
+            result.error = "not a mounted share, nothing copied or removed: " + _sourceRoot.string();
+        else
+            result = MimicFolderCopy::Mirror(_sourceRoot, _localRoot, !_serverPcCopyMode,
+                                             [this] { return _owner.IsRunning(); });
         if (result.complete) {
             Log("Synchronisation finished", SyncTextLog::kInit);
             Log("Watch " + path.string() + " Started", SyncTextLog::kInfo);

@@ -6,14 +6,16 @@
 #include <string>
 
 class IMimicSyncOwner;
+class IShareMounts;
 
 // Repeats the changes of a server's mimic share on the local MIMICS folder:
 // the first copy when the watch starts, then each added, changed, renamed
 // and (on a server's own PC) removed entry. Nothing is written outside the
-// local root. Runs on the synchroniser's thread.
+// local root, and a client's first copy mirrors only a mounted share. Runs on the synchroniser's thread.
 class CDirectoryChangeHandler_Sync : public CDirectoryChangeHandler {
 public:
-    CDirectoryChangeHandler_Sync(IMimicSyncOwner& owner, std::filesystem::path localRoot);
+    // mounts must outlive the handler.
+    CDirectoryChangeHandler_Sync(IMimicSyncOwner& owner, std::filesystem::path localRoot, const IShareMounts& mounts);
 
     void On_FileAdded(const std::filesystem::path& path) override;
     void On_FileRemoved(const std::filesystem::path& path) override;
@@ -36,6 +38,7 @@ private:
 
     IMimicSyncOwner& _owner;
     std::filesystem::path _localRoot;
+    const IShareMounts& _mounts;
     std::filesystem::path _sourceRoot;
     bool _serverPcCopyMode = false;
     bool _propagateRemovals = false;

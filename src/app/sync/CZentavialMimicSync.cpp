@@ -32,6 +32,7 @@ CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services)
 
 CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services, Options options)
     : _services(std::move(services))
+    , _systemMounts(_services.shareRoot)
     , _options(options)
     , _log(_services.logFolder / std::string(kLogFileName), _services.logFolder / std::string(kBackupFileName),
            logEnabled)
@@ -43,7 +44,8 @@ CZentavialMimicSync::CZentavialMimicSync(bool logEnabled, Services services, Opt
 {
     _services.pinger.SetTimeout(kPingReplyWaitMs);
     for (WatchPair& pair : _pairs)
-        pair.handler = std::make_unique<CDirectoryChangeHandler_Sync>(*this, _services.mimicsFolder);
+        pair.handler = std::make_unique<CDirectoryChangeHandler_Sync>(
+            *this, _services.mimicsFolder, _services.shareMounts != nullptr ? *_services.shareMounts : _systemMounts);
     if (_options.startThread)
         StartThread();
     else

@@ -4,6 +4,7 @@
 #include "app/sync/IMimicSyncOwner.h"
 #include "app/sync/MimicSyncOptions.h"
 #include "app/sync/ShareFolderWatcher.h"
+#include "app/sync/ShareMounts.h"
 #include "app/sync/SyncTextLog.h"
 
 #include <array>
@@ -59,6 +60,9 @@ public:
         // This PC is the main or back-up server's machine: a first copy
         // then deletes nothing and removals on the share are repeated.
         bool serverPc = false;
+        // Which share folders are mounted; null: the system's, below the
+        // share root. Must outlive the synchroniser.
+        const IShareMounts* shareMounts = nullptr;
     };
 
     struct ServerAddresses {
@@ -129,6 +133,7 @@ private:
     void StopWatches();
 
     Services _services;
+    ShareMounts _systemMounts;
     Options _options;
     SyncTextLog _log;
     // An int so that the worker's calls to the station end with the stop.

@@ -203,7 +203,12 @@ MimicFolderCopy::MirrorResult MimicFolderCopy::Mirror(const fs::path& sourceRoot
             result.error = copyError;
         }
     }
-    if (removeExtra) {
+    if (removeExtra && present.empty() && !fs::is_empty(localRoot, error)) {
+        // A share that lists nothing has more likely lost its pages for a
+        // while than been emptied: the copy keeps them.
+        failed = true;
+        result.error = "the share lists nothing while the copy holds pages, nothing removed: " + sourceRoot.string();
+    } else if (removeExtra) {
         std::vector<fs::path> extra;
         for (fs::recursive_directory_iterator local(localRoot, error), end; !error && local != end;
              local.increment(error)) {

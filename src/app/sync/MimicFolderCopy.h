@@ -27,7 +27,8 @@ public:
     // Brings localRoot in step with sourceRoot, subfolders included: a file
     // is copied when it is missing locally or, with removeExtra, differs in
     // size or time, else only when the source is newer. removeExtra also
-    // removes local entries the source no longer has. Symbolic links in the
+    // removes local entries the source no longer has, unless the source
+    // lists nothing while localRoot holds something. Symbolic links in the
     // source are skipped. keepGoing is asked between files; complete is
     // false when the source cannot be read, a file failed or keepGoing ended
     // the run.

@@ -3,6 +3,7 @@
 #include "platform/LogFont.h"
 
 #include "SystemUtilities/CQORLog.h"
+#include "app/desktop/X11InputFocus.h"
 #include "app/station/StationSettings.h"
 #include "connection/CChannelNum.h"
 #include "frame/services/IChannelAcknowledger.h"
@@ -174,7 +175,17 @@ void CLastAlarmXXXView::ShowFilterPanel()
 {
     if (_panel == nullptr) {
         _panel = new CAlarmXXXListDlg(_services, this);
-        connect(_panel, &QDialog::rejected, this, [this] { _panelClosed = true; });
+        connect(_panel, &QDialog::rejected, this, [this] {
+            _panelClosed = true;
+            // The panel held the keyboard: closed, it leaves no window
+            // active (nor the X focus, without a window manager), and the
+            // main window's keys (F5, Ctrl+M) would wait for a click.
+            if (!_pageLeft && isVisible()) {
+                window()->activateWindow();
+                GiveX11InputFocus(*window());
+                setFocus(Qt::OtherFocusReason);
+            }
+        });
     }
     _panel->SetFilters(_filter);
     _panel->SetCount(_count);

@@ -478,6 +478,77 @@ TEST_F(ConfigDatabaseAccessTest, TheKeyEditorSavesBothCopiesWithoutKeysOfUnknown
     EXPECT_EQ(prompt.wrongPasswordShown, 0);
 }
 
+// The editor starts from the rows its save replaces, whatever the station's
+// own table holds (empty after a failed start-up load): adding a key keeps
+// the others. A copy it cannot read is refused with its reason, nothing
+// edited and nothing written to either copy.
+TEST_F(ConfigDatabaseAccessTest, TheKeyEditorEditsTheStoredRowsOrRefuses)
+{
+    const int32_t f1 = KeyAssignment::CreateUniqueCode(0x70, false, false);
+    const int32_t f2 = KeyAssignment::CreateUniqueCode(0x71, false, false);
+    const int32_t f6 = KeyAssignment::CreateUniqueCode(0x75, false, false);
+    const std::string stored = "INSERT INTO CL_KeyAssign VALUES (0, 1, " + std::to_string(f1)
+        + ", 2, 'MimicNumber=1;'); INSERT INTO CL_KeyAssign VALUES (0, 1, " + std::to_string(f2)
+        + ", 2, 'MimicNumber=2;');";
+    const std::string keyRows
+        = "SELECT count(*) FROM CL_KeyAssign WHERE KeyCode IN (" + std::to_string(f1) + ", " + std::to_string(f2) + ")";
+    struct Case {
+        const char* name;
+        bool serverCopyReadable;
+        int32_t result;
+        std::vector<int32_t> keysShown;
+        int messages;
+        std::vector<int32_t> keysAfter;
+    };
+    const Case cases[] = {
+        {"both copies readable", true, 1, {f1, f2}, 0, {f1, f2, f6}},
+        {"the server's copy unreadable", false, 0, {}, 1, {}},
+    };
+    Start({1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(shareRoot);
+        std::filesystem::remove_all(localSetup);
+        if (c.serverCopyReadable)
+            MakeKeyTestDatabase(ServerSetup(1) / "Config.db", stored);
+        else
+            WriteFile(ServerSetup(1) / "Config.db", "not a database");
+        MakeKeyTestDatabase(LocalDatabase(), stored);
+        messageBox.shown.clear();
+        auto access = MakeAccess();
+        KeyAssignment keys; // the start-up load failed
+        AcceptingPrompt prompt;
+        std::vector<int32_t> shown;
+        int edits = 0;
+        CFunctionKeyAssignDlg editor(
+            keys, 1,
+            CFunctionKeyAssignDlg::Services{
+                .database = *access, .password = &prompt, .editKeys = [&](KeyAssignment& edited, bool& changed) {
+                    ++edits;
+                    for (const auto& entry : edited.Entries())
+                        shown.push_back(entry.first);
+                    edited.Assign(f6, ClientFunctionCodes::kShowMimic, u"MimicNumber=6;");
+                    changed = true;
+                    return 1;
+                }});
+        ASSERT_TRUE(access->CheckConfigDatabase());
+        EXPECT_EQ(editor.Run(), c.result);
+        EXPECT_EQ(edits, c.result);
+        EXPECT_EQ(shown, c.keysShown);
+        EXPECT_EQ(messageBox.shown.size(), static_cast<std::size_t>(c.messages));
+        EXPECT_FALSE(access->UsesServerDatabase()) << "the flag is clear afterwards";
+        std::vector<int32_t> kept;
+        for (const auto& entry : keys.Entries())
+            kept.push_back(entry.first);
+        EXPECT_EQ(kept, c.keysAfter) << "the station's own table";
+        EXPECT_EQ(DatabaseNumber(LocalDatabase(), keyRows), 2) << "the local copy keeps its keys";
+        if (c.serverCopyReadable)
+            EXPECT_EQ(DatabaseNumber(ServerSetup(1) / "Config.db", keyRows), 2) << "the server's copy keeps its keys";
+        else
+            EXPECT_EQ(ReadFile(ServerSetup(1) / "Config.db"), "not a database");
+    }
+}
+
 // Without a Changes table the marker fails with its message; the keys stay
 // saved.
 TEST_F(ConfigDatabaseAccessTest, AMissingChangesTableFailsOnlyTheMarker)

@@ -1,6 +1,7 @@
 #include "app/sync/CDirectoryChangeHandler_Sync.h"
 #include "app/sync/CZentavialMimicSync.h"
 #include "app/sync/IMimicSyncStation.h"
+#include "app/sync/IShareMounts.h"
 #include "app/sync/MimicFolderCopy.h"
 
 #include "TestSupport/SteppedClock.h"
@@ -83,6 +84,12 @@ TEST(MimicSyncAddresses, OnlyConfiguredServersAreKept)
     EXPECT_EQ(kept.backup, "192.168.1.112");
 }
 
+class FakeShareMounts : public IShareMounts {
+public:
+    bool IsMountedShare(const fs::path&) const override { return mounted; }
+    bool mounted = true;
+};
+
 class MimicSyncTest : public AppTestFolder {
 protected:
     void SetUp() override
@@ -106,7 +113,8 @@ protected:
                 .configuredMain = kMain,
                 .configuredBackup = kBackup,
                 .stationAddress = stationAddress,
-                .serverPc = serverPc};
+                .serverPc = serverPc,
+                .shareMounts = &_mounts};
     }
 
     std::unique_ptr<CZentavialMimicSync> MakeSync(const std::string& station = kStation, bool serverPc = false)
@@ -131,6 +139,7 @@ protected:
 
     FakePinger _pinger;
     FakeSyncStation _station;
+    FakeShareMounts _mounts;
     fs::path _share;
     fs::path _local;
     fs::path _logs;
@@ -180,6 +189,51 @@ TEST_F(MimicSyncTest, ClientStationMirrorsNewChangedAndRemovedPages)
     // No temporary file is left behind.
     for (const auto& entry : fs::recursive_directory_iterator(_local))
         EXPECT_FALSE(MimicFolderCopy::IsTemporaryName(entry.path().filename().string())) << entry.path();
+}
+
+// A client station's first copy removes local pages only as a mirror of a
+// mounted share that lists something: the empty mount point of a share not
+// mounted (or a leftover file on it), or a share listing nothing, leaves the
+// copy whole and is tried again.
+TEST_F(MimicSyncTest, AClientKeepsItsPagesUnlessTheShareIsMountedAndListsSome)
+{
+    struct Case {
+        const char* name;
+        bool mounted;
+        std::vector<const char*> sharePages;
+        bool mirrored;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"mounted, listing a page", true, {"page1.xml"}, true, nullptr},
+        {"mounted, listing nothing", true, {}, false, "the share lists nothing while the copy holds pages"},
+        {"not mounted, empty", false, {}, false, "not a mounted share"},
+        {"not mounted, a leftover page", false, {"page1.xml"}, false, "not a mounted share"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(_dir / "net");
+        fs::remove_all(_local);
+        fs::remove_all(_logs);
+        fs::create_directories(_logs);
+        fs::create_directories(Share(kMain));
+        for (const char* page : c.sharePages)
+            WriteText(Share(kMain) / page, "new");
+        WriteText(_local / "page2.xml", "two");
+        WriteText(_local / "sub" / "page3.xml", "three");
+        _mounts.mounted = c.mounted;
+        _pinger.SetReachable(Address(kMain), true);
+        _pauses.clear();
+        auto sync = MakeSync();
+        sync->RunCycle();
+        EXPECT_EQ(fs::exists(_local / "page2.xml"), !c.mirrored);
+        EXPECT_EQ(fs::exists(_local / "sub" / "page3.xml"), !c.mirrored);
+        EXPECT_EQ(fs::exists(_local / "page1.xml"), c.mirrored);
+        if (c.reason != nullptr) {
+            EXPECT_NE(Log().find(std::string("*ERROR*: Synchronisation failed: ") + c.reason), std::string::npos);
+            EXPECT_FALSE(_pauses.empty()) << "tried again";
+        }
+    }
 }
 
 // On a server's own PC the first copy deletes nothing and removals follow
@@ -342,7 +396,7 @@ TEST_F(MimicSyncTest, PathsOutsideTheShareAreRefused)
     WriteText(Share(kMain) / "page1.xml", "one");
     WriteText(_dir / "outside.xml", "keep");
     auto sync = MakeSync();
-    CDirectoryChangeHandler_Sync handler(*sync, _local);
+    CDirectoryChangeHandler_Sync handler(*sync, _local, _mounts);
     handler.SetSourceRoot(Share(kMain));
     handler.SetPropagateRemovals(true);
     handler.On_FileAdded(Share(kMain) / ".." / ".." / "outside.xml");

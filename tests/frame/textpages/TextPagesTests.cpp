@@ -364,6 +364,30 @@ TEST_F(TextPagesTest, AFilterPanelClosedWithEscapeStaysClosed)
     }
 }
 
+// The operator closes the panel that held the keyboard: the main window has
+// it again, on the page, for its keys (F5, Ctrl+M).
+TEST_F(TextPagesTest, AFilterPanelClosedGivesTheKeyboardBack)
+{
+    LoadAlarms(4);
+    FrameFakes::Services fakes(&settings);
+    auto frame = ShownFrame(fakes);
+    frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
+    QCoreApplication::processEvents();
+    QPointer<CLastAlarmView> page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
+    ASSERT_NE(page, nullptr);
+    for (int tick = 0; tick < 2; ++tick)
+        page->OnRefreshTick();
+    QPointer<CAlarmXXXListDlg> panel = page->FilterPanel();
+    ASSERT_TRUE(panel != nullptr && panel->isVisible());
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel->isActiveWindow(); }));
+    QTest::keyClick(panel.data(), Qt::Key_Escape);
+    ASSERT_FALSE(panel->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame->isActiveWindow(); }));
+    EXPECT_TRUE(page->hasFocus());
+    frame.reset();
+}
+
 // A page left is hidden at once and goes only once the events in hand are
 // done: its filter panel goes from the screen with it, and the page's
 // drawings and ticks until then bring none back, whether the panel showed

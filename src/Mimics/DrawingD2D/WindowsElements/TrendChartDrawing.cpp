@@ -682,6 +682,9 @@ void TrendChart::DrawCursor(IRenderer& renderer, const DrawContext& context, con
         x -= width;
     if (y + height > GetY() + GetHeight())
         y -= height;
+    // Flipped, a box of many runs would leave the chart at its top.
+    x = std::max(x, GetX());
+    y = std::max(y, GetY());
     renderer.FillRectangle(LookUpArgb(context, Color::Background, context.dimmed), LightingStyle::None, 0,
                            FillPattern::Solid, 0, Rect(x, y, width, height), kSmallCorner);
     const float originX = x + kMargin;

@@ -483,6 +483,45 @@ TEST_F(TrendChartTest, TheLegendTheAxisLabelsAndTheReadout)
     }
 }
 
+// The readout of many runs, flipped up near the chart's bottom, stays below
+// the chart's top.
+TEST_F(TrendChartTest, AReadoutOfManyRunsStaysInsideTheChart)
+{
+    page.chart->SetLegendFontSize(9.0f);
+    page.Play();
+    for (uint32_t channel = 1001; channel <= 1012; ++channel)
+        AddWorkerRun(channel, u"T", u"Tank");
+    Feed(60);
+    NotifyTrendCharts();
+    page.chart->OnAnimationTick();
+    // 13 * (9 + 10) + 10 high in a chart 316 high.
+    constexpr float kHeight = 257.0f;
+    struct Case {
+        const char* name;
+        float y;
+        float boxY;
+    };
+    const Case cases[] = {
+        {"below the pointer", 40.0f, 40.0f},
+        {"flipped above it", 280.0f, 280.0f - kHeight},
+        {"flipped, at the chart's top", 100.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Element* capturing = nullptr;
+        page.chart->OnMouseDown(&page.window, true, 200.0f, c.y, capturing);
+        Draw();
+        std::optional<Rect> box;
+        for (const TestSupport::RendererCall& call : renderer.CallsNamed("FillRectangle")) {
+            if (call.argb == page.Argb(Color::Background) && call.radius == 4.0f && call.rect.width == 100.0f)
+                box = call.rect;
+        }
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(*box, Rect(200.0f, c.boxY, 100.0f, kHeight));
+        page.chart->OnMouseUp(&page.window, true, 200.0f, c.y);
+    }
+}
+
 TEST_F(TrendChartTest, TheTimeGridFollowsTheZoneOfTheLabels)
 {
     page.app.textLayoutFactory = [](const StringBuffer& text, const Font& font, float maxWidth, bool) {
