@@ -215,6 +215,8 @@ bool CMOPushButton::Refresh(MimicRefreshContext*, bool)
 {
     if (_primitive == nullptr)
         return false;
+    if (!_pressed && _button != nullptr && _button->IsReleasePending() && !_button->RetryRelease())
+        _hold.Drop();
     if (_action.templateNumber >= 1 && _view != nullptr) {
         const uint32_t now = _view->InputHost().GetTickCount();
         if (_answer != nullptr && (*_answer)[0] == CDlgMsgBox::kRecordPending && (*_answer)[2] == kConfirmMarker) {
@@ -396,6 +398,7 @@ bool CMOPushButton::OnButtonUp(int32_t x, int32_t y)
     _hold.Drop();
     if (_button != nullptr)
         _button->Press(&released, over ? 1 : 0);
+    HoldPendingRelease();
     return over;
 }
 
@@ -408,4 +411,18 @@ void CMOPushButton::ReleaseHeld()
     _hold.Drop();
     if (_button != nullptr)
         _button->Press(&released, 0);
+    HoldPendingRelease();
+}
+
+void CMOPushButton::HoldPendingRelease()
+{
+    // The station letting go (a server switch, the exit) tries it once more
+    // while the server that took the press is still the one written to.
+    if (_button != nullptr && _button->IsReleasePending() && Drawing::Application != nullptr)
+        _hold = Drawing::Application->GetHeldControls().Take(
+            [this] {
+                if (_button != nullptr)
+                    _button->RetryRelease();
+            },
+            Drawing::HeldControls::Kind::Started);
 }

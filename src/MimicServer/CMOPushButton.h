@@ -50,6 +50,8 @@ public:
 
 private:
     void ReadSettings(MimicRefreshContext* context);
+    // A release the server did not take stays a hold until it is written.
+    void HoldPendingRelease();
     bool Over(int32_t x, int32_t y) const;
     void Confirm(int32_t x, int32_t y);
     void CloseBox();

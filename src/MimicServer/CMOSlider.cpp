@@ -9,6 +9,7 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
 #include "MimicServer/MimicDataSource.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 
 #include <algorithm>
 #include <cctype>
@@ -302,6 +303,7 @@ void CMOSlider::Draw(double value)
 bool CMOSlider::OnButtonDown(int32_t x, int32_t y)
 {
     _dragging = false;
+    _hold.Drop();
     // Before the range is read the bar cannot follow the pointer, and the
     // release would write a value it never showed.
     if (_writable == 0 || !_setUp || Page() == nullptr)
@@ -311,6 +313,8 @@ bool CMOSlider::OnButtonDown(int32_t x, int32_t y)
         return false;
     _dragging = true;
     _last = ToPageUnits(_vertical ? y : x);
+    if (Drawing::Application != nullptr)
+        _hold = Drawing::Application->GetHeldControls().Take([this] { EndDragUnwritten(); });
     return true;
 }
 
@@ -341,6 +345,7 @@ bool CMOSlider::OnButtonUp(int32_t, int32_t)
     if (_writable != 0 && _dragging)
         _facade.WriteChannelValue(_channel, &_dragValue);
     _dragging = false;
+    _hold.Drop();
     _last = 0;
     return true;
 }
@@ -348,6 +353,7 @@ bool CMOSlider::OnButtonUp(int32_t, int32_t)
 void CMOSlider::EndDragUnwritten()
 {
     _dragging = false;
+    _hold.Drop();
     _last = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMimicObject.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,8 +25,9 @@ public:
     // (x, y) in client pixels.
     bool OnButtonDown(int32_t x, int32_t y) override;
     bool OnButtonUp(int32_t x, int32_t y) override;
-    // A drag its page left before the release ends unwritten; the bar
-    // follows its channel again.
+    // A drag whose release will not come (its page left, a modal window
+    // took the release, the station let go) ends unwritten; the bar follows
+    // its channel again. The drag is a hold of the station's until then.
     void EndDragUnwritten();
     // The pointer's coordinate along the axis, client pixels.
     void Drag(int32_t at);
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<LxSimpleContainer> _area;
     std::unique_ptr<CMOSliderInteractor> _interactor;
     CMOClientEditorInterface _facade;
+    Drawing::HeldControls::Hold _hold;
 };
 
 class CMOHorizontalSlider : public CMOSlider {

@@ -111,10 +111,7 @@ CPickActionDlg::CPickActionDlg(Services services, QWidget* parent)
 CPickActionDlg::~CPickActionDlg()
 {
     // No output stays on: a press still held ends with its release value.
-    if (_momentary.variable != nullptr) {
-        _momentary.variable->Configure(1);
-        Execute(*_momentary.variable);
-    }
+    WriteMomentaryRelease();
     if (_messageBox != nullptr) {
         _messageBox->notify = false;
         delete _messageBox;
@@ -770,12 +767,7 @@ void CPickActionDlg::OnTimer(int timerId)
         _momentaryTimer->stop();
         if (_momentary.state == 3) {
             _momentary.state = 0;
-            if (_momentary.variable != nullptr) {
-                CVariable* variable = _momentary.variable;
-                _momentary.variable = nullptr;
-                variable->Configure(1);
-                Execute(*variable);
-            }
+            WriteMomentaryRelease();
         } else if (_momentary.state == 1) {
             _momentary.state = 2;
         }

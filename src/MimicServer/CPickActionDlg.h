@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MimicServer/CMOClientEditorInterface.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 
 #include <QDialog>
 #include <QFont>
@@ -206,6 +207,11 @@ private:
     int OnKeypadKey(CVariable& variable, int32_t key);
     void OnMomentaryPress(QWidget* window, CVariable& variable);
     void EndMomentaryPress();
+    // Writes the release of the press held now, at once.
+    void WriteMomentaryRelease();
+    // The station lets go of everything (a server switch, the exit): the
+    // press ends at once with its release, the minimum time not awaited.
+    void LetGoOfMomentary();
     void OnEditChange(int id);
     void OnEditFocusIn(int id);
     void ExecuteItem(int32_t kind, int id);
@@ -290,6 +296,8 @@ private:
     bool _keepOpen = false;
     std::chrono::steady_clock::time_point _lastActivity;
     Momentary _momentary;
+    // The press whose release is due, in the station's list of holds.
+    Drawing::HeldControls::Hold _momentaryHold;
     bool _hideAfterOk = false;
     bool _filling = false;
     int _writeBehindCounter = 0;

@@ -1,8 +1,10 @@
 #include "MimicServer/CFooButton.h"
 #include "MimicServer/CPickActionDlg.h"
+
 #include "MimicServer/CVariable.h"
 #include "MimicServer/IPickActionChoosers.h"
 #include "MimicServer/IPickActionView.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "platform/QtPlatform/QtStrings.h"
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 using platform::ToQString;
 
@@ -287,7 +290,33 @@ void CPickActionDlg::OnMomentaryPress(QWidget* window, CVariable& variable)
     variable.Configure(0);
     Execute(variable);
     _momentary = Momentary{window, 1, &variable};
+    if (Drawing::Application != nullptr)
+        _momentaryHold = Drawing::Application->GetHeldControls().Take([this] { LetGoOfMomentary(); });
     _momentaryTimer->start(kMomentaryMinimumMs);
+}
+
+void CPickActionDlg::WriteMomentaryRelease()
+{
+    CVariable* variable = std::exchange(_momentary.variable, nullptr);
+    _momentaryHold.Drop();
+    if (variable != nullptr) {
+        variable->Configure(1);
+        Execute(*variable);
+    }
+}
+
+void CPickActionDlg::LetGoOfMomentary()
+{
+    if (_momentary.variable == nullptr)
+        return;
+    _momentary = Momentary{_momentary.window, 0, _momentary.variable};
+    WriteMomentaryRelease();
+    _momentary.window = nullptr;
+    // What the release would have done next (hide, close) follows its timer.
+    if (_hideAfterOk)
+        hide();
+    if (!_momentaryTimer->isActive())
+        _momentaryTimer->start(0);
 }
 
 // The release over the button, a release elsewhere and a lost focus end a
@@ -295,12 +324,8 @@ void CPickActionDlg::OnMomentaryPress(QWidget* window, CVariable& variable)
 void CPickActionDlg::EndMomentaryPress()
 {
     if (_momentary.state == 2) {
-        CVariable* variable = _momentary.variable;
+        WriteMomentaryRelease();
         _momentary = Momentary{};
-        if (variable != nullptr) {
-            variable->Configure(1);
-            Execute(*variable);
-        }
         if (_hideAfterOk) {
             hide();
             _momentaryTimer->start(kHideCloseMs);

@@ -94,14 +94,38 @@ bool CPushButton::ConvertShadowToLines()
     return true;
 }
 
-void CPushButton::Write(int32_t operation, double value)
+bool CPushButton::Write(int32_t operation, double value)
 {
     CVariable variable;
     variable.channelNumber = _action.target;
     variable.operation = operation;
     variable.value = value;
-    // The button reports nothing of a failed write.
-    variable.Execute(_facade);
+    return variable.Execute(_facade);
+}
+
+void CPushButton::WriteHeld(bool pressing, double pressedValue)
+{
+    const double released = 1.0 - pressedValue;
+    if (pressing) {
+        _pendingRelease.reset();
+        Write(CVariable::kOperationSet, pressedValue);
+        return;
+    }
+    // An output left on after its release would be shown as off: the
+    // release is reported and written again.
+    if (Write(CVariable::kOperationSet, released))
+        return;
+    _pendingRelease = released;
+    const std::string text = "Could not write value " + std::to_string(static_cast<int32_t>(released)) + " to channel "
+        + std::to_string(_action.target) + ".";
+    _input.ShowMessage(std::u16string(text.begin(), text.end()));
+}
+
+bool CPushButton::RetryRelease()
+{
+    if (_pendingRelease && Write(CVariable::kOperationSet, *_pendingRelease))
+        _pendingRelease.reset();
+    return _pendingRelease.has_value();
 }
 
 int32_t CPushButton::Press(const double* state, int32_t onButton)
@@ -126,10 +150,10 @@ int32_t CPushButton::Press(const double* state, int32_t onButton)
                 Write(CVariable::kOperationSet, 0);
             break;
         case 3:
-            Write(CVariable::kOperationSet, pressing ? 1 : 0);
+            WriteHeld(pressing, 1);
             break;
         case 4:
-            Write(CVariable::kOperationSet, pressing ? 0 : 1);
+            WriteHeld(pressing, 0);
             break;
         case 5:
             if (releasedOver)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,10 +61,18 @@ public:
 
     const std::array<LxElement*, 4>& ShadowLines() const { return _shadowLines; }
 
+    // A held button's release (write variants 3 and 4) that the server did
+    // not take: reported once, and written again until it is taken or the
+    // next press comes. RetryRelease answers whether it is still pending.
+    bool IsReleasePending() const { return _pendingRelease.has_value(); }
+    bool RetryRelease();
+
 private:
     LxElement* FirstShapedElement() const;
     void ColourLines(LxElement* rect);
-    void Write(int32_t operation, double value);
+    bool Write(int32_t operation, double value);
+    // Variants 3 and 4: the press writes one value, the release the other.
+    void WriteHeld(bool pressing, double pressedValue);
 
     PushButtonAction _action;
     std::array<LxElement*, 4> _shadowLines{};
@@ -71,4 +80,5 @@ private:
     LxPrimitive* _primitive;
     IMimicInputHost& _input;
     IMimicViewHost& _view;
+    std::optional<double> _pendingRelease;
 };

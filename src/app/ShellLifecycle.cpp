@@ -219,7 +219,7 @@ bool ShellLifecycle::InitInstance()
     _app.Host().LoadTranslationTable();
 
     if (_settings.independentServersLogin != 0)
-        SetRedundancyPreferredServer(_connection.get(), CServerConnection::kPreferMain, {});
+        StartRedundancyMode(_connection.get());
 
     _serverSlots = ServerList::ReadSlots(*_ini, _settings.independentServersLogin != 0);
     if (!ServerList::IsAnySet(_serverSlots) && !ServerList::AskForServers(*_ini, _serverSlots, _env.connectDialog)) {

@@ -164,10 +164,16 @@ void CServerConnection::GetTimeSyncOptions(int32_t& dateTimeSync, int32_t& timeZ
     _timeSync.GetOptions(dateTimeSync, timeZoneSync, logTimeChanges);
 }
 
-void CServerConnection::SetPreferredServer(int32_t preferred)
+void CServerConnection::SetPreferredServer(const ServerSwitchKey&, int32_t preferred)
 {
     _preferredServer = preferred;
     _redundancyMode = 1;
+}
+
+void CServerConnection::EnterRedundancyMode()
+{
+    if (_redundancyMode.exchange(1) == 0)
+        _preferredServer = kPreferMain;
 }
 
 void CServerConnection::ToggleInverseMode() { _inverseMode = _inverseMode.load() != 0 ? 0 : 1; }

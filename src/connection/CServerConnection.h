@@ -27,6 +27,7 @@ class IoServerCalls;
 class IPinger;
 class IServerStatusSink;
 class ITimeZoneSystem;
+class ServerSwitchKey;
 
 // The client of the installation's IO servers: up to three server slots
 // (main 1, back-up 2, local 3), one monitor thread per started slot, and the
@@ -88,7 +89,11 @@ public:
     int32_t PingCount() const { return _monitors.PingCount(); }
     void SetTimeSyncOptions(bool dateTimeSync, bool timeZoneSync, bool logTimeChanges);
     void GetTimeSyncOptions(int32_t& dateTimeSync, int32_t& timeZoneSync, int32_t& logTimeChanges) const;
-    void SetPreferredServer(int32_t preferred);
+    // The switch between servers, ServerSelection's alone.
+    void SetPreferredServer(const ServerSwitchKey& key, int32_t preferred);
+    // Independent servers at start-up: the main server preferred. Once the
+    // mode is on only the switch moves the choice; a later call does nothing.
+    void EnterRedundancyMode();
     int32_t GetPreferredServer() const { return _preferredServer.load(); }
     bool IsRedundancyMode() const { return _redundancyMode.load() != 0; }
     void ToggleInverseMode();

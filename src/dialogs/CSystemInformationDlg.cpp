@@ -521,9 +521,7 @@ void CSystemInformationDlg::OnRedundant()
 void CSystemInformationDlg::OnPreferred(int32_t server)
 {
     Control(kClose)->setFocus();
-    if (CServerConnection* connection = _services.Connection())
-        connection->SetPreferredServer(server);
-    _services.ReadDeskKeyboardSection(server);
+    _services.SelectServer(server);
 }
 
 void CSystemInformationDlg::OnCloseButton()

@@ -18,8 +18,10 @@ public:
     virtual bool IndependentServers() const = 0;
     // A colour (0x00BBGGRR) through the colour scheme's dimming.
     virtual uint32_t DimColor(uint32_t color) const = 0;
-    // The desk keyboard's section for the server chosen (0 or 1) read again.
-    virtual void ReadDeskKeyboardSection(int32_t server) = 0;
+    // Makes server 0 or 1 the preferred one through the station's server
+    // switch, which ends what the operator holds first and reads the desk
+    // keyboard's section for it.
+    virtual void SelectServer(int32_t server) = 0;
 };
 
 class IDialogStation;

@@ -1028,12 +1028,17 @@ void CMainFrame::SetBorderHorn(int32_t kind, bool on)
 
 void CMainFrame::FollowHorn()
 {
+    {
+        // The poller stops the horn and ends under this lock: a reason told
+        // now was either silenced by that stop or finds the poller ended.
+        std::lock_guard lock(_clusterMutex);
+        if (_horn.HasReason() && _clusterTimerRunning.load() != 0)
+            return;
+    }
     if (!_horn.HasReason()) {
         EndClusterPoller();
         return;
     }
-    if (_clusterTimerRunning.load() != 0)
-        return;
     // A poller that saw the horn stopped has ended by itself.
     JoinClusterThread();
     const StationSettings& settings = Settings();
@@ -1050,7 +1055,9 @@ void CMainFrame::ClusterPoll(std::string clusterName)
         int32_t stopped = 0;
         if (_services.alarms.GetClusterStopHornOff(clusterName, stopped, _clusterTimerRunning) && stopped != 0) {
             // The horn's own stop, which also ends a sound played over it
-            // and every reason it sounded for.
+            // and every reason it sounded for; one step with the poller's
+            // end for FollowHorn.
+            std::lock_guard lock(_clusterMutex);
             _horn.Stop();
             _clusterTimerRunning = 0;
             break;

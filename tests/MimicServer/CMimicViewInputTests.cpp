@@ -20,6 +20,7 @@
 #include "app/station/FunctionLibrary.h"
 #include "app/station/PickTemplates.h"
 #include "connection/ConfigurationRecords.h"
+#include "connection/IoMethodTable.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +373,52 @@ TEST_F(CMimicViewInputTest, AHeldButtonWhoseReleaseWentElsewhereIsReleased)
         }
         EXPECT_EQ(Value(2001), c.released);
         pageView.reset();
+    }
+}
+
+// A held button's release the server does not take (every server lost, a
+// write timed out) is reported, as the current pages report a failed write,
+// and written again at each refresh until taken; the station letting go
+// (a server switch, the exit) tries it once more at once.
+TEST_F(CMimicViewInputTest, AReleaseTheServerDidNotTakeIsReportedAndWrittenAgain)
+{
+    struct Case {
+        int variant;
+        bool stationLetsGo;
+        double pressed;
+    };
+    const Case cases[] = {{3, false, 1}, {4, false, 0}, {3, true, 1}};
+    TestSupport::FakeDrawingApplication station;
+    Drawing::IDrawingApplication* const previous = Drawing::Application;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.variant << (c.stationLetsGo ? " let go" : ""));
+        SetValue(2001, 1 - c.pressed);
+        ASSERT_EQ(OpenPage(Button("3@0@2001@" + std::to_string(c.variant) + "@1@0@0")),
+                  CMimicView::InitialUpdate::Built);
+        Drawing::Application = &station;
+        input.messages.clear();
+        pageView->OnLButtonDown(kOnButton);
+        ASSERT_EQ(Value(2001), c.pressed);
+        // The write reads the channel first: no read, no write.
+        Server(1).SetForcedStatus(IoPosition::UpdateChannelData, E_FAIL);
+        pageView->OnLButtonUp(kOnButton);
+        const std::string released = std::to_string(static_cast<int>(1 - c.pressed));
+        EXPECT_EQ(input.messages, std::vector<std::string>{"Could not write value " + released + " to channel 2001."});
+        pageView->OnTimer();
+        Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
+        EXPECT_EQ(Value(2001), c.pressed);
+        if (c.stationLetsGo)
+            station.GetHeldControls().EndAll();
+        else
+            pageView->OnTimer();
+        EXPECT_EQ(Value(2001), 1 - c.pressed);
+        EXPECT_FALSE(station.GetHeldControls().AnyHeld());
+        // Written once taken: another station's value stays.
+        SetValue(2001, c.pressed);
+        pageView->OnTimer();
+        EXPECT_EQ(Value(2001), c.pressed);
+        EXPECT_EQ(input.messages.size(), 1u);
+        Drawing::Application = previous;
     }
 }
 

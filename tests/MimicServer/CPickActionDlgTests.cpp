@@ -1,6 +1,7 @@
 #include "MimicServer/PickActionDialogFixture.h"
 
 #include "MimicServer/CFooButton.h"
+#include "TestSupport/FakeDrawingApplication.h"
 #include "connection/IoMethodTable.h"
 #include "dialogs/CDlgMsgBox.h"
 #include "platform/QtPlatform/QtStrings.h"
@@ -472,6 +473,31 @@ TEST_F(CPickActionDlgTest, AMomentaryButtonWritesItsReleaseValueNoEarlierThanIts
     EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
     delete dialog.data();
     EXPECT_DOUBLE_EQ(Value(kSpeed), 0);
+}
+
+// The station lets go of everything (a server switch, before the other
+// server is chosen; the exit): a jog held ends at once with its release,
+// its timer not awaited, and a release that comes late writes nothing more.
+TEST_F(CPickActionDlgTest, TheStationLettingGoEndsAHeldJogAtOnce)
+{
+    TestSupport::FakeDrawingApplication host;
+    StartWithTemplates();
+    SetValue(kSpeed, 0);
+    ASSERT_TRUE(Build(u"PUMP START"));
+    Var(u"JOG").channelNumber = kSpeed;
+    Open();
+    QAbstractButton* jog = Button(u"JOG");
+    QTest::mousePress(jog, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
+    EXPECT_TRUE(host.heldControls.AnyHeld());
+    host.heldControls.EndAll();
+    EXPECT_DOUBLE_EQ(Value(kSpeed), 0);
+    // Another station runs the pump now: the late release leaves it so.
+    SetValue(kSpeed, 1);
+    QTest::mouseRelease(jog, Qt::LeftButton);
+    Ticks(CPickActionDlg::kTimerMomentary, 2);
+    EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
+    EXPECT_TRUE(Closed());
 }
 
 TEST_F(CPickActionDlgTest, RadioAndSelectorButtons)

@@ -8,6 +8,7 @@
 #include "MimicServer/CMOXYPlot.h"
 #include "MimicServer/MimicTextLegibility.h"
 #include "OlderPageTestSupport.h"
+#include "TestSupport/FakeDrawingApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -242,6 +244,41 @@ TEST_F(OlderSliderTest, ATenUnitUpwardDragAddsTenToTheBar)
     EXPECT_FALSE(slider->OnButtonDown(20, 30));
     slider->Drag(10);
     EXPECT_NEAR(Bar(slider)->rheight(), 25, 1e-9);
+}
+
+// A drag whose release goes elsewhere (a modal window opened by a key or a
+// timer blocks the page's window) or that the station lets go of (a server
+// switch, the exit) ends unwritten: the bar shows its channel again at the
+// next refresh, and the release that comes late writes nothing.
+TEST_F(OlderSliderTest, ADragThatLosesItsReleaseEndsUnwritten)
+{
+    CMOClientEditorInterface::SetControlAccessCheck([](int32_t) { return true; });
+    TestSupport::FakeDrawingApplication station;
+    const struct {
+        const char* what;
+        std::function<void()> road;
+    } roads[] = {
+        {"a window blocked the page's", [&] { station.heldControls.EndPresses(); }},
+        {"the station let go of everything", [&] { station.heldControls.EndAll(); }},
+    };
+    for (const auto& one : roads) {
+        SCOPED_TRACE(one.what);
+        page.channels.Set({.number = 500, .value = 50, .limitType = 2});
+        CMOSlider* slider = Load(kVertical, 0, 0, "drag");
+        ASSERT_TRUE(slider->Refresh(&page.channels.context, false));
+        ASSERT_TRUE(slider->OnButtonDown(20, 30));
+        slider->Drag(20);
+        ASSERT_NEAR(Bar(slider)->rheight(), 35, 1e-9);
+        one.road();
+        EXPECT_FALSE(slider->IsDragging());
+        slider->Refresh(&page.channels.context, false);
+        EXPECT_NEAR(Bar(slider)->rheight(), 25, 1e-9);
+        slider->Drag(10);
+        slider->OnButtonUp(20, 10);
+        slider->Refresh(&page.channels.context, false);
+        EXPECT_NEAR(Bar(slider)->rheight(), 25, 1e-9);
+        EXPECT_FALSE(station.heldControls.AnyHeld());
+    }
 }
 
 TEST_F(OlderSliderTest, TheBarFollowsThePointerOnAZoomedPage)

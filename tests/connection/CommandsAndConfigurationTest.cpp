@@ -1,3 +1,4 @@
+#include "TestSupport/ServerSwitchKeyForTests.h"
 #include "connection/RoleMethodsFixture.h"
 
 #include "SystemUtilities/CivilCalendar.h"
@@ -53,7 +54,7 @@ TEST_F(CommandsAndConfigurationTest, CommandsReachTheServersTheirNumberChooses)
         SCOPED_TRACE(c.name);
         Restart();
         if (c.preferred >= 0)
-            connection->SetPreferredServer(c.preferred);
+            connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), c.preferred);
         connection->SetTimeZoneCheckSlot(c.timeZoneSlot);
         if (c.mainFails)
             Server(1).SetForcedStatus(IoPosition::ForceCommand, 5);

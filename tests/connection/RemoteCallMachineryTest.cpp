@@ -1,3 +1,4 @@
+#include "TestSupport/ServerSwitchKeyForTests.h"
 #include "connection/ServerConnectionFixture.h"
 
 #include <chrono>
@@ -127,7 +128,7 @@ TEST_F(RemoteCallMachineryTest, WriterCallsEveryUsableServer)
         if (c.mainFails)
             Server(1).SetForcedStatus(kPosSetChannelSkip, 1);
         if (c.preferred >= 0)
-            connection->SetPreferredServer(c.preferred);
+            connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), c.preferred);
         if (c.backupState == 0 && c.localState == 0) {
             Start({1});
         } else {

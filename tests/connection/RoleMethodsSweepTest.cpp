@@ -1,3 +1,4 @@
+#include "TestSupport/ServerSwitchKeyForTests.h"
 #include "connection/RoleMethodsFixture.h"
 
 #include "connection/PasswordScrambler.h"
@@ -528,7 +529,7 @@ TEST_F(RoleMethodsSweepTest, RedundancyChoosesThePreferredServer)
         SCOPED_TRACE(op.name);
         Restart();
         Prepare();
-        connection->SetPreferredServer(1);
+        connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 1);
         Start({1, 2});
         auto outputs = Poisoned();
         EXPECT_TRUE(op.call(*connection, *outputs));

@@ -1,3 +1,4 @@
+#include "TestSupport/ServerSwitchKeyForTests.h"
 #include "connection/ServerConnectionFixture.h"
 
 #include <atomic>
@@ -94,7 +95,7 @@ TEST_F(ServerMonitorTest, ServerStatesOtherThanActiveOrStandby)
 
 TEST_F(ServerMonitorTest, RedundancyModeReportsOnlyThePreferredServer)
 {
-    connection->SetPreferredServer(0);
+    connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 0);
     Start({1, 2});
     EXPECT_EQ(sink.Take(1), Codes{100});
     EXPECT_EQ(sink.Take(2), Codes{});

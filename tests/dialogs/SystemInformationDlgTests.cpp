@@ -3,6 +3,7 @@
 // they send.
 
 #include "TestSupport/QtApplication.h"
+#include "TestSupport/ServerSwitchKeyForTests.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/station/TextTable.h"
 #include "connection/CComputer.h"
@@ -12,6 +13,10 @@
 #include "dialogs/IDialogStation.h"
 #include "dialogs/IMessageTexts.h"
 #include "dialogs/ISystemInformationServices.h"
+#include "frame/start/IIndependentServerChannels.h"
+#include "frame/start/IServerPreference.h"
+#include "frame/start/IServerSwitchFollowUp.h"
+#include "frame/start/ServerSelection.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -33,10 +38,46 @@ namespace {
 
 using Dlg = CSystemInformationDlg;
 
+// The station's server switch over the dialog's connection, telling what
+// it does in order.
+class RecordedSwitch final : public IServerPreference, public IServerSwitchFollowUp, public IIndependentServerChannels {
+public:
+    explicit RecordedSwitch(CServerConnection& connection)
+        : _connection(connection)
+    {}
+    int32_t PreferredServer() const override { return _connection.GetPreferredServer(); }
+    void SetPreferredServer(const ServerSwitchKey& key, int32_t server) override
+    {
+        _connection.SetPreferredServer(key, server);
+        calls.push_back("prefer " + std::to_string(server));
+    }
+    bool HasLocalServer() const override { return false; }
+    std::u16string ServerAddress(int32_t) const override { return {}; }
+    void ReadDeskKeyboardSection(int32_t server) override { calls.push_back("keyboard " + std::to_string(server)); }
+    void RaisePanelPcAlarm() override {}
+    void EndHeldControls() override
+    {
+        calls.push_back("end held on server " + std::to_string(_connection.GetPreferredServer()));
+    }
+    void RunTimerPart4() override {}
+    void RestartActiveOlderPage() override {}
+    int32_t SwitchChannel() const override { return 0; }
+    int32_t StatusChannel() const override { return 0; }
+    bool ReadChannelInt(int32_t, int32_t&) override { return false; }
+    bool SetChannelData(int32_t, double) override { return false; }
+
+    std::vector<std::string> calls;
+
+private:
+    CServerConnection& _connection;
+};
+
 class SysInfoServices : public ISystemInformationServices, public IDialogStation {
 public:
     explicit SysInfoServices(CServerConnection& connection)
         : _connection(connection)
+        , recorded(connection)
+        , selection({.server = recorded, .followUp = recorded, .channels = recorded})
     {}
     CServerConnection* Connection() override { return &_connection; }
     CComputer* Computer(int32_t slot) override
@@ -46,7 +87,7 @@ public:
     bool IndependentServers() const override { return independent; }
     // A darker scheme halves every component; the day scheme keeps them.
     uint32_t DimColor(uint32_t color) const override { return dimmed ? (color >> 1) & 0x007F7F7Fu : color; }
-    void ReadDeskKeyboardSection(int32_t server) override { keyboardSections.push_back(server); }
+    void SelectServer(int32_t server) override { selection.SelectServer(server); }
     bool IsAutoLoginMarked() const override { return false; }
     int32_t RefreshTimeMs() const override { return 500; }
     int32_t UseAltLanguage() const override { return 0; }
@@ -56,10 +97,13 @@ public:
     std::array<std::unique_ptr<CComputer>, 3> computers;
     bool independent = false;
     bool dimmed = true;
-    std::vector<int32_t> keyboardSections;
 
 private:
     CServerConnection& _connection;
+
+public:
+    RecordedSwitch recorded;
+    ServerSelection selection;
 };
 
 class SysInfoTexts : public IMessageTexts {
@@ -303,7 +347,7 @@ TEST_F(SystemInformationDlgTest, SwitchesSendTheirServerActionsInOrder)
 TEST_F(SystemInformationDlgTest, IndependentServersChooseThePreferredOne)
 {
     services->independent = true;
-    connection->SetPreferredServer(0);
+    connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 0);
     Roles(3, 3);
     dialog->ShowSystemInformationDialog(nullptr);
     for (int32_t id : Dlg::kSwitch)
@@ -312,7 +356,9 @@ TEST_F(SystemInformationDlgTest, IndependentServersChooseThePreferredOne)
     EXPECT_TRUE(Button(Dlg::kPreferBackup)->isEnabled());
     Click(Dlg::kPreferBackup);
     EXPECT_EQ(connection->GetPreferredServer(), 1);
-    EXPECT_EQ(services->keyboardSections, (std::vector<int32_t>{1}));
+    // Through the station's one switch: what the operator held ends on the
+    // server that took the press before the other one is chosen.
+    EXPECT_EQ(services->recorded.calls, (std::vector<std::string>{"end held on server 0", "prefer 1", "keyboard 1"}));
     dialog->OnTimer();
     EXPECT_TRUE(Button(Dlg::kPreferMain)->isEnabled());
     EXPECT_FALSE(Button(Dlg::kPreferBackup)->isEnabled());

@@ -331,7 +331,7 @@ public:
 class ServerPreference : public IServerPreference {
 public:
     int32_t PreferredServer() const override { return preferred; }
-    void SetPreferredServer(int32_t server) override { preferred = server; }
+    void SetPreferredServer(const ServerSwitchKey&, int32_t server) override { preferred = server; }
     bool HasLocalServer() const override { return false; }
     std::u16string ServerAddress(int32_t slot) const override { return serverAddress ? serverAddress(slot) : u""; }
     void ReadDeskKeyboardSection(int32_t) override {}

@@ -11,6 +11,7 @@
 #include "MimicServer/CMimicViewNew.h"
 #include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/CPickActionDlg.h"
+#include "Mimics/DrawingD2D/PlayArea.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChatMessageList.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
@@ -737,6 +738,44 @@ TEST(OperatorSuite, StationPageControlsReachTheServer)
     // The operator the other steps expect.
     clicked(u"Log in as Operator", {kOperatorLogPosition});
     ASSERT_NE(MainFrame(), nullptr);
+}
+
+// A lock's button shows its running colour while the lock counts and its
+// own again once the lock has ended, as painted, the page not shown anew.
+TEST(OperatorSuite, TheLockButtonIsDrawnNormalOnceItsLockEnds)
+{
+    constexpr int32_t kLockedPump = 4102;
+    ASSERT_TRUE(OpenProcessPage("Station.vemx"));
+    // The lock an earlier step started ends first.
+    ASSERT_TRUE(WaitFor([] { return ChannelValue(kLockedPump) == 0; }, 45000));
+    Settle(500);
+    Drawing::Button* lock = nullptr;
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        auto* button = dynamic_cast<Drawing::Button*>(element);
+        if (button != nullptr && std::u16string(button->GetText().View()) == u"Lock fire pump 30 s")
+            lock = button;
+    }
+    ASSERT_NE(lock, nullptr);
+    CMimicViewNew* view = ActivePageView();
+    ASSERT_TRUE(view != nullptr && view->GetPlayArea() != nullptr);
+    // A point of the body left of the caption, as last painted.
+    const Drawing::Rect rect = lock->GetRect();
+    const Drawing::Vector at
+        = view->GetPlayArea()->GetZoomTransform().TransformPoint({rect.x + 10, rect.y + rect.height / 2});
+    const QPoint pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+    const auto painted = [&] { return view->GetPlayArea()->GetBackBuffer().pixelColor(pixel); };
+    const QColor normal = painted();
+    QWidget* widget = nullptr;
+    QPoint point;
+    ASSERT_TRUE(ElementTarget(*lock, widget, point));
+    Click(widget, point);
+    ASSERT_TRUE(WaitFor([&] { return painted() != normal; }, 5000)) << "drawn running while the lock counts";
+    Screenshot("lock-button-running");
+    ASSERT_TRUE(WaitFor([] { return ChannelValue(kLockedPump) == 0; }, 45000));
+    EXPECT_TRUE(WaitFor([&] { return painted() == normal; }, 1000)) << "drawn normal within a second of its end";
+    Screenshot("lock-button-ended");
 }
 
 TEST(OperatorSuite, IoServerRestartShowsTheNoticeAndRecovers)

@@ -80,6 +80,9 @@ bool MessagePreFilter::eventFilter(QObject* watched, QEvent* event)
     const bool deskKeyboard = _services.useDeskKeyboard && _services.useDeskKeyboard();
     if (deskKeyboard && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
         const auto* key = static_cast<const QKeyEvent*>(event);
+        // A held key's auto-repeat is no new press: the button stays held.
+        if (key->isAutoRepeat())
+            return QObject::eventFilter(watched, event);
         // One key event passes here once for each widget it propagates to.
         if (event == _lastKeyEvent && key->timestamp() == _lastKeyTimestamp && type == _lastKeyType)
             return QObject::eventFilter(watched, event);

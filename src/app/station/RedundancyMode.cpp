@@ -2,14 +2,20 @@
 
 #include "connection/CServerConnection.h"
 
-void SetRedundancyPreferredServer(CServerConnection* connection, int32_t preferred,
+void SetRedundancyPreferredServer(CServerConnection* connection, const ServerSwitchKey& key, int32_t preferred,
                                   const std::function<void(int32_t preferred)>& applicationNotice)
 {
     if (connection == nullptr)
         return;
-    connection->SetPreferredServer(preferred);
+    connection->SetPreferredServer(key, preferred);
     if (applicationNotice)
         applicationNotice(preferred);
+}
+
+void StartRedundancyMode(CServerConnection* connection)
+{
+    if (connection != nullptr)
+        connection->EnterRedundancyMode();
 }
 
 int32_t GetRedundancyPreferredServer(const CServerConnection* connection)

@@ -1,5 +1,6 @@
 #include "frame/devices/DeviceMirrors.h"
 
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/VirtualKeys.h"
 #include "SystemUtilities/CQORLog.h"
 #include "app/DpKeyboardPlugin.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -280,6 +282,16 @@ void DeviceMirrors::HandleDeskKeyboard()
 
 void DeviceMirrors::HandleDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown)
 {
+    // A key lets go of what it pressed whatever modifiers are held now.
+    if (!keyDown) {
+        for (auto it = _heldKeys.begin(); it != _heldKeys.end();) {
+            const auto next = std::next(it);
+            if (it->second.virtualKey == virtualKey)
+                ReleaseKey(it->first);
+            it = next;
+        }
+        return;
+    }
     if (Settings().useDpKeyboard == 0)
         return;
     const int32_t button = ButtonOfKey(virtualKey, shiftHeld, controlHeld);
@@ -291,8 +303,26 @@ void DeviceMirrors::HandleDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bo
     if (plugin == nullptr)
         return;
     const auto index = static_cast<std::size_t>(button);
+    const int32_t channel = plugin->Channels().buttons[index];
     const int32_t setValue = plugin->Channels().buttonSetValues[index];
-    SetButtonChannel(plugin->Channels().buttons[index], setValue, setValue == 0, keyDown);
+    SetButtonChannel(channel, setValue, setValue == 0, true);
+    if (setValue != 0 || channel <= 0 || _heldKeys.contains(index))
+        return;
+    HeldKey& held = _heldKeys[index];
+    held.virtualKey = virtualKey;
+    held.channel = channel;
+    if (Drawing::Application != nullptr)
+        held.hold = Drawing::Application->GetHeldControls().Take([this, index] { ReleaseKey(index); });
+}
+
+void DeviceMirrors::ReleaseKey(std::size_t button)
+{
+    const auto found = _heldKeys.find(button);
+    if (found == _heldKeys.end())
+        return;
+    const int32_t channel = found->second.channel;
+    _heldKeys.erase(found);
+    WriteDigitalState(channel, 0);
 }
 
 // --- Panel-PC device and server addresses ---

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+
+#include "Mimics/DrawingLib/Host/HeldControls.h"
 
 #include "frame/devices/ILocalDeviceSource.h"
 #include "frame/devices/IMirrorServer.h"
@@ -69,7 +72,9 @@ public:
     // Timer 6, with USEDPKEYBOARD: outputs, then inputs.
     void HandleDeskKeyboard();
     // A desk-keyboard button's key going down or up (the message filter
-    // passes them only without Alt).
+    // passes them only without Alt). A digital button held is a hold of the
+    // station's: its 0 goes to the channel that took the 1, once, at the key
+    // going up or when the station lets go (a server switch, the exit).
     void HandleDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown);
     // Timer 1, when any Panel-PC channel is configured.
     void HandlePanelPcDevice();
@@ -104,7 +109,16 @@ private:
     int32_t OutputValue(int32_t channel, bool blinks, bool isDimming, int32_t lostValue);
     void SendOutput(int32_t index, int32_t value);
 
+    // A digital button's key down: the channel that took its 1.
+    struct HeldKey {
+        int32_t virtualKey = 0;
+        int32_t channel = 0;
+        Drawing::HeldControls::Hold hold;
+    };
+    void ReleaseKey(std::size_t button);
+
     Services _services;
+    std::map<std::size_t, HeldKey> _heldKeys;
     std::unique_ptr<Joystick> _joystick;
     int32_t _connectionState = kConnectionNoData;
     std::set<int32_t> _failingChannels;

@@ -1,5 +1,6 @@
 #include "frame/start/ServerSelection.h"
 
+#include "connection/ServerSwitchKey.h"
 #include "frame/start/IIndependentServerChannels.h"
 #include "frame/start/IServerPreference.h"
 #include "frame/start/IServerSwitchFollowUp.h"
@@ -30,7 +31,7 @@ void ServerSelection::SelectServer(int32_t server)
     if (server == preferred || server > kLocal || server < kMain)
         return;
     _services.followUp.EndHeldControls();
-    _services.server.SetPreferredServer(server);
+    _services.server.SetPreferredServer(ServerSwitchKey(), server);
     _services.followUp.ReadDeskKeyboardSection(server);
     _services.followUp.RunTimerPart4();
     _services.followUp.RestartActiveOlderPage();

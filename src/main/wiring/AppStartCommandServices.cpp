@@ -37,9 +37,9 @@ int32_t AppStartCommandServices::PreferredServer() const { return GetRedundancyP
 
 // The server selection tells the application itself (desk keyboard section,
 // timer pass, older page) once the choice is made.
-void AppStartCommandServices::SetPreferredServer(int32_t preferred)
+void AppStartCommandServices::SetPreferredServer(const ServerSwitchKey& key, int32_t preferred)
 {
-    SetRedundancyPreferredServer(Connection(), preferred, {});
+    SetRedundancyPreferredServer(Connection(), key, preferred, {});
 }
 
 bool AppStartCommandServices::HasLocalServer() const

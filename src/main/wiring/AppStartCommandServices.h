@@ -25,7 +25,7 @@ public:
     void SetPageWindows(MimicPageWindows* pages) { _pages = pages; }
 
     int32_t PreferredServer() const override;
-    void SetPreferredServer(int32_t server) override;
+    void SetPreferredServer(const ServerSwitchKey& key, int32_t server) override;
     bool HasLocalServer() const override;
     std::u16string ServerAddress(int32_t slot) const override;
     void ReadDeskKeyboardSection(int32_t server) override;

@@ -1,8 +1,8 @@
 #include "main/wiring/AppSystemInformationServices.h"
 
 #include "app/CZentavialApp.h"
-#include "app/DpKeyboardPlugin.h"
 #include "app/ShellLifecycle.h"
+#include "app/desktop/IMainFrame.h"
 #include "app/station/ColorDimming.h"
 
 AppSystemInformationServices::AppSystemInformationServices(CZentavialApp& app, platform::IMessageBox& messageBox)
@@ -37,9 +37,9 @@ uint32_t AppSystemInformationServices::DimColor(uint32_t color) const
     return dimming != nullptr ? dimming->DimColorRef(color) : color;
 }
 
-void AppSystemInformationServices::ReadDeskKeyboardSection(int32_t server)
+void AppSystemInformationServices::SelectServer(int32_t server)
 {
     const ShellLifecycle* lifecycle = _app.GetLifecycle();
-    if (lifecycle != nullptr && lifecycle->DpKeyboard() != nullptr)
-        lifecycle->DpKeyboard()->ReadDpKeyboardSection(server);
+    if (lifecycle != nullptr && lifecycle->MainFrame() != nullptr)
+        lifecycle->MainFrame()->SelectServer(server);
 }

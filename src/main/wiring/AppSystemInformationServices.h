@@ -25,7 +25,7 @@ public:
     CComputer* Computer(int32_t slot) override;
     bool IndependentServers() const override;
     uint32_t DimColor(uint32_t color) const override;
-    void ReadDeskKeyboardSection(int32_t server) override;
+    void SelectServer(int32_t server) override;
 
 private:
     CZentavialApp& _app;

@@ -167,6 +167,13 @@ TEST(MessagePreFilter, KeyEventsReachTheMainFrameOnceAndAreNotConsumed)
     EXPECT_FALSE(filter.eventFilter(&target, &press));
     // The same event again on its way to a parent.
     EXPECT_FALSE(filter.eventFilter(&target, &press));
+    // Held: the key's auto-repeat lets the button go and presses it again
+    // at the repeat rate; it stays held.
+    for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+        QKeyEvent repeat(type, Qt::Key_Up, Qt::ShiftModifier, QString(), true);
+        repeat.setTimestamp(10);
+        EXPECT_FALSE(filter.eventFilter(&target, &repeat));
+    }
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::ShiftModifier);
     release.setTimestamp(11);
     filter.eventFilter(&target, &release);

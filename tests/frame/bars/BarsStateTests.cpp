@@ -109,7 +109,7 @@ public:
     CComputer* Computer(int32_t slot) override { return slot == 1 ? &_main : nullptr; }
     bool IndependentServers() const override { return false; }
     uint32_t DimColor(uint32_t color) const override { return color; }
-    void ReadDeskKeyboardSection(int32_t) override {}
+    void SelectServer(int32_t) override {}
     bool IsAutoLoginMarked() const override { return false; }
     int32_t RefreshTimeMs() const override { return 500; }
     int32_t UseAltLanguage() const override { return 0; }

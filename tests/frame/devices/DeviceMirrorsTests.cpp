@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Host/VirtualKeys.h"
 #include "frame/devices/DeviceMirrors.h"
 
+#include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/QtApplication.h"
 #include "app/ChannelWriteLog.h"
 #include "app/DpKeyboardPlugin.h"
@@ -517,6 +518,41 @@ TEST_F(DeviceMirrorsTest, DeskKeyboardKeysPressTheirButtonChannels)
     Mirrors().HandleDeskKeyboardKey('3', false, true, false);
     EXPECT_DOUBLE_EQ(Value(kAnalog), 5.0);
     EXPECT_EQ(WrittenChannels(), std::vector<int32_t>{kAnalog});
+}
+
+// A digital button's key held is a hold of the station's: its 0 is written
+// once, to the channel that took the 1, by whichever comes first: the key
+// going up (whatever modifiers are held then) or the station letting go of
+// everything (a server switch, which reads another keyboard section after,
+// the exit).
+TEST_F(DeviceMirrorsTest, AHeldDeskKeyIsLetGoOnceByItsKeyOrByTheStation)
+{
+    TestSupport::FakeDrawingApplication host;
+    LoadDeskKeyboard({{"BUTTON_1", kDigital + 1}});
+    const struct {
+        const char* what;
+        bool stationLetsGo;
+        bool controlAtRelease;
+    } roads[] = {
+        {"the key going up", false, true},
+        {"the key going up after Ctrl", false, false},
+        {"the station letting go", true, true},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        Mirrors().HandleDeskKeyboardKey('0', false, true, true);
+        EXPECT_EQ(State(kDigital + 1), 1);
+        EXPECT_TRUE(host.heldControls.AnyHeld());
+        Server(1).ClearCallLog();
+        if (road.stationLetsGo) {
+            host.heldControls.EndAll();
+            EXPECT_EQ(State(kDigital + 1), 0);
+        }
+        Mirrors().HandleDeskKeyboardKey('0', false, road.controlAtRelease, false);
+        EXPECT_EQ(State(kDigital + 1), 0);
+        EXPECT_EQ(WrittenChannels(), std::vector<int32_t>{kDigital + 1});
+        EXPECT_FALSE(host.heldControls.AnyHeld());
+    }
 }
 
 // --- Panel-PC device and server addresses ---

@@ -384,7 +384,7 @@ struct RecordingServers : IServerPreference, IServerSwitchFollowUp, IIndependent
     }
 
     int32_t PreferredServer() const override { return preferred; }
-    void SetPreferredServer(int32_t server) override
+    void SetPreferredServer(const ServerSwitchKey&, int32_t server) override
     {
         preferred = server;
         calls.push_back("prefer " + std::to_string(server));

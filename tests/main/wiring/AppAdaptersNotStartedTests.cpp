@@ -1,3 +1,4 @@
+#include "TestSupport/ServerSwitchKeyForTests.h"
 #include "main/wiring/AppBarServices.h"
 #include "main/wiring/AppChannelRecords.h"
 #include "main/wiring/AppDlgMsgBoxScreen.h"
@@ -111,7 +112,7 @@ TEST_P(AppAdaptersNotStartedTest, StartCommandServicesKnowNoPreferredServer)
 {
     AppStartCommandServices start(app);
     EXPECT_EQ(start.PreferredServer(), -1);
-    start.SetPreferredServer(1);
+    start.SetPreferredServer(ServerSwitchKeyForTests::Key(), 1);
     EXPECT_EQ(start.PreferredServer(), -1);
 }
 

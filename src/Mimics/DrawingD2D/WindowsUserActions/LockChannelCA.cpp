@@ -10,7 +10,10 @@
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "Mimics/DrawingLib/UserActions/UserActionCompletedEvent.h"
 #include "platform/FatalErrorReporter.h"
+
+#include <utility>
 
 namespace Drawing::Windows {
 
@@ -171,8 +174,13 @@ void LockChannelClickAction::Stop(bool mayHandOver)
     _playStopping.Reset();
     _ownerRemoving.Reset();
     _timerHandle.reset();
-    _restarting = false;
+    const bool restarting = std::exchange(_restarting, false);
     _counter = 0;
+    // Its button redraws out of the running colour; a restart runs on.
+    if (!restarting) {
+        UserAction* self = this;
+        RaiseEvent<UserActionCompletedEvent>(static_cast<const void*>(self), self);
+    }
 }
 
 } // namespace Drawing::Windows

@@ -5,9 +5,15 @@
 #include "Mimics/DrawingLib/Elements/FrameElement.h"
 #include "Mimics/DrawingLib/Elements/NavFrame.h"
 #include "Mimics/DrawingLib/Host/HeldControls.h"
+#include "TestSupport/ServerSwitchKeyForTests.h"
 #include "app/ChannelWriteLog.h"
 #include "app/desktop/MessagePreFilter.h"
 #include "app/desktop/UserActivity.h"
+#include "connection/CServerConnection.h"
+#include "frame/start/IIndependentServerChannels.h"
+#include "frame/start/IServerPreference.h"
+#include "frame/start/IServerSwitchFollowUp.h"
+#include "frame/start/ServerSelection.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -18,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,14 +93,16 @@ protected:
         return StringBuffer(platform::ToUtf16((folder / name).string()));
     }
 
-    void Open()
+    // more: further elements, after the held button, the rectangle and the
+    // embedded frame.
+    void Open(const std::string& more = {})
     {
         Close();
         shown = std::make_unique<TestSupport::FakeProject>(
             PageText(200, 100,
                      kHeldButton + "<Rectangle X=\"80\" Y=\"60\" Width=\"40\" Height=\"20\"/>"
                          + "<Frame X=\"100\" Y=\"0\" Width=\"60\" Height=\"30\" Path=\""
-                         + platform::ToUtf8(std::u16string(PathOf("Popup.vemx").View())) + "\"/>"));
+                         + platform::ToUtf8(std::u16string(PathOf("Popup.vemx").View())) + "\"/>" + more));
         parent = std::make_unique<QWidget>();
         parent->resize(400, 200);
         area.reset(new AnsweringPlayArea(
@@ -199,6 +208,117 @@ TEST_F(HeldControlRoadsTest, EveryRoadEndsTheHoldWithItsReleaseWrittenOnce)
         EXPECT_EQ(WrittenValues(Server(1)), (std::vector<double>{1.0, 0.0}));
         EXPECT_EQ(Pump(), 0.0);
         EXPECT_FALSE(app->GetHeldControls().AnyHeld());
+    }
+}
+
+// The station's one server switch over the test's connection; its
+// follow-up ends the station's holds as the frame's does, and the switch
+// channel reads what the test sets.
+class SwitchOverConnection final : public IServerPreference,
+                                   public IServerSwitchFollowUp,
+                                   public IIndependentServerChannels {
+public:
+    SwitchOverConnection(CServerConnection& connection, HeldControls& held)
+        : _connection(connection)
+        , _held(held)
+    {}
+    int32_t PreferredServer() const override { return _connection.GetPreferredServer(); }
+    void SetPreferredServer(const ServerSwitchKey& key, int32_t server) override
+    {
+        _connection.SetPreferredServer(key, server);
+    }
+    bool HasLocalServer() const override { return false; }
+    std::u16string ServerAddress(int32_t) const override { return {}; }
+    void ReadDeskKeyboardSection(int32_t) override {}
+    void RaisePanelPcAlarm() override {}
+    void EndHeldControls() override { _held.EndAll(); }
+    void RunTimerPart4() override {}
+    void RestartActiveOlderPage() override {}
+    int32_t SwitchChannel() const override { return kSwitchChannel; }
+    int32_t StatusChannel() const override { return 0; }
+    bool ReadChannelInt(int32_t channel, int32_t& value) override
+    {
+        value = switchChannelValue;
+        return channel == kSwitchChannel;
+    }
+    bool SetChannelData(int32_t, double) override { return false; }
+
+    static constexpr int32_t kSwitchChannel = 40;
+    int32_t switchChannelValue = 1;
+
+private:
+    CServerConnection& _connection;
+    HeldControls& _held;
+};
+
+// Every road into the station's one server switch (a select-server command
+// and System Information's Server_2, which call it with the server; the
+// switch-server command's switch-over; the switch channel) ends what the
+// operator holds first: each release is written once, to the server that
+// took the press, and nothing of it reaches the server chosen.
+TEST_F(HeldControlRoadsTest, AServerSwitchEndsEveryHoldOnTheServerThatTookItsPress)
+{
+    Start({2});
+    connection->EnterRedundancyMode();
+    SwitchOverConnection servers(*connection, app->GetHeldControls());
+    std::optional<ServerSelection> selection;
+    // The lock and the pulse below the held button.
+    const std::string timed
+        = "<Button X=\"0\" Y=\"70\" Width=\"60\" Height=\"20\" Text=\"Lock\"><ClickActions>"
+          "<LockChannelClickAction ChannelNumber=\"603\" LockDuration=\"30\"/></ClickActions></Button>"
+          "<Button X=\"130\" Y=\"70\" Width=\"60\" Height=\"20\" Text=\"Pulse\"><ClickActions>"
+          "<PulseAnalogChannelClickAction ChannelNumber=\"602\" PulseLength=\"500\" BPValue=\"75\" "
+          "BRValue=\"20\"/></ClickActions></Button>";
+    enum class Hold { Button, Lock, Pulse };
+    const struct {
+        const char* what;
+        Hold hold;
+        Vector at;
+        std::vector<double> written;
+    } holds[] = {
+        {"a button held", Hold::Button, {10, 10}, {1.0, 0.0}},
+        {"a lock counting", Hold::Lock, {10, 80}, {30.0, 0.0}},
+        {"a pulse in progress", Hold::Pulse, {140, 80}, {75.0, 20.0}},
+    };
+    const struct {
+        const char* what;
+        std::function<void()> road;
+    } roads[] = {
+        {"server 2 selected (a select-server command, System Information)", [&] { selection->SelectServer(1); }},
+        {"the switch-over", [&] { selection->SelectServer(ServerSelection::kSwitchOver); }},
+        {"the switch channel",
+         [&] {
+             servers.switchChannelValue = 1;
+             selection->HandleIndependentServerChannels();
+             servers.switchChannelValue = 2;
+             selection->HandleIndependentServerChannels();
+         }},
+    };
+    for (const auto& hold : holds) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(hold.what) + ", " + road.what);
+            connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 0);
+            selection.emplace(ServerSelection::Services{.server = servers, .followUp = servers, .channels = servers});
+            for (const int32_t slot : {1, 2}) {
+                for (const int32_t channel : {601, 602, 603})
+                    ASSERT_TRUE(Server(slot).SetChannelValue(channel, 0.0));
+            }
+            Open(timed);
+            ClearCallLogs();
+            Press(hold.at.x, hold.at.y);
+            if (hold.hold != Hold::Button)
+                Up(hold.at.x, hold.at.y);
+            road.road();
+            EXPECT_EQ(connection->GetPreferredServer(), 1);
+            EXPECT_EQ(WrittenValues(Server(1)), hold.written);
+            EXPECT_TRUE(WrittenValues(Server(2)).empty());
+            // The release that comes late, the lock's and the pulse's time.
+            Up(hold.at.x, hold.at.y);
+            scheduler.AdvanceBy(2000);
+            EXPECT_EQ(WrittenValues(Server(1)), hold.written);
+            EXPECT_TRUE(WrittenValues(Server(2)).empty());
+            EXPECT_FALSE(app->GetHeldControls().AnyHeld());
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,32 @@ TEST_F(TimedChannelActionsTest, TheStationLettingGoEndsALockWithItsZero)
         if (inPopup)
             frame->ReloadFromPath(StringBuffer());
         EXPECT_TRUE(Writes().empty());
+    }
+}
+
+// A lock's button is drawn running while it counts and redrawn when the lock
+// ends, whatever ends it.
+TEST_F(TimedChannelActionsTest, TheEndOfALockRedrawsItsButton)
+{
+    const struct {
+        const char* what;
+        std::function<void()> end;
+    } ends[] = {
+        {"its countdown ran out", [this] { scheduler.AdvanceBy(2000); }},
+        {"the station let go of everything (a server switch, the exit)", [this] { app->GetHeldControls().EndAll(); }},
+    };
+    for (const auto& one : ends) {
+        SCOPED_TRACE(one.what);
+        LoadPage("<Button X=\"0\" Y=\"0\" Width=\"100\" Height=\"30\"><ClickActions><LockChannelClickAction "
+                 "ChannelNumber=\"603\" LockDuration=\"3\"/></ClickActions></Button>");
+        Click();
+        scheduler.AdvanceBy(1000);
+        ASSERT_TRUE(Running());
+        window.invalidations.clear();
+        one.end();
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(Writes().back(), 0.0);
+        EXPECT_FALSE(window.invalidations.empty());
     }
 }
 
