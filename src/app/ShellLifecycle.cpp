@@ -184,8 +184,14 @@ bool ShellLifecycle::InitInstance()
     PublishApplicationName();
     _instanceLock = std::make_unique<InstanceLock>(_env.runtimeFolder.empty() ? InstanceLock::DefaultRuntimeFolder()
                                                                               : _env.runtimeFolder);
-    if (!_instanceLock->Acquire(_screen.InstanceLimit())) {
+    switch (_instanceLock->Acquire(_screen.InstanceLimit())) {
+    case InstanceLock::Outcome::kAcquired:
+        break;
+    case InstanceLock::Outcome::kLimitReached:
         ShowError(std::string(InstanceLock::kAlreadyStartedMessage));
+        return false;
+    case InstanceLock::Outcome::kUnsafeFolder:
+        ShowError(std::string(InstanceLock::kUnsafeFolderMessage) + _instanceLock->Reason());
         return false;
     }
 
