@@ -28,6 +28,7 @@ PACKAGES=(
   libx11-dev libxcb1-dev  # finding and raising the program's own window on an X11 session
   clang-format-14  # the format check
   poppler-utils  # pdftotext: the printing tests read back the PDF they print
+  openssl  # the IO link's TLS test makes its CAs and certificates
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libgstrtspserver-1.0-dev libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # camera pictures (FFmpeg) and their loopback RTSP test server
 )
 

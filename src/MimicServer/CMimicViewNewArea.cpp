@@ -11,10 +11,14 @@
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
+#include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/PathMapping.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "platform/ProgramClock.h"
 #include "platform/Utf.h"
+
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <ctime>
@@ -110,6 +114,17 @@ Drawing::StringBuffer CMimicViewNewArea::SnapshotFolder(const Drawing::StringBuf
         = PathMapping::FindCaseInsensitive(PathMapping::ToNative(platform::ToUtf8(folder.View()))).string();
     const std::u16string text = platform::ToUtf16(native);
     return Drawing::StringBuffer(text.data(), text.data() + text.size());
+}
+
+void CMimicViewNewArea::OnSnapshotNotWritten(const std::u16string& message)
+{
+    CQORLog::AddLog(platform::ToUtf8(message), CQORLog::kReportError, "CMimicViewNewArea::TakeScreenshot");
+    // Never a modal box inside the paint.
+    if (QWidget* widget = GetHwnd()) {
+        QTimer::singleShot(0, widget, [this, message] {
+            ShowError(Drawing::StringBuffer(message.data(), message.data() + message.size()));
+        });
+    }
 }
 
 void CMimicViewNewArea::TakeScreenshot(const Drawing::StringBuffer& folder)

@@ -46,6 +46,11 @@ public:
     static Drawing::StringBuffer SnapshotFolder(const Drawing::StringBuffer& folder,
                                                 Drawing::IEditorZentavialApplication* host);
 
+protected:
+    // To the diagnostic log, and shown after the paint as the page's other
+    // errors are.
+    void OnSnapshotNotWritten(const std::u16string& message) override;
+
 private:
     static void OnLoggedOut(void* context);
     // A page's timeout cut to what the element's count holds.

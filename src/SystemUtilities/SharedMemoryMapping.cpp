@@ -1,38 +1,57 @@
 #include "SystemUtilities/SharedMemoryMapping.h"
 
+#include "SystemUtilities/PrivateFolder.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+constexpr mode_t kFileMode = 0600;
+
+} // namespace
+
 SharedMemoryMapping::~SharedMemoryMapping() { Close(); }
 
-bool SharedMemoryMapping::Open(const std::string& name, std::size_t size, OpenMode mode)
+bool SharedMemoryMapping::Open(const std::filesystem::path& path, std::size_t size, OpenMode mode)
 {
     Close();
     int fd = -1;
     bool created = false;
     if (mode == OpenMode::kOpenExisting) {
-        fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0600);
+        fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     } else {
-        fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kFileMode);
         if (fd >= 0) {
             created = true;
+            // The mode given to open passes through the umask.
+            fchmod(fd, kFileMode);
         } else if (errno == EEXIST && mode == OpenMode::kCreateOrOpen) {
-            fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0600);
+            fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         }
     }
     if (fd < 0)
         return false;
 
+    // Made by another account, or open to one: its mutex could hold this
+    // program and its records would be others' words.
+    if (!PrivateFolder::IsPrivateFile(fd)) {
+        close(fd);
+        if (created)
+            unlink(path.c_str());
+        errno = EPERM;
+        return false;
+    }
     struct stat status {};
     if (fstat(fd, &status) != 0
         || (static_cast<std::size_t>(status.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)) {
         const int error = errno;
         close(fd);
         if (created)
-            shm_unlink(name.c_str());
+            unlink(path.c_str());
         errno = error;
         return false;
     }
@@ -41,7 +60,7 @@ bool SharedMemoryMapping::Open(const std::string& name, std::size_t size, OpenMo
     close(fd);
     if (data == MAP_FAILED) {
         if (created)
-            shm_unlink(name.c_str());
+            unlink(path.c_str());
         errno = error;
         return false;
     }
@@ -58,4 +77,4 @@ void SharedMemoryMapping::Close()
     _size = 0;
 }
 
-bool SharedMemoryMapping::Unlink(const std::string& name) { return shm_unlink(name.c_str()) == 0; }
+bool SharedMemoryMapping::Unlink(const std::filesystem::path& path) { return unlink(path.c_str()) == 0; }

@@ -1,5 +1,7 @@
 #include "SystemUtilities/TaskAppRegistry.h"
 
+#include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/PrivateFolder.h"
 #include "SystemUtilities/ThreadActivityCrashFile.h"
 #include "SystemUtilities/ThreadActivityRecord.h"
 
@@ -23,7 +25,13 @@ constexpr const char* kUsersLockName = "CQORTaskApps_users";
 
 int OpenLockFile(const std::filesystem::path& path)
 {
-    return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Another account's lock file could block this program's start and exit.
+    if (fd >= 0 && !PrivateFolder::IsPrivateFile(fd)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 void CloseFd(int& fd)
@@ -94,34 +102,17 @@ TaskAppRegistry::Shared* TaskAppRegistry::SharedData() const
 
 const TaskAppEntry* TaskAppRegistry::Entries() const { return _registry.IsOpen() ? SharedData()->entries : nullptr; }
 
-std::string TaskAppRegistry::RegistryObjectName() const
+std::filesystem::path TaskAppRegistry::RegistryObjectName() const
 {
     // A program is alive by its flag in the lock folder, which only programs
     // of that folder (one station's) can see: the list is the folder's too,
     // so a station never takes another's running programs for dead ones.
-    return "/" + _options.namePrefix + FolderKey(_options.lockFolder) + "-" + kRegistryName;
+    return _options.lockFolder / (_options.namePrefix + kRegistryName);
 }
 
-std::string TaskAppRegistry::FolderKey(const std::filesystem::path& folder)
+std::filesystem::path TaskAppRegistry::TableObjectName(const std::string& instanceName) const
 {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::weakly_canonical(folder, error);
-    if (error)
-        absolute = folder.lexically_normal();
-    // FNV-1a: short and the same in every program.
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : absolute.native()) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
-    return digits;
-}
-
-std::string TaskAppRegistry::TableObjectName(const std::string& instanceName) const
-{
-    return "/" + _options.namePrefix + instanceName;
+    return _options.lockFolder / (_options.namePrefix + instanceName);
 }
 
 std::filesystem::path TaskAppRegistry::AliveFlagPath(const std::string& instanceName) const
@@ -148,6 +139,10 @@ bool TaskAppRegistry::Open()
 {
     if (_registry.IsOpen())
         return true;
+    if (std::string reason; !PrivateFolder::Ensure(_options.lockFolder, reason)) {
+        CQORLog::AddLog("Thread activity table not opened: " + reason, CQORLog::kReportError, "TaskAppRegistry");
+        return false;
+    }
     if (_creationLockFd < 0)
         _creationLockFd = OpenLockFile(_options.lockFolder / (_options.namePrefix + kCreationLockName));
     if (_creationLockFd < 0)

@@ -39,11 +39,10 @@ public:
     void DumpDeadApp(std::size_t index);
 
     const TaskAppEntry* Entries() const;
-    std::string TableObjectName(const std::string& instanceName) const;
-    // The list of one lock folder's programs: "/" + prefix + FolderKey + "-CQORTaskApps_apps".
-    std::string RegistryObjectName() const;
-    // Sixteen hex digits that name a folder.
-    static std::string FolderKey(const std::filesystem::path& folder);
+    // The files of the shared tables, in the lock folder.
+    std::filesystem::path TableObjectName(const std::string& instanceName) const;
+    // The list of one lock folder's programs: prefix + "CQORTaskApps_apps".
+    std::filesystem::path RegistryObjectName() const;
     std::filesystem::path AliveFlagPath(const std::string& instanceName) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "SystemUtilities/ThreadActivityOptions.h"
 
+#include "SystemUtilities/PrivateFolder.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,8 +10,7 @@ ThreadActivityOptions ThreadActivityOptions::Defaults()
 {
     ThreadActivityOptions options;
     options.namePrefix = "halvex-" + std::to_string(getuid()) + "-";
-    const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
-    options.lockFolder = runtimeFolder != nullptr && runtimeFolder[0] != 0 ? runtimeFolder : "/tmp";
+    options.lockFolder = PrivateFolder::UserRuntimeFolder("halvex");
     options.crashFolder = DefaultCrashFolder();
     return options;
 }

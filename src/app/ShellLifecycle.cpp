@@ -184,8 +184,14 @@ bool ShellLifecycle::InitInstance()
     PublishApplicationName();
     _instanceLock = std::make_unique<InstanceLock>(_env.runtimeFolder.empty() ? InstanceLock::DefaultRuntimeFolder()
                                                                               : _env.runtimeFolder);
-    if (!_instanceLock->Acquire(_screen.InstanceLimit())) {
+    switch (_instanceLock->Acquire(_screen.InstanceLimit())) {
+    case InstanceLock::Outcome::kAcquired:
+        break;
+    case InstanceLock::Outcome::kLimitReached:
         ShowError(std::string(InstanceLock::kAlreadyStartedMessage));
+        return false;
+    case InstanceLock::Outcome::kUnsafeFolder:
+        ShowError(std::string(InstanceLock::kUnsafeFolderMessage) + _instanceLock->Reason());
         return false;
     }
 
@@ -347,10 +353,14 @@ void ShellLifecycle::CreateServerClient()
     IoServerFactory factory = _env.serverFactory;
     if (!factory) {
         const int64_t callTimeoutMs = _settings.dcomTimeout;
+        std::string tlsError;
+        IoLinkTls tls = ServerList::ReadLinkTls(*_ini, tlsError);
+        if (!tlsError.empty())
+            CQORLog::AddLog("IO link: " + tlsError + "; no IO server is connected", CQORLog::kReportError, kSource);
         // The port comes from the slot's setting; the slots are read before
         // the connection starts and stay as they are.
-        factory = [this, callTimeoutMs](int32_t slotNumber, const std::string& address,
-                                        std::shared_ptr<IIoServer>& server) {
+        factory = [this, callTimeoutMs, tls = std::move(tls)](int32_t slotNumber, const std::string& address,
+                                                              std::shared_ptr<IIoServer>& server) {
             struct Link {
                 explicit Link(GrpcIoTransport::Settings settings)
                     : transport(std::move(settings))
@@ -363,6 +373,7 @@ void ShellLifecycle::CreateServerClient()
             settings.address = address;
             settings.port = SlotPort(slotNumber);
             settings.callTimeoutMs = callTimeoutMs;
+            settings.tls = tls;
             auto link = std::make_shared<Link>(settings);
             if (!link->transport.Connect())
                 return static_cast<int32_t>(0x800706BAu); // RPC_S_SERVER_UNAVAILABLE

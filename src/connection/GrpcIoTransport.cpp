@@ -22,6 +22,21 @@ constexpr int64_t kWatchStepMs = 100;
 
 // On the monotonic clock, so that a step of the PC's clock neither ends a
 // wait early nor stretches it.
+std::shared_ptr<grpc::ChannelCredentials> Credentials(const IoLinkTls& tls)
+{
+    if (!tls.enabled)
+        return grpc::InsecureChannelCredentials();
+    // Without a CA gRPC would trust the system's roots: any certificate a
+    // public CA signed for the address would pass.
+    if (tls.caPem.empty())
+        return nullptr;
+    grpc::SslCredentialsOptions options;
+    options.pem_root_certs = tls.caPem;
+    options.pem_cert_chain = tls.certificatePem;
+    options.pem_private_key = tls.keyPem;
+    return grpc::SslCredentials(options);
+}
+
 gpr_timespec DeadlineIn(int64_t ms)
 {
     return gpr_time_add(gpr_now(GPR_CLOCK_MONOTONIC), gpr_time_from_millis(ms < 1 ? 1 : ms, GPR_TIMESPAN));
@@ -113,7 +128,8 @@ bool GrpcIoTransport::Connect()
     }
     ChangeState(IoLinkState::Connecting, generation);
 
-    if (!IsIpv4Address(_settings.address) || _settings.port == 0) {
+    const std::shared_ptr<grpc::ChannelCredentials> credentials = Credentials(_settings.tls);
+    if (!IsIpv4Address(_settings.address) || _settings.port == 0 || !credentials) {
         ChangeState(IoLinkState::Refused, generation);
         return false;
     }
@@ -130,7 +146,7 @@ bool GrpcIoTransport::Connect()
 
     auto link = std::make_shared<Link>();
     link->channel = grpc::CreateCustomChannel("ipv4:" + _settings.address + ":" + std::to_string(_settings.port),
-                                              grpc::InsecureChannelCredentials(), args);
+                                              credentials, args);
     link->stub = rpc::IoServer::NewStub(link->channel);
 
     const auto deadline = DeadlineIn(_settings.connectTimeoutMs);

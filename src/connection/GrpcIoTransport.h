@@ -3,6 +3,7 @@
 #include "connection/IIoTransport.h"
 #include "connection/IoCallTimeout.h"
 #include "connection/IoLinkState.h"
+#include "connection/IoLinkTls.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,6 +28,8 @@ public:
         uint16_t port = kDefaultPort;
         int64_t callTimeoutMs = IoCallTimeout::kDefaultCallTimeoutMs;
         int64_t connectTimeoutMs = IoCallTimeout::kConnectTimeoutMs;
+        // On: the server must show a certificate of the CA for its address.
+        IoLinkTls tls = {};
     };
 
     // Told every change of the state, on the thread that saw it (a caller's

@@ -1396,7 +1396,7 @@ void CMainFrame::SetPageCycleTables(PageCycle::PageTable& pages, PageCycle::Grou
                                                                  .pages = services,
                                                                  .channels = services});
     if (chooser != nullptr)
-        _pageChooser = std::make_unique<PageChooser>(pages, groups, *chooser, services, this);
+        _pageChooser = std::make_unique<PageChooser>(pages, *chooser, services, this);
 }
 
 PageCycle::ActiveView CMainFrame::CycleActiveView() const

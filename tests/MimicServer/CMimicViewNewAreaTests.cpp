@@ -6,8 +6,10 @@
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialPlayWindow.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
+#include "SystemUtilities/CQORLog.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakeLoginSession.h"
+#include "TestSupport/LoggedLines.h"
 #include "TestSupport/ManualScheduler.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/TimeZoneGuard.h"
@@ -15,12 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <ctime>
 
 #include <memory>
@@ -287,19 +293,65 @@ TEST_F(SnapshotTest, WithoutAPageFileTheOperatorIsToldAndNothingIsWritten)
     }
 }
 
-TEST_F(SnapshotTest, AFolderThatCannotBeWrittenLeavesNoFileAndThePageGoesOn)
+// Closes each message box as soon as it shows and keeps its text.
+class MessageBoxCloser {
+public:
+    MessageBoxCloser()
+    {
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.push_back(box->text().toStdString());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        _timer.start(5);
+    }
+    std::vector<std::string> texts;
+
+private:
+    QTimer _timer;
+};
+
+TEST_F(SnapshotTest, AFolderThatCannotBeWrittenIsLoggedAndShownAndThePageGoesOn)
 {
     LoadPage();
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
-    const QString missing = base.filePath(QStringLiteral("missing"));
-    area->TakeScreenshot(StringBuffer(missing.toStdU16String().c_str()));
-    parent->show();
-    area->InvalidateDipsRect(nullptr);
-    for (int i = 0; i < 50; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    EXPECT_FALSE(QDir(missing).exists());
-    EXPECT_TRUE(QDir(base.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    const QString log = base.filePath(QStringLiteral("log"));
+    ASSERT_TRUE(QDir().mkpath(log));
+    const QString file = base.filePath(QStringLiteral("plain-file"));
+    {
+        QFile plain(file);
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    CQORLog::SetLogPath(log.toStdString());
+    struct Case {
+        const char* name;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"missing folder", base.filePath(QStringLiteral("missing"))},
+        {"a file in the folder's place", file},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxCloser closer;
+        area->TakeScreenshot(StringBuffer(c.folder.toStdU16String().c_str()));
+        parent->show();
+        area->InvalidateDipsRect(nullptr);
+        for (int i = 0; i < 2000 && closer.texts.empty(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        ASSERT_EQ(closer.texts.size(), 1u);
+        const std::string& shown = closer.texts.front();
+        EXPECT_EQ(shown.rfind("Snapshot " + (c.folder + QStringLiteral("/Pump-")).toStdString(), 0), 0u) << shown;
+        EXPECT_NE(shown.find(".png not written: "), std::string::npos) << shown;
+        const std::vector<std::string> logged = TestSupport::LoggedLines(log.toStdString());
+        EXPECT_NE(std::find(logged.begin(), logged.end(), "0\tCMimicViewNewArea::TakeScreenshot\t" + shown),
+                  logged.end());
+        EXPECT_EQ(QDir(base.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{QStringLiteral("log"), QStringLiteral("plain-file")}));
+    }
+    CQORLog::SetLogPath({});
 }
 
 // The page lists find the main window through the play window they are

@@ -36,12 +36,14 @@ std::vector<std::string> ReadLines(const fs::path& path)
     return lines;
 }
 
-std::vector<std::string> SharedObjectsWithPrefix(const std::string& prefix)
+// The shared tables in a lock folder, without the lock files beside them.
+std::vector<std::string> SharedObjectsWithPrefix(const fs::path& folder, const std::string& prefix)
 {
     std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator("/dev/shm")) {
+    for (const auto& item : fs::directory_iterator(folder)) {
         const std::string name = item.path().filename().string();
-        if (name.rfind(prefix, 0) == 0)
+        if (name.rfind(prefix, 0) == 0 && !name.ends_with("_alive") && !name.ends_with("CQORTaskApps_mutex")
+            && !name.ends_with("CQORTaskApps_users"))
             names.push_back(name);
     }
     return names;
@@ -98,8 +100,6 @@ protected:
 
     void TearDown() override
     {
-        for (const std::string& name : SharedObjectsWithPrefix(_prefix))
-            shm_unlink(("/" + name).c_str());
         std::error_code ignored;
         fs::remove_all(_folder, ignored);
     }
@@ -314,7 +314,7 @@ TEST_F(ThreadActivityTableTest, KilledProgramIsDumpedAtNextRegistration)
     ASSERT_GT(child, 0);
 
     const std::string childInstance = "ZvChild " + std::to_string(child);
-    ASSERT_EQ(SharedObjectsWithPrefix(_prefix + childInstance).size(), 1u);
+    ASSERT_EQ(SharedObjectsWithPrefix(_folder, _prefix + childInstance).size(), 1u);
 
     TimeZoneGuard zone("UTC");
     ThreadActivityTable table(Options());
@@ -330,7 +330,7 @@ TEST_F(ThreadActivityTableTest, KilledProgramIsDumpedAtNextRegistration)
     EXPECT_NE(lines[2].find(";\"RemoteCall\";\"\";17;2"), std::string::npos) << lines[2];
 
     // The dead program's entry and objects are gone.
-    EXPECT_TRUE(SharedObjectsWithPrefix(_prefix + childInstance).empty());
+    EXPECT_TRUE(SharedObjectsWithPrefix(_folder, _prefix + childInstance).empty());
     EXPECT_FALSE(fs::exists(_folder / (_prefix + childInstance + "_alive")));
 }
 
@@ -354,9 +354,9 @@ TEST_F(ThreadActivityTableTest, AStationsStartSeesOnlyItsOwnStationsPrograms)
     ThreadActivityTable started(own);
     ASSERT_TRUE(started.IsAvailable());
     EXPECT_FALSE(fs::exists(CrashFile()));
-    EXPECT_EQ(SharedObjectsWithPrefix(_prefix + "ZvOther ").size(), 1u);
-    EXPECT_NE(TaskAppRegistry(own).RegistryObjectName(), TaskAppRegistry(other).RegistryObjectName());
-    EXPECT_EQ(TaskAppRegistry(own).RegistryObjectName().rfind("/" + _prefix, 0), 0u);
+    EXPECT_EQ(SharedObjectsWithPrefix(other.lockFolder, _prefix + "ZvOther ").size(), 1u);
+    EXPECT_EQ(TaskAppRegistry(own).RegistryObjectName(), own.lockFolder / (_prefix + "CQORTaskApps_apps"));
+    EXPECT_EQ(TaskAppRegistry(other).RegistryObjectName(), other.lockFolder / (_prefix + "CQORTaskApps_apps"));
 }
 
 // Without a configured folder the crash file is the user's fixed one, which
@@ -418,10 +418,10 @@ TEST_F(ThreadActivityTableTest, NormalEndLeavesNoSharedMemoryBehind)
         ThreadActivityTable table(Options());
         ASSERT_TRUE(table.IsAvailable());
         ThreadActivityScope scope(&table, "Work");
-        EXPECT_FALSE(SharedObjectsWithPrefix(_prefix).empty());
+        EXPECT_FALSE(SharedObjectsWithPrefix(_folder, _prefix).empty());
         scope.Finish();
     }
-    EXPECT_TRUE(SharedObjectsWithPrefix(_prefix).empty());
+    EXPECT_TRUE(SharedObjectsWithPrefix(_folder, _prefix).empty());
     EXPECT_FALSE(fs::exists(_folder / (_prefix + "ZvTest " + std::to_string(getpid()) + "_alive")));
     EXPECT_FALSE(fs::exists(CrashFile()));
 }
@@ -441,7 +441,7 @@ TEST_F(ThreadActivityTableTest, ACleanEndLeavesItsOpenRecordsOutOfTheCrashFile)
     ThreadActivityTable table(Options());
     ASSERT_TRUE(table.IsAvailable());
     EXPECT_FALSE(fs::exists(CrashFile()));
-    EXPECT_TRUE(SharedObjectsWithPrefix(_prefix + "ZvEnded").empty());
+    EXPECT_TRUE(SharedObjectsWithPrefix(_folder, _prefix + "ZvEnded").empty());
 }
 
 TEST_F(ThreadActivityTableTest, CrashFileIsAppendedUpToTwoMegabytes)

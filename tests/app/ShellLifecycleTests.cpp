@@ -673,12 +673,17 @@ TEST_F(ShellLifecycleTest, StartUpReadsTheUsersDecimalSeparatorOnce)
 // Both start-up phases against two simulated IO servers, then the guarded
 // exit and shutdown, in a process of its own so that what the process
 // leaves behind when it ends can be seen.
-std::set<std::string> SharedMemoryNames()
+// The shared tables in the run's lock folder; the registry's two lock files
+// stay there, as flock files must.
+std::set<std::string> SharedMemoryNames(const std::filesystem::path& folder)
 {
     std::set<std::string> names;
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored))
-        names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with("CQORTaskApps_mutex") && !name.ends_with("CQORTaskApps_users"))
+            names.insert(name);
+    }
     return names;
 }
 
@@ -715,7 +720,7 @@ TEST_F(ShellLifecycleTest, StartsAgainstTwoServersAndLeavesNothingBehind)
                      "[ServerConnection]\nMAINSERVER_IP=127.0.0.1\nMAINSERVER_NAME=TESTPC\n"
                      "BACKUPSERVER_IP=127.0.0.1\nBACKUPSERVER_NAME=TESTPC\n");
     CreateClientDatabase(root / "SETUP" / "Config.db");
-    const std::set<std::string> before = SharedMemoryNames();
+    const std::set<std::string> before = SharedMemoryNames(_dir / "activity");
 
     const std::string filter = "--gtest_filter=ShellLifecycleChild.DISABLED_RunsBothPhasesAndQuits";
     const std::string ports = std::to_string(main.Port()) + "," + std::to_string(backup.Port());
@@ -751,7 +756,7 @@ TEST_F(ShellLifecycleTest, StartsAgainstTwoServersAndLeavesNothingBehind)
     }
     EXPECT_FALSE(std::filesystem::exists(options.crashFolder / "crash.txt"));
     std::vector<std::string> left;
-    for (const std::string& name : SharedMemoryNames()) {
+    for (const std::string& name : SharedMemoryNames(options.lockFolder)) {
         if (before.count(name) == 0 && name.starts_with(options.namePrefix))
             left.push_back(name);
     }

@@ -558,6 +558,30 @@ TEST(OperatorSuite, TheNavigationPageOpensPagesTakesASnapshotAndCommandsTheCabin
     Settle(500);
     EXPECT_TRUE(WaitFor([] { return SnapshotOf("Navigation"); }, kPageWaitMs));
 
+    // A file in the snapshot folder's place: the picture cannot be written,
+    // the operator is told and the page goes on.
+    const fs::path snapshots = OperatorRun::Station().Root() / "Data" / "SNAPSHOTS";
+    const fs::path aside = snapshots.string() + ".aside";
+    std::error_code moved;
+    fs::rename(snapshots, aside, moved);
+    EXPECT_FALSE(moved) << moved.message();
+    std::ofstream(snapshots).put('x');
+    TakeMet();
+    EXPECT_TRUE(ClickPageButton("Take snapshot"));
+    std::vector<Met> notWritten;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::vector<Met> more = TakeMet();
+            notWritten.insert(notWritten.end(), more.begin(), more.end());
+            return AnyMet(notWritten, QStringLiteral("message"), QStringLiteral("not written"));
+        },
+        kPageWaitMs))
+        << MetTexts(notWritten);
+    fs::remove(snapshots, moved);
+    fs::rename(aside, snapshots, moved);
+    ASSERT_FALSE(moved) << moved.message();
+    ASSERT_EQ(ActivePageFile(), "Navigation.vemx");
+
     for (const char* button :
          {"Previous day", "Next day", "Log: previous day", "Log: next day", "Message read", "Message done"}) {
         EXPECT_TRUE(ClickPageButton(button)) << button;

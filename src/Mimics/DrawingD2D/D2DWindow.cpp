@@ -35,13 +35,16 @@ platform::IKeyboardFilter* g_keyboardFilter = nullptr;
 QRect ToQRect(const PixelRect& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 // Written beside the target and renamed into place, so that nobody reading
-// the folder sees half a picture; a failure is logged, the window goes on.
-void WriteSnapshot(const QImage& picture, const std::u16string& path)
+// the folder sees half a picture. Empty, or what went wrong.
+QString WriteSnapshot(const QImage& picture, const std::u16string& path)
 {
     const QString target = QString::fromStdU16String(path);
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
-        qWarning("Snapshot %s not written: %s", qUtf8Printable(target), qUtf8Printable(file.errorString()));
+    if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit())
+        return {};
+    const QString reason
+        = file.errorString().isEmpty() ? QStringLiteral("the picture could not be written") : file.errorString();
+    return QStringLiteral("Snapshot %1 not written: %2").arg(target, reason);
 }
 
 } // namespace
@@ -243,9 +246,12 @@ void D2DWindow::Paint(const QPaintEvent& event)
     OnAfterPaint();
 
     if (!_snapshotPath.empty()) {
-        // The window shows no transparency: neither does its snapshot.
-        WriteSnapshot(_backBuffer.convertToFormat(QImage::Format_RGB32), _snapshotPath);
+        const std::u16string path = std::move(_snapshotPath);
         _snapshotPath.clear();
+        // The window shows no transparency: neither does its snapshot.
+        const QString error = WriteSnapshot(_backBuffer.convertToFormat(QImage::Format_RGB32), path);
+        if (!error.isEmpty())
+            OnSnapshotNotWritten(error.toStdU16String());
     }
 
     DRAWING_ASSERT(_painting);
@@ -411,6 +417,11 @@ void D2DWindow::AskForTiles(const PixelRect& cut)
                                   std::min((row + 1) * kUpdateTileSize, height) - row * kUpdateTileSize));
         }
     }
+}
+
+void D2DWindow::OnSnapshotNotWritten(const std::u16string& message)
+{
+    qWarning("%s", qUtf8Printable(QString::fromStdU16String(message)));
 }
 
 void D2DWindow::RequestSnapshot(const char16_t* path) { _snapshotPath = path != nullptr ? path : u""; }

@@ -95,7 +95,8 @@ public:
     // Window coordinates whatever the renderer's transform; null
     // invalidates the whole window.
     void InvalidateDipsRect(const EdgeRect* rect);
-    // The next paint writes the picture it leaves to path.
+    // The next paint writes the picture it leaves to path; a picture that
+    // cannot be written goes to OnSnapshotNotWritten.
     void RequestSnapshot(const char16_t* path);
     bool HasFlag(uint32_t mask) const;
     // Repaints the whole window.
@@ -108,6 +109,9 @@ protected:
     // The page area the window shows, where shadows are rendered. A window
     // without a page shows its client area from the origin.
     virtual Rect GetVisiblePageArea();
+    // Called at the end of the paint that could not write a snapshot, with
+    // what went wrong; the page view's window logs it and tells the operator.
+    virtual void OnSnapshotNotWritten(const std::u16string& message);
 
 private:
     friend class D2DWindowWidget;

@@ -1,6 +1,7 @@
 #include "app/servers/ServerList.h"
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -118,4 +119,23 @@ bool ServerList::RemoveLegacyKeys(StationIni& ini, bool independentServers)
         ini.DeleteProfileKey(kSection, key);
     ini.DeleteProfileKey("Settings", "PROCESSORCORENR");
     return true;
+}
+
+IoLinkTls ServerList::ReadLinkTls(StationIni& ini, std::string& error)
+{
+    error.clear();
+    if (ini.GetProfileIntNoWrite(kSection, "TLS") == 0)
+        return {};
+    std::optional<IoLinkTls> tls = IoLinkTls::Read(ini.GetProfileString(kSection, "TLSCAFILE", "", false),
+                                                   ini.GetProfileString(kSection, "TLSCERTFILE", "", false),
+                                                   ini.GetProfileString(kSection, "TLSKEYFILE", "", false), error);
+    if (tls && tls->caPem.empty())
+        error = "TLS is on without TLSCAFILE";
+    if (!tls || !error.empty()) {
+        // Never plaintext, nor any CA but the station's, in its place.
+        IoLinkTls refused;
+        refused.enabled = true;
+        return refused;
+    }
+    return *tls;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/station/StationIni.h"
+#include "connection/IoLinkTls.h"
 #include "connection/IoServerAddress.h"
 
 #include <array>
@@ -44,6 +45,13 @@ public:
     // file holds every older address in the entry start-up reads; true when
     // it did.
     static bool RemoveLegacyKeys(StationIni& ini, bool independentServers);
+
+    // TLS on the IO link: TLS=1 with TLSCAFILE (the CA the servers'
+    // certificates must chain to) and, for servers that ask for one, the
+    // station's TLSCERTFILE and TLSKEYFILE; absent or 0: plaintext. Nothing
+    // is written back. On with files that cannot be read, the answer stays
+    // on without a CA, so no server is connected, and error says why.
+    static IoLinkTls ReadLinkTls(StationIni& ini, std::string& error);
 
     // A set slot from a setting's name and address text.
     static Slot MakeSlot(const std::string& name, const std::string& addressText);

@@ -1,5 +1,7 @@
 #include "app/station/InstanceLock.h"
 
+#include "SystemUtilities/PrivateFolder.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -12,7 +14,10 @@
 
 namespace {
 
-int OpenSlot(const std::filesystem::path& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
+int OpenSlot(const std::filesystem::path& path)
+{
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
 
 bool TryLockOnce(int fd)
 {
@@ -55,12 +60,7 @@ int LockSlot(const std::filesystem::path& path)
 
 } // namespace
 
-std::filesystem::path InstanceLock::DefaultRuntimeFolder()
-{
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        return std::filesystem::path(runtime) / "zentavial";
-    return std::filesystem::temp_directory_path() / ("zentavial-" + std::to_string(::getuid()));
-}
+std::filesystem::path InstanceLock::DefaultRuntimeFolder() { return PrivateFolder::UserRuntimeFolder("zentavial"); }
 
 InstanceLock::InstanceLock(std::filesystem::path runtimeFolder)
     : _folder(std::move(runtimeFolder))
@@ -84,14 +84,13 @@ std::filesystem::path InstanceLock::SlotPath(int slot) const
     return _folder / ("instance" + std::to_string(slot) + ".lock");
 }
 
-bool InstanceLock::Acquire(int limit)
+InstanceLock::Outcome InstanceLock::Acquire(int limit)
 {
     if (_fd >= 0)
-        return true;
-    std::error_code error;
-    std::filesystem::create_directories(_folder, error);
-    std::filesystem::permissions(_folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                 error);
+        return Outcome::kAcquired;
+    _reason.clear();
+    if (!PrivateFolder::Ensure(_folder, _reason))
+        return Outcome::kUnsafeFolder;
 
     int held[kSlotCount] = {-1, -1, -1};
     int running = 0;
@@ -118,8 +117,8 @@ bool InstanceLock::Acquire(int limit)
         }
     }
     if (chosen == 0)
-        return false;
+        return Outcome::kLimitReached;
     _fd = held[chosen - 1];
     _slot = chosen;
-    return true;
+    return Outcome::kAcquired;
 }

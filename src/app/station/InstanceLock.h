@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 // The limit on running instances of the client on this PC: one lock file per
@@ -11,8 +12,9 @@ class InstanceLock {
 public:
     static constexpr int kSlotCount = 3;
     static constexpr std::string_view kAlreadyStartedMessage = "Zentavial already started";
+    static constexpr std::string_view kUnsafeFolderMessage = "Zentavial not started: ";
 
-    // $XDG_RUNTIME_DIR/zentavial, else a per-user folder below the temporary folder.
+    // $XDG_RUNTIME_DIR/zentavial, else /tmp/zentavial-<uid>.
     static std::filesystem::path DefaultRuntimeFolder();
 
     explicit InstanceLock(std::filesystem::path runtimeFolder = DefaultRuntimeFolder());
@@ -20,9 +22,17 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // limit: 1 or 3 (ScreenInstance::InstanceLimit). False, holding nothing,
-    // when the others running have reached the limit.
-    bool Acquire(int limit);
+    enum class Outcome {
+        kAcquired,
+        kLimitReached,
+        // The folder is not this user's alone (Reason() says why): another
+        // account's lock files there could refuse or block every start.
+        kUnsafeFolder,
+    };
+    // limit: 1 or 3 (ScreenInstance::InstanceLimit). Holds nothing unless
+    // kAcquired.
+    Outcome Acquire(int limit);
+    const std::string& Reason() const { return _reason; }
     // Frees the slot and removes its lock file; the destructor does the same.
     void Release();
     // 1..3 while a slot is held, else 0.
@@ -32,6 +42,7 @@ private:
     std::filesystem::path SlotPath(int slot) const;
 
     std::filesystem::path _folder;
+    std::string _reason;
     int _fd = -1;
     int _slot = 0;
 };

@@ -44,10 +44,9 @@ bool Lists(const std::vector<CChooseItemDlg::Item>& items, int32_t number)
 
 } // namespace
 
-PageChooser::PageChooser(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups, const Services& services,
-                         IChooserFrame& frame, QWidget* parent, IChooserDialogRunner* runner)
+PageChooser::PageChooser(PageCycle::PageTable& pages, const Services& services, IChooserFrame& frame, QWidget* parent,
+                         IChooserDialogRunner* runner)
     : _pages(pages)
-    , _groups(groups)
     , _services(services)
     , _frame(frame)
     , _parent(parent)
@@ -309,11 +308,12 @@ void PageChooser::OnChooseGroups()
         // The group pages step through the set the show and acknowledge
         // tables were built from: the chooser's only once both are.
         if (SaveRows(written)) {
-            if (_services.database.ReloadGroupTables(_services.database.DatabasePath())) {
-                std::copy_n(chosen.begin(), std::min(chosen.size(), _groups.size()), _groups.begin());
-            } else {
+            // The reload reads the positions back, present only where the
+            // server lists the group with both flag words: the working
+            // copy's present word is the second one alone, so it is never
+            // taken as the positions.
+            if (!_services.database.ReloadGroupTables(_services.database.DatabasePath()))
                 Report("read [CL_Groups]", "the group tables could not be built again from the positions stored");
-            }
             if (_frame.CurrentPageKind() == kGroupOverviewKind)
                 _frame.DisplayPage(kGroupOverviewKind);
         }

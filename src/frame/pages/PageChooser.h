@@ -48,8 +48,10 @@ public:
 
     // parent: the dialogs' parent, may be null; runner null runs the dialogs
     // modally.
-    PageChooser(PageCycle::PageTable& pages, PageCycle::GroupPositions& groups, const Services& services,
-                IChooserFrame& frame, QWidget* parent, IChooserDialogRunner* runner = nullptr);
+    // The group positions are the application's: the database's reload
+    // reads them back once the chooser stored them.
+    PageChooser(PageCycle::PageTable& pages, const Services& services, IChooserFrame& frame, QWidget* parent,
+                IChooserDialogRunner* runner = nullptr);
 
     void OnChooseMimics();
     void OnChooseGroups();
@@ -71,7 +73,6 @@ private:
     bool SaveRows(const std::vector<Row>& rows);
 
     PageCycle::PageTable& _pages;
-    PageCycle::GroupPositions& _groups;
     Services _services;
     IChooserFrame& _frame;
     QWidget* _parent;

@@ -3,6 +3,8 @@
 #include "frame/start/ICommandChannelListener.h"
 #include "frame/start/IPeerCredentialsReader.h"
 
+#include "SystemUtilities/PrivateFolder.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -18,31 +20,7 @@
 
 namespace {
 
-constexpr mode_t kPrivateFolderMode = 0700;
 constexpr mode_t kSocketMode = 0600;
-
-// The folder holds only this user's sockets: made owner-only when missing;
-// an existing one must be this user's and writable by nobody else.
-bool EnsurePrivateFolder(const std::filesystem::path& folder, std::string& reason)
-{
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) {
-        if (errno != ENOENT || ::mkdir(folder.c_str(), kPrivateFolderMode) != 0) {
-            reason = "cannot create " + folder.string() + ": " + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        reason = folder.string() + " is not a folder";
-        return false;
-    }
-    if (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        reason = folder.string() + " is not a private folder of this user";
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -66,7 +44,7 @@ CommandChannel::~CommandChannel()
 bool CommandChannel::Listen(const std::filesystem::path& socketPath)
 {
     std::string reason;
-    if (!EnsurePrivateFolder(socketPath.parent_path(), reason)) {
+    if (!PrivateFolder::Ensure(socketPath.parent_path(), reason)) {
         _listener.LogCommandChannel("Command channel not opened: " + reason);
         return false;
     }
@@ -125,10 +103,7 @@ std::filesystem::path CommandChannel::DefaultSocketPath(int32_t screenNumber)
     const std::string file = screenNumber >= 1 && screenNumber <= 3
         ? "zentavial-screen" + std::to_string(screenNumber) + ".sock"
         : std::string("zentavial.sock");
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && *runtime == '/')
-        return std::filesystem::path(runtime) / "halvex" / file;
-    return std::filesystem::path("/tmp") / ("halvex-" + std::to_string(::geteuid())) / file;
+    return PrivateFolder::UserRuntimeFolder("halvex") / file;
 }
 
 bool CommandChannel::Send(const std::filesystem::path& socketPath, std::string_view line, int timeoutMs)

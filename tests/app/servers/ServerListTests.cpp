@@ -215,4 +215,47 @@ TEST_F(ServerListTest, TheDialogShowsAndKeepsTheNamesOfEntriesWithoutAddress)
     }
 }
 
+// TLS on the link is the station's choice; on with a CA that cannot be read
+// it never falls back to plaintext or to other roots.
+TEST_F(ServerListTest, TheLinksTlsComesFromItsKeysAndIsNeverWrittenBack)
+{
+    WriteText(_dir / "ca.pem", "CA TEXT");
+    WriteText(_dir / "station.pem", "CERTIFICATE TEXT");
+    WriteText(_dir / "station.key", "KEY TEXT");
+    const std::string ca = "TLSCAFILE=" + (_dir / "ca.pem").string() + "\n";
+    const std::string own
+        = "TLSCERTFILE=" + (_dir / "station.pem").string() + "\nTLSKEYFILE=" + (_dir / "station.key").string() + "\n";
+    struct Case {
+        const char* name;
+        std::string keys;
+        bool enabled;
+        const char* caPem;
+        const char* certificatePem;
+        const char* mentioned; // in the error; empty: none
+    };
+    const Case cases[] = {
+        {"no key", "", false, "", "", ""},
+        {"off", "TLS=0\n" + ca, false, "", "", ""},
+        {"on with the CA", "TLS=1\n" + ca, true, "CA TEXT", "", ""},
+        {"on with the CA and the station's certificate", "TLS=1\n" + ca + own, true, "CA TEXT", "CERTIFICATE TEXT", ""},
+        {"on without a CA", "TLS=1\n" + own, true, "", "", "without TLSCAFILE"},
+        {"on with a missing CA", "TLS=1\nTLSCAFILE=" + (_dir / "gone.pem").string() + "\n", true, "", "", "gone.pem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string content = "[ServerConnection]\nMAINSERVER_IP=10.0.0.1\n" + c.keys;
+        StationIni ini = Ini(content);
+        std::string error = "before";
+        const IoLinkTls tls = ServerList::ReadLinkTls(ini, error);
+        EXPECT_EQ(tls.enabled, c.enabled);
+        EXPECT_EQ(tls.caPem, c.caPem);
+        EXPECT_EQ(tls.certificatePem, c.certificatePem);
+        if (*c.mentioned == 0)
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_NE(error.find(c.mentioned), std::string::npos) << error;
+        EXPECT_EQ(ReadText(_dir / "PC1_ZENTAVIAL.INI"), content);
+    }
+}
+
 } // namespace

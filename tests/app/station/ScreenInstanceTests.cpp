@@ -4,6 +4,9 @@
 
 #include "app/AppTestFolder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(ScreenInstance, CommandLineSwitches)
@@ -81,12 +84,15 @@ TEST(ScreenInstance, TitleAndScreenRectangles)
 
 class InstanceLockTest : public AppTestFolder {};
 
+constexpr InstanceLock::Outcome kAcquired = InstanceLock::Outcome::kAcquired;
+constexpr InstanceLock::Outcome kLimitReached = InstanceLock::Outcome::kLimitReached;
+
 TEST_F(InstanceLockTest, SecondPlainStartIsRefused)
 {
     InstanceLock first(_dir);
-    ASSERT_TRUE(first.Acquire(1));
+    ASSERT_EQ(first.Acquire(1), kAcquired);
     InstanceLock second(_dir);
-    EXPECT_FALSE(second.Acquire(1));
+    EXPECT_EQ(second.Acquire(1), kLimitReached);
     EXPECT_EQ(second.Slot(), 0);
     EXPECT_EQ(InstanceLock::kAlreadyStartedMessage, "Zentavial already started");
 }
@@ -94,17 +100,17 @@ TEST_F(InstanceLockTest, SecondPlainStartIsRefused)
 TEST_F(InstanceLockTest, ScreenStartsUpToThree)
 {
     InstanceLock plain(_dir);
-    ASSERT_TRUE(plain.Acquire(1));
+    ASSERT_EQ(plain.Acquire(1), kAcquired);
     InstanceLock screen2(_dir);
     InstanceLock screen3(_dir);
-    ASSERT_TRUE(screen2.Acquire(3));
-    ASSERT_TRUE(screen3.Acquire(3));
+    ASSERT_EQ(screen2.Acquire(3), kAcquired);
+    ASSERT_EQ(screen3.Acquire(3), kAcquired);
     EXPECT_NE(screen2.Slot(), screen3.Slot());
     InstanceLock fourth(_dir);
-    EXPECT_FALSE(fourth.Acquire(3));
+    EXPECT_EQ(fourth.Acquire(3), kLimitReached);
     {
         InstanceLock plainWhileScreens(_dir);
-        EXPECT_FALSE(plainWhileScreens.Acquire(1));
+        EXPECT_EQ(plainWhileScreens.Acquire(1), kLimitReached);
     }
 }
 
@@ -112,18 +118,45 @@ TEST_F(InstanceLockTest, EndedInstanceFreesItsSlot)
 {
     {
         InstanceLock first(_dir);
-        ASSERT_TRUE(first.Acquire(1));
+        ASSERT_EQ(first.Acquire(1), kAcquired);
     }
     InstanceLock again(_dir);
-    EXPECT_TRUE(again.Acquire(1));
+    EXPECT_EQ(again.Acquire(1), kAcquired);
 
     // A process holding a slot refuses a plain start in another process too.
     EXPECT_EXIT(
         {
             InstanceLock other(_dir);
-            std::_Exit(other.Acquire(1) ? 1 : 0);
+            std::_Exit(other.Acquire(1) == kLimitReached ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Another account's folder, or one it can write, could hold lock files that
+// refuse or block every start: the start is refused with the reason instead.
+TEST_F(InstanceLockTest, AFolderOthersCanWriteRefusesWithItsReason)
+{
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool foreign;
+    };
+    const Case cases[] = {{"own 0777", 0777, false}, {"own 1777", 01777, false}, {"another account's", 0700, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = _dir / "run";
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        if (c.foreign) {
+            ASSERT_EQ(::chown(folder.c_str(), 4321, static_cast<gid_t>(-1)), 0);
+        }
+        InstanceLock lock(folder);
+        EXPECT_EQ(lock.Acquire(3), InstanceLock::Outcome::kUnsafeFolder);
+        EXPECT_EQ(lock.Slot(), 0);
+        EXPECT_NE(lock.Reason().find(folder.string()), std::string::npos) << lock.Reason();
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+    }
 }
 
 } // namespace

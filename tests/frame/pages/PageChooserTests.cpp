@@ -105,7 +105,7 @@ protected:
         }
         bool EnumGroups(std::vector<CChooseItemDlg::Item>& items) override
         {
-            items = {{3, 1, 6, u"Engine"}, {9, 1, 0, u"Deck"}, {12, 1, 4, u"Bridge"}};
+            items = _test.groupItems;
             return _test.listsRead;
         }
         fs::path DatabasePath() const override { return _test.onServer ? _test.serverDatabase : _test.database; }
@@ -128,10 +128,26 @@ protected:
             _test.events.push_back("ask: " + fs::path(question).string());
             return _test.removeAnswer;
         }
+        // Reads the positions back as the application does: present when
+        // the server lists the group with both flag words.
         bool ReloadGroupTables(const fs::path& file) override
         {
             _test.events.push_back(file == _test.database ? "groups reloaded" : "groups reloaded elsewhere");
-            return _test.groupsReload;
+            if (!_test.groupsReload)
+                return false;
+            const std::vector<ConfigDatabase::GroupRow> rows = _test.GroupRows(file);
+            for (std::size_t slot = 0; slot < rows.size() && slot < _test.groups.size(); ++slot) {
+                GroupOverviewRecord& record = _test.groups[slot];
+                record = GroupOverviewRecord{};
+                record.number = rows[slot].groupNumber;
+                record.showMode = rows[slot].showGroup;
+                record.ackMode = rows[slot].ackGroup;
+                for (const CChooseItemDlg::Item& item : _test.groupItems) {
+                    if (item.number == record.number && item.firstFlag != 0 && item.secondFlag != 0)
+                        record.present = 1;
+                }
+            }
+            return true;
         }
         std::u16string Text(int32_t) const override { return {}; }
         int32_t UseAltLanguage() const override { return 0; }
@@ -166,7 +182,7 @@ protected:
                                              .texts = recorder,
                                              .language = recorder,
                                              .warnings = recorder};
-        return PageChooser(pages, groups, services, recorder, nullptr, &recorder);
+        return PageChooser(pages, services, recorder, nullptr, &recorder);
     }
 
     std::vector<ConfigDatabase::MimicRow> MimicRows(int32_t clientId)
@@ -196,6 +212,8 @@ protected:
     bool listsRead = true;
     bool accept = true;
     bool groupsReload = true;
+    // The server's group list: number, the two flag words, name.
+    std::vector<CChooseItemDlg::Item> groupItems = {{3, 1, 6, u"Engine"}, {9, 1, 0, u"Deck"}, {12, 1, 4, u"Bridge"}};
     // While set, the database is the server's copy.
     bool onServer = false;
     fs::path serverDatabase;
@@ -330,6 +348,46 @@ TEST_F(PageChooserTest, GroupChooserTakesThePresenceFromTheServerAndReloadsTheGr
     EXPECT_EQ(rows[2].showGroup, 0);
     EXPECT_EQ(rows[3].groupNumber, -1);
     EXPECT_EQ(groups[2].number, 12);
+}
+
+// The chooser's working copy holds the list's second flag word alone; the
+// positions the group pages step through are the ones read back, present
+// only where the server lists the group with both words.
+TEST_F(PageChooserTest, AfterTheGroupChooserThePositionsAreTheOnesReadBack)
+{
+    struct Case {
+        const char* name;
+        int32_t firstFlag;
+        int32_t secondFlag;
+        int32_t present;
+    };
+    const Case cases[] = {
+        {"both words", 1, 4, 1},
+        {"first word 0", 0, 4, 0},
+        {"second word 0", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        groupItems = {{3, 1, 6, u"Engine"}, {9, 1, 0, u"Deck"}, {12, c.firstFlag, c.secondFlag, u"Bridge"}};
+        {
+            ConfigDatabase db;
+            ASSERT_TRUE(db.Open(database));
+            ASSERT_TRUE(
+                db.WriteGroupRows(kClientId, kScreen, {{3, 1, 1, 0, 2, 0}, {9, 3, 0, 0, 3, 0}, {12, 3, 0, 0, 3, 0}}));
+        }
+        edit = nullptr;
+        for (GroupOverviewRecord& group : groups) {
+            group = GroupOverviewRecord{};
+            group.number = -1;
+        }
+        Make().OnChooseGroups();
+        ASSERT_EQ(opened.size(), 256u);
+        EXPECT_EQ(opened[2].present, c.secondFlag) << "the working copy";
+        ASSERT_EQ(groups[2].number, 12);
+        EXPECT_EQ(groups[2].present, c.present);
+        EXPECT_EQ(groups[0].present, 1) << "group 3, listed with both words";
+        EXPECT_EQ(groups[1].present, 0) << "group 9, listed with its second word 0";
+    }
 }
 
 // The application's positions take the chooser's set only once it is

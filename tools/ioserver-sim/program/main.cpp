@@ -2,6 +2,7 @@
 // interface over gRPC for the client, its tests and the demo.
 
 #include "connection/GrpcIoTransport.h"
+#include "connection/IoLinkTls.h"
 #include "connection/IoMethodTable.h"
 #include "connection/IoServerDispatcher.h"
 #include "ioserver-sim/IoServerGrpcService.h"
@@ -52,6 +53,9 @@ struct Options {
     std::string setupFolder;    // set: the answer to path 7, the SETUP share
     int groupLogDays = 0;
     int groupLogIntervalS = 10;
+    std::string tlsCertificateFile; // set: the link runs over TLS
+    std::string tlsKeyFile;
+    std::string tlsCaFile; // set: clients must show a certificate of this CA
 };
 
 void Print(std::FILE* stream, const std::string& line)
@@ -81,6 +85,10 @@ void PrintUsage()
                "                      SysConfig and SysConfigOther beside it (paths 9, 10)\n"
                "  --group-log-days <n>  days before now to fill in at start (default 0)\n"
                "  --group-log-interval <s>  seconds between the rows (default 10)\n"
+               "  --tls-cert <file> --tls-key <file>  serve over TLS with this certificate and\n"
+               "                      key (PEM); without them the link is plaintext\n"
+               "  --tls-ca <file>     with TLS: ask every client for a certificate of this CA\n"
+               "                      (PEM); a back-up also checks its main's against it\n"
                "  --version           print the version and exit\n"
                "  --help              print this help and exit\n",
                stdout);
@@ -154,6 +162,12 @@ int ParseOptions(int argc, char** argv, Options& options)
                 return 1;
             }
             (days ? options.groupLogDays : options.groupLogIntervalS) = value;
+        } else if (arg == "--tls-cert" && hasValue) {
+            options.tlsCertificateFile = argv[++i];
+        } else if (arg == "--tls-key" && hasValue) {
+            options.tlsKeyFile = argv[++i];
+        } else if (arg == "--tls-ca" && hasValue) {
+            options.tlsCaFile = argv[++i];
         } else if (arg == "--channels" && hasValue) {
             options.channelFile = argv[++i];
         } else if (arg == "--configuration" && hasValue) {
@@ -200,6 +214,18 @@ private:
     std::thread _thread;
 };
 
+std::shared_ptr<grpc::ServerCredentials> ServerCredentials(const std::optional<IoLinkTls>& tls)
+{
+    if (!tls)
+        return grpc::InsecureServerCredentials();
+    grpc::SslServerCredentialsOptions credentials(tls->caPem.empty()
+                                                      ? GRPC_SSL_DONT_REQUEST_CLIENT_CERTIFICATE
+                                                      : GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
+    credentials.pem_root_certs = tls->caPem;
+    credentials.pem_key_cert_pairs.push_back({tls->keyPem, tls->certificatePem});
+    return grpc::SslServerCredentials(credentials);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -217,6 +243,20 @@ int main(int argc, char** argv)
         Print(stderr,
               "warning: listening on " + options.address + ", not on loopback: other machines can reach this server"
                   + (options.testControls ? " and its test controls" : ""));
+
+    std::optional<IoLinkTls> tls;
+    if (!options.tlsCertificateFile.empty() || !options.tlsKeyFile.empty() || !options.tlsCaFile.empty()) {
+        std::string error;
+        tls = IoLinkTls::Read(options.tlsCaFile, options.tlsCertificateFile, options.tlsKeyFile, error);
+        if (!tls || tls->certificatePem.empty()) {
+            Print(stderr, tls ? "TLS needs --tls-cert and --tls-key" : error);
+            return 1;
+        }
+        if (!options.mainAddress.empty() && tls->caPem.empty()) {
+            Print(stderr, "a back-up on TLS needs --tls-ca to check its main");
+            return 1;
+        }
+    }
 
     // Every thread started from here on leaves the stop signals to sigwait.
     sigset_t stopSignals;
@@ -282,8 +322,7 @@ int main(int argc, char** argv)
 
     int boundPort = 0;
     grpc::ServerBuilder builder;
-    builder.AddListeningPort(options.address + ":" + std::to_string(options.port), grpc::InsecureServerCredentials(),
-                             &boundPort);
+    builder.AddListeningPort(options.address + ":" + std::to_string(options.port), ServerCredentials(tls), &boundPort);
     // The port is this server's alone: beside another simulator on it, the
     // stations' calls would be shared out between the two.
     builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
@@ -311,6 +350,8 @@ int main(int argc, char** argv)
         peer.port = static_cast<uint16_t>(options.mainPort);
         // A slow answer of a live main is no miss.
         peer.connectTimeoutMs = std::max<int64_t>(options.watchIntervalMs, kPeerConnectTimeoutMs);
+        if (tls)
+            peer.tls = *tls;
         watch.emplace(
             simulator, [peer] { return GrpcIoTransport(peer).Connect(); }, interval);
         Print(stderr, "back-up of " + options.mainAddress + ":" + std::to_string(options.mainPort));
@@ -319,7 +360,7 @@ int main(int argc, char** argv)
     // Tests wait for this line to know the port.
     Print(stdout,
           "listening on " + options.address + ":" + std::to_string(boundPort)
-              + (options.testControls ? " with test controls" : ""));
+              + (options.testControls ? " with test controls" : "") + (tls ? " over TLS" : ""));
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
