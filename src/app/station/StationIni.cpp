@@ -146,8 +146,8 @@ const std::vector<DefaultSection>& DefaultSections()
 
 } // namespace
 
-StationIni::StationIni(std::filesystem::path iniFolder, std::string computerName, int screenNumber)
-    : _ini(iniFolder / FileNameFor(computerName, screenNumber))
+StationIni::StationIni(std::filesystem::path iniFolder, std::string computerName, int screenNumber, const IniFileIo& io)
+    : _ini(iniFolder / FileNameFor(computerName, screenNumber), io)
     , _iniFolder(std::move(iniFolder))
     , _computerName(std::move(computerName))
     , _screenNumber(screenNumber)

@@ -31,8 +31,10 @@ public:
         std::string address;
     };
 
-    // screenNumber 1..3; the default instance is screen 1.
-    StationIni(std::filesystem::path iniFolder, std::string computerName, int screenNumber);
+    // screenNumber 1..3; the default instance is screen 1. io reads this
+    // screen's file (a test's reads can fail).
+    StationIni(std::filesystem::path iniFolder, std::string computerName, int screenNumber,
+               const IniFileIo& io = IniFileIo::System());
 
     // "<COMPUTERNAME>_ZENTAVIAL.INI", "..._ZENTAVIAL2.INI", "..._ZENTAVIAL3.INI".
     static std::string FileNameFor(std::string_view computerName, int screenNumber);
