@@ -1,8 +1,10 @@
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "TestSupport/FileReplacementWatch.h"
 #include "TestSupport/LocaleGuard.h"
+#include "TestSupport/LoggedLines.h"
 #include "app/AppTestFolder.h"
 
 #include <algorithm>
@@ -153,6 +155,26 @@ TEST_F(StationIniTest, AllScreensWriterReachesTheOtherInstances)
         for (const std::string& name : files)
             EXPECT_EQ(ReadText(_dir / name), "[Settings]\r\nDIMMING=3\r\n");
     }
+}
+
+// Another screen's INI that cannot be written (a folder in its place) is
+// said in the diagnostic log and in the answer; the one that can is written.
+TEST_F(StationIniTest, AnotherScreensIniNotWrittenIsLogged)
+{
+    const std::filesystem::path logs = _dir / "logs";
+    std::filesystem::create_directories(logs);
+    const std::filesystem::path before = CQORLog::LogPath();
+    CQORLog::SetLogPath(logs);
+    std::filesystem::create_directories(_dir / "PC1_ZENTAVIAL3.INI");
+    StationIni ini = Ini(1);
+    EXPECT_FALSE(ini.WriteProfileIntAllScreens("Settings", "DIMMING", 3, true));
+    CQORLog::SetLogPath(before);
+    EXPECT_EQ(ReadText(_dir / "PC1_ZENTAVIAL2.INI"), "[Settings]\r\nDIMMING=3\r\n");
+    std::string logged;
+    for (const std::string& line : TestSupport::LoggedLines(logs))
+        logged += line + "\n";
+    EXPECT_NE(logged.find("PC1_ZENTAVIAL3.INI"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("PC1_ZENTAVIAL2.INI"), std::string::npos) << logged;
 }
 
 TEST_F(StationIniTest, ServerAndClientEntries)
