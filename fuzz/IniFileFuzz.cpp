@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             // a few keep the runs fast.
             if (++lookups > 8)
                 break;
-            ini.Find(section, entry.first);
+            // A file that reads whole never answers unreadable.
+            if (ini.Find(section, entry.first).IsUnreadable())
+                std::abort();
             ini.GetInt64(section, entry.first, -1);
             IniFile::ParseInt64(entry.second);
         }

@@ -18,7 +18,6 @@ public:
     static IniRead Absent() { return IniRead(State::Absent, {}); }
     static IniRead Unreadable() { return IniRead(State::Unreadable, {}); }
 
-    State GetState() const { return _state; }
     bool IsValue() const { return _state == State::Value; }
     bool IsAbsent() const { return _state == State::Absent; }
     bool IsUnreadable() const { return _state == State::Unreadable; }
@@ -31,8 +30,6 @@ public:
             return IniValue<std::string>::Unreadable();
         return IniValue<std::string>(_state == State::Value ? _text : std::string(defaultValue));
     }
-
-    bool operator==(const IniRead&) const = default;
 
 private:
     IniRead(State state, std::string text)

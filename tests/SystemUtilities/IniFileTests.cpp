@@ -347,9 +347,10 @@ TEST_F(IniFileTest, BatchReadsSeeEachHeldWriteAsTheFileWouldHoldIt)
             const std::vector<IniFile::Entry> entries = *one.ReadSection(name);
             ASSERT_EQ(*ini.ReadSection(name), entries) << name;
             for (const IniFile::Entry& entry : entries)
-                ASSERT_EQ(ini.Find(name, entry.first), one.Find(name, entry.first)) << name << "/" << entry.first;
+                ASSERT_EQ(Found(ini.Find(name, entry.first)), Found(one.Find(name, entry.first)))
+                    << name << "/" << entry.first;
         }
-        ASSERT_EQ(ini.Find(write.section, write.key), one.Find(write.section, write.key));
+        ASSERT_EQ(Found(ini.Find(write.section, write.key)), Found(one.Find(write.section, write.key)));
     }
     ASSERT_TRUE(batch.Commit());
     EXPECT_EQ(Read(batched), Read(single));

@@ -39,10 +39,7 @@ public:
     IniValue<std::string> GetProfileStringDefault(std::string_view section, std::string_view key,
                                                   std::string defaultValue) override
     {
-        const std::string name = std::string(section) + "/" + std::string(key);
-        if (unreadable.count(name) != 0)
-            return IniValue<std::string>::Unreadable();
-        const auto found = values.find(name);
+        const auto found = values.find(std::string(section) + "/" + std::string(key));
         return IniValue<std::string>(found != values.end() ? found->second : defaultValue);
     }
     std::string Value(const std::string& name) const
@@ -63,8 +60,6 @@ public:
     std::vector<std::string> writes;
     std::vector<std::string> lines;
     std::set<std::string> failing;
-    // "Section/KEY" whose reads fail as an unreadable file.
-    std::set<std::string> unreadable;
 };
 
 class MessageBox final : public platform::IMessageBox {
