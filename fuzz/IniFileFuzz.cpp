@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const auto path = ZvFuzz::WriteScratchFile("station.ini", data, size);
     IniFile ini(path);
-    const std::vector<std::string> sections = ini.SectionNames();
+    const std::vector<std::string> sections = ini.SectionNames().Or({});
     std::size_t lookups = 0;
     for (const std::string& section : sections) {
-        for (const IniFile::Entry& entry : ini.ReadSection(section)) {
+        for (const IniFile::Entry& entry : ini.ReadSection(section).Or({})) {
             // Each lookup reads the file again, as the station's reads do:
             // a few keep the runs fast.
             if (++lookups > 8)
                 break;
-            ini.Find(section, entry.first);
+            // A file that reads whole never answers unreadable.
+            if (ini.Find(section, entry.first).IsUnreadable())
+                std::abort();
             ini.GetInt64(section, entry.first, -1);
             IniFile::ParseInt64(entry.second);
         }

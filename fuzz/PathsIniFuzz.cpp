@@ -22,14 +22,14 @@ namespace {
 
 class FixedRegistry : public IFolderRegistry {
 public:
-    std::string RegisterAndRead(std::string_view name, std::string_view, std::string_view,
-                                std::string_view defaultText) override
+    IniValue<std::string> RegisterAndRead(std::string_view name, std::string_view, std::string_view,
+                                          std::string_view defaultText) override
     {
         if (name == AppFolders::kRootSetting)
-            return root;
+            return IniValue<std::string>(root);
         if (name == AppFolders::kPathsIniSetting)
-            return pathsIni;
-        return std::string(defaultText);
+            return IniValue<std::string>(pathsIni);
+        return IniValue<std::string>(std::string(defaultText));
     }
     void Write(std::string_view, std::string_view) override {}
 
@@ -90,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         // never a cut of a longer value.
         const std::string section = "CLIENT_" + std::to_string(screen);
         const std::string sentinel = "\x01unset";
-        std::string value = screen > 1 ? ini.GetString(section, "MIMICS", sentinel) : sentinel;
+        std::string value = screen > 1 ? ini.GetString(section, "MIMICS", sentinel).Or(sentinel) : sentinel;
         if (value == sentinel)
-            value = ini.GetString("Path", "MIMICS", sentinel);
+            value = ini.GetString("Path", "MIMICS", sentinel).Or(sentinel);
         if (value == sentinel || value.empty() || folders.Mimics() == defaults.Mimics())
             continue;
         const std::filesystem::path named = PathMapping::ToNative(value, shareRoot);

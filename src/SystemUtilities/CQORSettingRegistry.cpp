@@ -23,7 +23,9 @@ CQORSettingRegistry::CQORSettingRegistry(std::string defaultValue, int32_t kind,
 
 void CQORSettingRegistry::Read()
 {
-    const std::optional<RegistryValue> stored = _registry.Read(IniRegistry::Root::kCurrentUser, _keyPath, _valueName);
+    // Absent or not readable: the value stays as it was.
+    const std::optional<RegistryValue> stored
+        = _registry.Read(IniRegistry::Root::kCurrentUser, _keyPath, _valueName).Or(std::nullopt);
     if (!stored)
         return;
     if (stored->type == RegistryValue::Type::kDword) {

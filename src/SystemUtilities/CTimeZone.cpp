@@ -64,14 +64,16 @@ CTimeZone::CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSyst
 std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
 {
     const IniFile ini(_path);
-    const auto standardDate = ini.Find(kSection, "STANDARDDATE");
-    const auto daylightDate = ini.Find(kSection, "DAYLIGHTDATE");
-    if (!standardDate || !daylightDate)
+    // A file that cannot be read gives no zone, as a missing one; writing
+    // the zone anew is then refused as well.
+    const IniRead standardDate = ini.Find(kSection, "STANDARDDATE");
+    const IniRead daylightDate = ini.Find(kSection, "DAYLIGHTDATE");
+    if (!standardDate.IsValue() || !daylightDate.IsValue())
         return std::nullopt;
-    const auto number
-        = [&](const char* key) { return static_cast<int32_t>(IniFile::ParseInt64(ini.GetString(kSection, key, ""))); };
+    const auto text = [&](const char* key) { return ini.GetString(kSection, key, "").Or(""); };
+    const auto number = [&](const char* key) { return static_cast<int32_t>(IniFile::ParseInt64(text(key))); };
     const auto bias = [&](const char* key) -> std::optional<int32_t> {
-        const int64_t minutes = IniFile::ParseInt64(ini.GetString(kSection, key, ""));
+        const int64_t minutes = IniFile::ParseInt64(text(key));
         if (!ZoneRules::IsUsableBias(minutes))
             return std::nullopt;
         return static_cast<int32_t>(minutes);
@@ -83,10 +85,10 @@ std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
     if (!zoneBias || !standardBias || !daylightBias)
         return std::nullopt;
     const auto name = [&](const char* key) {
-        std::string text = ini.GetString(kSection, key, "");
-        if (text.size() > kMaxNameLength)
-            text.resize(kMaxNameLength);
-        return text;
+        std::string value = text(key);
+        if (value.size() > kMaxNameLength)
+            value.resize(kMaxNameLength);
+        return value;
     };
     TimeZoneRecord zone;
     zone.bias = *zoneBias;
@@ -94,8 +96,8 @@ std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
     zone.daylightBias = *daylightBias;
     zone.standardName = name("StandardName");
     zone.daylightName = name("DAYLIGHTNAME");
-    zone.standardDate = ParseDate(*standardDate);
-    zone.daylightDate = ParseDate(*daylightDate);
+    zone.standardDate = ParseDate(standardDate.Text());
+    zone.daylightDate = ParseDate(daylightDate.Text());
     return std::make_pair(zone, number("TZID"));
 }
 
@@ -138,17 +140,11 @@ bool CTimeZone::SaveIfChanged(const TimeZoneRecord& zone, int32_t state)
     return stored.has_value();
 }
 
-int64_t CTimeZone::ReadStartupTzId() const
-{
-    return IniFile::ParseInt64(IniFile(_path).GetString(kSection, "STARTUPTZID", ""));
-}
+int64_t CTimeZone::ReadStartupTzId() const { return IniFile(_path).GetInt64(kSection, "STARTUPTZID", 0).Or(0); }
 
 void CTimeZone::WriteStartupTzId(int64_t value) { IniFile(_path).WriteInt64(kSection, "STARTUPTZID", value); }
 
-int64_t CTimeZone::ReadUpdateTime() const
-{
-    return IniFile::ParseInt64(IniFile(_path).GetString(kSection, "UPDATE_TIME", ""));
-}
+int64_t CTimeZone::ReadUpdateTime() const { return IniFile(_path).GetInt64(kSection, "UPDATE_TIME", 0).Or(0); }
 
 void CTimeZone::WriteUpdateTime(int64_t value) { IniFile(_path).WriteInt64(kSection, "UPDATE_TIME", value); }
 

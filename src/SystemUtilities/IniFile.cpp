@@ -348,9 +348,11 @@ struct IniFile::Snapshot {
     std::vector<std::string> sectionNames;
     std::unordered_map<std::string, Section> sections;
 
-    static std::shared_ptr<const Snapshot> Read(const IniFileIo& io, const std::filesystem::path& path)
+    // Null when the file is absent (absent set) or could not be read whole.
+    static std::shared_ptr<const Snapshot> Read(const IniFileIo& io, const std::filesystem::path& path, bool& absent)
     {
         const FileRead file = ReadFile(io, path);
+        absent = file.outcome == FileRead::Outcome::Absent;
         if (file.outcome != FileRead::Outcome::Content)
             return nullptr;
         auto snapshot = std::make_shared<Snapshot>();
@@ -525,28 +527,36 @@ IniFile::IniFile(std::filesystem::path path, const IniFileIo& io)
     , _readCache(std::make_shared<ReadCache>())
 {}
 
-std::shared_ptr<const IniFile::Snapshot> IniFile::CurrentSnapshot() const
+IniFile::Current IniFile::CurrentSnapshot() const
 {
     if (_pending != nullptr) {
         // Reads in a batch see its held writes, indexed once, not copied.
         _pending->Follow(*_io, _path, false);
+        if (_pending->readError != 0)
+            return {nullptr, true};
         if (!_pending->doc)
-            return nullptr;
+            return {};
         if (_pending->parsed == nullptr)
             _pending->parsed = Snapshot::Parse(*_pending->doc);
-        return _pending->parsed;
+        return {_pending->parsed, false};
     }
     const std::lock_guard<std::mutex> lock(_readCache->mutex);
     struct stat info {};
     if (::stat(_path.c_str(), &info) != 0) {
-        _readCache->snapshot.reset();
-        return nullptr;
+        const bool absent = errno == ENOENT;
+        if (absent)
+            _readCache->snapshot.reset();
+        return {nullptr, !absent};
     }
     const std::shared_ptr<const Snapshot>& cached = _readCache->snapshot;
     if (cached && cached->reusable && cached->stamp == IniFileStamp::Of(info))
-        return cached;
-    _readCache->snapshot = Snapshot::Read(*_io, _path);
-    return _readCache->snapshot;
+        return {cached, false};
+    bool absent = false;
+    std::shared_ptr<const Snapshot> read = Snapshot::Read(*_io, _path, absent);
+    if (read == nullptr)
+        return {nullptr, !absent};
+    _readCache->snapshot = read;
+    return {read, false};
 }
 
 IniFile::~IniFile() = default;
@@ -568,28 +578,33 @@ bool IniFile::HoldsContent() const
     return _pending->doc.has_value();
 }
 
-std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const
+IniRead IniFile::Find(std::string_view section, std::string_view key) const
 {
-    const std::shared_ptr<const Snapshot> snapshot = CurrentSnapshot();
-    const Snapshot::Section* found = snapshot ? snapshot->FindSection(section) : nullptr;
+    const Current current = CurrentSnapshot();
+    if (current.unreadable)
+        return IniRead::Unreadable();
+    const Snapshot::Section* found = current.snapshot ? current.snapshot->FindSection(section) : nullptr;
     if (found == nullptr)
-        return std::nullopt;
+        return IniRead::Absent();
     const auto entry = found->firstEntry.find(FoldedName(key));
     if (entry == found->firstEntry.end())
-        return std::nullopt;
-    return found->entries[entry->second].second;
+        return IniRead::Absent();
+    return IniRead::Value(found->entries[entry->second].second);
 }
 
-std::string IniFile::GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const
+IniValue<std::string> IniFile::GetString(std::string_view section, std::string_view key,
+                                         std::string_view defaultValue) const
 {
-    auto value = Find(section, key);
-    return value ? std::move(*value) : std::string(defaultValue);
+    return Find(section, key).Or(defaultValue);
 }
 
-std::int64_t IniFile::GetInt64(std::string_view section, std::string_view key, std::int64_t defaultValue) const
+IniValue<std::int64_t> IniFile::GetInt64(std::string_view section, std::string_view key,
+                                         std::int64_t defaultValue) const
 {
-    const auto value = Find(section, key);
-    return value ? ParseInt64(*value) : defaultValue;
+    const IniRead read = Find(section, key);
+    if (read.IsUnreadable())
+        return IniValue<std::int64_t>::Unreadable();
+    return IniValue<std::int64_t>(read.IsValue() ? ParseInt64(read.Text()) : defaultValue);
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
@@ -663,17 +678,22 @@ bool IniFile::DeleteSection(std::string_view section)
     });
 }
 
-std::vector<std::string> IniFile::SectionNames() const
+IniValue<std::vector<std::string>> IniFile::SectionNames() const
 {
-    const std::shared_ptr<const Snapshot> snapshot = CurrentSnapshot();
-    return snapshot ? snapshot->sectionNames : std::vector<std::string>();
+    const Current current = CurrentSnapshot();
+    if (current.unreadable)
+        return IniValue<std::vector<std::string>>::Unreadable();
+    return IniValue<std::vector<std::string>>(current.snapshot ? current.snapshot->sectionNames
+                                                               : std::vector<std::string>());
 }
 
-std::vector<IniFile::Entry> IniFile::ReadSection(std::string_view section) const
+IniValue<std::vector<IniFile::Entry>> IniFile::ReadSection(std::string_view section) const
 {
-    const std::shared_ptr<const Snapshot> snapshot = CurrentSnapshot();
-    const Snapshot::Section* found = snapshot ? snapshot->FindSection(section) : nullptr;
-    return found != nullptr ? found->entries : std::vector<Entry>();
+    const Current current = CurrentSnapshot();
+    if (current.unreadable)
+        return IniValue<std::vector<Entry>>::Unreadable();
+    const Snapshot::Section* found = current.snapshot ? current.snapshot->FindSection(section) : nullptr;
+    return IniValue<std::vector<Entry>>(found != nullptr ? found->entries : std::vector<Entry>());
 }
 
 bool IniFile::WriteSection(std::string_view section, const std::vector<std::string>& lines)

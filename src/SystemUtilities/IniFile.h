@@ -1,6 +1,8 @@
 #pragma once
 
 #include "SystemUtilities/IniFileIo.h"
+#include "SystemUtilities/IniRead.h"
+#include "SystemUtilities/IniValue.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,10 +28,10 @@
 // folder (flushed, then renamed), so a crash leaves either the old or the new
 // file, never a half-written one. A Batch holds the writes of one step and
 // replaces the file once at its end; reads in it see the held writes.
-// Only a file that is not there reads as empty for a write: when the file is
-// there but cannot be read whole (refused, not a plain file, an error
-// partway) a write changes nothing, answers false and is logged; reads then
-// give their defaults.
+// Only a file that is not there reads as empty: when the file is there but
+// cannot be read whole (refused, not a plain file, an error partway) a write
+// changes nothing, answers false and is logged, and every read answers
+// unreadable (IniRead, IniValue), never a default.
 // Values are 8-bit text (UTF-8); integers are 64-bit decimal text that does
 // not depend on the process locale.
 class IniFile {
@@ -64,13 +66,15 @@ public:
     const std::filesystem::path& Path() const { return _path; }
     bool Exists() const;
 
-    // The value of the key, or nothing when the key (or the file) is absent.
-    // A key written with nothing after its equals sign is present and empty.
-    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    // The value of the key, absent when the key (or the file) is not there,
+    // or unreadable. A key written with nothing after its equals sign is
+    // present and empty.
+    IniRead Find(std::string_view section, std::string_view key) const;
     // GetPrivateProfileString: the value, or the default when absent.
-    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
+    IniValue<std::string> GetString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) const;
     // The value parsed as a 64-bit decimal (ParseInt64), or the default when absent.
-    std::int64_t GetInt64(std::string_view section, std::string_view key, std::int64_t defaultValue) const;
+    IniValue<std::int64_t> GetInt64(std::string_view section, std::string_view key, std::int64_t defaultValue) const;
 
     // WritePrivateProfileString: replaces the key's value or adds the key at
     // the end of its section (the section is appended when missing).
@@ -81,11 +85,11 @@ public:
     // Writing a null key: removes the section with its lines.
     bool DeleteSection(std::string_view section);
 
-    // Section names in file order, as spelled in the file.
-    std::vector<std::string> SectionNames() const;
+    // Section names in file order, as spelled in the file (none without a file).
+    IniValue<std::vector<std::string>> SectionNames() const;
     // The key=value entries of the section in file order (first section of
     // that name only, as the lookups use); comments and blank lines left out.
-    std::vector<Entry> ReadSection(std::string_view section) const;
+    IniValue<std::vector<Entry>> ReadSection(std::string_view section) const;
     // WritePrivateProfileSection: replaces every line of the section with the
     // given lines, written as they are (an empty line stays an empty line).
     // The section is appended when missing.
@@ -114,7 +118,11 @@ private:
 
     // The parsed file as it is now, with the held writes in a batch; null
     // when there is no file to read.
-    std::shared_ptr<const Snapshot> CurrentSnapshot() const;
+    struct Current {
+        std::shared_ptr<const Snapshot> snapshot;
+        bool unreadable = false;
+    };
+    Current CurrentSnapshot() const;
 
     // Reads the file, applies the change and writes it back when the change
     // answers true; the whole step holds the folder's lock. In a batch the

@@ -78,26 +78,31 @@ std::string IniRegistry::SectionName(Root root, std::string_view keyPath)
     return std::string(path);
 }
 
-bool IniRegistry::KeyExists(Root root, std::string_view keyPath) const
+IniValue<bool> IniRegistry::KeyExists(Root root, std::string_view keyPath) const
 {
     const std::string section = SectionName(root, keyPath);
-    const std::vector<std::string> sections = IniFile(_path).SectionNames();
-    return std::any_of(sections.begin(), sections.end(),
-                       [&](const std::string& name) { return EqualsIgnoringCase(name, section); });
+    return IniFile(_path).SectionNames().Map([&](const std::vector<std::string>& sections) {
+        return std::any_of(sections.begin(), sections.end(),
+                           [&](const std::string& name) { return EqualsIgnoringCase(name, section); });
+    });
 }
 
-std::optional<RegistryValue> IniRegistry::Read(Root root, std::string_view keyPath, std::string_view valueName) const
+IniValue<std::optional<RegistryValue>> IniRegistry::Read(Root root, std::string_view keyPath,
+                                                         std::string_view valueName) const
 {
-    const std::optional<std::string> stored = IniFile(_path).Find(SectionName(root, keyPath), valueName);
-    if (!stored)
-        return std::nullopt;
+    using Result = IniValue<std::optional<RegistryValue>>;
+    const IniRead stored = IniFile(_path).Find(SectionName(root, keyPath), valueName);
+    if (stored.IsUnreadable())
+        return Result::Unreadable();
+    if (stored.IsAbsent())
+        return Result(std::nullopt);
     RegistryValue value;
-    if (const std::optional<uint32_t> number = ParseDword(*stored)) {
+    if (const std::optional<uint32_t> number = ParseDword(stored.Text())) {
         value.type = RegistryValue::Type::kDword;
         value.dword = *number;
     }
-    value.text = *stored;
-    return value;
+    value.text = stored.Text();
+    return Result(value);
 }
 
 bool IniRegistry::WriteString(Root root, std::string_view keyPath, std::string_view valueName, std::string_view text)

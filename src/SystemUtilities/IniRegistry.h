@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemUtilities/IniValue.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -31,8 +33,10 @@ public:
     explicit IniRegistry(std::filesystem::path path);
 
     const std::filesystem::path& Path() const { return _path; }
-    bool KeyExists(Root root, std::string_view keyPath) const;
-    std::optional<RegistryValue> Read(Root root, std::string_view keyPath, std::string_view valueName) const;
+    // Both unreadable while the file is there and cannot be read.
+    IniValue<bool> KeyExists(Root root, std::string_view keyPath) const;
+    // Nothing inside when the value is absent.
+    IniValue<std::optional<RegistryValue>> Read(Root root, std::string_view keyPath, std::string_view valueName) const;
     bool WriteString(Root root, std::string_view keyPath, std::string_view valueName, std::string_view text);
     bool WriteDword(Root root, std::string_view keyPath, std::string_view valueName, uint32_t value);
     bool DeleteValue(Root root, std::string_view keyPath, std::string_view valueName);

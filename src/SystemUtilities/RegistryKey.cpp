@@ -20,7 +20,8 @@ RegistryKey::RegistryKey(IniRegistry::Root root, std::string_view subKey, IniReg
 void RegistryKey::Open(IniRegistry::Root root, std::string_view subKey)
 {
     Close();
-    if (!_registry.KeyExists(root, subKey))
+    // A registry that cannot be read opens no key.
+    if (!_registry.KeyExists(root, subKey).Or(false))
         throw RegistryError("Cannot open registry key: RegOpenKeyEx failed.", kErrorFileNotFound);
     _root = root;
     _section = std::string(subKey);
@@ -28,7 +29,8 @@ void RegistryKey::Open(IniRegistry::Root root, std::string_view subKey)
 
 std::string RegistryKey::ReadString(std::string_view valueName) const
 {
-    const std::optional<RegistryValue> value = _section ? _registry.Read(_root, *_section, valueName) : std::nullopt;
+    const std::optional<RegistryValue> value
+        = _section ? _registry.Read(_root, *_section, valueName).Or(std::nullopt) : std::nullopt;
     if (!value)
         throw RegistryError("Cannot read string from registry", kErrorFileNotFound);
     return value->text;
@@ -40,7 +42,8 @@ void RegistryKey::Close() { _section.reset(); }
 
 std::string ReadRegistryStringHKLM(std::string_view keyPath, std::string_view valueName)
 {
-    const std::optional<RegistryValue> value = IniRegistry().Read(IniRegistry::Root::kLocalMachine, keyPath, valueName);
+    const std::optional<RegistryValue> value
+        = IniRegistry().Read(IniRegistry::Root::kLocalMachine, keyPath, valueName).Or(std::nullopt);
     if (!value)
         return {};
     return value->text.substr(0, kMaxOneShotBytes);
@@ -49,6 +52,6 @@ std::string ReadRegistryStringHKLM(std::string_view keyPath, std::string_view va
 uint32_t ReadRegistryDwordHKCC(std::string_view keyPath, std::string_view valueName)
 {
     const std::optional<RegistryValue> value
-        = IniRegistry().Read(IniRegistry::Root::kCurrentConfig, keyPath, valueName);
+        = IniRegistry().Read(IniRegistry::Root::kCurrentConfig, keyPath, valueName).Or(std::nullopt);
     return value && value->type == RegistryValue::Type::kDword ? value->dword : 0;
 }

@@ -134,7 +134,12 @@ void DpKeyboardPlugin::ReadDpKeyboardSection(int32_t setIndex)
     const std::string section = setIndex == 0 ? std::string("DPKeyboard") : "DPKeyboard" + std::to_string(setIndex + 1);
     StationIni& ini = *_services.ini;
     const IniFile::Batch batch = ini.HoldWrites();
-    auto read = [&](const std::string& key) { return static_cast<int32_t>(ini.GetProfileInt(section, key, 0)); };
+    bool whole = true;
+    auto read = [&](const std::string& key) {
+        int32_t value = 0;
+        whole = ini.GetProfileInt(section, key, 0).Into(value) && whole;
+        return value;
+    };
     ChannelSet set;
     set.xAxis = read("X-AXIS_CHANNEL");
     set.yAxis = read("Y-AXIS_CHANNEL");
@@ -153,5 +158,11 @@ void DpKeyboardPlugin::ReadDpKeyboardSection(int32_t setIndex)
         set.buttonSetValues[i] = read("BUTTON_SETVALUE_" + std::to_string(i + 1));
     for (std::size_t i = 0; i < set.buttonLeds.size(); ++i)
         set.buttonLeds[i] = read("BUTTON_LED_" + std::to_string(i + 1));
+    if (!whole) {
+        CQORLog::AddLog("The desk keyboard's channels cannot be read from the station INI: the set stays as it was",
+                        CQORLog::kReportError, "DpKeyboardPlugin::ReadDpKeyboardSection", setIndex);
+        return;
+    }
     _channels = set;
+    _channelsRead = true;
 }

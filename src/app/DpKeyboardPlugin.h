@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SystemUtilities/IniValue.h"
 #include "app/system/SharedLibrary.h"
 
 #include <array>
@@ -74,15 +75,27 @@ public:
     void DpKeyboardGetInput(int32_t index, int32_t& value);
     void DpKeyboardPushCalibration();
     // Set 0, 1 or 2: sections DPKeyboard, DPKeyboard2, DPKeyboard3; missing
-    // keys are written back with 0.
+    // keys are written back with 0. A section that cannot be read whole
+    // leaves the set as it was.
     void ReadDpKeyboardSection(int32_t setIndex);
 
     bool IsLoaded() const { return _library.IsLoaded(); }
     bool IsConnected() const { return _connected; }
     int32_t ReconnectCount() const { return _reconnectCount; }
+    // The set the mirrors follow: all 0 (no channel) until one was read.
     const ChannelSet& Channels() const { return _channels; }
+    // The same, unreadable while no set has been read or saved: what is
+    // written back must have been read.
+    IniValue<ChannelSet> ChannelsRead() const
+    {
+        return _channelsRead ? IniValue<ChannelSet>(_channels) : IniValue<ChannelSet>::Unreadable();
+    }
     // The desk-keyboard property page's saved set.
-    void SetChannels(const ChannelSet& channels) { _channels = channels; }
+    void SetChannels(const ChannelSet& channels)
+    {
+        _channels = channels;
+        _channelsRead = true;
+    }
 
 private:
     using StartFunction = int (*)();
@@ -104,4 +117,5 @@ private:
     bool _connected = false;
     int32_t _reconnectCount = 0;
     ChannelSet _channels;
+    bool _channelsRead = false;
 };

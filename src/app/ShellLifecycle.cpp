@@ -120,6 +120,13 @@ int32_t FontResolution()
 // [Settings] key that lets this station change the machine (power it off,
 // set its zone and clock); off when missing, and never written back.
 constexpr std::string_view kAllowMachineChangesKey = "ALLOWMACHINECHANGES";
+
+// A station INI that cannot be read allows no change to the machine.
+bool AllowsMachineChanges(StationIni& ini)
+{
+    return ini.GetProfileIntNoWrite("Settings", kAllowMachineChangesKey).Or(0) != 0;
+}
+
 constexpr std::string_view kRedundantNetworkProgram = "Vorlinet";
 // The page engine's dictionary holds the first language, then the alternative one.
 constexpr int32_t kAlternativeLanguage = 1;
@@ -227,8 +234,14 @@ bool ShellLifecycle::InitInstance()
     if (_settings.independentServersLogin != 0)
         StartRedundancyMode(_connection.get());
 
-    _serverSlots = ServerList::ReadSlots(*_ini, _settings.independentServersLogin != 0);
-    if (!ServerList::IsAnySet(_serverSlots) && !ServerList::AskForServers(*_ini, _serverSlots, _env.connectDialog)) {
+    const IniValue<ServerList::Slots> slots = ServerList::ReadSlots(*_ini, _settings.independentServersLogin != 0);
+    // A station INI that cannot be read holds servers nobody knows: no
+    // dialog asks for new ones to write over them.
+    if (!slots.Into(_serverSlots))
+        CQORLog::AddLog("The servers cannot be read from the station INI " + _ini->FilePath().string(),
+                        CQORLog::kReportError, "ShellLifecycle::InitInstance");
+    else if (!ServerList::IsAnySet(_serverSlots)
+             && !ServerList::AskForServers(*_ini, _serverSlots, _env.connectDialog)) {
         if (_env.quitRequest != nullptr)
             _env.quitRequest->PostQuit(kCancelledServerDialogExitCode);
     }
@@ -250,8 +263,7 @@ bool ShellLifecycle::InitInstance()
     // allows machine changes.
     _registry = std::make_unique<IniRegistry>();
     _loginManager = std::make_unique<QtLoginManager>();
-    _machinePower = std::make_unique<LogindMachinePower>(
-        _ini->GetProfileIntNoWrite("Settings", kAllowMachineChangesKey) != 0, *_loginManager);
+    _machinePower = std::make_unique<LogindMachinePower>(AllowsMachineChanges(*_ini), *_loginManager);
     _machineServices = std::make_unique<StationMachineServices>(
         _settings,
         StationMachineServices::Services{.connection = *_connection,
@@ -341,8 +353,7 @@ void ShellLifecycle::CreateServerClient()
         // The servers' zone and clock reach the machine only where the
         // station allows machine changes.
         _timeDate = std::make_unique<QtTimeDate>();
-        _machineTime = std::make_unique<TimedatedMachineTime>(
-            _ini->GetProfileIntNoWrite("Settings", kAllowMachineChangesKey) != 0, *_timeDate);
+        _machineTime = std::make_unique<TimedatedMachineTime>(AllowsMachineChanges(*_ini), *_timeDate);
         _zoneDatabase = std::make_unique<QtZoneDatabase>();
         _ownTimeZoneSystem = std::make_unique<LinuxTimeZoneSystem>(*_zoneDatabase, *_machineTime);
         _timeZones = _ownTimeZoneSystem.get();

@@ -937,7 +937,12 @@ void CMainFrame::DimmingSync()
     }
     const StationSettings& settings = Settings();
     const bool tinted = _services.schemes.TintedSchemes();
-    int32_t wanted = _services.schemes.ReadDimming() - 1;
+    const IniValue<int32_t> dimming = _services.schemes.ReadDimming();
+    // A station INI that cannot be read says nothing about the wanted
+    // scheme: the scheme and the dimming channel stay as they are.
+    if (!dimming.Read())
+        return;
+    int32_t wanted = *dimming - 1;
     const int32_t current = SchemeIndex::NumberOf(_services.schemes.CurrentIndex(), tinted);
     int32_t channelValue = 0;
     if (settings.dimmingChannel > 0 && _services.channels.ReadChannelInt(settings.dimmingChannel, channelValue)) {

@@ -169,8 +169,10 @@ std::unique_ptr<IMainFrame> Program::CreateMainFrame()
 
 const IColorSchemeStore* Program::LoadColorSchemes(StationIni& ini, int32_t defaultColorSchema)
 {
+    // Read once, before any scheme exists: a tint the file cannot give is
+    // the built-in one, as for a key not there; nothing is written back.
     const SchemeSettingReader read
-        = [&ini](std::string_view key) { return ini.GetProfileString("Settings", key, "", false); };
+        = [&ini](std::string_view key) { return ini.GetProfileString("Settings", key, "", false).Or(""); };
     if (defaultColorSchema != 0)
         LoadTintedColorSchemes(read);
     else

@@ -1,4 +1,5 @@
 #include "SystemUtilities/IniFile.h"
+#include "TestSupport/FailingIniReads.h"
 
 #include "TestSupport/FileOpenCount.h"
 #include "TestSupport/FileReplacementWatch.h"
@@ -23,6 +24,13 @@
 #include <unistd.h>
 
 namespace {
+
+// The value, or nothing for an absent key; these files are all readable.
+std::optional<std::string> Found(const IniRead& read)
+{
+    EXPECT_FALSE(read.IsUnreadable());
+    return read.IsValue() ? std::optional<std::string>(read.Text()) : std::nullopt;
+}
 
 namespace fs = std::filesystem;
 
@@ -71,27 +79,27 @@ const std::string kWindowsFile = "\xEF\xBB\xBF"
 TEST_F(IniFileTest, ReadsWindowsFileWithoutRegardToCase)
 {
     const IniFile ini(Write("a.ini", kWindowsFile));
-    EXPECT_EQ(ini.GetString("SETTINGS", "cfgiconicon", "x"), "Icons\\osk.ico");
-    EXPECT_EQ(ini.GetString("Settings", "REFRESHTIME", "x"), "500");
-    EXPECT_EQ(ini.GetString("Settings", "QUOTED", "x"), "with blanks ");
-    EXPECT_EQ(ini.Find("Settings", "EMPTY"), std::optional<std::string>(""));
-    EXPECT_EQ(ini.GetString("Settings", "MISSING", "dflt"), "dflt");
-    EXPECT_EQ(ini.GetString("Missing", "PAGE", "dflt"), "dflt");
-    EXPECT_EQ(ini.GetString("Startup", "page", "x"), "ALARMPAGE");
+    EXPECT_EQ(*ini.GetString("SETTINGS", "cfgiconicon", "x"), "Icons\\osk.ico");
+    EXPECT_EQ(*ini.GetString("Settings", "REFRESHTIME", "x"), "500");
+    EXPECT_EQ(*ini.GetString("Settings", "QUOTED", "x"), "with blanks ");
+    EXPECT_EQ(Found(ini.Find("Settings", "EMPTY")), "");
+    EXPECT_EQ(*ini.GetString("Settings", "MISSING", "dflt"), "dflt");
+    EXPECT_EQ(*ini.GetString("Missing", "PAGE", "dflt"), "dflt");
+    EXPECT_EQ(*ini.GetString("Startup", "page", "x"), "ALARMPAGE");
     // Lines of other sections and lines outside sections are not keys.
-    EXPECT_FALSE(ini.Find("Startup", "REFRESHTIME"));
-    EXPECT_FALSE(ini.Find("Settings", "not a key line"));
-    EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Settings", "startup"}));
-    EXPECT_EQ(ini.ReadSection("settings").size(), 4u);
+    EXPECT_FALSE(Found(ini.Find("Startup", "REFRESHTIME")));
+    EXPECT_FALSE(Found(ini.Find("Settings", "not a key line")));
+    EXPECT_EQ(*ini.SectionNames(), (std::vector<std::string>{"Settings", "startup"}));
+    EXPECT_EQ(ini.ReadSection("settings")->size(), 4u);
 }
 
 TEST_F(IniFileTest, MissingFileGivesDefaults)
 {
     const IniFile ini(_dir / "none.ini");
     EXPECT_FALSE(ini.Exists());
-    EXPECT_EQ(ini.GetString("A", "B", "dflt"), "dflt");
-    EXPECT_EQ(ini.GetInt64("A", "B", -7), -7);
-    EXPECT_TRUE(ini.SectionNames().empty());
+    EXPECT_EQ(*ini.GetString("A", "B", "dflt"), "dflt");
+    EXPECT_EQ(*ini.GetInt64("A", "B", -7), -7);
+    EXPECT_TRUE(ini.SectionNames()->empty());
 }
 
 TEST_F(IniFileTest, WindowsFileRoundTripsByteForByte)
@@ -171,19 +179,19 @@ TEST_F(IniFileTest, BatchWritesTheSameContentOnce)
     const std::vector<Step> steps = {
         [](IniFile& ini) { EXPECT_TRUE(ini.WriteString("settings", "cfgiconicon", "other.ico")); },
         [](IniFile& ini) { EXPECT_TRUE(ini.WriteString("SETTINGS", "NEWKEY", "1")); },
-        [](IniFile& ini) { EXPECT_EQ(ini.GetString("Settings", "NEWKEY", ""), "1"); },
+        [](IniFile& ini) { EXPECT_EQ(*ini.GetString("Settings", "NEWKEY", ""), "1"); },
         [](IniFile& ini) { EXPECT_TRUE(ini.WriteInt64("Startup", "ITEM", -5)); },
         [](IniFile& ini) { EXPECT_TRUE(ini.WriteString("Joystick", "USEJOYSTICK", "0")); },
         [](IniFile& ini) {
-            EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Settings", "startup", "Joystick"}));
+            EXPECT_EQ(*ini.SectionNames(), (std::vector<std::string>{"Settings", "startup", "Joystick"}));
         },
         [](IniFile& ini) { EXPECT_TRUE(ini.DeleteKey("Settings", "EMPTY")); },
-        [](IniFile& ini) { EXPECT_FALSE(ini.Find("Settings", "EMPTY")); },
+        [](IniFile& ini) { EXPECT_FALSE(Found(ini.Find("Settings", "EMPTY"))); },
         [](IniFile& ini) { EXPECT_TRUE(ini.DeleteKey("Settings", "ABSENT")); },
         [](IniFile& ini) {
             EXPECT_TRUE(ini.WriteSection("DPKeyboard", {"USEDPKEYBOARD=0", ""}));
         },
-        [](IniFile& ini) { EXPECT_EQ(ini.ReadSection("dpkeyboard").size(), 1u); },
+        [](IniFile& ini) { EXPECT_EQ(ini.ReadSection("dpkeyboard")->size(), 1u); },
         [](IniFile& ini) { EXPECT_TRUE(ini.DeleteSection("Joystick")); },
         [](IniFile& ini) { EXPECT_TRUE(ini.WriteString("Startup", "PAGE", "GRAPHPAGE")); },
     };
@@ -243,7 +251,7 @@ TEST_F(IniFileTest, BatchCreatesANewFileOnce)
         EXPECT_TRUE(inner.Commit());
         EXPECT_EQ(Read(path), Read(one.Path())) << "the outer batch writes";
     }
-    EXPECT_EQ(ini.Find("TimeZone", "STANDARDNAME"), std::nullopt);
+    EXPECT_EQ(Found(ini.Find("TimeZone", "STANDARDNAME")), std::nullopt);
     EXPECT_EQ(replacements.Take(), 1) << "the batch that left the file as it was wrote nothing";
 }
 
@@ -257,8 +265,8 @@ TEST_F(IniFileTest, BatchKeepsAChangeMadeMeanwhile)
         IniFile::Batch batch(ini);
         ASSERT_TRUE(ini.WriteString("A", "Y", "2"));
         ASSERT_TRUE(IniFile(path).WriteString("B", "Z", "3"));
-        EXPECT_EQ(ini.GetString("B", "Z", ""), "3");
-        EXPECT_EQ(ini.GetString("A", "Y", ""), "2");
+        EXPECT_EQ(*ini.GetString("B", "Z", ""), "3");
+        EXPECT_EQ(*ini.GetString("A", "Y", ""), "2");
         ASSERT_TRUE(ini.WriteString("A", "X", "4"));
         ASSERT_TRUE(IniFile(path).WriteString("B", "W", "5"));
     }
@@ -285,18 +293,18 @@ TEST_F(IniFileTest, BatchReadsTheFileOnceForManyLookupsAndWrites)
         IniFile::Batch batch(ini);
         for (int i = 0; i < 300; ++i) {
             const std::string key = "MISSING" + std::to_string(i);
-            ASSERT_EQ(ini.Find("Settings", "FILLER" + std::to_string(i * 7)), "some value of a station");
-            ASSERT_EQ(ini.Find("Settings", key), std::nullopt);
+            ASSERT_EQ(Found(ini.Find("Settings", "FILLER" + std::to_string(i * 7))), "some value of a station");
+            ASSERT_EQ(Found(ini.Find("Settings", key)), std::nullopt);
             ASSERT_TRUE(ini.WriteString("Settings", key, std::to_string(i)));
-            ASSERT_EQ(ini.Find("settings", key), std::to_string(i));
-            ASSERT_EQ(ini.Find("Last", "KEY"), "last");
+            ASSERT_EQ(Found(ini.Find("settings", key)), std::to_string(i));
+            ASSERT_EQ(Found(ini.Find("Last", "KEY")), "last");
         }
     }
     EXPECT_LE(opens.Take(), 2);
     IniFile after(path);
-    EXPECT_EQ(after.Find("Settings", "MISSING299"), "299");
-    EXPECT_EQ(after.ReadSection("Settings").size(), fillers + 300);
-    EXPECT_EQ(after.ReadSection("Last").size(), 1u);
+    EXPECT_EQ(Found(after.Find("Settings", "MISSING299")), "299");
+    EXPECT_EQ(after.ReadSection("Settings")->size(), fillers + 300);
+    EXPECT_EQ(after.ReadSection("Last")->size(), 1u);
 }
 
 // Reads in a batch follow each held write exactly as they would read the
@@ -333,15 +341,16 @@ TEST_F(IniFileTest, BatchReadsSeeEachHeldWriteAsTheFileWouldHoldIt)
         SCOPED_TRACE(std::string(write.section) + "/" + write.key);
         ASSERT_EQ(one.WriteString(write.section, write.key, write.value),
                   ini.WriteString(write.section, write.key, write.value));
-        const std::vector<std::string> names = one.SectionNames();
-        ASSERT_EQ(ini.SectionNames(), names);
+        const std::vector<std::string> names = *one.SectionNames();
+        ASSERT_EQ(*ini.SectionNames(), names);
         for (const std::string& name : names) {
-            const std::vector<IniFile::Entry> entries = one.ReadSection(name);
-            ASSERT_EQ(ini.ReadSection(name), entries) << name;
+            const std::vector<IniFile::Entry> entries = *one.ReadSection(name);
+            ASSERT_EQ(*ini.ReadSection(name), entries) << name;
             for (const IniFile::Entry& entry : entries)
-                ASSERT_EQ(ini.Find(name, entry.first), one.Find(name, entry.first)) << name << "/" << entry.first;
+                ASSERT_EQ(Found(ini.Find(name, entry.first)), Found(one.Find(name, entry.first)))
+                    << name << "/" << entry.first;
         }
-        ASSERT_EQ(ini.Find(write.section, write.key), one.Find(write.section, write.key));
+        ASSERT_EQ(Found(ini.Find(write.section, write.key)), Found(one.Find(write.section, write.key)));
     }
     ASSERT_TRUE(batch.Commit());
     EXPECT_EQ(Read(batched), Read(single));
@@ -383,8 +392,8 @@ TEST_F(IniFileTest, IntegersAreLocaleIndependentDecimalText)
         EXPECT_EQ(IniFile::FormatInt64(INT64_MIN), "-9223372036854775808");
         IniFile ini(_dir / "n.ini");
         ASSERT_TRUE(ini.WriteInt64("N", "V", 1234567890123LL));
-        EXPECT_EQ(ini.GetString("N", "V", ""), "1234567890123");
-        EXPECT_EQ(ini.GetInt64("N", "V", 0), 1234567890123LL);
+        EXPECT_EQ(*ini.GetString("N", "V", ""), "1234567890123");
+        EXPECT_EQ(*ini.GetInt64("N", "V", 0), 1234567890123LL);
     });
 }
 
@@ -410,7 +419,7 @@ TEST_F(IniFileTest, CrashDuringWriteKeepsOldFile)
     };
     EXPECT_EXIT(writeUnderLimit(false), ::testing::KilledBySignal(SIGXFSZ), "");
     EXPECT_EQ(Read(path), original);
-    EXPECT_EQ(IniFile(path).GetString("A", "KEY199", ""), std::string(40, 'v'));
+    EXPECT_EQ(*IniFile(path).GetString("A", "KEY199", ""), std::string(40, 'v'));
 
     // With the signal ignored the write fails, says so and cleans up.
     EXPECT_EXIT(writeUnderLimit(true), ::testing::ExitedWithCode(0), "");
@@ -482,13 +491,13 @@ TEST_F(IniFileTest, FileOfOverlongLinesIsReadOnceForManyKeys)
     // Start-up reads a few hundred keys, many of them more than once.
     for (int round = 0; round < 500; ++round) {
         for (const Lookup& lookup : lookups)
-            ASSERT_EQ(ini.Find(lookup.section, lookup.key), lookup.value) << lookup.section << "/" << lookup.key;
+            ASSERT_EQ(Found(ini.Find(lookup.section, lookup.key)), lookup.value) << lookup.section << "/" << lookup.key;
     }
-    EXPECT_EQ(ini.GetString("Settings", "LONGVALUE", "").size(), kHugeLength);
-    EXPECT_EQ(ini.GetString(std::string(kHugeLength, 's'), "INSIDE", ""), "2");
-    EXPECT_EQ(ini.ReadSection(std::string(kHugeLength, 's')).size(), 2u);
-    EXPECT_EQ(ini.SectionNames().size(), 5u);
-    EXPECT_EQ(ini.ReadSection("Settings").size(), 3u);
+    EXPECT_EQ(ini.GetString("Settings", "LONGVALUE", "")->size(), kHugeLength);
+    EXPECT_EQ(*ini.GetString(std::string(kHugeLength, 's'), "INSIDE", ""), "2");
+    EXPECT_EQ(ini.ReadSection(std::string(kHugeLength, 's'))->size(), 2u);
+    EXPECT_EQ(ini.SectionNames()->size(), 5u);
+    EXPECT_EQ(ini.ReadSection("Settings")->size(), 3u);
 }
 
 // The parsed copy never hides a change: not one made in place within the
@@ -498,7 +507,7 @@ TEST_F(IniFileTest, ReadsSeeEveryChangeOfTheFile)
 {
     const fs::path path = Write("change.ini", "[Settings]\r\nVALUE=1\r\n");
     IniFile reader(path);
-    ASSERT_EQ(reader.Find("Settings", "VALUE"), "1");
+    ASSERT_EQ(Found(reader.Find("Settings", "VALUE")), "1");
 
     struct Change {
         const char* name;
@@ -525,47 +534,13 @@ TEST_F(IniFileTest, ReadsSeeEveryChangeOfTheFile)
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
         change.apply();
-        EXPECT_EQ(reader.Find("Settings", "VALUE"), change.expected);
+        EXPECT_EQ(Found(reader.Find("Settings", "VALUE")), change.expected);
     }
     fs::remove(path);
-    EXPECT_EQ(reader.Find("Settings", "VALUE"), std::nullopt);
+    EXPECT_EQ(Found(reader.Find("Settings", "VALUE")), std::nullopt);
 }
 
-// Reads that fail as a disk or a share can: the open refused, or an error
-// after part of the file came. Off, it reads as the system does.
-class FailingReads : public IniFileIo {
-public:
-    enum class Road { OpenRefused, ErrorPartway };
-    FailingReads(Road road, int error)
-        : _road(road)
-        , _error(error)
-    {}
-    bool failing = true;
-
-    int OpenForReading(const fs::path& path) const override
-    {
-        _readsSinceOpen = 0;
-        if (failing && _road == Road::OpenRefused) {
-            errno = _error;
-            return -1;
-        }
-        return IniFileIo::OpenForReading(path);
-    }
-    ssize_t Read(int fd, char* buffer, std::size_t size) const override
-    {
-        if (!failing || _road != Road::ErrorPartway)
-            return IniFileIo::Read(fd, buffer, size);
-        if (_readsSinceOpen++ == 0)
-            return IniFileIo::Read(fd, buffer, std::min<std::size_t>(size, 40));
-        errno = _error;
-        return -1;
-    }
-
-private:
-    Road _road;
-    int _error;
-    mutable int _readsSinceOpen = 0;
-};
+using FailingReads = TestSupport::FailingIniReads;
 
 // Every write reads the file first; when the file is there but was not read
 // whole, the write changes nothing and answers false, on its own and in a
@@ -599,7 +574,7 @@ TEST_F(IniFileTest, WriteOverAFileNotReadWholeChangesNothing)
          [&](IniFile& ini, FailingReads&) {
              IniFile::Batch batch(ini);
              bool ok = true;
-             if (ini.ReadSection("Permissions").empty())
+             if (ini.ReadSection("Permissions")->empty())
                  ok = ini.WriteSection("Permissions", defaults);
              ok = ini.WriteString("Settings", "DIMMING", "1") && ok;
              return batch.Commit() && ok;

@@ -70,7 +70,7 @@ TEST_F(RegistryFileTest, RegistrySettingKeepsTextAndNumbers)
     EXPECT_EQ(missing.GetValue(), (SettingValue{"D:\\Software\\System", 0}));
 
     count.SetValue("  19xyz");
-    const auto stored = registry.Read(IniRegistry::Root::kCurrentUser, "software\\halvex\\client", "count");
+    const auto stored = *registry.Read(IniRegistry::Root::kCurrentUser, "software\\halvex\\client", "count");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->type, RegistryValue::Type::kDword);
     EXPECT_EQ(stored->dword, 19u);
@@ -80,7 +80,7 @@ TEST_F(RegistryFileTest, RegistrySettingKeepsTextAndNumbers)
 
     reread.Reset("fallback");
     EXPECT_EQ(reread.GetValue().text, "fallback");
-    EXPECT_FALSE(registry.Read(IniRegistry::Root::kCurrentUser, "Software\\Halvex\\Client", "Root"));
+    EXPECT_FALSE(*registry.Read(IniRegistry::Root::kCurrentUser, "Software\\Halvex\\Client", "Root"));
 }
 
 TEST_F(RegistryFileTest, NamedSettingExpansion)
@@ -132,7 +132,7 @@ TEST_F(RegistryFileTest, SetNamedSettingWritesThroughItsSetting)
                                                                "Software\\Halvex\\RootFolder", registry));
     SetNamedSettingValue("RootFolder", {"/data/root", 0});
     EXPECT_EQ(GetNamedSettingValue("RootFolder").text, "/data/root");
-    EXPECT_EQ(registry.Read(IniRegistry::Root::kCurrentUser, "Software\\Halvex", "RootFolder")->text, "/data/root");
+    EXPECT_EQ((*registry.Read(IniRegistry::Root::kCurrentUser, "Software\\Halvex", "RootFolder"))->text, "/data/root");
 }
 
 TEST_F(RegistryFileTest, RegistryKeyReadsStringsAndThrows)

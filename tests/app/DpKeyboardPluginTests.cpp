@@ -212,8 +212,8 @@ TEST_F(DpKeyboardPluginTest, ChannelSetsComeFromTheirOwnSectionsAndNewKeysAreWri
     StationIni ini(_dir, "PC1", 1);
     for (const char* key :
          {"X-AXIS_CHANNEL", "LIFECHECK_CHANNEL", "HW_INPUT3_CHANNEL", "BUTTON_SETVALUE_17", "BUTTON_LED_10"})
-        EXPECT_EQ(ini.GetProfileString("DPKeyboard3", key, StationIni::kSentinel, false), "0") << key;
-    EXPECT_EQ(ini.GetProfileString("DPKeyboard2", "X-AXIS_CHANNEL", StationIni::kSentinel, false),
+        EXPECT_EQ(*ini.GetProfileString("DPKeyboard3", key, StationIni::kSentinel, false), "0") << key;
+    EXPECT_EQ(*ini.GetProfileString("DPKeyboard2", "X-AXIS_CHANNEL", StationIni::kSentinel, false),
               StationIni::kSentinel);
 }
 

@@ -13,10 +13,10 @@ public:
     explicit FixedRootRegistry(std::string root)
         : _root(std::move(root))
     {}
-    std::string RegisterAndRead(std::string_view, std::string_view, std::string_view valueName,
-                                std::string_view) override
+    IniValue<std::string> RegisterAndRead(std::string_view, std::string_view, std::string_view valueName,
+                                          std::string_view) override
     {
-        return valueName == AppFolders::kRootSetting ? _root : std::string(AppFolders::kNotSet);
+        return IniValue<std::string>(valueName == AppFolders::kRootSetting ? _root : std::string(AppFolders::kNotSet));
     }
     void Write(std::string_view, std::string_view) override {}
 

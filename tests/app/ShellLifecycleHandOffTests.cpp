@@ -153,14 +153,14 @@ TEST_F(ShellHandOffTest, DimmingReachesTheOtherScreensOnceThePropertiesSwitchedI
     const auto otherScreen = [this] { return IniFile(StationIniPath("TESTPC_ZENTAVIAL2.INI")); };
 
     shell.WriteDimming(2);
-    EXPECT_EQ(otherScreen().GetString("Settings", "DIMMING", "<absent>"), "<absent>");
+    EXPECT_EQ(*otherScreen().GetString("Settings", "DIMMING", "<absent>"), "<absent>");
     // What the Dimming page copies into the station's settings on OK.
     shell.EditableSettings().changeDimmingIniMultipleClient = 1;
     shell.WriteDimming(3);
-    EXPECT_EQ(otherScreen().GetString("Settings", "DIMMING", "<absent>"), "3");
+    EXPECT_EQ(*otherScreen().GetString("Settings", "DIMMING", "<absent>"), "3");
     shell.EditableSettings().changeDimmingIniMultipleClient = 0;
     shell.WriteDimming(4);
-    EXPECT_EQ(otherScreen().GetString("Settings", "DIMMING", "<absent>"), "3");
+    EXPECT_EQ(*otherScreen().GetString("Settings", "DIMMING", "<absent>"), "3");
     EXPECT_EQ(app.ExitInstance(0), 0);
 }
 

@@ -83,9 +83,9 @@ public:
     std::vector<int32_t> asked;
 };
 
-std::string IniValue(const std::filesystem::path& ini, const std::string& section, const std::string& key)
+std::string IniText(const std::filesystem::path& ini, const std::string& section, const std::string& key)
 {
-    return IniFile(ini).GetString(section, key, "<absent>");
+    return *IniFile(ini).GetString(section, key, "<absent>");
 }
 
 class ShellLifecycleTest : public ShellTestRoot {
@@ -236,7 +236,7 @@ TEST_F(ShellLifecycleTest, ScreenSwitchNamesTheStationIniAndTheClient)
         SCOPED_TRACE(c.commandLine);
         CZentavialApp app;
         ASSERT_TRUE(app.InitInstance(QuietEnvironment(c.commandLine)));
-        EXPECT_EQ(IniValue(StationIniPath(c.iniName), "ServerConnection", "PING_TIMEOUT"), "500");
+        EXPECT_EQ(IniText(StationIniPath(c.iniName), "ServerConnection", "PING_TIMEOUT"), "500");
         EXPECT_EQ(app.GetLifecycle()->Connection()->ClientName(), c.clientName);
         // The first start on a PC writes the zone it found.
         EXPECT_EQ(std::filesystem::exists(timeZoneFile), c.timeZoneChecked);
@@ -265,7 +265,7 @@ TEST_F(ShellLifecycleTest, PingTriesAndRefreshTimeAreClamped)
         CZentavialApp app;
         ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
         EXPECT_EQ(app.GetLifecycle()->Connection()->PingCount(), c.expectedPingCount);
-        EXPECT_EQ(IniValue(StationIniPath("TESTPC_ZENTAVIAL.INI"), "Settings", "PINGTRIES"),
+        EXPECT_EQ(IniText(StationIniPath("TESTPC_ZENTAVIAL.INI"), "Settings", "PINGTRIES"),
                   std::to_string(c.expectedPingCount));
         EXPECT_EQ(app.GetLifecycle()->Settings().refreshTime, c.expectedRefreshTime);
         EXPECT_EQ(app.ExitInstance(0), 0);
@@ -281,11 +281,11 @@ TEST_F(ShellLifecycleTest, OlderMainServerKeyIsConvertedAndRemoved)
     CZentavialApp app;
     ASSERT_TRUE(app.InitInstance(QuietEnvironment()));
     const std::filesystem::path ini = StationIniPath("TESTPC_ZENTAVIAL.INI");
-    EXPECT_EQ(IniValue(ini, "ServerConnection", "MAINSERVER_IP"), "10.1.2.3");
-    EXPECT_EQ(IniValue(ini, "ServerConnection", "MAINSERVER_NAME"), "SRV1");
+    EXPECT_EQ(IniText(ini, "ServerConnection", "MAINSERVER_IP"), "10.1.2.3");
+    EXPECT_EQ(IniText(ini, "ServerConnection", "MAINSERVER_NAME"), "SRV1");
     for (const char* key : {"MAINSERVER", "MAINSERVERNAME", "MAINSERVERPORTNR", "BACKUPSERVER"})
-        EXPECT_EQ(IniValue(ini, "ServerConnection", key), "<absent>") << key;
-    EXPECT_EQ(IniValue(ini, "Settings", "PROCESSORCORENR"), "<absent>");
+        EXPECT_EQ(IniText(ini, "ServerConnection", key), "<absent>") << key;
+    EXPECT_EQ(IniText(ini, "Settings", "PROCESSORCORENR"), "<absent>");
     const ServerList::Slots& serverSlots = app.GetLifecycle()->ServerSlots();
     EXPECT_TRUE(serverSlots[0].set);
     EXPECT_FALSE(serverSlots[1].set);
@@ -303,11 +303,11 @@ TEST_F(ShellLifecycleTest, TheIconButtonSettingsAreWrittenAndTakenAtOnce)
     const std::filesystem::path ini = StationIniPath("TESTPC_ZENTAVIAL.INI");
     EXPECT_TRUE(lifecycle.WriteConfigIconSetting("CFGICONAPP", "xclock"));
     EXPECT_TRUE(lifecycle.WriteConfigIconSetting("CFGICONICON", ""));
-    const std::string dimming = IniValue(ini, "Settings", "DIMMING");
+    const std::string dimming = IniText(ini, "Settings", "DIMMING");
     EXPECT_FALSE(lifecycle.WriteConfigIconSetting("DIMMING", "3"));
-    EXPECT_EQ(IniValue(ini, "Settings", "CFGICONAPP"), "xclock");
-    EXPECT_EQ(IniValue(ini, "Settings", "CFGICONICON"), "");
-    EXPECT_EQ(IniValue(ini, "Settings", "DIMMING"), dimming);
+    EXPECT_EQ(IniText(ini, "Settings", "CFGICONAPP"), "xclock");
+    EXPECT_EQ(IniText(ini, "Settings", "CFGICONICON"), "");
+    EXPECT_EQ(IniText(ini, "Settings", "DIMMING"), dimming);
     EXPECT_EQ(lifecycle.Settings().cfgIconApp, "xclock");
     EXPECT_EQ(lifecycle.Settings().cfgIconIcon, "");
     EXPECT_EQ(lifecycle.Settings().cfgIconTitle, "On-Screen Keyboard");
@@ -556,7 +556,7 @@ TEST_F(ShellLifecycleTest, StartupBuildsTheColourSchemesFromTheStationIni)
             const IColorSchemeStore* LoadColorSchemes(StationIni& ini, int32_t defaultColorSchema) override
             {
                 builds.push_back(defaultColorSchema);
-                dawn = ini.GetProfileString("Settings", "DAWNRGB", "", false);
+                dawn = *ini.GetProfileString("Settings", "DAWNRGB", "", false);
                 store.tinted = defaultColorSchema != 0;
                 return &store;
             }
@@ -928,13 +928,13 @@ TEST_F(ShellLifecycleTest, TheScreenSaverSavedAtStartIsRestoredFromTheRegistry)
     ASSERT_TRUE(app.InitInstance(std::move(environment)));
     StationMachineServices* machine = app.GetLifecycle()->MachineServices();
     ASSERT_NE(machine, nullptr);
-    EXPECT_EQ(machine->SavedScreenSaverName(), "/usr/bin/station-saver");
+    EXPECT_EQ(*machine->SavedScreenSaverName(), "/usr/bin/station-saver");
 
     // Changed meanwhile: the Show page's save puts the saved one back.
     IniFile(_dir / "registry.ini").WriteString("Control Panel\\Desktop", "SCRNSAVE.EXE", "other");
     desktop.calls.clear();
     EXPECT_TRUE(machine->RestoreScreenSaver());
-    EXPECT_EQ(IniFile(_dir / "registry.ini").GetString("Control Panel\\Desktop", "SCRNSAVE.EXE", ""),
+    EXPECT_EQ(*IniFile(_dir / "registry.ini").GetString("Control Panel\\Desktop", "SCRNSAVE.EXE", ""),
               "/usr/bin/station-saver");
     EXPECT_EQ(desktop.calls, std::vector<std::string>{"on broadcast"});
     EXPECT_EQ(app.ExitInstance(0), 0);

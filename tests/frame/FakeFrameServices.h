@@ -228,7 +228,7 @@ public:
     bool TintedSchemes() const override { return tinted; }
     std::vector<std::u16string> Names() const override { return names; }
     void Select(int32_t chosen) override { Note("scheme " + std::to_string(chosen)); }
-    int32_t ReadDimming() const override { return dimming; }
+    IniValue<int32_t> ReadDimming() const override { return readDimming ? readDimming() : IniValue<int32_t>(dimming); }
     void WriteDimming(int32_t value) override { Note("DIMMING=" + std::to_string(value)); }
     void ReapplySystemColors() override { Note("system colours"); }
     void Note(std::string what)
@@ -242,6 +242,8 @@ public:
     bool tinted = false;
     // DIMMING as the station INI holds it.
     int32_t dimming = 1;
+    // When set, DIMMING is read through it (a station INI).
+    std::function<IniValue<int32_t>()> readDimming;
     std::vector<std::u16string> names;
 };
 

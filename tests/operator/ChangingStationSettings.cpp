@@ -110,9 +110,9 @@ void SetText(QWidget& page, int id, const QString& text)
         edit->setText(text);
 }
 
-std::string IniValue(const char* section, const char* key)
+std::string IniText(const char* section, const char* key)
 {
-    return IniFile(OperatorRun::Station().StationIniPath()).GetString(section, key, "<none>");
+    return *IniFile(OperatorRun::Station().StationIniPath()).GetString(section, key, "<none>");
 }
 
 const StationSettings& Settings() { return MainFrame()->GetSettings(); }
@@ -194,12 +194,12 @@ TEST(ChangingStation, PermissionsSaved)
     ASSERT_TRUE(rights.IsSkipChannelAllowed());
     ASSERT_TRUE(RunClientProperties(kPermissionsTab, [](QWidget& page) { SetChecked(page, 1113, false); }));
     EXPECT_FALSE(rights.IsSkipChannelAllowed());
-    EXPECT_EQ(IniValue("Permissions", "ALLOWSKIPCHANNEL"), "0");
+    EXPECT_EQ(IniText("Permissions", "ALLOWSKIPCHANNEL"), "0");
     ChangingStation::ReadTheStation("after-permissions-saved");
 
     ASSERT_TRUE(RunClientProperties(kPermissionsTab, [](QWidget& page) { SetChecked(page, 1113, true); }));
     EXPECT_TRUE(rights.IsSkipChannelAllowed());
-    EXPECT_EQ(IniValue("Permissions", "ALLOWSKIPCHANNEL"), "1");
+    EXPECT_EQ(IniText("Permissions", "ALLOWSKIPCHANNEL"), "1");
 }
 
 // Two last alarm lines: the bottom line grows to two at once; "Display
@@ -219,7 +219,7 @@ TEST(ChangingStation, ShowPageSaved)
     EXPECT_EQ(LogPageLines()->tagNumberMode, 1);
     Screenshot("changing-show-saved-log-page");
     EXPECT_EQ(Settings().maxLinesLastAlarm, 2);
-    EXPECT_EQ(IniValue("Settings", "MAXLINESLASTALARM"), "2");
+    EXPECT_EQ(IniText("Settings", "MAXLINESLASTALARM"), "2");
     EXPECT_TRUE(WaitFor([] { return MainFrame()->AlarmLineCount() == 2; }, kWaitMs));
     EXPECT_TRUE(WaitFor([oneLine] { return MainFrame()->GetBottomAlarmLine()->height() > oneLine; }, kWaitMs))
         << MainFrame()->GetBottomAlarmLine()->height();
@@ -230,10 +230,10 @@ TEST(ChangingStation, ShowPageSaved)
         ClickOn(page, 1180);
     }));
     EXPECT_EQ(Settings().displayTagNameChannelNrMode, 0);
-    EXPECT_EQ(IniValue("Settings", "DISPLAYTAGNAMECHANNELNRMODE"), "0");
+    EXPECT_EQ(IniText("Settings", "DISPLAYTAGNAMECHANNELNRMODE"), "0");
     EXPECT_TRUE(WaitFor([oneLine] { return MainFrame()->GetBottomAlarmLine()->height() == oneLine; }, kWaitMs));
     EXPECT_EQ(MainFrame()->AlarmLineCount(), 1);
-    EXPECT_EQ(IniValue("Settings", "MAXLINESLASTALARM"), "1");
+    EXPECT_EQ(IniText("Settings", "MAXLINESLASTALARM"), "1");
 }
 
 // "Use printing on this client" shows the bottom bar's print button; the
@@ -248,8 +248,8 @@ TEST(ChangingStation, PrintingPageSaved)
         SetChecked(page, 1119, true);
         SetChecked(page, 1127, true);
     }));
-    EXPECT_EQ(IniValue("Permissions", "ALLOWPRINT"), "1");
-    EXPECT_EQ(IniValue("Settings", "PRINTNEWALARMBOLD"), "1");
+    EXPECT_EQ(IniText("Permissions", "ALLOWPRINT"), "1");
+    EXPECT_EQ(IniText("Settings", "PRINTNEWALARMBOLD"), "1");
     ASSERT_NE(LogPageLines(), nullptr);
     EXPECT_TRUE(LogPageLines()->printNewAlarmBold);
     EXPECT_TRUE(WaitFor([] { return IconButtonShown(CBottomBarDlg::kPrintId); }, kWaitMs));
@@ -260,8 +260,8 @@ TEST(ChangingStation, PrintingPageSaved)
         SetChecked(page, 1127, false);
         SetChecked(page, 1119, false);
     }));
-    EXPECT_EQ(IniValue("Permissions", "ALLOWPRINT"), "0");
-    EXPECT_EQ(IniValue("Settings", "PRINTNEWALARMBOLD"), "0");
+    EXPECT_EQ(IniText("Permissions", "ALLOWPRINT"), "0");
+    EXPECT_EQ(IniText("Settings", "PRINTNEWALARMBOLD"), "0");
     EXPECT_TRUE(WaitFor([] { return !IconButtonShown(CBottomBarDlg::kPrintId); }, kWaitMs));
 }
 
@@ -272,7 +272,7 @@ TEST(ChangingStation, ClusteringPageSaved)
     ASSERT_NE(MainFrame(), nullptr);
     ASSERT_TRUE(Settings().clusterName.empty());
     ASSERT_TRUE(RunClientProperties(kClusteringTab, [](QWidget& page) { SetText(page, 1279, QStringLiteral("Aft")); }));
-    EXPECT_EQ(IniValue("Settings", "CLUSTERNAME"), "Aft");
+    EXPECT_EQ(IniText("Settings", "CLUSTERNAME"), "Aft");
     EXPECT_EQ(Settings().clusterFlag, 1);
     ChangingStation::ReadTheStation("after-clustering-saved");
 
@@ -282,7 +282,7 @@ TEST(ChangingStation, ClusteringPageSaved)
         SetText(page, 1279, QString());
     }));
     EXPECT_EQ(shown, QStringLiteral("Aft"));
-    EXPECT_EQ(IniValue("Settings", "CLUSTERNAME"), "");
+    EXPECT_EQ(IniText("Settings", "CLUSTERNAME"), "");
     EXPECT_EQ(Settings().clusterFlag, 0);
 }
 
@@ -290,7 +290,7 @@ TEST(ChangingStation, ClusteringPageSaved)
 TEST(ChangingStation, DimmingPageSaved)
 {
     ASSERT_NE(MainFrame(), nullptr);
-    const std::string before = IniValue("Settings", "DAYRGB");
+    const std::string before = IniText("Settings", "DAYRGB");
     QString green;
     const QString dimming = QStringLiteral("change(s) done in the Dimming");
     ASSERT_NO_FATAL_FAILURE(SaveExpectingNotice(kDimmingTab, dimming, [&green](QWidget& page) {
@@ -301,12 +301,12 @@ TEST(ChangingStation, DimmingPageSaved)
     QStringList fields = QString::fromStdString(before).split(QLatin1Char(','));
     ASSERT_EQ(fields.size(), 4) << before;
     fields[1] = QStringLiteral("-10");
-    EXPECT_EQ(IniValue("Settings", "DAYRGB"), fields.join(QLatin1Char(',')).toStdString());
+    EXPECT_EQ(IniText("Settings", "DAYRGB"), fields.join(QLatin1Char(',')).toStdString());
     ChangingStation::ReadTheStation("after-dimming-saved");
 
     ASSERT_NO_FATAL_FAILURE(
         SaveExpectingNotice(kDimmingTab, dimming, [&green](QWidget& page) { SetText(page, 1063, green); }));
-    EXPECT_EQ(IniValue("Settings", "DAYRGB"), before);
+    EXPECT_EQ(IniText("Settings", "DAYRGB"), before);
 }
 
 // The free icon button shows at once; a new application title waits for
@@ -322,7 +322,7 @@ TEST(ChangingStation, MiscellaneousPageSaved)
         SetText(page, 1141, QStringLiteral("Engine Room"));
     }));
     EXPECT_TRUE(WaitFor([] { return IconButtonShown(CBottomBarDlg::kExtraProgramId); }, kWaitMs));
-    EXPECT_EQ(IniValue("Startup", "APPLICATIONTITLE"), "Engine Room");
+    EXPECT_EQ(IniText("Startup", "APPLICATIONTITLE"), "Engine Room");
     ChangingStation::ReadTheStation("after-miscellaneous-saved");
 
     ASSERT_NO_FATAL_FAILURE(SaveExpectingNotice(kMiscellaneousTab, titleNamed, [&title](QWidget& page) {
@@ -330,7 +330,7 @@ TEST(ChangingStation, MiscellaneousPageSaved)
         SetText(page, 1141, QString::fromStdString(title));
     }));
     EXPECT_TRUE(WaitFor([] { return !IconButtonShown(CBottomBarDlg::kExtraProgramId); }, kWaitMs));
-    EXPECT_EQ(IniValue("Startup", "APPLICATIONTITLE"), title);
+    EXPECT_EQ(IniText("Startup", "APPLICATIONTITLE"), title);
 }
 
 // "Use Joystick" switched on: the station reads the joystick from then on,
@@ -340,7 +340,7 @@ TEST(ChangingStation, JoystickPageSaved)
     ASSERT_NE(MainFrame(), nullptr);
     ASSERT_EQ(MainFrame()->TimerIntervalMs(5), 0);
     ASSERT_TRUE(RunClientProperties(kJoystickTab, [](QWidget& page) { SetChecked(page, 1340, true); }));
-    EXPECT_EQ(IniValue("Joystick", "USEJOYSTICK"), "1");
+    EXPECT_EQ(IniText("Joystick", "USEJOYSTICK"), "1");
     EXPECT_EQ(MainFrame()->TimerIntervalMs(5), CMainFrame::kJoystickIntervalMs);
     ChangingStation::ReadTheStation("after-joystick-saved");
 
@@ -350,7 +350,7 @@ TEST(ChangingStation, JoystickPageSaved)
         SetChecked(page, 1340, false);
     }));
     EXPECT_TRUE(shownOn);
-    EXPECT_EQ(IniValue("Joystick", "USEJOYSTICK"), "0");
+    EXPECT_EQ(IniText("Joystick", "USEJOYSTICK"), "0");
     EXPECT_EQ(MainFrame()->TimerIntervalMs(5), 0);
 }
 
@@ -360,14 +360,14 @@ TEST(ChangingStation, GeneralPagePermissionsSaved)
     ASSERT_NE(MainFrame(), nullptr);
     ASSERT_TRUE(OffersDisplayTime(GeneralMenuEntries()));
     ASSERT_TRUE(RunClientProperties(kGeneralTab, [](QWidget& page) { SetChecked(page, 1008, false); }));
-    EXPECT_EQ(IniValue("GeneralPage", "GENPAGEMENUDISPLAYTIME"), "0");
+    EXPECT_EQ(IniText("GeneralPage", "GENPAGEMENUDISPLAYTIME"), "0");
     const QString without = GeneralMenuEntries();
     EXPECT_FALSE(without.isEmpty());
     EXPECT_FALSE(OffersDisplayTime(without)) << without.toStdString();
     ChangingStation::ReadTheStation("after-general-page-saved");
 
     ASSERT_TRUE(RunClientProperties(kGeneralTab, [](QWidget& page) { SetChecked(page, 1008, true); }));
-    EXPECT_EQ(IniValue("GeneralPage", "GENPAGEMENUDISPLAYTIME"), "1");
+    EXPECT_EQ(IniText("GeneralPage", "GENPAGEMENUDISPLAYTIME"), "1");
     EXPECT_TRUE(OffersDisplayTime(GeneralMenuEntries()));
 }
 
@@ -376,10 +376,10 @@ TEST(ChangingStation, GeneralPagePermissionsSaved)
 TEST(ChangingStation, DpKeyboardPageSaved)
 {
     ASSERT_NE(MainFrame(), nullptr);
-    const std::string before = IniValue("DPKeyboard", "DIAGNOSTIC_CHANNEL");
+    const std::string before = IniText("DPKeyboard", "DIAGNOSTIC_CHANNEL");
     ASSERT_NE(before, "<none>");
     ASSERT_TRUE(RunClientProperties(kDpKeyboardTab, [](QWidget& page) { SetText(page, 1372, QStringLiteral("77")); }));
-    EXPECT_EQ(IniValue("DPKeyboard", "DIAGNOSTIC_CHANNEL"), "77");
+    EXPECT_EQ(IniText("DPKeyboard", "DIAGNOSTIC_CHANNEL"), "77");
     ChangingStation::ReadTheStation("after-dp-keyboard-saved");
 
     QString shown;
@@ -388,7 +388,7 @@ TEST(ChangingStation, DpKeyboardPageSaved)
         SetText(page, 1372, QString::fromStdString(before));
     }));
     EXPECT_EQ(shown, QStringLiteral("77"));
-    EXPECT_EQ(IniValue("DPKeyboard", "DIAGNOSTIC_CHANNEL"), before);
+    EXPECT_EQ(IniText("DPKeyboard", "DIAGNOSTIC_CHANNEL"), before);
 }
 
 namespace {
@@ -546,7 +546,7 @@ TEST(ChangingStation, NoHornAfterStopHornDuringASchemeChange)
     ASSERT_TRUE(ChooseGeneralMenuCommand(kColourSchemes[0].command)) << MetTexts(TakeMet());
     ASSERT_TRUE(
         RunClientProperties(kMiscellaneousTab, [](QWidget& page) { SetChecked(page, kOperateLocalHornCheck, false); }));
-    EXPECT_EQ(IniValue("Permissions", "OPERATELOCALHORN"), "0");
+    EXPECT_EQ(IniText("Permissions", "OPERATELOCALHORN"), "0");
     TakeMet();
 }
 

@@ -24,7 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -55,8 +58,41 @@ bool AnswerConnectDialog(const OperatorStation& station)
 
 } // namespace
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_OPERATOR_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_OPERATOR_ASAN 1
+#endif
+
+// Runs again with the INI open-failure library preloaded, inert until its
+// marker file exists, so that a step can make the station INI unreadable
+// for the program as a disk can. The address sanitizer's runtime must come
+// first: such a build runs without it, and the steps that need it skip.
+void PreloadIniOpenFailure(char** argv)
+{
+#ifndef ZV_OPERATOR_ASAN
+    if (std::getenv("ZV_INI_OPEN_FAILURE_MARKER") != nullptr)
+        return;
+    const std::string marker
+        = (std::filesystem::temp_directory_path() / ("zv-ini-open-failure-" + std::to_string(::getpid()))).string();
+    ::setenv("ZV_INI_OPEN_FAILURE_MARKER", marker.c_str(), 1);
+    std::string preload = ZV_INI_OPEN_FAILURE_LIBRARY;
+    if (const char* before = std::getenv("LD_PRELOAD"); before != nullptr && *before != '\0')
+        preload = std::string(before) + ":" + preload;
+    ::setenv("LD_PRELOAD", preload.c_str(), 1);
+    ::execv("/proc/self/exe", argv);
+    // Not run again: the steps that need the library skip.
+#else
+    (void)argv;
+#endif
+}
+
 int main(int argc, char** argv)
 {
+    PreloadIniOpenFailure(argv);
     // A run that dies of a fault (a check that aborts, a call on an object
     // on its way out) names the failing thread's frames in its log.
     FailingThreadTrace::Install();

@@ -31,46 +31,60 @@ ServerList::Slot ServerList::MakeSlot(const std::string& name, const std::string
     return slot;
 }
 
-ServerList::Slot ServerList::FromEntry(StationIni& ini, std::string_view entry, std::string_view legacyAddressKey,
-                                       std::string_view legacyNameKey)
+IniValue<ServerList::Slot> ServerList::FromEntry(StationIni& ini, std::string_view entry,
+                                                 std::string_view legacyAddressKey, std::string_view legacyNameKey)
 {
     Slot slot;
-    const StationIni::ServerEntry read = ini.ReadServerEntry(entry);
+    StationIni::ServerEntry read;
+    std::string address;
+    if (!ini.ReadServerEntry(entry).Into(read)
+        || !ini.GetProfileString(kSection, legacyAddressKey, "", false).Into(address))
+        return IniValue<Slot>::Unreadable();
     if (StationIni::IsAddressSet(read.address))
-        return MakeSlot(read.name, read.address);
-    const std::string address = ini.GetProfileString(kSection, legacyAddressKey, "", false);
+        return IniValue<Slot>(MakeSlot(read.name, read.address));
     if (!StationIni::IsAddressSet(address)) {
         // Not set, yet named: the connection dialog shows the name.
         slot.name = read.name;
-        return slot;
+        return IniValue<Slot>(slot);
     }
-    slot = MakeSlot(ini.GetProfileString(kSection, legacyNameKey, "", false), address);
+    std::string name;
+    if (!ini.GetProfileString(kSection, legacyNameKey, "", false).Into(name))
+        return IniValue<Slot>::Unreadable();
+    slot = MakeSlot(name, address);
     // Under the entry the next start reads, or the server is lost once the
     // older key goes.
     ini.WriteServerEntry(entry, slot.name, address);
-    return slot;
+    return IniValue<Slot>(slot);
 }
 
-ServerList::Slots ServerList::ReadSlots(StationIni& ini, bool independentServers)
+IniValue<ServerList::Slots> ServerList::ReadSlots(StationIni& ini, bool independentServers)
 {
     const IniFile::Batch batch = ini.HoldWrites();
     Slots slots;
-    slots[0] = FromEntry(ini, MainEntry(independentServers), "MAINSERVER", "MAINSERVERNAME");
-    slots[1] = FromEntry(ini, BackupEntry(independentServers), "BACKUPSERVER", "BACKUPSERVERNAME");
+    if (!FromEntry(ini, MainEntry(independentServers), "MAINSERVER", "MAINSERVERNAME").Into(slots[0])
+        || !FromEntry(ini, BackupEntry(independentServers), "BACKUPSERVER", "BACKUPSERVERNAME").Into(slots[1]))
+        return IniValue<Slots>::Unreadable();
     if (independentServers) {
-        const StationIni::ServerEntry third = ini.ReadServerEntry("SERVER3");
+        StationIni::ServerEntry third;
+        if (!ini.ReadServerEntry("SERVER3").Into(third))
+            return IniValue<Slots>::Unreadable();
         if (StationIni::IsAddressSet(third.address))
             slots[2] = MakeSlot(third.name, third.address);
         else
             slots[2].name = third.name;
     } else {
-        const StationIni::ClientEntry client = ini.FindClientEntry();
+        StationIni::ClientEntry client;
+        if (!ini.FindClientEntry().Into(client))
+            return IniValue<Slots>::Unreadable();
+        StationIni::ServerEntry dialogEntry;
         if (client.found)
             slots[2] = MakeSlot(client.name, client.address);
+        else if (ini.ReadServerEntry(kDialogEntries[2]).Into(dialogEntry))
+            slots[2].name = dialogEntry.name;
         else
-            slots[2].name = ini.ReadServerEntry(kDialogEntries[2]).name;
+            return IniValue<Slots>::Unreadable();
     }
-    return slots;
+    return IniValue<Slots>(slots);
 }
 
 bool ServerList::IsAnySet(const Slots& slots)
@@ -101,7 +115,8 @@ bool ServerList::AskForServers(StationIni& ini, Slots& slots, const ConnectDialo
 
 bool ServerList::RemoveLegacyKeys(StationIni& ini, bool independentServers)
 {
-    if (ini.GetProfileString(kSection, "MAINSERVER", "", false).empty())
+    std::string mainServer;
+    if (!ini.GetProfileString(kSection, "MAINSERVER", "", false).Into(mainServer) || mainServer.empty())
         return false;
     // An older address goes only once the file holds it in the entry
     // start-up reads: a conversion that could not be written is done again
@@ -109,9 +124,11 @@ bool ServerList::RemoveLegacyKeys(StationIni& ini, bool independentServers)
     const std::array<std::pair<std::string_view, std::string_view>, 2> converted
         = {{{"MAINSERVER", MainEntry(independentServers)}, {"BACKUPSERVER", BackupEntry(independentServers)}}};
     for (const auto& [legacyKey, entry] : converted) {
-        const bool older = StationIni::IsAddressSet(ini.GetProfileString(kSection, legacyKey, "", false));
-        const std::string stored = ini.GetProfileString(kSection, std::string(entry) + "_IP", "", false);
-        if (older && !StationIni::IsAddressSet(stored))
+        const IniValue<std::string> older = ini.GetProfileString(kSection, legacyKey, "", false);
+        const IniValue<std::string> stored = ini.GetProfileString(kSection, std::string(entry) + "_IP", "", false);
+        if (!older.Read() || !stored.Read())
+            return false;
+        if (StationIni::IsAddressSet(*older) && !StationIni::IsAddressSet(*stored))
             return false;
     }
     const IniFile::Batch batch = ini.HoldWrites();

@@ -34,8 +34,9 @@ public:
     // ("a.b.c.d" or "none") and three names.
     using ConnectDialog = std::function<bool(Entries& entries)>;
 
-    // independentServers: INDEPENDENT_SERVERS_LOGIN.
-    static Slots ReadSlots(StationIni& ini, bool independentServers);
+    // independentServers: INDEPENDENT_SERVERS_LOGIN. Unreadable when an
+    // entry could not be read: no slot stands for a server not read.
+    static IniValue<Slots> ReadSlots(StationIni& ini, bool independentServers);
     static bool IsAnySet(const Slots& slots);
     // When no slot is set: asks the dialog and writes the confirmed
     // addresses as the entries MAINSERVER, BACKUPSERVER and CLIENT01.
@@ -57,6 +58,6 @@ public:
     static Slot MakeSlot(const std::string& name, const std::string& addressText);
 
 private:
-    static Slot FromEntry(StationIni& ini, std::string_view entry, std::string_view legacyAddressKey,
-                          std::string_view legacyNameKey);
+    static IniValue<Slot> FromEntry(StationIni& ini, std::string_view entry, std::string_view legacyAddressKey,
+                                    std::string_view legacyNameKey);
 };

@@ -1,5 +1,6 @@
 #include "app/station/AppFolders.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/PathMapping.h"
 #include "app/station/IFolderRegistry.h"
@@ -78,8 +79,14 @@ std::filesystem::path AppFolders::DefaultRootFolder()
 
 std::filesystem::path AppFolders::ReadRootPath()
 {
-    const std::string value = _registry.RegisterAndRead(kRootSetting, kRegistryKey, kRootSetting, kNotSet);
-    if (value == kNotSet) {
+    std::string value;
+    if (!_registry.RegisterAndRead(kRootSetting, kRegistryKey, kRootSetting, kNotSet).Into(value)) {
+        // The root stored stays for the next start: this one runs from the
+        // default without writing it over that.
+        CQORLog::AddLog("The root path cannot be read from the registry: the default root is used",
+                        CQORLog::kReportError, "AppFolders::ReadRootPath");
+        _root = _defaultRoot;
+    } else if (value == kNotSet) {
         _registry.Write(kRootSetting, _defaultRoot.string());
         _root = _defaultRoot;
     } else {
@@ -115,7 +122,8 @@ void AppFolders::DeriveFolders()
 
 void AppFolders::ReadPathsIniLocation()
 {
-    const std::string value = _registry.RegisterAndRead(kPathsIniSetting, kRegistryKey, kPathsIniSetting, kNotSet);
+    const std::string value
+        = _registry.RegisterAndRead(kPathsIniSetting, kRegistryKey, kPathsIniSetting, kNotSet).Or(std::string(kNotSet));
     if (value == kNotSet)
         return;
     const std::filesystem::path file = PathMapping::FindCaseInsensitive(PathMapping::ToNative(value, _shareRoot));
@@ -136,7 +144,9 @@ std::string AppFolders::ReadWholeScreenValue(std::string_view key) const
     const IniFile ini(_pathsIni);
     std::string value;
     const auto read = [&](std::string_view section) {
-        value = ini.GetString(section, key, kSentinel);
+        // A PATHS.ini that cannot be read gives the built-in folders, as one
+        // without the key.
+        value = ini.GetString(section, key, kSentinel).Or(std::string(kSentinel));
         return value != kSentinel;
     };
     if (_screenNumber == 2 && read("CLIENT_2"))

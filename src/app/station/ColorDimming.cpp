@@ -245,12 +245,18 @@ void ColorDimming::ReadSystemColors()
 {
     const std::string section = IniRegistry::SectionName(IniRegistry::Root::kCurrentUser, kSystemColorsKey);
     const IniFile file(_services.registry.Path());
-    if (!_services.registry.KeyExists(IniRegistry::Root::kCurrentUser, kSystemColorsKey)) {
+    const IniValue<std::vector<IniFile::Entry>> entries = file.ReadSection(section);
+    if (!entries.Read()) {
+        CQORLog::AddLog("The user's colour settings cannot be read: the display colours stay as they are",
+                        CQORLog::kReportError, "ColorDimming::ReadSystemColors");
+        return;
+    }
+    if (!_services.registry.KeyExists(IniRegistry::Root::kCurrentUser, kSystemColorsKey).Or(false)) {
         CQORLog::AddLog("The user has no colour settings: the display colours stay as they are",
                         CQORLog::kReportInformation, "ColorDimming::ReadSystemColors");
         return;
     }
-    for (const auto& [name, data] : file.ReadSection(section)) {
+    for (const auto& [name, data] : *entries) {
         if (name.size() > kMaxValueNameChars || data.size() > kMaxValueDataBytes)
             continue;
         const int32_t index = SystemColorIndex(name);
@@ -315,7 +321,10 @@ bool ColorDimming::LoadConfigTables()
     return true;
 }
 
-int32_t ColorDimming::ReadDimmingSetting() const { return _services.ini.GetProfileIntNoWrite("Settings", "DIMMING"); }
+IniValue<int32_t> ColorDimming::ReadDimmingSetting() const
+{
+    return _services.ini.GetProfileIntNoWrite("Settings", "DIMMING");
+}
 
 uint32_t ColorDimming::GetDimmedColorOrRaw(bool dim) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SystemUtilities/IniRegistry.h"
+#include "SystemUtilities/IniValue.h"
 #include "app/station/IColorTableReader.h"
 
 #include <array>
@@ -93,7 +94,7 @@ public:
     }
     const std::vector<ColorTableRow>& GetColorTable() const { return _colorTable; }
 
-    int32_t ReadDimmingSetting() const;
+    IniValue<int32_t> ReadDimmingSetting() const;
     uint32_t GetDimmedColorOrRaw(bool dim) const;
     void PlaySchemeChangeSound();
 

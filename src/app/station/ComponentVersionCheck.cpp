@@ -127,7 +127,8 @@ ComponentVersionCheck::Result
 ComponentVersionCheck::CheckYoqMektVersion(const std::filesystem::path& yoqMektFolder) const
 {
     std::string installed = IniFile(PathMapping::FindCaseInsensitive(yoqMektFolder / "YOQMEKTROM.ini"))
-                                .GetString("INSTALL", "SetupSpecVersion", "");
+                                .GetString("INSTALL", "SetupSpecVersion", "")
+                                .Or("");
     if (installed.size() > 24)
         installed.resize(24);
     const std::string* entry = Find("YOQMEKT.EXE");

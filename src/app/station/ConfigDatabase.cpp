@@ -635,3 +635,43 @@ bool ConfigDatabase::FreeMimicRow(int32_t clientId, int32_t clientIndex, int32_t
 {
     return SetNumberAt("CL_Mimics", "MimicNumber", 0, clientId, clientIndex, position);
 }
+
+bool ConfigDatabase::CopyChecked(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
+{
+    const auto failed = [&error](sqlite3* db, const std::string& what) {
+        error = what + ": " + (db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+        if (error.size() > 255)
+            error.resize(255);
+        return false;
+    };
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(from.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, Closer> source(raw);
+    if (opened != SQLITE_OK)
+        return failed(source.get(), "open " + from.string());
+    sqlite3_busy_timeout(source.get(), kBusyTimeoutMs);
+    raw = nullptr;
+    const int created = sqlite3_open_v2(to.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const std::unique_ptr<sqlite3, Closer> copy(raw);
+    if (created != SQLITE_OK)
+        return failed(copy.get(), "create " + to.string());
+    sqlite3_busy_timeout(copy.get(), kBusyTimeoutMs);
+    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
+    if (backup == nullptr)
+        return failed(copy.get(), "copy " + from.string());
+    // One step: the whole database under one read lock of the source.
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+        return failed(copy.get(), "copy " + from.string());
+    Statement check = Prepare(copy.get(), "PRAGMA quick_check");
+    if (!check || sqlite3_step(check.get()) != SQLITE_ROW)
+        return failed(copy.get(), "check " + to.string());
+    const unsigned char* answer = sqlite3_column_text(check.get(), 0);
+    const std::string verdict = answer != nullptr ? reinterpret_cast<const char*>(answer) : "";
+    if (verdict != "ok") {
+        error = ("check " + to.string() + ": " + verdict).substr(0, 255);
+        return false;
+    }
+    return true;
+}

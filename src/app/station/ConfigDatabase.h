@@ -140,6 +140,12 @@ public:
     bool WriteButtonFunctionRows(int32_t clientId, int32_t clientIndex, int32_t buttonId,
                                  const std::vector<ButtonFunctionRow>& rows);
 
+    // Copies the database at from into a new file at to through SQLite's
+    // backup, under the source's read lock (a writer's change in hand is not
+    // copied half), then checks the copy. False with the reason, at most 255
+    // characters, when either fails; the caller removes what was made at to.
+    static bool CopyChecked(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
+
 private:
     struct Closer {
         void operator()(sqlite3* db) const;

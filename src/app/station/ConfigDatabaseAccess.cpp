@@ -14,6 +14,9 @@
 
 #include <array>
 #include <cctype>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -32,24 +35,66 @@ std::string CopyFileText(const std::filesystem::path& from, const std::filesyste
     return "CopyFile(" + from.string() + ", " + to.string() + ", FALSE)";
 }
 
-// Copies beside the target and renames over it, so a failed copy leaves
-// the old file whole.
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
+std::filesystem::path PartBeside(const std::filesystem::path& to)
 {
-    std::error_code error;
     std::filesystem::path part = to;
     part += "." + std::to_string(::getpid()) + ".part";
-    if (!std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, error)) {
-        std::filesystem::remove(part, error);
-        return false;
-    }
-    std::filesystem::rename(part, to, error);
-    if (error) {
+    return part;
+}
+
+// Renames the checked copy over the target; a copy that was not made whole
+// (copied false) is removed, and the target stays as it was.
+bool RenameOver(const std::filesystem::path& part, const std::filesystem::path& to, bool copied)
+{
+    std::error_code error;
+    if (copied)
+        std::filesystem::rename(part, to, error);
+    if (!copied || error) {
         std::error_code ignored;
         std::filesystem::remove(part, ignored);
         return false;
     }
     return true;
+}
+
+// The server's database through SQLite under its read lock, checked, then
+// renamed over the local copy.
+bool ReplaceDatabase(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
+{
+    const std::filesystem::path part = PartBeside(to);
+    std::error_code ignored;
+    std::filesystem::remove(part, ignored);
+    return RenameOver(part, to, ConfigDatabase::CopyChecked(from, part, error));
+}
+
+std::optional<std::string> ReadWhole(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return text;
+}
+
+// The station INI as it is now (it is replaced whole by its writers), written
+// beside the server's copy, read back the same, then renamed over it: a
+// reader of the server's copy finds the old one or the new one, never a part.
+bool UploadWhole(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    const std::optional<std::string> text = ReadWhole(from);
+    if (!text)
+        return false;
+    const std::filesystem::path part = PartBeside(to);
+    bool written = false;
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << *text;
+        out.flush();
+        written = static_cast<bool>(out);
+    }
+    return RenameOver(part, to, written && ReadWhole(part) == text);
 }
 
 } // namespace
@@ -110,9 +155,10 @@ bool ConfigDatabaseAccess::CopyDatabase(const std::filesystem::path& fromFolder,
     const std::filesystem::path from
         = PathMapping::FindCaseInsensitive(fromFolder / std::string(ConfigDatabase::kFileName));
     const std::filesystem::path to = LocalDatabasePath();
-    if (ReplaceFile(from, to))
+    std::string error;
+    if (ReplaceDatabase(from, to, error))
         return true;
-    CQORLog::AddLog(CopyFileText(from, to), CQORLog::kReportError, source);
+    CQORLog::AddLog(CopyFileText(from, to) + ": " + error, CQORLog::kReportError, source);
     return false;
 }
 
@@ -277,9 +323,7 @@ bool ConfigDatabaseAccess::UploadStationIni(int32_t pathNumber)
     // The server's folder text ends in its own separator; the name follows directly.
     const std::filesystem::path to = ServerPath(folder + _station.stationIniFile.filename().string());
     for (int32_t attempt = 0; attempt < kStationIniCopyAttempts; ++attempt) {
-        std::error_code error;
-        if (std::filesystem::copy_file(_station.stationIniFile, to, std::filesystem::copy_options::overwrite_existing,
-                                       error)) {
+        if (UploadWhole(_station.stationIniFile, to)) {
             _uploadFailureLogged = false;
             return true;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemUtilities/IniValue.h"
+
 #include <string>
 #include <string_view>
 
@@ -11,9 +13,9 @@ public:
 
     // Registers the named setting over value valueName of key keyPath (created
     // with defaultText when absent, without storing it) and returns its value
-    // with references expanded.
-    virtual std::string RegisterAndRead(std::string_view name, std::string_view keyPath, std::string_view valueName,
-                                        std::string_view defaultText)
+    // with references expanded; unreadable while the registry cannot be read.
+    virtual IniValue<std::string> RegisterAndRead(std::string_view name, std::string_view keyPath,
+                                                  std::string_view valueName, std::string_view defaultText)
         = 0;
     // Stores the text in the named setting's registry value.
     virtual void Write(std::string_view name, std::string_view value) = 0;

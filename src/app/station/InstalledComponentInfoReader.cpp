@@ -36,8 +36,9 @@ ComponentInfo InstalledComponentInfoReader::Read(const std::string& name)
     if (error || size > kMaxRecordBytes)
         return info;
     const IniFile text(record);
-    info.productVersion = ParseProductVersion(text.GetString(kRecordSection, "ProductVersion", ""));
-    info.originalFileName = text.GetString(kRecordSection, "OriginalFileName", "");
+    // A record that cannot be read names no version, as an empty one.
+    info.productVersion = ParseProductVersion(text.GetString(kRecordSection, "ProductVersion", "").Or(""));
+    info.originalFileName = text.GetString(kRecordSection, "OriginalFileName", "").Or("");
     return info;
 }
 

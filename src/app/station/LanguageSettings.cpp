@@ -51,7 +51,8 @@ void LanguageSettings::CheckLanguageJobMessage(bool force)
     const int32_t previousLanguage = _useAltLanguage;
     if (received.alternativeLanguage != _jobMessage.alternativeLanguage || force) {
         if (received.alternativeLanguage != 0) {
-            _useAltLanguage = _services.ini.GetProfileInt("Settings", "USEALTLANGUAGE", 0);
+            // An INI that cannot be read keeps the language shown.
+            _useAltLanguage = _services.ini.GetProfileInt("Settings", "USEALTLANGUAGE", 0).Or(_useAltLanguage);
         } else {
             // The INI keeps the operator's choice for when the server permits it again.
             _useAltLanguage = 0;

@@ -9,14 +9,19 @@ NamedSettingsFolderRegistry::NamedSettingsFolderRegistry(IniRegistry registry)
     : _registry(std::move(registry))
 {}
 
-std::string NamedSettingsFolderRegistry::RegisterAndRead(std::string_view name, std::string_view keyPath,
-                                                         std::string_view valueName, std::string_view defaultText)
+IniValue<std::string> NamedSettingsFolderRegistry::RegisterAndRead(std::string_view name, std::string_view keyPath,
+                                                                   std::string_view valueName,
+                                                                   std::string_view defaultText)
 {
     const std::string path = std::string(keyPath) + "\\" + std::string(valueName);
     RegisterNamedSetting(
         std::string(name),
         std::make_unique<CQORSettingRegistry>(std::string(defaultText), CQORSettingBase::kText, path, _registry));
-    return GetNamedSettingValue(std::string(name)).text;
+    // The setting keeps its default for a value it could not read: that
+    // default is no answer.
+    if (!_registry.Read(IniRegistry::Root::kCurrentUser, keyPath, valueName).Read())
+        return IniValue<std::string>::Unreadable();
+    return IniValue<std::string>(GetNamedSettingValue(std::string(name)).text);
 }
 
 void NamedSettingsFolderRegistry::Write(std::string_view name, std::string_view value)

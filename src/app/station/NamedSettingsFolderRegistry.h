@@ -9,8 +9,8 @@ class NamedSettingsFolderRegistry : public IFolderRegistry {
 public:
     explicit NamedSettingsFolderRegistry(IniRegistry registry = IniRegistry());
 
-    std::string RegisterAndRead(std::string_view name, std::string_view keyPath, std::string_view valueName,
-                                std::string_view defaultText) override;
+    IniValue<std::string> RegisterAndRead(std::string_view name, std::string_view keyPath, std::string_view valueName,
+                                          std::string_view defaultText) override;
     void Write(std::string_view name, std::string_view value) override;
 
 private:

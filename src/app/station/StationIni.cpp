@@ -1,5 +1,6 @@
 #include "app/station/StationIni.h"
 #include "SystemUtilities/AsciiText.h"
+#include "SystemUtilities/CQORLog.h"
 #include "platform/Utf.h"
 
 #include <cstdio>
@@ -145,8 +146,8 @@ const std::vector<DefaultSection>& DefaultSections()
 
 } // namespace
 
-StationIni::StationIni(std::filesystem::path iniFolder, std::string computerName, int screenNumber)
-    : _ini(iniFolder / FileNameFor(computerName, screenNumber))
+StationIni::StationIni(std::filesystem::path iniFolder, std::string computerName, int screenNumber, const IniFileIo& io)
+    : _ini(iniFolder / FileNameFor(computerName, screenNumber), io)
     , _iniFolder(std::move(iniFolder))
     , _computerName(std::move(computerName))
     , _screenNumber(screenNumber)
@@ -180,24 +181,29 @@ bool StationIni::WriteDefaultIniSections()
         return false;
     }
     for (const DefaultSection& section : DefaultSections()) {
-        if (_ini.ReadSection(section.name).empty())
+        // A section that could not be read is not written over.
+        const IniValue<std::vector<IniFile::Entry>> entries = _ini.ReadSection(section.name);
+        if (entries.Read() && entries->empty())
             _ini.WriteSection(section.name, section.lines);
     }
     return true;
 }
 
-std::string StationIni::GetProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                                         bool writeBack)
+IniValue<std::string> StationIni::GetProfileString(std::string_view section, std::string_view key,
+                                                   std::string_view defaultValue, bool writeBack)
 {
-    if (auto value = _ini.Find(section, key))
-        return std::string(platform::CutUtf8ToUtf16Units(*value, kMaxValueLength));
-    if (writeBack)
+    const IniRead read = _ini.Find(section, key);
+    if (read.IsValue())
+        return IniValue<std::string>(std::string(platform::CutUtf8ToUtf16Units(read.Text(), kMaxValueLength)));
+    // Only a key that is not there takes the default into the file: a file
+    // that could not be read keeps what it holds.
+    if (read.IsAbsent() && writeBack)
         _ini.WriteString(section, key, defaultValue);
-    return std::string(defaultValue);
+    return read.Or(defaultValue);
 }
 
-std::string StationIni::GetProfileStringDefault(std::string_view section, std::string_view key,
-                                                std::string defaultValue, bool writeBack)
+IniValue<std::string> StationIni::GetProfileStringDefault(std::string_view section, std::string_view key,
+                                                          std::string defaultValue, bool writeBack)
 {
     return GetProfileString(section, key, defaultValue, writeBack);
 }
@@ -207,14 +213,14 @@ int StationIni::ToInt32(std::string_view text)
     return static_cast<int>(static_cast<std::uint32_t>(IniFile::ParseInt64(text)));
 }
 
-int StationIni::GetProfileInt(std::string_view section, std::string_view key, std::int64_t defaultValue)
+IniValue<int> StationIni::GetProfileInt(std::string_view section, std::string_view key, std::int64_t defaultValue)
 {
-    return ToInt32(GetProfileString(section, key, IniFile::FormatInt64(defaultValue), true));
+    return GetProfileString(section, key, IniFile::FormatInt64(defaultValue), true).Map(&StationIni::ToInt32);
 }
 
-int StationIni::GetProfileIntNoWrite(std::string_view section, std::string_view key)
+IniValue<int> StationIni::GetProfileIntNoWrite(std::string_view section, std::string_view key)
 {
-    return ToInt32(GetProfileString(section, key, "", false));
+    return GetProfileString(section, key, "", false).Map(&StationIni::ToInt32);
 }
 
 bool StationIni::WriteProfileInt(std::string_view section, std::string_view key, std::int64_t value)
@@ -237,25 +243,36 @@ bool StationIni::DeleteProfileKey(std::string_view section, std::string_view key
     return _ini.DeleteKey(section, key);
 }
 
-void StationIni::WriteProfileIntAllScreens(std::string_view section, std::string_view key, std::int64_t value,
+bool StationIni::WriteProfileIntAllScreens(std::string_view section, std::string_view key, std::int64_t value,
                                            bool enabled)
 {
     if (!enabled)
-        return;
+        return true;
+    bool all = true;
     for (int screen = 1; screen <= 3; ++screen) {
         if (screen == _screenNumber)
             continue;
-        IniFile(_iniFolder / FileNameFor(_computerName, screen)).WriteInt64(section, key, value);
+        const std::filesystem::path path = _iniFolder / FileNameFor(_computerName, screen);
+        if (!IniFile(path).WriteInt64(section, key, value)) {
+            CQORLog::AddLog("The station INI of another screen could not be written: " + path.string() + " "
+                                + std::string(section) + "/" + std::string(key),
+                            CQORLog::kReportError, "StationIni::WriteProfileIntAllScreens",
+                            static_cast<int32_t>(value));
+            all = false;
+        }
     }
+    return all;
 }
 
-StationIni::ServerEntry StationIni::ReadServerEntry(std::string_view prefix)
+IniValue<StationIni::ServerEntry> StationIni::ReadServerEntry(std::string_view prefix)
 {
     const IniFile::Batch batch = HoldWrites();
     ServerEntry entry;
-    entry.address = GetProfileString("ServerConnection", std::string(prefix) + "_IP", "", true);
-    entry.name = GetProfileString("ServerConnection", std::string(prefix) + "_NAME", "", true);
-    return entry;
+    const IniValue<std::string> address = GetProfileString("ServerConnection", std::string(prefix) + "_IP", "", true);
+    const IniValue<std::string> name = GetProfileString("ServerConnection", std::string(prefix) + "_NAME", "", true);
+    if (!address.Into(entry.address) || !name.Into(entry.name))
+        return IniValue<ServerEntry>::Unreadable();
+    return IniValue<ServerEntry>(std::move(entry));
 }
 
 void StationIni::WriteServerEntry(std::string_view prefix, std::string_view name, std::string_view address)
@@ -270,19 +287,22 @@ bool StationIni::IsAddressSet(std::string_view address)
     return !address.empty() && !AsciiText::EqualsNoCase(address, "none");
 }
 
-StationIni::ClientEntry StationIni::FindClientEntry()
+IniValue<StationIni::ClientEntry> StationIni::FindClientEntry()
 {
     ClientEntry result;
     const IniFile::Batch batch = HoldWrites();
     for (int i = 1; i <= 32; ++i) {
         char prefix[16];
         std::snprintf(prefix, sizeof(prefix), "CLIENT%02d", i);
-        const ServerEntry entry = ReadServerEntry(prefix);
-        if (!result.found && IsAddressSet(entry.address) && AsciiText::EqualsNoCase(entry.name, _computerName)) {
+        const IniValue<ServerEntry> entry = ReadServerEntry(prefix);
+        // An entry not read might be this computer's: no later one stands for it.
+        if (!entry.Read() && !result.found)
+            return IniValue<ClientEntry>::Unreadable();
+        if (!result.found && IsAddressSet(entry->address) && AsciiText::EqualsNoCase(entry->name, _computerName)) {
             result.found = true;
-            result.name = entry.name;
-            result.address = entry.address;
+            result.name = entry->name;
+            result.address = entry->address;
         }
     }
-    return result;
+    return IniValue<ClientEntry>(std::move(result));
 }

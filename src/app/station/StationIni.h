@@ -10,7 +10,10 @@
 // The station INI of this PC and screen instance: getters that fall back to a
 // default and write it back, writers, and the default sections a new station
 // starts with. No cache: every read goes to the file, so a change made by
-// another screen instance is seen by the next read. GUI thread.
+// another screen instance is seen by the next read. A getter gives its
+// default (and writes it back) only for a key that is absent; while the file
+// is there and cannot be read it answers unreadable and writes nothing, and
+// the reader keeps what it had. GUI thread.
 class StationIni {
 public:
     static constexpr std::string_view kSentinel = "ITEM_NOT_FOUND";
@@ -28,8 +31,10 @@ public:
         std::string address;
     };
 
-    // screenNumber 1..3; the default instance is screen 1.
-    StationIni(std::filesystem::path iniFolder, std::string computerName, int screenNumber);
+    // screenNumber 1..3; the default instance is screen 1. io reads this
+    // screen's file (a test's reads can fail).
+    StationIni(std::filesystem::path iniFolder, std::string computerName, int screenNumber,
+               const IniFileIo& io = IniFileIo::System());
 
     // "<COMPUTERNAME>_ZENTAVIAL.INI", "..._ZENTAVIAL2.INI", "..._ZENTAVIAL3.INI".
     static std::string FileNameFor(std::string_view computerName, int screenNumber);
@@ -49,14 +54,14 @@ public:
     // file cannot be created.
     bool WriteDefaultIniSections();
 
-    std::string GetProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                                 bool writeBack);
-    std::string GetProfileStringDefault(std::string_view section, std::string_view key, std::string defaultValue,
-                                        bool writeBack);
+    IniValue<std::string> GetProfileString(std::string_view section, std::string_view key,
+                                           std::string_view defaultValue, bool writeBack);
+    IniValue<std::string> GetProfileStringDefault(std::string_view section, std::string_view key,
+                                                  std::string defaultValue, bool writeBack);
     // 64-bit decimal text truncated to 32 bits; the default is written back.
-    int GetProfileInt(std::string_view section, std::string_view key, std::int64_t defaultValue);
+    IniValue<int> GetProfileInt(std::string_view section, std::string_view key, std::int64_t defaultValue);
     // An absent key reads as 0 and the file is left alone.
-    int GetProfileIntNoWrite(std::string_view section, std::string_view key);
+    IniValue<int> GetProfileIntNoWrite(std::string_view section, std::string_view key);
 
     bool WriteProfileInt(std::string_view section, std::string_view key, std::int64_t value);
     bool WriteProfileStringValue(std::string_view section, std::string_view key, std::string_view value);
@@ -66,14 +71,17 @@ public:
     // Writes the value into the INI files of the other two screens of this PC
     // (the caller writes its own); nothing unless enabled, which is
     // CHANGEDIMMINGINIMULTIPLECLIENT as the station's settings hold it now.
-    void WriteProfileIntAllScreens(std::string_view section, std::string_view key, std::int64_t value, bool enabled);
+    // False when a file was not written; each such file is logged.
+    bool WriteProfileIntAllScreens(std::string_view section, std::string_view key, std::int64_t value, bool enabled);
 
     // prefix: "MAINSERVER", "BACKUPSERVER", "SERVER3", "CLIENT01".."CLIENT32".
-    ServerEntry ReadServerEntry(std::string_view prefix);
+    // Unreadable when either key could not be read.
+    IniValue<ServerEntry> ReadServerEntry(std::string_view prefix);
     void WriteServerEntry(std::string_view prefix, std::string_view name, std::string_view address);
     static bool IsAddressSet(std::string_view address);
-    // The first CLIENTnn entry with an address whose name is this computer's.
-    ClientEntry FindClientEntry();
+    // The first CLIENTnn entry with an address whose name is this computer's;
+    // unreadable when an entry before it could not be read.
+    IniValue<ClientEntry> FindClientEntry();
 
     // The station's integer form of a stored text: 64-bit decimal, then the
     // low 32 bits.

@@ -103,13 +103,15 @@ bool StationMachineServices::ApplyCoreAffinity(std::string coreAffinity)
 
 void StationMachineServices::SaveScreenSaverName()
 {
-    _screenSaverName.clear();
+    _screenSaverName = IniValue<std::string>::Unreadable();
     if (_services.registry == nullptr)
         return;
-    const std::optional<RegistryValue> value
-        = _services.registry->Read(IniRegistry::Root::kCurrentUser, kDesktopKey, kScreenSaverValue);
-    if (value && value->type == RegistryValue::Type::kString)
-        _screenSaverName = std::string(platform::CutUtf8ToUtf16Units(value->text, kMaxScreenSaverNameUnits));
+    _screenSaverName = _services.registry->Read(IniRegistry::Root::kCurrentUser, kDesktopKey, kScreenSaverValue)
+                           .Map([](const std::optional<RegistryValue>& value) {
+                               if (!value || value->type != RegistryValue::Type::kString)
+                                   return std::string();
+                               return std::string(platform::CutUtf8ToUtf16Units(value->text, kMaxScreenSaverNameUnits));
+                           });
 }
 
 void StationMachineServices::InterruptScreenSaver()
@@ -127,9 +129,10 @@ void StationMachineServices::InterruptScreenSaver()
 
 bool StationMachineServices::RestoreScreenSaver()
 {
-    if (_services.registry == nullptr
+    // A name the save could not read is not written over the one stored.
+    if (_services.registry == nullptr || !_screenSaverName.Read()
         || !_services.registry->WriteString(IniRegistry::Root::kCurrentUser, kDesktopKey, kScreenSaverValue,
-                                            _screenSaverName))
+                                            *_screenSaverName))
         return false;
     return _services.desktop.SetScreenSaverActive(true, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SystemUtilities/IniValue.h"
 #include "app/station/IStationAddress.h"
 
 #include <chrono>
@@ -70,7 +71,9 @@ public:
     bool ApplyCoreAffinity(std::string coreAffinity);
 
     void SaveScreenSaverName();
-    const std::string& SavedScreenSaverName() const { return _screenSaverName; }
+    // Unreadable when the registry could not be read at the save: the
+    // restore then writes nothing.
+    const IniValue<std::string>& SavedScreenSaverName() const { return _screenSaverName; }
     void InterruptScreenSaver();
     bool RestoreScreenSaver();
 
@@ -89,7 +92,7 @@ private:
     mutable std::mutex _addressMutex;
     StationAddress _stationAddress;
 
-    std::string _screenSaverName;
+    IniValue<std::string> _screenSaverName = IniValue<std::string>::Unreadable();
     bool _shutdownRequested = false;
     bool _shutdownFailureLogged = false;
     bool _quitStepsRun = false;

@@ -203,7 +203,7 @@ bool StationServices::IsAutoLoginMarked() const
     constexpr const char* kSource = "StationServices::IsAutoLoginMarked";
     const std::string marker = _services.autoLoginMarker.string();
     // No write-back: the key appears only where someone put it on purpose.
-    if (_services.ini != nullptr && _services.ini->GetProfileIntNoWrite("Settings", kAutoLoginKey) != 0) {
+    if (_services.ini != nullptr && _services.ini->GetProfileIntNoWrite("Settings", kAutoLoginKey).Or(0) != 0) {
         CQORLog::AddLog("Settings AUTOLOGIN of the station INI is refused: the station's own user can write that "
                         "file; only the machine's mark "
                             + marker + " switches automatic login on",

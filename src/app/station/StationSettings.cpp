@@ -333,8 +333,9 @@ void StationSettings::Load(StationIni& ini)
 {
     LoadPhase(ini, 1);
     clusterFlag = IsClusterName(clusterName) ? 1 : 0;
-    const std::string horns = ini.GetProfileString("Settings", "GLOBALHORNMASK", "", false);
-    globalHornMask = horns.empty() ? kAllGlobalHorns : StationIni::ToInt32(horns) & kAllGlobalHorns;
+    std::string horns;
+    if (ini.GetProfileString("Settings", "GLOBALHORNMASK", "", false).Into(horns))
+        globalHornMask = horns.empty() ? kAllGlobalHorns : StationIni::ToInt32(horns) & kAllGlobalHorns;
 }
 
 void StationSettings::LoadSecondPhase(StationIni& ini) { LoadPhase(ini, 2); }
@@ -353,8 +354,12 @@ void StationSettings::LoadRow(StationIni& ini, const Row& row)
     if (row.rule == Rule::IndependentServersOnly && independentServersLogin == 0)
         return;
 
+    // A key the file could not give leaves its member as it was: nothing is
+    // written back over it, and no rule runs on a value not read.
     if (row.kind == Kind::Text) {
-        std::string value = ini.GetProfileString(row.section, row.key, row.textDefault, true);
+        std::string value;
+        if (!ini.GetProfileString(row.section, row.key, row.textDefault, true).Into(value))
+            return;
         if (row.rule == Rule::EmptyUsesDefault && value.empty()) {
             value = row.textDefault;
             ini.WriteProfileRaw(row.section, row.key, value);
@@ -366,7 +371,10 @@ void StationSettings::LoadRow(StationIni& ini, const Row& row)
         return;
     }
 
-    std::int64_t value = ini.GetProfileInt(row.section, row.key, row.intDefault);
+    int read = 0;
+    if (!ini.GetProfileInt(row.section, row.key, row.intDefault).Into(read))
+        return;
+    std::int64_t value = read;
     switch (row.rule) {
     case Rule::Clamp:
         value = std::clamp<std::int64_t>(value, row.min, row.max);

@@ -9,7 +9,9 @@ class StationIni;
 
 // The station settings that start-up reads from the station INI, each after
 // its clamp or rule. Reading them also writes every missing key back with its
-// default, so a station INI fills itself on first use. Which key feeds which
+// default, so a station INI fills itself on first use; a key the file cannot
+// give (the file there, not readable) keeps its member's value and is not
+// written. Which key feeds which
 // member, with default and rule, is the catalogue table (Catalogue()).
 struct StationSettings {
     enum class Kind { Int, Text };

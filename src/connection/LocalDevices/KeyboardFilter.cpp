@@ -64,7 +64,7 @@ void KeyboardFilter::ToggleKeyboardFilter()
 bool KeyboardFilter::IsDisabledForUser() const
 {
     const std::optional<RegistryValue> value
-        = _registry.Read(IniRegistry::Root::kCurrentUser, kSettingsKey, kAutoDisableValue);
+        = _registry.Read(IniRegistry::Root::kCurrentUser, kSettingsKey, kAutoDisableValue).Or(std::nullopt);
     if (!value)
         return false;
     // The value's first 32 bits: a number, or the start of a text.

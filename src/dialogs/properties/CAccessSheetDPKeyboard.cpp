@@ -71,9 +71,15 @@ std::array<int32_t*, kDeskChannelCount> DeskChannelValues(ChannelSet& set)
             &set.lifeCheck, &set.hwInputs[0], &set.hwInputs[1], &set.hwInputs[2], &set.hwOutputs[0], &set.hwOutputs[1]};
 }
 
-ChannelSet ApplicationChannels(const DpKeyboardPlugin* plugin)
+// The set as the station INI held it; a set no read gave (the INI could not
+// be read at start-up) is read again, and stays unreadable when that fails.
+IniValue<ChannelSet> ApplicationChannels(DpKeyboardPlugin* plugin)
 {
-    return plugin != nullptr ? plugin->Channels() : ChannelSet{};
+    if (plugin == nullptr)
+        return IniValue<ChannelSet>::Unreadable();
+    if (!plugin->ChannelsRead().Read())
+        plugin->ReadDpKeyboardSection(0);
+    return plugin->ChannelsRead();
 }
 
 } // namespace
@@ -88,7 +94,7 @@ CAccessSheetDPKeyboard::CAccessSheetDPKeyboard(const RequiredLevelTable& levels,
 void CAccessSheetDPKeyboard::Load()
 {
     _copy.use = _settings.useDpKeyboard;
-    _copy.channels = ApplicationChannels(_plugin);
+    _channelsRead = ApplicationChannels(_plugin).Into(_copy.channels);
     for (std::size_t i = 0; i < _copy.calibration.size(); ++i)
         _copy.calibration[i] = _settings.dpKeyboardCalibration.at(i);
     for (std::size_t i = 0; i < _copy.nullPosition.size(); ++i)
@@ -221,17 +227,20 @@ void CAccessSheetDPKeyboard::Fill()
     using PageChannelEdits::FromInt;
     _use->setChecked(_settings.useDpKeyboard != 0);
     _useChecked = _use->isChecked() ? 1 : 0;
-    ChannelSet application = ApplicationChannels(_plugin);
-    const auto values = DeskChannelValues(application);
-    const auto editOf = [this](int32_t id) { return findChild<QLineEdit*>(SheetControls::ControlName(id)); };
-    for (std::size_t i = 0; i < kDeskChannelCount; ++i)
-        editOf(kDeskChannels[i].editId)->setText(FromInt(*values[i]));
-    for (std::size_t i = 0; i < kButtonRows; ++i) {
-        editOf(kButtonEdits[i])->setText(FromInt(application.buttons[i]));
-        editOf(kSetValueEdits[i])->setText(FromInt(application.buttonSetValues[i]));
+    // Channels not read stay blank, not 0.
+    ChannelSet application;
+    if (ApplicationChannels(_plugin).Into(application)) {
+        const auto values = DeskChannelValues(application);
+        const auto editOf = [this](int32_t id) { return findChild<QLineEdit*>(SheetControls::ControlName(id)); };
+        for (std::size_t i = 0; i < kDeskChannelCount; ++i)
+            editOf(kDeskChannels[i].editId)->setText(FromInt(*values[i]));
+        for (std::size_t i = 0; i < kButtonRows; ++i) {
+            editOf(kButtonEdits[i])->setText(FromInt(application.buttons[i]));
+            editOf(kSetValueEdits[i])->setText(FromInt(application.buttonSetValues[i]));
+        }
+        for (std::size_t i = 0; i < kLedRows; ++i)
+            editOf(kLedEdits[i])->setText(FromInt(application.buttonLeds[i]));
     }
-    for (std::size_t i = 0; i < kLedRows; ++i)
-        editOf(kLedEdits[i])->setText(FromInt(application.buttonLeds[i]));
     for (std::size_t i = 0; i < _minMaxEdits.size(); ++i)
         _minMaxEdits[i]->setText(FromInt(_settings.dpKeyboardCalibration.at(i)));
     for (std::size_t i = 0; i < _midEdits.size(); ++i)
@@ -242,12 +251,13 @@ void CAccessSheetDPKeyboard::Fill()
 void CAccessSheetDPKeyboard::ApplyUseRule()
 {
     const bool enabled = _use->isChecked();
+    const bool channels = enabled && _channelsRead;
     for (QLineEdit* edit : _axisEdits)
-        edit->setEnabled(enabled);
+        edit->setEnabled(channels);
     for (QLineEdit* edit : _otherChannelEdits)
-        edit->setEnabled(enabled);
+        edit->setEnabled(channels);
     for (QLineEdit* edit : _buttonPartEdits)
-        edit->setEnabled(enabled);
+        edit->setEnabled(channels);
     _doCalibrate->setEnabled(enabled);
 }
 
@@ -378,11 +388,14 @@ void CAccessSheetDPKeyboard::Save(IProfileWriter& ini)
     _copy.use = _useChecked;
     _settings.useDpKeyboard = _useChecked;
     ini.WriteProfileInt(section, "USEDPKEYBOARD", _useChecked);
-    const auto values = DeskChannelValues(_copy.channels);
-    for (std::size_t i = 0; i < kDeskChannelCount; ++i)
-        ini.WriteProfileInt(section, kDeskChannels[i].key, *values[i]);
-    if (_plugin != nullptr)
-        _plugin->SetChannels(_copy.channels);
+    // A set the INI could not give is not written over it as zeros.
+    if (_channelsRead) {
+        const auto values = DeskChannelValues(_copy.channels);
+        for (std::size_t i = 0; i < kDeskChannelCount; ++i)
+            ini.WriteProfileInt(section, kDeskChannels[i].key, *values[i]);
+        if (_plugin != nullptr)
+            _plugin->SetChannels(_copy.channels);
+    }
 
     if (switchingOn && _plugin != nullptr)
         _plugin->LoadDpKeyboardPlugin(true);
@@ -403,6 +416,8 @@ void CAccessSheetDPKeyboard::Save(IProfileWriter& ini)
             _plugin->DpKeyboardPushCalibration();
     }
 
+    if (!_channelsRead)
+        return;
     for (std::size_t i = 0; i < kButtonRows; ++i)
         ini.WriteProfileInt(section, "BUTTON_" + std::to_string(i + 1), _copy.channels.buttons[i]);
     for (std::size_t i = 0; i < kButtonRows; ++i)

@@ -89,6 +89,8 @@ private:
     Block _copy;
     int _useChecked = 0;
     bool _calibrated = false;
+    // The channel set came from the INI (or a save): only then is it shown and written.
+    bool _channelsRead = false;
     bool _calibrationStarted = false;
     // Per axis since Start: a value was read; the limits before Start, which
     // an axis that gave none keeps.

@@ -124,11 +124,14 @@ CAccessSheetDimming::CAccessSheetDimming(const RequiredLevelTable& levels, Stati
     , _messageBox(messageBox)
 {}
 
-void CAccessSheetDimming::ReadRecord(IProfileWriter& profile, ColorRecord& record, std::string_view key)
+bool CAccessSheetDimming::ReadRecord(IProfileWriter& profile, ColorRecord& record, std::string_view key)
 {
-    const QString value = QString::fromStdString(profile.GetProfileStringDefault(kDimmingSection, key, ""));
+    std::string text;
+    if (!profile.GetProfileStringDefault(kDimmingSection, key, "").Into(text))
+        return false;
+    const QString value = QString::fromStdString(text);
     if (value.isEmpty())
-        return;
+        return true;
     qsizetype start = 0;
     for (int component = 0; component < 3; ++component) {
         const qsizetype comma = value.indexOf(u',', start);
@@ -141,15 +144,16 @@ void CAccessSheetDimming::ReadRecord(IProfileWriter& profile, ColorRecord& recor
         }
     }
     record.backlightOff = ToInt(value.mid(start));
+    return true;
 }
 
 void CAccessSheetDimming::Load()
 {
-    for (int row = 0; row < kRowCount; ++row) {
-        ReadRecord(_profile, _records[static_cast<std::size_t>(row)], kDimmingRows[row].primaryKey);
-    }
-    for (int row = 0; row < kRowCount; ++row) {
-        ReadRecord(_profile, _records[static_cast<std::size_t>(row + kRowCount)], kDimmingRows[row].alternateKey);
+    for (int index = 0; index < 2 * kRowCount; ++index) {
+        const DimmingRow& row = kDimmingRows[index % kRowCount];
+        ColorRecord& record = _records[static_cast<std::size_t>(index)];
+        const bool read = ReadRecord(_profile, record, index < kRowCount ? row.primaryKey : row.alternateKey);
+        _unread[static_cast<std::size_t>(index)] = read ? std::nullopt : std::optional<ColorRecord>(record);
     }
     const StationSettings& s = _settings;
     _changeSysColors = s.changeSysColors;
@@ -389,6 +393,10 @@ void CAccessSheetDimming::Save(IProfileWriter& ini)
         const ColorRecord& record = _records[static_cast<std::size_t>(index)];
         if (!(record == _accepted[static_cast<std::size_t>(index)]))
             _restart = true;
+        // ",,,0" stands for a key missing or empty, not for one not read.
+        const std::optional<ColorRecord>& unread = _unread[static_cast<std::size_t>(index)];
+        if (unread && record == *unread)
+            continue;
         const DimmingRow& row = kDimmingRows[index % kRowCount];
         const QString value = QStringLiteral("%1,%2,%3,%4")
                                   .arg(record.red, record.green, record.blue, QString::number(record.backlightOff));

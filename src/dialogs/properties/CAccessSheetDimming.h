@@ -3,6 +3,7 @@
 #include "dialogs/properties/CAccessSheetPage.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 class IDimmingPageActions;
@@ -52,8 +53,8 @@ public:
     void ResetToDefaults();
 
     // A record from [Settings]: "red,green,blue,flag"; an empty value leaves
-    // the record as it was.
-    static void ReadRecord(IProfileWriter& profile, ColorRecord& record, std::string_view key);
+    // the record as it was, and so does a read that failed (false).
+    static bool ReadRecord(IProfileWriter& profile, ColorRecord& record, std::string_view key);
     bool ShowsAlternateSet() const { return _shownAlternate; }
 
 protected:
@@ -83,6 +84,9 @@ private:
 
     std::array<ColorRecord, 2 * kRowCount> _records;
     std::array<ColorRecord, 2 * kRowCount> _accepted;
+    // Records the INI could not give, as they stood then: left unwritten
+    // unless the operator changed them.
+    std::array<std::optional<ColorRecord>, 2 * kRowCount> _unread;
     std::array<int32_t, kRowCount> _useFlags{};
     int32_t _changeSysColors = 0;
     int32_t _changeDimmingMultipleClient = 0;

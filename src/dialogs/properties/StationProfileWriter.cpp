@@ -71,8 +71,8 @@ bool StationProfileWriter::WriteProfileStringValue(std::string_view section, std
     return Record(_ini.WriteProfileStringValue(section, key, value), section, key);
 }
 
-std::string StationProfileWriter::GetProfileStringDefault(std::string_view section, std::string_view key,
-                                                          std::string defaultValue)
+IniValue<std::string> StationProfileWriter::GetProfileStringDefault(std::string_view section, std::string_view key,
+                                                                    std::string defaultValue)
 {
     return _ini.GetProfileStringDefault(section, key, std::move(defaultValue), true);
 }

@@ -27,8 +27,8 @@ public:
 
     bool WriteProfileInt(std::string_view section, std::string_view key, std::int64_t value) override;
     bool WriteProfileStringValue(std::string_view section, std::string_view key, std::string_view value) override;
-    std::string GetProfileStringDefault(std::string_view section, std::string_view key,
-                                        std::string defaultValue) override;
+    IniValue<std::string> GetProfileStringDefault(std::string_view section, std::string_view key,
+                                                  std::string defaultValue) override;
 
     // "Section/KEY" of every write that failed, in write order.
     const std::vector<std::string>& FailedKeys() const { return _failed; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemUtilities/IniValue.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,8 +21,8 @@ public:
     // Makes the index current and reloads the configuration tables.
     virtual void Select(int32_t index) = 0;
     // DIMMING as the station INI holds it now: another screen instance may
-    // have written it since start-up.
-    virtual int32_t ReadDimming() const = 0;
+    // have written it since start-up. Unreadable while the file cannot be read.
+    virtual IniValue<int32_t> ReadDimming() const = 0;
     // DIMMING into this INI and the running screen instances' INIs.
     virtual void WriteDimming(int32_t value) = 0;
     virtual void ReapplySystemColors() = 0;

@@ -144,7 +144,7 @@ void AppClientProperties::RestoreScreenSaver()
 {
     const ShellLifecycle* lifecycle = _app.GetLifecycle();
     StationMachineServices* machine = lifecycle != nullptr ? lifecycle->MachineServices() : nullptr;
-    if (machine != nullptr && !machine->SavedScreenSaverName().empty())
+    if (machine != nullptr && !machine->SavedScreenSaverName().Or("").empty())
         machine->RestoreScreenSaver();
 }
 

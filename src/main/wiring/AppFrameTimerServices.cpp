@@ -254,13 +254,13 @@ void AppFrameTimerServices::Select(int32_t index)
     }
 }
 
-int32_t AppFrameTimerServices::ReadDimming() const
+IniValue<int32_t> AppFrameTimerServices::ReadDimming() const
 {
     const ShellLifecycle* lifecycle = _app.GetLifecycle();
     if (const ColorDimming* dimming = lifecycle != nullptr ? lifecycle->Dimming() : nullptr)
         return dimming->ReadDimmingSetting();
     const CZentavialAppServices* started = _app.Started();
-    return started != nullptr ? started->settings.dimming : 0;
+    return IniValue<int32_t>(started != nullptr ? started->settings.dimming : 0);
 }
 
 void AppFrameTimerServices::WriteDimming(int32_t value)

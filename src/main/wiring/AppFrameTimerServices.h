@@ -62,7 +62,7 @@ public:
     bool TintedSchemes() const override;
     std::vector<std::u16string> Names() const override;
     void Select(int32_t index) override;
-    int32_t ReadDimming() const override;
+    IniValue<int32_t> ReadDimming() const override;
     void WriteDimming(int32_t value) override;
     void ReapplySystemColors() override;
 

@@ -15,6 +15,10 @@ constexpr unsigned kIconBits = 0xF0;
 constexpr unsigned kMbOkCancel = 0x1;
 constexpr unsigned kMbYesNoCancel = 0x3;
 constexpr unsigned kMbRetryCancel = 0x5;
+// A longer text (a list of settings, one a line) shows its first lines and
+// the whole of it as the box's scrolled detail: the box and its buttons stay
+// on the screen.
+constexpr qsizetype kMaxShownLines = 12;
 
 QMessageBox::StandardButtons ButtonsOf(unsigned style)
 {
@@ -76,7 +80,14 @@ int RunModal(const QString& text, unsigned style)
                     QApplication::activeWindow());
     // Texts come from servers and operators: never read as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QString whole = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = whole.split(u'\n');
+    if (lines.size() > kMaxShownLines) {
+        box.setText(lines.mid(0, kMaxShownLines - 1).join(u'\n') + QStringLiteral("\n..."));
+        box.setDetailedText(whole);
+    } else {
+        box.setText(whole);
+    }
     return AnswerOf(box.exec());
 }
 

@@ -22,7 +22,7 @@ protected:
     }
     std::string Value(const std::string& key)
     {
-        return IniFile(_dir / "PC1_ZENTAVIAL.INI").GetString("ServerConnection", key, "<absent>");
+        return *IniFile(_dir / "PC1_ZENTAVIAL.INI").GetString("ServerConnection", key, "<absent>");
     }
 };
 
@@ -60,7 +60,7 @@ TEST_F(ServerListTest, SlotsComeFromTheirEntries)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StationIni ini = Ini(c.content);
-        const ServerList::Slots slots = ServerList::ReadSlots(ini, c.independent);
+        const ServerList::Slots slots = *ServerList::ReadSlots(ini, c.independent);
         for (std::size_t i = 0; i < slots.size(); ++i) {
             EXPECT_EQ(slots[i].set, !c.addresses[i].empty()) << i;
             EXPECT_EQ(slots[i].address, slots[i].set ? c.addresses[i] : slots[i].address) << i;
@@ -72,7 +72,7 @@ TEST_F(ServerListTest, AnAddressMayNameItsPort)
 {
     StationIni ini = Ini("[ServerConnection]\nMAINSERVER_IP=127.0.0.1:40123\nBACKUPSERVER_IP=10.0.0.2\n"
                          "CLIENT01_IP=10.0.2.1:0\nCLIENT01_NAME=PC1\n");
-    const ServerList::Slots slots = ServerList::ReadSlots(ini, false);
+    const ServerList::Slots slots = *ServerList::ReadSlots(ini, false);
     EXPECT_EQ(slots[0].address, "127.0.0.1");
     EXPECT_EQ(slots[0].port, 40123);
     EXPECT_EQ(slots[1].address, "10.0.0.2");
@@ -88,7 +88,7 @@ TEST_F(ServerListTest, OlderKeysBecomeTheEntryAndAreRemoved)
 {
     StationIni ini = Ini("[ServerConnection]\nMAINSERVER=10.0.0.7\nMAINSERVERNAME=SRV\nMAINSERVERPORTNR=135\n"
                          "BACKUPSERVER=10.0.0.8\nBACKUPSERVERNAME=\n[Settings]\nPROCESSORCORENR=3\n");
-    const ServerList::Slots slots = ServerList::ReadSlots(ini, false);
+    const ServerList::Slots slots = *ServerList::ReadSlots(ini, false);
     EXPECT_EQ(slots[0].address, "10.0.0.7");
     EXPECT_EQ(slots[0].name, "SRV");
     EXPECT_EQ(slots[1].address, "10.0.0.8");
@@ -99,7 +99,7 @@ TEST_F(ServerListTest, OlderKeysBecomeTheEntryAndAreRemoved)
     EXPECT_TRUE(ServerList::RemoveLegacyKeys(ini, false));
     for (const char* key : {"MAINSERVER", "MAINSERVERNAME", "MAINSERVERPORTNR", "BACKUPSERVER", "BACKUPSERVERNAME"})
         EXPECT_EQ(Value(key), "<absent>") << key;
-    EXPECT_EQ(IniFile(_dir / "PC1_ZENTAVIAL.INI").GetString("Settings", "PROCESSORCORENR", "<absent>"), "<absent>");
+    EXPECT_EQ(*IniFile(_dir / "PC1_ZENTAVIAL.INI").GetString("Settings", "PROCESSORCORENR", "<absent>"), "<absent>");
     EXPECT_EQ(Value("MAINSERVER_IP"), "10.0.0.7");
     EXPECT_FALSE(ServerList::RemoveLegacyKeys(ini, false));
 }
@@ -125,7 +125,7 @@ TEST_F(ServerListTest, AnOlderAddressIsKeptUntilItsEntryIsWritten)
         {
             StationIni ini = Ini(older);
             const TestSupport::FileSizeLimit full(test.writeFails ? 1 : 0);
-            const ServerList::Slots slots = ServerList::ReadSlots(ini, test.independent);
+            const ServerList::Slots slots = *ServerList::ReadSlots(ini, test.independent);
             EXPECT_EQ(slots[0].address, "10.0.0.7");
             EXPECT_EQ(slots[1].address, "10.0.0.8");
             EXPECT_EQ(ServerList::RemoveLegacyKeys(ini, test.independent), !test.writeFails);
@@ -133,7 +133,7 @@ TEST_F(ServerListTest, AnOlderAddressIsKeptUntilItsEntryIsWritten)
         EXPECT_EQ(Value("MAINSERVER"), test.writeFails ? "10.0.0.7" : "<absent>");
         // The next start finds both servers.
         StationIni next(_dir, "PC1", 1);
-        const ServerList::Slots slots = ServerList::ReadSlots(next, test.independent);
+        const ServerList::Slots slots = *ServerList::ReadSlots(next, test.independent);
         EXPECT_EQ(slots[0].address, "10.0.0.7");
         EXPECT_EQ(slots[0].name, "SRV");
         EXPECT_EQ(slots[1].address, "10.0.0.8");
@@ -144,13 +144,13 @@ TEST_F(ServerListTest, AnOlderAddressIsKeptUntilItsEntryIsWritten)
 TEST_F(ServerListTest, EntryWinsOverTheOlderKey)
 {
     StationIni ini = Ini("[ServerConnection]\nMAINSERVER_IP=10.0.0.1\nMAINSERVER=10.0.0.9\n");
-    EXPECT_EQ(ServerList::ReadSlots(ini, false)[0].address, "10.0.0.1");
+    EXPECT_EQ((*ServerList::ReadSlots(ini, false))[0].address, "10.0.0.1");
 }
 
 TEST_F(ServerListTest, ConfirmedDialogFillsAndWritesTheSetAddresses)
 {
     StationIni ini = Ini("[ServerConnection]\n");
-    ServerList::Slots slots = ServerList::ReadSlots(ini, false);
+    ServerList::Slots slots = *ServerList::ReadSlots(ini, false);
     ASSERT_FALSE(ServerList::IsAnySet(slots));
     const bool confirmed = ServerList::AskForServers(ini, slots, [](ServerList::Entries& entries) {
         entries[0] = {"MAIN", "10.0.0.1"};
@@ -166,7 +166,7 @@ TEST_F(ServerListTest, ConfirmedDialogFillsAndWritesTheSetAddresses)
     EXPECT_EQ(Value("CLIENT01_IP"), "10.0.0.3");
     EXPECT_EQ(Value("CLIENT01_NAME"), "LOCAL");
 
-    ServerList::Slots none = ServerList::ReadSlots(ini, true);
+    ServerList::Slots none = *ServerList::ReadSlots(ini, true);
     EXPECT_FALSE(ServerList::AskForServers(ini, none, {}));
     EXPECT_FALSE(ServerList::AskForServers(ini, none, [](ServerList::Entries&) { return false; }));
 }
@@ -195,7 +195,7 @@ TEST_F(ServerListTest, TheDialogShowsAndKeepsTheNamesOfEntriesWithoutAddress)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StationIni ini = Ini(c.content);
-        ServerList::Slots slots = ServerList::ReadSlots(ini, c.independent);
+        ServerList::Slots slots = *ServerList::ReadSlots(ini, c.independent);
         ASSERT_FALSE(ServerList::IsAnySet(slots));
         std::array<std::string, 3> shown;
         const bool confirmed = ServerList::AskForServers(ini, slots, [&shown](ServerList::Entries& entries) {

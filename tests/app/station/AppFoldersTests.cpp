@@ -53,7 +53,7 @@ TEST_F(AppFoldersTest, MissingRootValueGetsTheDefaultAndIsStored)
     NamedSettingsFolderRegistry registry(IniRegistry(_dir / "registry.ini"));
     AppFolders folders(registry, 1, _dir / "default-root", _dir / "shares");
     EXPECT_EQ(folders.ReadRootPath(), _dir / "default-root");
-    EXPECT_EQ(IniFile(_dir / "registry.ini").GetString("Software\\Halvex", "TALVO_ES-PathRoot", ""),
+    EXPECT_EQ(*IniFile(_dir / "registry.ini").GetString("Software\\Halvex", "TALVO_ES-PathRoot", ""),
               (_dir / "default-root").string());
     EXPECT_EQ(folders.IniFiles(), _dir / "default-root" / "SETUP" / "SysConfig");
     EXPECT_EQ(folders.PathsIni(), _dir / "default-root" / "PATHS.ini");

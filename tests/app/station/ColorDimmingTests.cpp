@@ -412,10 +412,10 @@ TEST_F(ColorDimmingTest, NoColourSettingsLeaveTheDisplayAlone)
 TEST_F(ColorDimmingTest, DimmingSettingIsReadWithoutWritingIt)
 {
     auto dimming = Make();
-    EXPECT_EQ(dimming->ReadDimmingSetting(), 0);
+    EXPECT_EQ(*dimming->ReadDimmingSetting(), 0);
     EXPECT_FALSE(std::filesystem::exists(ini->FilePath()));
     ASSERT_TRUE(ini->WriteProfileInt("Settings", "DIMMING", 3));
-    EXPECT_EQ(dimming->ReadDimmingSetting(), 3);
+    EXPECT_EQ(*dimming->ReadDimmingSetting(), 3);
 }
 
 TEST_F(ColorDimmingTest, JobNameColourIsDimmedWhenAsked)

@@ -73,6 +73,35 @@ void WriteFile(const std::filesystem::path& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
+// A configuration database that holds one text, so a copy can be told apart.
+void WriteDatabase(const std::filesystem::path& path, const std::string& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::remove(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string sql = "CREATE TABLE Copy(Name TEXT); INSERT INTO Copy VALUES('" + text + "');";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// The text of a database WriteDatabase made; what is not such a database
+// reads as its bytes.
+std::string DatabaseText(const std::filesystem::path& path)
+{
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Name FROM Copy", -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text.empty() ? "bytes: " + ReadFile(path) : text;
+}
+
 TEST(ClientIdTest, TrailingNumberOfTheComputerName)
 {
     const std::pair<const char*, int32_t> cases[] = {
@@ -129,8 +158,8 @@ protected:
 
     void PutServerDatabases()
     {
-        WriteFile(ServerSetup(1) / "Config.db", "main copy");
-        WriteFile(ServerSetup(2) / "Config.db", "back-up copy");
+        WriteDatabase(ServerSetup(1) / "Config.db", "main copy");
+        WriteDatabase(ServerSetup(2) / "Config.db", "back-up copy");
     }
 
     // Takes the configuration lock of the main server for another station.
@@ -205,29 +234,29 @@ TEST_F(ConfigDatabaseAccessTest, ClientCopiesFromTheServerThatIsActive)
     auto access = MakeAccess();
     access->SetClientID();
     EXPECT_EQ(access->ClientID(), 117);
-    EXPECT_EQ(ReadFile(LocalDatabase()), "back-up copy");
+    EXPECT_EQ(DatabaseText(LocalDatabase()), "back-up copy");
 
     Server(1).SetServerState(3);
     access->SetClientID();
-    EXPECT_EQ(ReadFile(LocalDatabase()), "main copy");
+    EXPECT_EQ(DatabaseText(LocalDatabase()), "main copy");
 }
 
 TEST_F(ConfigDatabaseAccessTest, NoActiveServerOrFailedCopyKeepsTheLocalCopy)
 {
-    WriteFile(LocalDatabase(), "old local copy");
+    WriteDatabase(LocalDatabase(), "old local copy");
     Server(1).SetServerState(1);
     Server(2).SetServerState(1);
     Start({1, 2});
     auto access = MakeAccess();
     access->SetClientID();
-    EXPECT_EQ(ReadFile(LocalDatabase()), "old local copy");
+    EXPECT_EQ(DatabaseText(LocalDatabase()), "old local copy");
     EXPECT_EQ(LogText().find("CopyFile("), std::string::npos);
 
     // Active main server without a database in its share.
     Server(1).SetServerState(3);
     access->SetClientID();
     EXPECT_EQ(access->ClientID(), 117);
-    EXPECT_EQ(ReadFile(LocalDatabase()), "old local copy");
+    EXPECT_EQ(DatabaseText(LocalDatabase()), "old local copy");
     const std::string log = LogText();
     const std::string expected
         = "CopyFile(" + (ServerSetup(1) / "Config.db").string() + ", " + LocalDatabase().string() + ", FALSE)";
@@ -235,6 +264,36 @@ TEST_F(ConfigDatabaseAccessTest, NoActiveServerOrFailedCopyKeepsTheLocalCopy)
     EXPECT_NE(log.find("CZentavialApp::SetClientID"), std::string::npos) << log;
     for (const auto& entry : std::filesystem::directory_iterator(localSetup))
         EXPECT_EQ(entry.path().filename(), "Config.db") << "no partial copy is left behind";
+}
+
+// The server's copy taken while it is not a whole database (another writer's
+// copy caught half way, a damaged file): the local copy stays as it was and
+// no part of a copy is left beside it.
+TEST_F(ConfigDatabaseAccessTest, AServerCopyThatIsNoWholeDatabaseKeepsTheLocalCopy)
+{
+    WriteDatabase(LocalDatabase(), "old local copy");
+    Server(1).SetServerState(3);
+    Start({1});
+    auto access = MakeAccess();
+    const std::filesystem::path server = ServerSetup(1) / "Config.db";
+    WriteDatabase(server, "main copy");
+    std::string whole = ReadFile(server);
+    const std::pair<const char*, std::string> copies[] = {
+        {"no database", "These are not the pages of a database."},
+        {"the first half of one", whole.substr(0, whole.size() / 2)},
+        {"its pages scrambled", whole.substr(0, 100) + std::string(whole.size() - 100, '\x5a')},
+    };
+    for (const auto& [name, bytes] : copies) {
+        SCOPED_TRACE(name);
+        WriteFile(server, bytes);
+        EXPECT_FALSE(access->CopyConfigFileFromActiveIOServer());
+        EXPECT_EQ(DatabaseText(LocalDatabase()), "old local copy");
+        for (const auto& entry : std::filesystem::directory_iterator(localSetup))
+            EXPECT_EQ(entry.path().filename(), "Config.db") << "no part of a copy is left behind";
+    }
+    WriteDatabase(server, "main copy");
+    EXPECT_TRUE(access->CopyConfigFileFromActiveIOServer());
+    EXPECT_EQ(DatabaseText(LocalDatabase()), "main copy");
 }
 
 TEST_F(ConfigDatabaseAccessTest, CopyFromTheActiveServersSetupFolder)
@@ -253,10 +312,10 @@ TEST_F(ConfigDatabaseAccessTest, CopyFromTheActiveServersSetupFolder)
 
     PutServerDatabases();
     EXPECT_TRUE(access->CopyConfigFileFromActiveIOServer());
-    EXPECT_EQ(ReadFile(LocalDatabase()), "main copy");
-    WriteFile(ServerSetup(1) / "Config.db", "changed");
+    EXPECT_EQ(DatabaseText(LocalDatabase()), "main copy");
+    WriteDatabase(ServerSetup(1) / "Config.db", "changed");
     EXPECT_TRUE(access->CopyConfigFileFromActiveIOServer());
-    EXPECT_EQ(ReadFile(LocalDatabase()), "changed");
+    EXPECT_EQ(DatabaseText(LocalDatabase()), "changed");
 }
 
 TEST_F(ConfigDatabaseAccessTest, LockTestWithoutServerDatabaseWarns)
@@ -631,6 +690,34 @@ TEST_F(ConfigDatabaseAccessTest, UploadCopiesTheStationIniUntilItSucceeds)
     // Main active: its own file through path 9, the back-up's through path 10.
     EXPECT_EQ(ReadFile(own / "PC07_ZENTAVIAL.INI"), ReadFile(stationIni));
     EXPECT_EQ(ReadFile(other / "PC07_ZENTAVIAL.INI"), ReadFile(stationIni));
+}
+
+// The server's copy is replaced, not written over: a reader that had it
+// open reads the old file whole, the next one the new file whole, and no
+// part of a copy is left in the server's folder.
+TEST_F(ConfigDatabaseAccessTest, UploadReplacesTheServersCopyWhole)
+{
+    Server(2).SetServerState(1);
+    Start({1, 2});
+    const std::filesystem::path own = shareRoot / AddressText(1) / "INI";
+    const std::filesystem::path other = shareRoot / AddressText(1) / "INI2";
+    const std::string old = "[Settings]\nREFRESHTIME=500\nOLDKEY=" + std::string(4000, 'o') + "\n";
+    WriteFile(own / "PC07_ZENTAVIAL.INI", old);
+    std::filesystem::create_directories(other);
+    std::ifstream reader(own / "PC07_ZENTAVIAL.INI", std::ios::binary);
+    ASSERT_TRUE(reader);
+
+    auto access = MakeAccess();
+    access->MarkStationIniUpload();
+    access->RunStationIniUpload();
+    EXPECT_FALSE(access->IsMainUploadPending());
+
+    std::stringstream held;
+    held << reader.rdbuf();
+    EXPECT_EQ(held.str(), old) << "the reader's file was written over";
+    EXPECT_EQ(ReadFile(own / "PC07_ZENTAVIAL.INI"), ReadFile(stationIni));
+    for (const auto& entry : std::filesystem::directory_iterator(own))
+        EXPECT_EQ(entry.path().filename(), "PC07_ZENTAVIAL.INI") << "no part of a copy is left behind";
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(LanguageSettingsTest, AFailedJobMessageMeansTheMainLanguageAndAMagentaJob
         EXPECT_EQ(mainFrame.jobName, u"MV Demo Star");
         EXPECT_EQ(mainFrame.cabinTexts[0], u"Chief engineer");
         // The station's choice stays for when the server answers again.
-        EXPECT_EQ(ini->GetProfileIntNoWrite("Settings", "USEALTLANGUAGE"), 1);
+        EXPECT_EQ(*ini->GetProfileIntNoWrite("Settings", "USEALTLANGUAGE"), 1);
     }
 
     Server(1).ClearForcedStatus(IoPosition::GetJobMessageList);
@@ -202,7 +202,7 @@ TEST_F(LanguageSettingsTest, WhatEachChangeOfTheJobMessageRefreshes)
         EXPECT_EQ(language->UseAltLanguage(), step.useAltLanguage);
         EXPECT_EQ(TakeViewCalls(), step.viewCalls);
         EXPECT_EQ(dictionary.GetCurrentLanguage(), step.useAltLanguage);
-        EXPECT_EQ(ini->GetProfileIntNoWrite("Settings", "USEALTLANGUAGE"), step.iniValue);
+        EXPECT_EQ(*ini->GetProfileIntNoWrite("Settings", "USEALTLANGUAGE"), step.iniValue);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "TestSupport/FileReplacementWatch.h"
 #include "TestSupport/LocaleGuard.h"
+#include "TestSupport/LoggedLines.h"
 #include "app/AppTestFolder.h"
 
 #include <algorithm>
@@ -79,7 +81,7 @@ TEST_F(StationIniTest, ExistingSectionIsLeftAndCompletedByReading)
               afterDefaults.find("[Settings]"));
     const std::size_t settingsEnd = text.find("\r\n\r\n[Permissions]");
     EXPECT_LT(text.find("ENABLEMIMICFOLDERSYNCLOG=0"), settingsEnd);
-    EXPECT_EQ(ini.GetProfileString("Settings", "REFRESHTIME", "", false), "50");
+    EXPECT_EQ(*ini.GetProfileString("Settings", "REFRESHTIME", "", false), "50");
 }
 
 TEST_F(StationIniTest, GettersFollowTheProfileRules)
@@ -88,26 +90,26 @@ TEST_F(StationIniTest, GettersFollowTheProfileRules)
               "[S]\r\nBIG=4294967297\r\nNEG=-5\r\nWORD=abc\r\nEMPTY=\r\nLONG=" + std::string(300, 'x') + "\r\n");
     TestSupport::ForEachTextFormLocale([&] {
         StationIni ini = Ini();
-        EXPECT_EQ(ini.GetProfileInt("S", "BIG", 7), 1);
-        EXPECT_EQ(ini.GetProfileInt("S", "NEG", 7), -5);
-        EXPECT_EQ(ini.GetProfileInt("S", "WORD", 7), 0);
-        EXPECT_EQ(ini.GetProfileInt("S", "EMPTY", 7), 0);
-        EXPECT_EQ(ini.GetProfileString("S", "EMPTY", "dflt", true), "");
-        EXPECT_EQ(ini.GetProfileString("S", "LONG", "", false), std::string(254, 'x'));
+        EXPECT_EQ(*ini.GetProfileInt("S", "BIG", 7), 1);
+        EXPECT_EQ(*ini.GetProfileInt("S", "NEG", 7), -5);
+        EXPECT_EQ(*ini.GetProfileInt("S", "WORD", 7), 0);
+        EXPECT_EQ(*ini.GetProfileInt("S", "EMPTY", 7), 0);
+        EXPECT_EQ(*ini.GetProfileString("S", "EMPTY", "dflt", true), "");
+        EXPECT_EQ(*ini.GetProfileString("S", "LONG", "", false), std::string(254, 'x'));
         const std::string before = ReadText(ini.FilePath());
-        EXPECT_EQ(ini.GetProfileIntNoWrite("S", "ABSENT"), 0);
-        EXPECT_EQ(ini.GetProfileString("S", "ABSENT", "d", false), "d");
+        EXPECT_EQ(*ini.GetProfileIntNoWrite("S", "ABSENT"), 0);
+        EXPECT_EQ(*ini.GetProfileString("S", "ABSENT", "d", false), "d");
         EXPECT_EQ(ReadText(ini.FilePath()), before);
     });
     StationIni ini = Ini();
-    EXPECT_EQ(ini.GetProfileInt("S", "NEWINT", 4294967297LL), 1);
-    EXPECT_EQ(ini.GetProfileString("S", "NEWINT", "", false), "4294967297");
-    EXPECT_EQ(ini.GetProfileStringDefault("S", "NEWTEXT", "t", true), "t");
-    EXPECT_EQ(ini.GetProfileString("S", "NEWTEXT", "", false), "t");
+    EXPECT_EQ(*ini.GetProfileInt("S", "NEWINT", 4294967297LL), 1);
+    EXPECT_EQ(*ini.GetProfileString("S", "NEWINT", "", false), "4294967297");
+    EXPECT_EQ(*ini.GetProfileStringDefault("S", "NEWTEXT", "t", true), "t");
+    EXPECT_EQ(*ini.GetProfileString("S", "NEWTEXT", "", false), "t");
     ASSERT_TRUE(ini.WriteProfileInt("S", "W", -9000000000LL));
-    EXPECT_EQ(ini.GetProfileString("S", "W", "", false), "-9000000000");
+    EXPECT_EQ(*ini.GetProfileString("S", "W", "", false), "-9000000000");
     ASSERT_TRUE(ini.DeleteProfileKey("S", "W"));
-    EXPECT_EQ(ini.GetProfileString("S", "W", "gone", false), "gone");
+    EXPECT_EQ(*ini.GetProfileString("S", "W", "gone", false), "gone");
 }
 
 // The 254-character limit counts UTF-16 units, like the profile functions'
@@ -122,8 +124,8 @@ TEST_F(StationIniTest, LongValuesAreCutByCharacters)
     const std::string straddling = std::string(253, 'x') + smile;
     WriteText(_dir / "PC1_ZENTAVIAL.INI", "[S]\r\nTWOBYTE=" + twoByte + "\r\nPAIR=" + straddling + "\r\n");
     StationIni ini = Ini();
-    EXPECT_EQ(ini.GetProfileString("S", "TWOBYTE", "", false), twoByte.substr(0, 254 * e.size()));
-    EXPECT_EQ(ini.GetProfileString("S", "PAIR", "", false), std::string(253, 'x'));
+    EXPECT_EQ(*ini.GetProfileString("S", "TWOBYTE", "", false), twoByte.substr(0, 254 * e.size()));
+    EXPECT_EQ(*ini.GetProfileString("S", "PAIR", "", false), std::string(253, 'x'));
 }
 
 TEST_F(StationIniTest, AllScreensWriterReachesTheOtherInstances)
@@ -155,20 +157,40 @@ TEST_F(StationIniTest, AllScreensWriterReachesTheOtherInstances)
     }
 }
 
+// Another screen's INI that cannot be written (a folder in its place) is
+// said in the diagnostic log and in the answer; the one that can is written.
+TEST_F(StationIniTest, AnotherScreensIniNotWrittenIsLogged)
+{
+    const std::filesystem::path logs = _dir / "logs";
+    std::filesystem::create_directories(logs);
+    const std::filesystem::path before = CQORLog::LogPath();
+    CQORLog::SetLogPath(logs);
+    std::filesystem::create_directories(_dir / "PC1_ZENTAVIAL3.INI");
+    StationIni ini = Ini(1);
+    EXPECT_FALSE(ini.WriteProfileIntAllScreens("Settings", "DIMMING", 3, true));
+    CQORLog::SetLogPath(before);
+    EXPECT_EQ(ReadText(_dir / "PC1_ZENTAVIAL2.INI"), "[Settings]\r\nDIMMING=3\r\n");
+    std::string logged;
+    for (const std::string& line : TestSupport::LoggedLines(logs))
+        logged += line + "\n";
+    EXPECT_NE(logged.find("PC1_ZENTAVIAL3.INI"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("PC1_ZENTAVIAL2.INI"), std::string::npos) << logged;
+}
+
 TEST_F(StationIniTest, ServerAndClientEntries)
 {
     WriteText(_dir / "PC1_ZENTAVIAL.INI",
               "[ServerConnection]\r\nCLIENT05_IP=NONE\r\nCLIENT05_NAME=pc1\r\n"
               "CLIENT09_IP=10.0.0.9\r\nCLIENT09_NAME=Pc1\r\nCLIENT12_IP=10.0.0.12\r\nCLIENT12_NAME=PC1\r\n");
     StationIni ini = Ini();
-    const StationIni::ClientEntry client = ini.FindClientEntry();
+    const StationIni::ClientEntry client = *ini.FindClientEntry();
     EXPECT_TRUE(client.found);
     EXPECT_EQ(client.name, "Pc1");
     EXPECT_EQ(client.address, "10.0.0.9");
-    EXPECT_EQ(IniFile(ini.FilePath()).ReadSection("ServerConnection").size(), 64u) << "all 32 pairs are added";
+    EXPECT_EQ(IniFile(ini.FilePath()).ReadSection("ServerConnection")->size(), 64u) << "all 32 pairs are added";
 
     ini.WriteServerEntry("MAINSERVER", "SRV", "10.0.0.1");
-    const StationIni::ServerEntry main = ini.ReadServerEntry("MAINSERVER");
+    const StationIni::ServerEntry main = *ini.ReadServerEntry("MAINSERVER");
     EXPECT_EQ(main.name, "SRV");
     EXPECT_EQ(main.address, "10.0.0.1");
     EXPECT_FALSE(StationIni::IsAddressSet(""));

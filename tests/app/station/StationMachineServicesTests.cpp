@@ -264,11 +264,11 @@ TEST_F(ScreenSaverTest, SavedNameIsWrittenBackAndSwitchedOn)
                                       "C:\\Windows\\system32\\Bubbles.scr"));
     StationMachineServices services = Make();
     services.SaveScreenSaverName();
-    EXPECT_EQ(services.SavedScreenSaverName(), "C:\\Windows\\system32\\Bubbles.scr");
+    EXPECT_EQ(*services.SavedScreenSaverName(), "C:\\Windows\\system32\\Bubbles.scr");
 
     ASSERT_TRUE(registry->DeleteValue(IniRegistry::Root::kCurrentUser, "Control Panel\\Desktop", "SCRNSAVE.EXE"));
     EXPECT_TRUE(services.RestoreScreenSaver());
-    const auto value = registry->Read(IniRegistry::Root::kCurrentUser, "Control Panel\\Desktop", "SCRNSAVE.EXE");
+    const auto value = *registry->Read(IniRegistry::Root::kCurrentUser, "Control Panel\\Desktop", "SCRNSAVE.EXE");
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->type, RegistryValue::Type::kString);
     EXPECT_EQ(value->text, "C:\\Windows\\system32\\Bubbles.scr");
@@ -281,7 +281,7 @@ TEST_F(ScreenSaverTest, LongNamesAreCutToTheValueBuffer)
                                       std::string(300, 's')));
     StationMachineServices services = Make();
     services.SaveScreenSaverName();
-    EXPECT_EQ(services.SavedScreenSaverName(), std::string(254, 's'));
+    EXPECT_EQ(*services.SavedScreenSaverName(), std::string(254, 's'));
 }
 
 TEST_F(ScreenSaverTest, InterruptClosesARunningSaverOrRestartsTheIdleTime)

@@ -95,7 +95,7 @@ TEST_F(StationSettingsTest, TheGlobalHornsOfTheInstallation)
         EXPECT_EQ(LoadFrom(c.ini).globalHornMask, c.mask);
     }
     LoadFrom("");
-    EXPECT_FALSE(IniFile(_dir / "PC1_ZENTAVIAL.INI").Find("Settings", "GLOBALHORNMASK"));
+    EXPECT_TRUE(IniFile(_dir / "PC1_ZENTAVIAL.INI").Find("Settings", "GLOBALHORNMASK").IsAbsent());
 }
 
 TEST_F(StationSettingsTest, WriteBackOnlyWhereTheRuleSays)
@@ -105,15 +105,15 @@ TEST_F(StationSettingsTest, WriteBackOnlyWhereTheRuleSays)
     EXPECT_EQ(settings.cfgIconIcon, "Icons\\osk.ico");
     EXPECT_EQ(settings.coreAffinity, "0,1");
     const IniFile ini(_dir / "PC1_ZENTAVIAL.INI");
-    EXPECT_EQ(ini.GetString("Settings", "REFRESHTIME", ""), "50");
-    EXPECT_EQ(ini.GetString("Settings", "PINGTRIES", ""), "100");
-    EXPECT_EQ(ini.GetString("Settings", "CFGICONICON", ""), "Icons\\osk.ico");
+    EXPECT_EQ(*ini.GetString("Settings", "REFRESHTIME", ""), "50");
+    EXPECT_EQ(*ini.GetString("Settings", "PINGTRIES", ""), "100");
+    EXPECT_EQ(*ini.GetString("Settings", "CFGICONICON", ""), "Icons\\osk.ico");
     // Colour keys are written back although start-up does not use them.
-    EXPECT_EQ(ini.GetString("Settings", "EXTINVNIGHTRGB", ""), "-80,-90,-90,0");
-    EXPECT_EQ(ini.GetString("Settings", "DIMMING", ""), "1");
+    EXPECT_EQ(*ini.GetString("Settings", "EXTINVNIGHTRGB", ""), "-80,-90,-90,0");
+    EXPECT_EQ(*ini.GetString("Settings", "DIMMING", ""), "1");
     // Read only in independent-servers mode, so never written here.
-    EXPECT_FALSE(ini.Find("ServerConnection", "INDEPENDENT_SERVERS_STATUS_CHANNEL"));
-    EXPECT_FALSE(ini.Find("Settings", "FORCECURSORONSTART"));
+    EXPECT_TRUE(ini.Find("ServerConnection", "INDEPENDENT_SERVERS_STATUS_CHANNEL").IsAbsent());
+    EXPECT_TRUE(ini.Find("Settings", "FORCECURSORONSTART").IsAbsent());
 }
 
 // A station INI of a megabyte (a long section of other keys) is read once
@@ -138,8 +138,8 @@ TEST_F(StationSettingsTest, LoadReadsALargeIniOnce)
     EXPECT_EQ(settings.refreshTime, 700);
     EXPECT_EQ(settings.pingTimeout, 400);
     const IniFile written(path);
-    EXPECT_EQ(written.GetString("Settings", "PINGTRIES", ""), "20");
-    EXPECT_EQ(written.GetString("Settings", "DIMMING", ""), "1");
+    EXPECT_EQ(*written.GetString("Settings", "PINGTRIES", ""), "20");
+    EXPECT_EQ(*written.GetString("Settings", "DIMMING", ""), "1");
 }
 
 TEST_F(StationSettingsTest, ListsAndStoredSpellings)

@@ -36,11 +36,11 @@ public:
         lines.push_back(name + "=" + std::string(value));
         return true;
     }
-    std::string GetProfileStringDefault(std::string_view section, std::string_view key,
-                                        std::string defaultValue) override
+    IniValue<std::string> GetProfileStringDefault(std::string_view section, std::string_view key,
+                                                  std::string defaultValue) override
     {
         const auto found = values.find(std::string(section) + "/" + std::string(key));
-        return found != values.end() ? found->second : defaultValue;
+        return IniValue<std::string>(found != values.end() ? found->second : defaultValue);
     }
     std::string Value(const std::string& name) const
     {

@@ -208,7 +208,7 @@ TEST(AccessSheetNotices, TheRestartNoticeComesAfterTheStationIniIsWritten)
             {}
             int Show(std::u16string_view, unsigned) override
             {
-                _seen.push_back(_ini.GetProfileIntNoWrite("Settings", "DEFAULTCOLORSCHEMA"));
+                _seen.push_back(*_ini.GetProfileIntNoWrite("Settings", "DEFAULTCOLORSCHEMA"));
                 return platform::kIdOk;
             }
 
@@ -254,7 +254,7 @@ TEST(StationProfileWriter, WritesOnceAndNamesTheKeysItCouldNotWrite)
         writer.Finish();
         EXPECT_TRUE(writer.FailedKeys().empty());
         EXPECT_TRUE(writer.FailureNotice().empty());
-        EXPECT_EQ(ini.GetProfileIntNoWrite("Settings", "REMINDPAGESEC"), 12);
+        EXPECT_EQ(*ini.GetProfileIntNoWrite("Settings", "REMINDPAGESEC"), 12);
     }
     {
         // A folder where the file should be: the INI cannot be replaced.

@@ -134,7 +134,7 @@ protected:
     }
     std::string TimeZoneKey(const char* key) const
     {
-        return IniFile(_folder / "TIMEZONE.ini").GetString("TIMEZONE", key, "-");
+        return *IniFile(_folder / "TIMEZONE.ini").GetString("TIMEZONE", key, "-");
     }
 
     std::filesystem::path _folder;

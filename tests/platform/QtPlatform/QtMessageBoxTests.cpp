@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
@@ -77,6 +78,33 @@ TEST_F(QtMessageBoxTest, StyleBitsChooseButtonsAndIconAndTheClickIsTheAnswer)
         EXPECT_EQ(shownText, QString("Locked by '//<b>PC2</b>'.\nTry again later."));
         EXPECT_EQ(format, Qt::PlainText);
     }
+}
+
+// Client Properties' notice of settings not written names every key a line:
+// the box shows the first lines and the whole list as its scrolled detail,
+// and stays on the screen with its button.
+TEST_F(QtMessageBoxTest, ALongListStaysOnTheScreenWithItsWholeTextAsTheDetail)
+{
+    std::u16string text = u"These settings could not be written to the station INI:";
+    for (int i = 1; i <= 300; ++i)
+        text += u"\nSettings/KEY" + QString::number(i).toStdU16String();
+    QString shownText;
+    QString detail;
+    int height = 0;
+    int screenHeight = 0;
+    WhenShown([&](QMessageBox& box) {
+        shownText = box.text();
+        detail = box.detailedText();
+        height = box.frameGeometry().height();
+        screenHeight = box.screen()->availableGeometry().height();
+        box.button(QMessageBox::Ok)->click();
+    });
+    QtMessageBox messageBox;
+    EXPECT_EQ(messageBox.Show(text, platform::kMbOk | platform::kMbIconExclamation), platform::kIdOk);
+    EXPECT_TRUE(shownText.startsWith(QStringLiteral("These settings could not be written to the station INI:\n")));
+    EXPECT_LE(shownText.count(u'\n'), 12);
+    EXPECT_EQ(detail, QString::fromStdU16String(text));
+    EXPECT_LE(height, screenHeight);
 }
 
 } // namespace
