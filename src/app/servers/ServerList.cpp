@@ -141,18 +141,27 @@ bool ServerList::RemoveLegacyKeys(StationIni& ini, bool independentServers)
 IoLinkTls ServerList::ReadLinkTls(StationIni& ini, std::string& error)
 {
     error.clear();
-    if (ini.GetProfileIntNoWrite(kSection, "TLS") == 0)
-        return {};
-    std::optional<IoLinkTls> tls = IoLinkTls::Read(ini.GetProfileString(kSection, "TLSCAFILE", "", false),
-                                                   ini.GetProfileString(kSection, "TLSCERTFILE", "", false),
-                                                   ini.GetProfileString(kSection, "TLSKEYFILE", "", false), error);
-    if (tls && tls->caPem.empty())
-        error = "TLS is on without TLSCAFILE";
-    if (!tls || !error.empty()) {
-        // Never plaintext, nor any CA but the station's, in its place.
-        IoLinkTls refused;
-        refused.enabled = true;
+    // Never plaintext, nor any CA but the station's, in its place.
+    IoLinkTls refused;
+    refused.enabled = true;
+    const IniValue<int> on = ini.GetProfileIntNoWrite(kSection, "TLS");
+    if (!on.Read()) {
+        error = "the station INI cannot be read";
         return refused;
     }
+    if (*on == 0)
+        return {};
+    const IniValue<std::string> ca = ini.GetProfileString(kSection, "TLSCAFILE", "", false);
+    const IniValue<std::string> cert = ini.GetProfileString(kSection, "TLSCERTFILE", "", false);
+    const IniValue<std::string> key = ini.GetProfileString(kSection, "TLSKEYFILE", "", false);
+    if (!ca.Read() || !cert.Read() || !key.Read()) {
+        error = "the station INI cannot be read";
+        return refused;
+    }
+    std::optional<IoLinkTls> tls = IoLinkTls::Read(*ca, *cert, *key, error);
+    if (tls && tls->caPem.empty())
+        error = "TLS is on without TLSCAFILE";
+    if (!tls || !error.empty())
+        return refused;
     return *tls;
 }
