@@ -10,6 +10,8 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
+#include "Mimics/DrawingD2D/WindowsElements/CCollectTrendData.h"
+#include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChartRun.h"
 #include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
@@ -610,5 +612,55 @@ TEST(ChangingStation, AClockStepBackInTheRepeatedHourLeavesTheOlderTrendAreaOnTi
     ASSERT_TRUE(servers.SetOffsetMs(autumn + 5 * kMinuteMs - TrueMs()));
     ASSERT_TRUE(ProgramFollows(servers));
     OlderTopAreaReadsItsWindow("clock-back-in-repeated-hour");
+    BackToTrueTime(servers);
+}
+
+// The Trends page left open three minutes, then its clock stepped back ten:
+// its log chart asks on at its source's pace, so its newest sample stays
+// within that pace of now, and is not left ahead of the clock after the step.
+TEST(ChangingStation, TheTrendsPagesLogChartKeepsUpWithTheClockWhileItStaysOpen)
+{
+    using namespace ChangingStationClock;
+    ASSERT_NE(MainFrame(), nullptr);
+    Servers servers;
+    ASSERT_TRUE(ShowPageThroughStatusBar("Trends.vemx")) << ActivePageFile();
+    constexpr int64_t kTicksPerMs = 10000;
+    // The log storage keeps a row a second; the chart asks once a period.
+    constexpr int64_t kRowStepMs = 1000;
+    std::string problem;
+    const auto withinPace = [&] {
+        const std::vector<Drawing::Windows::LogChart*> charts
+            = ElementsOf<Drawing::Windows::LogChart>(ActivePageElement());
+        if (charts.empty() || charts.front()->GetCollector() == nullptr) {
+            problem = "no log chart collecting";
+            return false;
+        }
+        Drawing::Windows::LogChart& chart = *charts.front();
+        const int64_t paceMs = chart.GetCollector()->GetPeriodMs() + kRowStepMs;
+        const int64_t now = ProgramMs();
+        std::shared_lock lock(chart.GetLock());
+        int64_t newest = 0;
+        for (uint32_t r = 0; r < chart.GetRunCount(); ++r) {
+            Drawing::Windows::IChannelValueLogHistory* history = chart.GetRun(r)->GetHistory();
+            if (history != nullptr && !history->GetPoints().empty())
+                newest = std::max(newest, history->GetPoints().back().ticks / kTicksPerMs);
+        }
+        problem = "the newest sample is " + ChangingStation::LocalText(newest / 1000, "%F %T") + ", the clock's now "
+            + ChangingStation::LocalText(now / 1000, "%F %T");
+        return newest >= now - paceMs && newest <= now + kRowStepMs;
+    };
+    // Read every half minute for three minutes on the page.
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        EXPECT_TRUE(WaitFor(withinPace, kWaitMs)) << problem;
+        Settle(30000);
+    } while (std::chrono::steady_clock::now() - start < std::chrono::minutes(3));
+    Screenshot("changing-trends-log-chart-after-three-minutes");
+    ASSERT_TRUE(servers.SetOffsetMs(-10 * kMinuteMs));
+    ASSERT_TRUE(ProgramFollows(servers));
+    EXPECT_TRUE(WaitFor(withinPace, kWaitMs)) << problem;
+    Settle(10000);
+    EXPECT_TRUE(WaitFor(withinPace, kWaitMs)) << problem;
+    Screenshot("changing-trends-log-chart-after-clock-back");
     BackToTrueTime(servers);
 }

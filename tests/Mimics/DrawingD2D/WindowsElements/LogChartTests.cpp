@@ -643,14 +643,15 @@ TEST_F(LogChartTest, TheRequestNamesTheChannelsThenTheSymbols)
 namespace {
 
 // The host with a server's log storage behind it: a row a second of one
-// channel, answered within the window asked. A clock stepped back writes over
-// the rows from ahead of it.
+// channel over the last 50 minutes, the oldest of the window asked first, as
+// many as the reader takes. A clock stepped back writes over the rows from
+// ahead of it.
 class LogStorageHost final : public TestSupport::FakeDrawingApplication, public ITrendReader {
 public:
     void RunTo(int64_t nowMs)
     {
         std::lock_guard lock(mutex);
-        for (int64_t at = rows.empty() ? nowMs - 100 * 1000 : rows.back() + 1000; at <= nowMs; at += 1000)
+        for (int64_t at = rows.empty() ? nowMs - 3000 * 1000 : rows.back() + 1000; at <= nowMs; at += 1000)
             rows.push_back(at);
     }
     void StepTo(int64_t nowMs)
