@@ -600,10 +600,10 @@ TEST(ChangingStation, AClockStepBackInTheRepeatedHourLeavesTheOlderTrendAreaOnTi
     if (OffsetSecondsAt(autumn - 1000) == OffsetSecondsAt(autumn + 1000))
         GTEST_SKIP() << "the station's zone does not change with Central Europe's daylight saving";
     Servers servers;
-    // 02:39:40 summer time, until the rows pass 02:40.
-    ASSERT_TRUE(servers.SetOffsetMs(autumn - 20 * kMinuteMs - 20 * 1000 - TrueMs()));
+    // 02:39:55 summer time, until the rows pass 02:40.
+    ASSERT_TRUE(servers.SetOffsetMs(autumn - 20 * kMinuteMs - 5 * 1000 - TrueMs()));
     ASSERT_TRUE(ProgramFollows(servers));
-    ASSERT_TRUE(WaitFor([&] { return ProgramMs() > autumn - 20 * kMinuteMs + 10 * 1000; }, kWaitMs));
+    ASSERT_TRUE(WaitFor([&] { return ProgramMs() > autumn - 20 * kMinuteMs + 5 * 1000; }, kWaitMs));
     ASSERT_TRUE(servers.SetOffsetMs(servers.NowMs() - 10 * kMinuteMs - TrueMs()));
     ASSERT_TRUE(ProgramFollows(servers));
     EXPECT_EQ(LocalHourMinute(ProgramMs()), u"02:30");
