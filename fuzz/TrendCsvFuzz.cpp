@@ -1,6 +1,7 @@
 // A trend CSV log file of group 3 as the trend collection reads it: the
-// bytes are the file. Header, first rows and tail, then every row, a seek to
-// a start and to an end inside the file.
+// bytes are the file. Header, first rows and tail (again after the file was
+// cut short and grown back), then every row, a seek to a start and to an end
+// inside the file.
 
 #include "FuzzSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/CCollectTrendLogFile.h"
@@ -23,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         TrendChannelInfo info;
         file.GetChannelInfo(i, info);
     }
+    file.RefreshLastTime();
+    // Cut short and grown again: the tail scan goes on from the row it ended
+    // on, or from the first row when that row lies past the end.
+    ZvFuzz::WriteScratchFile("003_20240101_001.csv", data, size / 2);
+    file.RefreshLastTime();
+    ZvFuzz::WriteScratchFile("003_20240101_001.csv", data, size);
     file.RefreshLastTime();
     std::vector<TrendSampleRecord> rows;
     for (int reads = 0; reads < 8 && file.ReadRows(rows, goOn, true) > 0; ++reads) {

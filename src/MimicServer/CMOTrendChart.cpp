@@ -22,6 +22,7 @@ constexpr int32_t kLimitLineStyle = 4;
 constexpr const char* kToolTipName = "TOOLTIP";
 constexpr const char* kToolTipFont = "-*-Arial-regular-r-normal-*-*-8-*-*-p-*-iso8859-1";
 constexpr int64_t kMinimumWindow = 30;
+constexpr int64_t kSecondsPerDay = 86400;
 
 // The formats come from the trend readers' own closed set ("%8.1f" ...).
 std::string FormatValue(const std::string& format, double value)
@@ -83,10 +84,22 @@ std::vector<double> CMOTrendTimeAxis::tickValues()
     const int64_t step = CMOTrendTime::TickStep(_end - _start, unit, tickCount());
     // The first whole step on the display's clock; from there the moments a
     // step apart, whose readings stay whole units through a change of the
-    // offset (whole minutes).
+    // offset (whole minutes), or a step of days apart on the calendar.
     const int64_t reading = first.time_since_epoch().count();
     const int64_t remainder = ((reading % step) + step) % step;
     std::vector<double> values;
+    if (step % kSecondsPerDay == 0) {
+        // Whole days of the calendar: a day the clock goes back or forward
+        // is 25 or 23 hours long, and each tick stands at a midnight.
+        for (int64_t r = reading + (remainder == 0 ? 0 : step - remainder);; r += step) {
+            const int64_t t = _display.Stored(std::chrono::local_seconds{std::chrono::seconds{r}});
+            if (t > _end)
+                break;
+            if (t >= _start)
+                values.push_back(CMOTrendTime::Position(t, _start));
+        }
+        return values;
+    }
     for (int64_t t = _start + (remainder == 0 ? 0 : step - remainder); t <= _end; t += step)
         values.push_back(CMOTrendTime::Position(t, _start));
     return values;
@@ -629,17 +642,18 @@ void CMOTrendLxHAxisInteractor::StartDialog(int32_t anchorX, int32_t anchorY)
     const TrendWindowDialog dialog = _dialog;
     const TrendWindowMessage message = _message;
     for (;;) {
-        const std::optional<std::chrono::local_seconds> chosen = dialog(request, watch);
+        const std::optional<TrendWindowChoice> chosen = dialog(request, watch);
         if (watch.Gone())
             return;
         if (!chosen) {
             _data->SetFollowLive(follow);
             return;
         }
-        // Bounds and window are moments: a reading left as proposed keeps
-        // its own, also in the hour the clock shows twice or after the zone
-        // changed while the dialog was open.
-        const int64_t moment = *chosen == request.proposed ? start : _display.Stored(*chosen);
+        // Bounds and window are moments: the offered time and a reading left
+        // as proposed keep their own, also in the hour the clock shows twice
+        // or after the zone changed while the dialog was open.
+        const std::optional<std::chrono::local_seconds>& typed = chosen->Typed();
+        const int64_t moment = !typed ? lower : *typed == request.proposed ? start : _display.Stored(*typed);
         if (moment < lower) {
             if (message)
                 message(10829, watch);
@@ -682,14 +696,15 @@ void CMOTrendLxHAxisInteractor::EndDialog(int32_t anchorX, int32_t anchorY)
     const TrendWindowDialog dialog = _dialog;
     const TrendWindowMessage message = _message;
     for (;;) {
-        const std::optional<std::chrono::local_seconds> chosen = dialog(request, watch);
+        const std::optional<TrendWindowChoice> chosen = dialog(request, watch);
         if (watch.Gone())
             return;
         if (!chosen) {
             _data->SetFollowLive(follow);
             return;
         }
-        const int64_t end = *chosen == request.proposed ? proposed : _display.Stored(*chosen);
+        const std::optional<std::chrono::local_seconds>& typed = chosen->Typed();
+        const int64_t end = !typed ? upper : *typed == request.proposed ? proposed : _display.Stored(*typed);
         if (end > upper) {
             if (message)
                 message(10831, watch);

@@ -216,8 +216,8 @@ private:
 };
 
 // What the window dialog is asked: the mode (1 start, 2 end), where it
-// opens, the offered and proposed times as the axis reads them; the chosen
-// reading, or none on Cancel.
+// opens, the offered and proposed times as the axis reads them; the choice,
+// or none on Cancel.
 struct TrendWindowRequest {
     int32_t mode = 0;
     int32_t anchorX = 0;
@@ -228,9 +228,25 @@ struct TrendWindowRequest {
     std::string dateFormat;
     std::string timeFormat;
 };
+// What the operator took in a window dialog: the offered time itself (its
+// button: the oldest or newest row's moment, whatever its reading), or a
+// reading, typed or left as proposed.
+class TrendWindowChoice {
+public:
+    static TrendWindowChoice Offered() { return TrendWindowChoice(std::nullopt); }
+    static TrendWindowChoice Reading(std::chrono::local_seconds reading) { return TrendWindowChoice(reading); }
+    // Nothing: the offered time.
+    const std::optional<std::chrono::local_seconds>& Typed() const { return _typed; }
+
+private:
+    explicit TrendWindowChoice(std::optional<std::chrono::local_seconds> typed)
+        : _typed(typed)
+    {}
+    std::optional<std::chrono::local_seconds> _typed;
+};
 // The boxes close when their owner goes.
 using TrendWindowDialog
-    = std::function<std::optional<std::chrono::local_seconds>(const TrendWindowRequest&, const PageBoxes::Watch&)>;
+    = std::function<std::optional<TrendWindowChoice>(const TrendWindowRequest&, const PageBoxes::Watch&)>;
 // An application text shown to the operator (10829..10832).
 using TrendWindowMessage = std::function<void(int32_t textId, const PageBoxes::Watch&)>;
 

@@ -147,11 +147,13 @@ CMOTrendDlg::CMOTrendDlg(const TrendWindowRequest& request, QWidget* parent)
 void CMOTrendDlg::TakeEdited()
 {
     const QDateTime chosen(_date->date(), _time->time(), Qt::UTC);
+    _offeredTaken = false;
     _chosen = std::chrono::local_seconds{std::chrono::seconds{chosen.toSecsSinceEpoch()}};
 }
 
 void CMOTrendDlg::TakeOffered()
 {
+    _offeredTaken = true;
     _chosen = _offered;
     const QDateTime offered = FieldsOf(_offered);
     _date->setDate(offered.date());
@@ -181,12 +183,11 @@ int RunOwnedBox(Box* box, const PageBoxes::Watch& owner, const std::function<voi
 
 } // namespace
 
-std::optional<std::chrono::local_seconds> RunTrendWindowDialog(const TrendWindowRequest& request,
-                                                               const PageBoxes::Watch& owner)
+std::optional<TrendWindowChoice> RunTrendWindowDialog(const TrendWindowRequest& request, const PageBoxes::Watch& owner)
 {
     if (owner.Gone())
         return std::nullopt;
-    std::optional<std::chrono::local_seconds> chosen;
+    std::optional<TrendWindowChoice> chosen;
     const int result = RunOwnedBox<CMOTrendDlg>(new CMOTrendDlg(request, QApplication::activeWindow()), owner,
                                                 [&chosen](CMOTrendDlg& dialog) { chosen = dialog.Chosen(); });
     if (result != QDialog::Accepted)

@@ -34,8 +34,11 @@ class CMOTrendDlg : public QDialog {
 public:
     explicit CMOTrendDlg(const TrendWindowRequest& request, QWidget* parent = nullptr);
 
-    // The chosen reading, in the times the request gave.
-    std::chrono::local_seconds Chosen() const { return _chosen; }
+    // The offered time, or the reading in the times the request gave.
+    TrendWindowChoice Chosen() const
+    {
+        return _offeredTaken ? TrendWindowChoice::Offered() : TrendWindowChoice::Reading(_chosen);
+    }
     QDateEdit* DateEditor() const { return _date; }
     QPushButton* OfferedButton() const { return _offeredButton; }
     QPushButton* OkButton() const { return _ok; }
@@ -51,6 +54,7 @@ private:
 
     std::chrono::local_seconds _offered;
     std::chrono::local_seconds _chosen;
+    bool _offeredTaken = false;
     QDateEdit* _date = nullptr;
     QTimeEdit* _time = nullptr;
     QPushButton* _ok = nullptr;
@@ -59,7 +63,6 @@ private:
 
 // The production forms of the area's services: the modal dialog, the
 // message boxes, each closed when its owner goes.
-std::optional<std::chrono::local_seconds> RunTrendWindowDialog(const TrendWindowRequest& request,
-                                                               const PageBoxes::Watch& owner);
+std::optional<TrendWindowChoice> RunTrendWindowDialog(const TrendWindowRequest& request, const PageBoxes::Watch& owner);
 void ShowTrendWindowMessage(int32_t textId, const PageBoxes::Watch& owner);
 bool ShowTrendAreaPrompt(const TrendAreaMessage& message, const std::u16string& text, const PageBoxes::Watch& owner);

@@ -65,25 +65,19 @@ std::chrono::sys_seconds LocalMomentAfter(std::chrono::local_seconds reading,
     const std::vector<std::chrono::sys_seconds> moments = LocalMoments(reading);
     if (moments.empty())
         return SkippedReadingMoment(reading);
-    if (previous) {
-        for (const std::chrono::sys_seconds moment : moments) {
-            if (moment >= *previous)
-                return moment;
-        }
+    if (!previous)
+        return moments.front();
+    // The candidates lie an hour apart: a clock stepped back by minutes is
+    // nearer its own pass than the other, and a tie goes on forward.
+    const auto distance = [&previous](std::chrono::sys_seconds moment) {
+        return moment >= *previous ? moment - *previous : *previous - moment;
+    };
+    std::chrono::sys_seconds nearest = moments.front();
+    for (const std::chrono::sys_seconds moment : moments) {
+        if (distance(moment) <= distance(nearest))
+            nearest = moment;
     }
-    return moments.front();
-}
-
-std::chrono::sys_seconds LocalMomentBy(std::chrono::local_seconds reading, std::chrono::sys_seconds now)
-{
-    const std::vector<std::chrono::sys_seconds> moments = LocalMoments(reading);
-    if (moments.empty())
-        return SkippedReadingMoment(reading);
-    for (auto it = moments.rbegin(); it != moments.rend(); ++it) {
-        if (*it <= now)
-            return *it;
-    }
-    return moments.front();
+    return nearest;
 }
 
 std::chrono::sys_seconds MomentOf(std::chrono::local_seconds reading,

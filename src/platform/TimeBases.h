@@ -28,16 +28,12 @@ std::chrono::sys_seconds LocalMoment(std::chrono::local_seconds reading);
 // hour the clock shows twice when it goes back, none in the hour it skips.
 std::vector<std::chrono::sys_seconds> LocalMoments(std::chrono::local_seconds reading);
 // The moment of a reading without its offset, as rows in order carry it
-// (a trend log, the trend memory, the log storage): the earliest moment the
-// reading can name that is not before the previous row's moment; with no
-// row before, or none not before it, the earliest it can name. A reading the
-// clock skips is read with the offset before the change.
+// (a trend log, the trend memory, the log storage): the moment the reading
+// can name that lies nearest the previous row's moment, the later of two as
+// near; with no row before, the earliest it can name. A reading the clock
+// skips is read with the offset before the change.
 std::chrono::sys_seconds LocalMomentAfter(std::chrono::local_seconds reading,
                                           std::optional<std::chrono::sys_seconds> previous);
-// The moment of the newest reading of a source that writes up to now (the
-// last rows of a log being written): the latest moment the reading can name
-// that is not after now, else the earliest it can name.
-std::chrono::sys_seconds LocalMomentBy(std::chrono::local_seconds reading, std::chrono::sys_seconds now);
 
 // The moment a zone reads as the reading, the zone given by its reading of a
 // moment: the zone's offset at the reading taken as a moment, then once more

@@ -10,7 +10,10 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "TestSupport/CivilSeconds.h"
 #include "TestSupport/QtApplication.h"
+#include "TestSupport/ShiftedClock.h"
 #include "TestSupport/TimeZoneGuard.h"
+#include "platform/ProgramClock.h"
+#include "platform/TimeBases.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -165,6 +169,36 @@ TEST(TrendAreaTime, TicksStandAtTimesTheirLabelsNameExactly)
             EXPECT_LE(value, axis.maximum());
             labels.push_back(axis.tickLabel(value));
         }
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
+// Ticks a day apart, the local display on, over the day the clock goes back:
+// each stands at a midnight, and each day is named once.
+TEST(TrendAreaTime, DayTicksStandAtMidnightsThroughTheDayTheClockGoesBack)
+{
+    struct Case {
+        const char* zone;
+        int month;
+        int day;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", 10, 29, {"30-10 00", "31-10 00", "01-11 00"}},
+        {"America/New_York", 11, 5, {"06-11 00", "07-11 00", "08-11 00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        TestSupport::TimeZoneGuard zone(c.zone);
+        const int64_t start = LocalSeconds(2027, c.month, c.day, 10);
+        CMOTrendTimeAxis axis;
+        axis.EnableLabels();
+        axis.SetWidth(300);
+        axis.SetDisplayTime([](std::chrono::sys_seconds moment) { return platform::LocalReading(moment); });
+        axis.SetWindow(start, start + 3 * 86400 + 3600 - 600, true);
+        std::vector<std::string> labels;
+        for (const double value : axis.tickValues())
+            labels.push_back(axis.tickLabel(value));
         EXPECT_EQ(labels, c.labels);
     }
 }
@@ -326,11 +360,12 @@ TEST(TrendAreaDialog, FontCaptionAndTheOfferedTime)
     dialog.DateEditor()->setDate(QDate(2024, 3, 9));
     dialog.OfferedButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.Chosen(), request.offered);
+    EXPECT_FALSE(dialog.Chosen().Typed().has_value());
+    EXPECT_EQ(dialog.DateEditor()->date(), QDate(2024, 3, 5));
     CMOTrendDlg edited(request);
     edited.DateEditor()->setDate(QDate(2024, 3, 9));
     edited.OkButton()->click();
-    EXPECT_EQ(edited.Chosen(), Reading(UtcSeconds(2024, 3, 9, 9 * 3600 + 30 * 60)));
+    EXPECT_EQ(edited.Chosen().Typed(), Reading(UtcSeconds(2024, 3, 9, 9 * 3600 + 30 * 60)));
 }
 
 // The date picker writes its date as the offered date beside it is written,
@@ -416,7 +451,7 @@ protected:
         const std::filesystem::path path = folder.Path();
         services.dataHost.trendFolder = [this, path] { return folderAbsent ? path / "absent" : path; };
         services.dialog = [this](const TrendWindowRequest& request,
-                                 const PageBoxes::Watch& owner) -> std::optional<std::chrono::local_seconds> {
+                                 const PageBoxes::Watch& owner) -> std::optional<TrendWindowChoice> {
             requests.push_back(request);
             WhileOpen("dialog", owner);
             // The zone changes while the dialog is open.
@@ -427,7 +462,9 @@ protected:
             answers.erase(answers.begin());
             if (!answer)
                 return std::nullopt;
-            return Reading(*answer);
+            if (*answer == kOffered)
+                return TrendWindowChoice::Offered();
+            return TrendWindowChoice::Reading(Reading(*answer));
         };
         services.message = [this](int32_t id, const PageBoxes::Watch& owner) {
             messages.push_back(id);
@@ -439,6 +476,8 @@ protected:
         };
         services.display.local = [this] { return localDisplay; };
         services.display.toDisplay = [this](std::chrono::sys_seconds moment) {
+            if (pcZoneDisplay)
+                return platform::LocalReading(moment);
             return std::chrono::local_seconds{moment.time_since_epoch()} + std::chrono::seconds{displayShift};
         };
         CMOTrendArea::SetServices(services);
@@ -518,8 +557,12 @@ protected:
     MimicRefreshContext context;
     CMOTrendArea* area = nullptr;
     std::vector<TrendWindowRequest> requests;
+    // An answer: the offered time's button.
+    static constexpr int64_t kOffered = std::numeric_limits<int64_t>::min();
     std::vector<std::optional<int64_t>> answers;
     std::vector<int32_t> messages;
+    // The display zone is the PC's (TZ) instead of a shift.
+    bool pcZoneDisplay = false;
     // The station's local-time display: two hours ahead of the logs.
     static constexpr int64_t kDisplayShift = 7200;
     int64_t displayShift = kDisplayShift;
@@ -734,6 +777,75 @@ TEST_F(TrendAreaPageTest, ATimeLeftAsProposedKeepsItsMomentWhenTheZoneChangesMea
     EXPECT_TRUE(messages.empty());
 }
 
+// The offered time's button in the hour the clock shows twice, the local
+// display on, east and west of UTC, the rows from the first pass on and
+// ending in either pass: the window starts at the oldest row or ends at the
+// newest, whichever pass its reading names, with no warning, and the
+// window follows the clock again.
+TEST_F(TrendAreaPageTest, TheOfferedTimeIsItsOwnMomentInTheHourTheClockShowsTwice)
+{
+    struct Case {
+        const char* zone;
+        int64_t change; // the moment the clock goes back
+        const char* day;
+        bool endsInSecondPass;
+        bool startDialog;
+    };
+    constexpr int64_t kBerlin = 1824944400;  // 2027-10-31 01:00 UTC
+    constexpr int64_t kNewYork = 1825567200; // 2027-11-07 06:00 UTC
+    std::vector<Case> cases;
+    for (const bool second : {false, true}) {
+        for (const bool start : {true, false}) {
+            cases.push_back({"Europe/Berlin", kBerlin, "20271031", second, start});
+            cases.push_back({"America/New_York", kNewYork, "20271107", second, start});
+        }
+    }
+    pcZoneDisplay = true;
+    localDisplay = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + (c.endsInSecondPass ? ", ends in the second pass" : ", ends in the first")
+                     + (c.startDialog ? ", start dialog" : ", end dialog"));
+        TestSupport::TimeZoneGuard zone(c.zone);
+        // From 0:05 into the first pass to 0:40 into either.
+        const int64_t first = c.change - 3600 + 300;
+        const int64_t last = c.change - 3600 + 2400 + (c.endsInSecondPass ? 3600 : 0);
+        TestSupport::ShiftedClock clock;
+        clock.StepWall(std::chrono::seconds(last + 5)
+                       - std::chrono::duration_cast<std::chrono::seconds>(clock.WallNow().time_since_epoch()));
+        const platform::ScopedProgramClock scope(clock);
+        TrendTests::WriteFile(folder.Path() / (std::string("001_") + c.day + "_001.csv"),
+                              OlderLog(1, 3, first, 10, static_cast<int>((last - first) / 10 + 1)));
+        Load("1@60@0@100@0@0@1");
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(RefreshUntilDrawn());
+        ASSERT_EQ(area->Data()->GetOldestTime(), first);
+        ASSERT_EQ(area->Data()->GetNewestTime(), last);
+        ASSERT_TRUE(area->Data()->GetFollowLive());
+        if (!c.startDialog) {
+            // An end set before, ten minutes back: not the newest row's.
+            area->Data()->SetFollowLive(false);
+            area->Data()->SetWindowEnd(last - 600);
+        }
+        const LxBox& box = area->TrendBox();
+        requests.clear();
+        messages.clear();
+        answers = {kOffered, std::nullopt};
+        area->Interactor()->event(0, 0, c.startDialog ? box.x + 10 : box.x + box.width + 5, box.y + box.height + 10, 0);
+        EXPECT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        if (c.startDialog) {
+            EXPECT_EQ(area->Data()->GetWindowStart(), first);
+        } else {
+            EXPECT_EQ(area->Data()->GetWindowEnd(), last);
+        }
+        EXPECT_TRUE(area->Data()->GetFollowLive());
+        page.reset();
+        area = nullptr;
+        std::filesystem::remove_all(folder.Path());
+        std::filesystem::create_directories(folder.Path());
+    }
+}
+
 // A switch of the time display shows the window the area holds in the new
 // base at once, before the worker's next collection.
 TEST_F(TrendAreaPageTest, ASwitchOfTheTimeDisplayShowsTheWindowInTheNewBaseAtOnce)
@@ -811,7 +923,7 @@ TEST_F(TrendAreaPageTest, AMemoryAreaOpensNoWindowDialog)
     CMOTrendLxHAxisInteractor interactor(page->Graph(), nullptr, area->Data(), nullptr, true,
                                          [this](const TrendWindowRequest& request, const PageBoxes::Watch&) {
                                              requests.push_back(request);
-                                             return std::optional<std::chrono::local_seconds>();
+                                             return std::optional<TrendWindowChoice>();
                                          },
                                          {});
     interactor.event(0, 0, 70, 250, 0);

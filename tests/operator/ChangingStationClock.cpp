@@ -10,6 +10,8 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
+#include "Mimics/DrawingD2D/WindowsElements/CCollectTrendData.h"
+#include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChartRun.h"
 #include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
@@ -393,6 +395,69 @@ void TrendsGoOnPastTheChange(int64_t changeMs, const std::string& after)
     Screenshot("changing-" + after + "-trends-going-on");
 }
 
+// The older trend page's top area, the trend logs', read now: its window
+// ends at the program clock's now and spans its length, its time axis names
+// times of that window, and its curves reach from well inside the window up
+// to now, none squeezed into a strip at one edge.
+void OlderTopAreaReadsItsWindow(const std::string& after)
+{
+    ASSERT_TRUE(ShowNumberedPage(21)) << ActivePageFile();
+    std::string problem;
+    const auto read = [&] {
+        problem = "no trend log area";
+        CMimicView* older = ActiveOlderPageView();
+        if (older == nullptr || older->Document() == nullptr)
+            return false;
+        CMimic& mimic = older->Document()->Mimic();
+        const int64_t now = ProgramMs() / 1000;
+        for (CMimicObject* object = mimic.GetFirstObject(); object != nullptr; object = mimic.GetNextObject()) {
+            const auto* area = dynamic_cast<const CMOTrendArea*>(object);
+            if (area == nullptr || area->GetSettings().memory != 0 || area->TimeAxis() == nullptr)
+                continue;
+            CMOTrendTimeAxis& axis = *area->TimeAxis();
+            const int64_t start = axis.Start();
+            const int64_t end = axis.End();
+            std::vector<std::string> labels;
+            for (const double value : axis.tickValues())
+                labels.push_back(axis.tickLabel(value));
+            std::string shown;
+            for (const std::string& label : labels)
+                shown += label + " ";
+            problem = "window " + ChangingStation::LocalText(start, "%T") + " - "
+                + ChangingStation::LocalText(end, "%T") + " at " + ChangingStation::LocalText(now, "%T") + ", labels "
+                + shown;
+            if (std::llabs(now - end) > 180 || end - start < 20 * 60 || labels.size() < 2)
+                return false;
+            for (const std::string& label : labels) {
+                // Each label a reading of the window: "HH:MM" between its ends'.
+                bool within = false;
+                for (int64_t t = start; t <= end && !within; t += 60)
+                    within = ChangingStation::LocalText(t, "%H:%M") == label.substr(0, 5);
+                if (!within)
+                    return false;
+            }
+            int drawn = 0;
+            for (int32_t pen = 0; pen < area->PenCount(); ++pen) {
+                const CMOTrendLxChart* curve = area->Grapher() != nullptr ? area->Grapher()->Curve(pen) : nullptr;
+                if (curve == nullptr || curve->data() == nullptr || curve->data()->points().empty())
+                    continue;
+                const auto& points = curve->data()->points();
+                const auto [least, most] = std::minmax_element(points.begin(), points.end(),
+                                                               [](const auto& a, const auto& b) { return a.x < b.x; });
+                problem += ", pen " + std::to_string(pen) + " from " + std::to_string(axis.maximum() - least->x)
+                    + " s to " + std::to_string(axis.maximum() - most->x) + " s before the end";
+                if (axis.maximum() - most->x > 180 || axis.maximum() - least->x < 15 * 60)
+                    return false;
+                ++drawn;
+            }
+            return drawn > 0;
+        }
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(read, kChartWaitMs)) << problem;
+    Screenshot("changing-" + after + "-older-top-area");
+}
+
 // Both servers back at true time and the station's clock with them.
 void BackToTrueTime(Servers& servers)
 {
@@ -520,4 +585,82 @@ TEST(ChangingStation, DaylightSavingChanges)
     BackToTrueTime(servers);
     EXPECT_TRUE(ClockShowsProgramTime()) << platform::ToUtf8(ClockText());
     ChangingStation::ReadTheStation("daylight-saving-true-time-again");
+}
+
+// The night the clocks go back, the servers' clocks (and the station's with
+// the main one's) ten minutes back at 02:40 summer time, as a time
+// synchronisation steps them, and on to 02:05 winter time: the trend logs
+// hold 02:30 after 02:40 and the older trend page's top area reads the rows
+// of each pass at their moments, its window and curves up to now.
+TEST(ChangingStation, AClockStepBackInTheRepeatedHourLeavesTheOlderTrendAreaOnTime)
+{
+    using namespace ChangingStationClock;
+    ASSERT_NE(MainFrame(), nullptr);
+    const int64_t autumn = NextChangeMs(10);
+    if (OffsetSecondsAt(autumn - 1000) == OffsetSecondsAt(autumn + 1000))
+        GTEST_SKIP() << "the station's zone does not change with Central Europe's daylight saving";
+    Servers servers;
+    // 02:39:55 summer time, until the rows pass 02:40.
+    ASSERT_TRUE(servers.SetOffsetMs(autumn - 20 * kMinuteMs - 5 * 1000 - TrueMs()));
+    ASSERT_TRUE(ProgramFollows(servers));
+    ASSERT_TRUE(WaitFor([&] { return ProgramMs() > autumn - 20 * kMinuteMs + 5 * 1000; }, kWaitMs));
+    ASSERT_TRUE(servers.SetOffsetMs(servers.NowMs() - 10 * kMinuteMs - TrueMs()));
+    ASSERT_TRUE(ProgramFollows(servers));
+    EXPECT_EQ(LocalHourMinute(ProgramMs()), u"02:30");
+    Settle(5000);
+    // On to 02:05 winter time: the servers log the rows between.
+    ASSERT_TRUE(servers.SetOffsetMs(autumn + 5 * kMinuteMs - TrueMs()));
+    ASSERT_TRUE(ProgramFollows(servers));
+    OlderTopAreaReadsItsWindow("clock-back-in-repeated-hour");
+    BackToTrueTime(servers);
+}
+
+// The Trends page left open three minutes, then its clock stepped back ten:
+// its log chart asks on at its source's pace, so its newest sample stays
+// within that pace of now, and is not left ahead of the clock after the step.
+TEST(ChangingStation, TheTrendsPagesLogChartKeepsUpWithTheClockWhileItStaysOpen)
+{
+    using namespace ChangingStationClock;
+    ASSERT_NE(MainFrame(), nullptr);
+    Servers servers;
+    ASSERT_TRUE(ShowPageThroughStatusBar("Trends.vemx")) << ActivePageFile();
+    constexpr int64_t kTicksPerMs = 10000;
+    // The log storage keeps a row a second; the chart asks once a period.
+    constexpr int64_t kRowStepMs = 1000;
+    std::string problem;
+    const auto withinPace = [&] {
+        const std::vector<Drawing::Windows::LogChart*> charts
+            = ElementsOf<Drawing::Windows::LogChart>(ActivePageElement());
+        if (charts.empty() || charts.front()->GetCollector() == nullptr) {
+            problem = "no log chart collecting";
+            return false;
+        }
+        Drawing::Windows::LogChart& chart = *charts.front();
+        const int64_t paceMs = chart.GetCollector()->GetPeriodMs() + kRowStepMs;
+        const int64_t now = ProgramMs();
+        std::shared_lock lock(chart.GetLock());
+        int64_t newest = 0;
+        for (uint32_t r = 0; r < chart.GetRunCount(); ++r) {
+            Drawing::Windows::IChannelValueLogHistory* history = chart.GetRun(r)->GetHistory();
+            if (history != nullptr && !history->GetPoints().empty())
+                newest = std::max(newest, history->GetPoints().back().ticks / kTicksPerMs);
+        }
+        problem = "the newest sample is " + ChangingStation::LocalText(newest / 1000, "%F %T") + ", the clock's now "
+            + ChangingStation::LocalText(now / 1000, "%F %T");
+        return newest >= now - paceMs && newest <= now + kRowStepMs;
+    };
+    // Read every half minute for three minutes on the page.
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        EXPECT_TRUE(WaitFor(withinPace, kWaitMs)) << problem;
+        Settle(30000);
+    } while (std::chrono::steady_clock::now() - start < std::chrono::minutes(3));
+    Screenshot("changing-trends-log-chart-after-three-minutes");
+    ASSERT_TRUE(servers.SetOffsetMs(-10 * kMinuteMs));
+    ASSERT_TRUE(ProgramFollows(servers));
+    EXPECT_TRUE(WaitFor(withinPace, kWaitMs)) << problem;
+    Settle(10000);
+    EXPECT_TRUE(WaitFor(withinPace, kWaitMs)) << problem;
+    Screenshot("changing-trends-log-chart-after-clock-back");
+    BackToTrueTime(servers);
 }

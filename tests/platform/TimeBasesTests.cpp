@@ -62,8 +62,7 @@ TEST(TimeBases, ADayThatLosesAnHour)
 
 // The night Berlin's clock goes back, 2027-10-31 03:00 to 02:00 (01:00 UTC):
 // a reading of 02:xx names two moments an hour apart; rows in order take the
-// earliest not before the row before them, the newest row of a log being
-// written the latest not after now.
+// one nearest the row before them.
 TEST(TimeBases, ReadingsOfTheNightTheClockGoesBack)
 {
     TestSupport::TimeZoneGuard zone("Europe/Berlin");
@@ -83,7 +82,7 @@ TEST(TimeBases, ReadingsOfTheNightTheClockGoesBack)
         {"02:30 after 02:29 summer time", at(2, 30), at(0, 29), at(0, 30)},
         {"02:00 after 02:59 summer time", at(2, 0), at(0, 59), at(1, 0)},
         {"02:30 after 02:29 winter time", at(2, 30), at(1, 29), at(1, 30)},
-        {"02:30 out of order, before a later row", at(2, 30), at(5, 0), at(0, 30)},
+        {"02:30 out of order, after a row hours later", at(2, 30), at(5, 0), at(1, 30)},
         {"03:00 winter time after 02:59 winter time", at(3, 0), at(1, 59), at(2, 0)},
     };
     for (const Case& c : cases) {
@@ -97,13 +96,69 @@ TEST(TimeBases, ReadingsOfTheNightTheClockGoesBack)
     const std::vector<sys_seconds> twice = platform::LocalMoments(Reading(kLocalMidnight + at(2, 30)));
     EXPECT_EQ(twice, (std::vector<sys_seconds>{Moment(kUtcMidnight + at(0, 30)), Moment(kUtcMidnight + at(1, 30))}));
     EXPECT_EQ(platform::LocalMoments(Reading(kLocalMidnight + at(3, 30))).size(), 1u);
+}
 
-    // The newest row of a log, read while the clock shows its first or its
-    // second 02:xx.
-    EXPECT_EQ(platform::LocalMomentBy(Reading(kLocalMidnight + at(2, 29)), Moment(kUtcMidnight + at(0, 30))),
-              Moment(kUtcMidnight + at(0, 29)));
-    EXPECT_EQ(platform::LocalMomentBy(Reading(kLocalMidnight + at(2, 29)), Moment(kUtcMidnight + at(1, 30))),
-              Moment(kUtcMidnight + at(1, 29)));
+// Rows of a log whose writer's clock stepped back by minutes, or stopped a
+// while, in the hour the clock shows twice: each row read after the one
+// before stays in its own pass, and the rows after it follow. (Rows more
+// than half an hour apart cannot tell a gap from a step back.)
+TEST(TimeBases, RowsOfTheRepeatedHourAfterAClockStepBackOrAGap)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    constexpr int64_t kUtcMidnight = 1824940800;   // 2027-10-31 00:00:00 UTC
+    constexpr int64_t kLocalMidnight = 1824940800; // the reading 2027-10-31 00:00:00
+    const auto at = [](int64_t hours, int64_t minutes, int64_t secs = 0) { return hours * 3600 + minutes * 60 + secs; };
+    struct Row {
+        int64_t reading;
+        int64_t moment; // since midnight UTC
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"ten minutes back at 02:40 summer time",
+         {{at(2, 39), at(0, 39)},
+          {at(2, 40, 10), at(0, 40, 10)},
+          {at(2, 30, 46), at(0, 30, 46)},
+          {at(2, 50), at(0, 50)},
+          {at(2, 59, 50), at(0, 59, 50)},
+          {at(2, 0), at(1, 0)},
+          {at(2, 30), at(1, 30)},
+          {at(2, 59, 50), at(1, 59, 50)},
+          {at(3, 0), at(2, 0)}}},
+        {"ten minutes back at 02:40 winter time",
+         {{at(1, 50), at(-1, 50)},
+          {at(2, 50), at(0, 50)},
+          {at(2, 0), at(1, 0)},
+          {at(2, 20), at(1, 20)},
+          {at(2, 40, 10), at(1, 40, 10)},
+          {at(2, 30, 46), at(1, 30, 46)},
+          {at(2, 59, 50), at(1, 59, 50)},
+          {at(3, 0), at(2, 0)}}},
+        {"ten minutes back at 02:05 winter time, into the summer pass",
+         {{at(2, 50), at(0, 50)},
+          {at(2, 5), at(1, 5)},
+          {at(2, 55), at(0, 55)},
+          {at(2, 0), at(1, 0)},
+          {at(2, 10), at(1, 10)}}},
+        {"no rows from 02:50 summer time to 02:10 winter time",
+         {{at(2, 40), at(0, 40)},
+          {at(2, 50), at(0, 50)},
+          {at(2, 10), at(1, 10)},
+          {at(2, 35), at(1, 35)},
+          {at(2, 59), at(1, 59)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<sys_seconds> previous;
+        for (const Row& row : c.rows) {
+            SCOPED_TRACE(row.reading);
+            const sys_seconds moment = platform::LocalMomentAfter(Reading(kLocalMidnight + row.reading), previous);
+            EXPECT_EQ(moment.time_since_epoch().count() - kUtcMidnight, row.moment);
+            previous = moment;
+        }
+    }
 }
 
 // The spring change skips 02:00 to 03:00: a reading in the skipped hour names
@@ -114,7 +169,6 @@ TEST(TimeBases, AReadingTheClockSkips)
     const local_seconds skipped = Reading(1711852200); // 2024-03-31 02:30:00, never shown
     EXPECT_TRUE(platform::LocalMoments(skipped).empty());
     EXPECT_EQ(platform::LocalMomentAfter(skipped, std::nullopt), Moment(1711848600)); // 01:30 UTC
-    EXPECT_EQ(platform::LocalMomentBy(skipped, Moment(1711900000)), Moment(1711848600));
 }
 
 // Calendar fields and readings carry no zone: the same in every zone, and

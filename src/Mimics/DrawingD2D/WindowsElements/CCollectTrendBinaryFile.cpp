@@ -46,28 +46,53 @@ bool CCollectTrendBinaryFile::Fetch(const std::vector<TrendRunInfo>& columns, Tr
     const auto symbolCount = static_cast<int32_t>(symbolColumns.size());
     if (channelCount == 0 && symbolCount == 0)
         return false;
-    const IoSystemTime from = TrendTimes::LocalSystemTime(chunk.from * 1000);
-    const IoSystemTime to = TrendTimes::LocalSystemTime(chunk.to * 1000);
     _channelCount = channelCount;
     _symbolCount = symbolCount;
-    int32_t count = 0;
-    if (!_reader.ReadLogStorage(channelCount, channels.data(), symbolCount, symbols.data(), from, to, _dataValid,
-                                kMaxRecords, _buffer.data(), count)
-        || count <= 0 || _dataValid == 0)
-        return false;
-    const int32_t rows = std::min(count, kMaxRecords);
-    // The rows come in order: each is read after the one before.
+    // The servers answer the oldest rows of the window first: an answer that
+    // fills the buffer short of the window's end is read on from its last
+    // row, and the chunk keeps the newest rows, up to the window's end.
+    std::vector<TrendSampleRecord> kept;
     std::optional<int64_t> previous;
-    for (int32_t k = 0; k < rows; ++k) {
-        const TrendRowRecord& source = _buffer[static_cast<std::size_t>(k)];
-        TrendSampleRecord& target = chunk.records[static_cast<std::size_t>(k)];
-        target.time = TrendTimes::MomentMs(source.time, previous);
-        previous = target.time;
-        for (int32_t c = 0; c < channelCount; ++c)
-            target.values[c] = source.values[c] / kChannelScale;
-        for (int32_t c = channelCount; c < channelCount + symbolCount; ++c)
-            target.values[c] = source.values[c];
+    int64_t fromMs = chunk.from * 1000;
+    for (int32_t reads = 0; reads < kMaxReads; ++reads) {
+        int32_t count = 0;
+        if (!_reader.ReadLogStorage(channelCount, channels.data(), symbolCount, symbols.data(),
+                                    TrendTimes::LocalSystemTime(fromMs), TrendTimes::LocalSystemTime(chunk.to * 1000),
+                                    _dataValid, kMaxRecords, _buffer.data(), count)
+            || count <= 0 || _dataValid == 0)
+            break;
+        const int32_t rows = std::min(count, kMaxRecords);
+        const std::size_t before = kept.size();
+        // A read on starts at the last row kept, which comes again.
+        const bool readOn = reads > 0 && !kept.empty();
+        const int64_t lastKept = readOn ? kept.back().time : 0;
+        // The rows come in order: each is read after the one before.
+        for (int32_t k = 0; k < rows; ++k) {
+            const TrendRowRecord& source = _buffer[static_cast<std::size_t>(k)];
+            const int64_t time = TrendTimes::MomentMs(source.time, previous);
+            previous = time;
+            if (readOn && time <= lastKept)
+                continue;
+            TrendSampleRecord target{};
+            target.time = time;
+            for (int32_t c = 0; c < channelCount; ++c)
+                target.values[c] = source.values[c] / kChannelScale;
+            for (int32_t c = channelCount; c < channelCount + symbolCount; ++c)
+                target.values[c] = source.values[c];
+            kept.push_back(target);
+        }
+        if (rows < kMaxRecords || kept.size() == before || kept.back().time >= chunk.to * 1000)
+            break;
+        fromMs = kept.back().time;
+        previous = kept.back().time;
     }
+    if (kept.empty())
+        return false;
+    const std::size_t skipped = kept.size() > static_cast<std::size_t>(TrendSampleChunk::kCapacity)
+        ? kept.size() - static_cast<std::size_t>(TrendSampleChunk::kCapacity)
+        : 0;
+    const auto rows = static_cast<int32_t>(kept.size() - skipped);
+    std::copy(kept.begin() + static_cast<std::ptrdiff_t>(skipped), kept.end(), chunk.records.begin());
     _to = chunk.records[static_cast<std::size_t>(rows - 1)].time / 1000;
     _from = _to - _spanSeconds;
     chunk.from = _from;

@@ -21,6 +21,8 @@ struct TrendSampleChunk;
 class CCollectTrendBinaryFile {
 public:
     static constexpr int32_t kMaxRecords = 1000;
+    // Reads of one window at most, each on from the last.
+    static constexpr int32_t kMaxReads = 8;
     static constexpr std::size_t kColumns = 12;
     // Channel values come in thousandths.
     static constexpr double kChannelScale = 1000.0;
@@ -31,8 +33,9 @@ public:
     CCollectTrendBinaryFile& operator=(const CCollectTrendBinaryFile&) = delete;
 
     // Reads the window the chunk names for the channel and symbol columns
-    // (channels first); the chunk names the columns it holds. Its from and
-    // to become the newest spanSeconds of what the servers gave.
+    // (channels first), on past answers that fill the buffer, the newest
+    // rows kept; the chunk names the columns it holds. Its from and to
+    // become the newest spanSeconds of what the servers gave.
     bool Fetch(const std::vector<TrendRunInfo>& columns, TrendSampleChunk& chunk);
 
 private:

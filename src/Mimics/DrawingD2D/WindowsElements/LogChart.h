@@ -93,6 +93,7 @@ public:
     ObjectRef<IChannelValueLogHistory> GetChannelHistory(uint32_t channel) override;
     // The worker reads the shown window and a tenth of it either side.
     void SyncWindowToView() override;
+    bool AsksAtSourcePace() const override { return true; }
     // As GetChannelHistory, for a symbol; same locking.
     ObjectRef<IChannelValueLogHistory> GetSymbolHistory(const StringBuffer& symbolName);
     void SetDurationShown(uint32_t seconds) override;

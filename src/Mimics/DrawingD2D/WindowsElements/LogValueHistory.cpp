@@ -45,6 +45,12 @@ void LogValueHistory::ClearSamples()
     _received.clear();
 }
 
+void LogValueHistory::StartOver()
+{
+    ClearSamples();
+    _base.clear();
+}
+
 void LogValueHistory::AppendSampleColumn(int32_t column, int64_t lastReceivedMs, const TrendSampleChunk& chunk)
 {
     if (column < 0 || column >= 12)

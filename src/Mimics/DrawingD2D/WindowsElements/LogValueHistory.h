@@ -35,6 +35,8 @@ public:
     bool MergeLive(bool fixedWindow);
     // Keeps the base samples.
     void ClearSamples();
+    // The base samples too: the next answer makes the base anew.
+    void StartOver();
 
     const std::deque<LogValueSample>& GetReceived() const { return _received; }
     const std::deque<LogValueSample>& GetBase() const { return _base; }

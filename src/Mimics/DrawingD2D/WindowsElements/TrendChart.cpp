@@ -15,6 +15,7 @@
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/ProgramClock.h"
 #include "platform/TimeBases.h"
 
 #include <algorithm>
@@ -960,7 +961,7 @@ void TrendChart::UpdateScrollBarRange(int64_t start, int64_t end, int64_t lower,
 
 void TrendChart::StartOverAfterClockStepBack(int64_t now)
 {
-    if (UsesFixedWindow())
+    if (UsesFixedWindow() && !AsksAtSourcePace())
         return;
     const int64_t slack = kClockStepSlackMs * kTicksPerMs;
     if (_lastTickNow != 0 && now < _lastTickNow - slack)
@@ -980,11 +981,42 @@ void TrendChart::StartOverAfterClockStepBack(int64_t now)
     if (newestMs * kTicksPerMs <= now + slack)
         return;
     _clockWentBack = false;
+    if (AsksAtSourcePace()) {
+        // The rows held from ahead of the clock are the servers' no more:
+        // what they answer next, asked at once, is all there is.
+        {
+            std::unique_lock lock(_lock);
+            for (Run* run : AllRuns()) {
+                if (auto* history = dynamic_cast<LogValueHistory*>(run->GetHistory()))
+                    history->StartOver();
+            }
+            _lastReceivedMs = 0;
+        }
+        MarkRunsForRebuild();
+        _askedAt = {};
+        Invalidate();
+        return;
+    }
     if (!_collector || !_collector->StartOver())
         return;
     _firstDrawPending = true;
     ResetAllScrollBars();
     Invalidate();
+}
+
+void TrendChart::AskAtSourcePace()
+{
+    // While following the clock, whatever it did: an answer that fits, or a
+    // clock stepped back under the rows held, must not end the asking.
+    if (!AsksAtSourcePace() || !_collector || _horizontalScrollBar == nullptr
+        || _horizontalScrollBar->GetPosition() + _horizontalScrollBar->GetPageSize()
+            < _horizontalScrollBar->GetMaximum())
+        return;
+    const std::chrono::steady_clock::time_point steady = platform::SteadyNow();
+    if (steady - _askedAt < std::chrono::milliseconds(_collector->GetPeriodMs()))
+        return;
+    _askedAt = steady;
+    SyncWindowToView();
 }
 
 void TrendChart::OnAnimationTickEvent(void* context, uint64_t) { static_cast<TrendChart*>(context)->OnAnimationTick(); }
@@ -1005,6 +1037,7 @@ void TrendChart::OnAnimationTick()
         return;
     const int64_t lower = now - static_cast<int64_t>(_duration) * kTicksPerSecond;
     UpdateScrollBarRange(start, end, lower, now);
+    AskAtSourcePace();
     if (_repaintRequested.exchange(false)) {
         SyncWindowToView();
         Invalidate();

@@ -9,6 +9,7 @@
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -116,6 +117,10 @@ public:
     // exclusive lock (or is the only thread about).
     virtual ObjectRef<IChannelValueLogHistory> GetChannelHistory(uint32_t channel);
     virtual void SyncWindowToView() {}
+    // Whether the source answers only the window it is asked for (the log
+    // storage), so that a chart following the clock asks it again at the
+    // source's pace.
+    virtual bool AsksAtSourcePace() const { return false; }
     virtual bool UsesFixedWindow() const = 0;
     virtual ValuePropertyDescriptor* GetTrendBackGroundColorPD();
     virtual ValuePropertyDescriptor* GetVerticalLineColorPD();
@@ -281,6 +286,9 @@ private:
     // rows would wait for the clock to pass that one, and the window, which
     // ends at now, would stay empty as long.
     void StartOverAfterClockStepBack(int64_t now);
+    // The window asked for again once a source period passed, while the
+    // chart follows the clock and its source wants asking.
+    void AskAtSourcePace();
     // The ticks of the oldest point any run holds; false while none holds one.
     bool OldestPointTicks(int64_t& oldest);
 
@@ -367,6 +375,8 @@ private:
     // chart last started over.
     int64_t _lastTickNow = 0;
     bool _clockWentBack = false;
+    // When the source was last asked at its pace.
+    std::chrono::steady_clock::time_point _askedAt{};
     std::unique_ptr<CCollectTrendData> _collector;
     // Guarded by the lock (exclusive to write).
     int64_t _lastReceivedMs = 0;

@@ -4,7 +4,6 @@
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
 
 #include "connection/TimeRecords.h"
-#include "platform/ProgramClock.h"
 
 namespace Drawing::Windows {
 
@@ -75,6 +74,7 @@ bool TrendLogFile::ReadFirstRows(TrendLineFile& file)
     if (!first || !second)
         return false;
     _firstPos = {*first, dataStart};
+    _tailPos = _firstPos;
     _interval = *second - *first;
     if (ScanTail(file) != TailScan::Found)
         return false;
@@ -87,34 +87,39 @@ TrendLogFile::TailScan TrendLogFile::ScanTail(TrendLineFile& file)
 {
     const int64_t size = file.Size();
     const int64_t tail = size - kTailRows * _rowLength;
-    if (size < 0 || _rowLength <= 0 || tail < _firstPos.offset || !file.Seek(tail))
+    if (size < 0 || _rowLength <= 0 || tail < _firstPos.offset)
         return TailScan::TooShort;
+    // A reading of the hour the clock shows twice is a moment only after
+    // the rows before it: from the row the last scan ended on (the first
+    // row the first time, or when the file got shorter) by jumps of about
+    // 60 seconds of rows to the tail, then row by row to the end.
+    TrendFilePos anchor = _tailPos.offset >= _firstPos.offset && _tailPos.offset < size ? _tailPos : _firstPos;
+    const int64_t jump = SkipWidth(_rowLength, _interval);
     std::string line;
-    if (file.ReadLine(line) != TrendLineFile::Result::Line)
-        return TailScan::NoRow;
-    // The rows before them are not read: the newest reading names the
-    // latest moment it can that is not after now, and the rows after it
-    // follow in order.
-    const int64_t nowMs = platform::WallNowMs();
-    std::optional<int64_t> last;
-    while (file.ReadLine(line) == TrendLineFile::Result::Line) {
-        const std::optional<IoSystemTime> stamp = RowStamp(line);
-        if (!stamp)
-            continue;
-        int64_t ms = 0;
-        if (last) {
-            ms = TrendTimes::MomentMs(*stamp, *last * 1000);
-        } else {
-            ms = TrendTimes::NewestMomentMs(*stamp, nowMs);
-            if (ms < _firstPos.time * 1000)
-                ms = TrendTimes::MomentMs(*stamp, _firstPos.time * 1000);
-        }
-        last = FloorRowSeconds(ms);
+    while (anchor.offset + jump < tail) {
+        if (!file.Seek(anchor.offset + jump) || file.ReadRow(line) != TrendLineFile::Result::Line)
+            break;
+        const int64_t offset = file.Tell();
+        if (file.ReadRow(line) != TrendLineFile::Result::Line)
+            break;
+        anchor = {RowSecondsAfter(line, anchor.time).value_or(anchor.time), offset};
     }
-    const bool found = last.has_value();
-    if (found)
-        _lastTime = *last;
-    return found ? TailScan::Found : TailScan::NoRow;
+    if (!file.Seek(anchor.offset) || file.ReadRow(line) != TrendLineFile::Result::Line)
+        return TailScan::NoRow;
+    TrendFilePos last = anchor;
+    bool found = anchor.offset >= tail;
+    for (int64_t offset = file.Tell(); file.ReadRow(line) == TrendLineFile::Result::Line; offset = file.Tell()) {
+        const std::optional<int64_t> row = RowSecondsAfter(line, last.time);
+        if (!row)
+            continue;
+        last = {*row, offset};
+        found = true;
+    }
+    if (!found)
+        return TailScan::NoRow;
+    _tailPos = last;
+    _lastTime = last.time;
+    return TailScan::Found;
 }
 
 bool TrendLogFile::ContainsEnd(int64_t end)

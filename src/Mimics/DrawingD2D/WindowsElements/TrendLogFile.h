@@ -78,8 +78,9 @@ protected:
     // interval from the first two rows, then the tail scan; the start
     // position and the cursor go to the first row.
     bool ReadFirstRows(TrendLineFile& file);
-    // The last time from the rows within three row lengths of the end: the
-    // rows of a log written up to now, read as such.
+    // The last time: the newest row read after the rows before it, on from
+    // the row the scan before ended on; found when the file holds more than
+    // three row lengths of rows and a row with a time lies in the last three.
     TailScan ScanTail(TrendLineFile& file);
 
     std::filesystem::path _path;
@@ -92,6 +93,8 @@ protected:
     TrendFilePos _firstPos;
     TrendFilePos _startPos;
     TrendFilePos _cursor;
+    // The newest row the last tail scan read.
+    TrendFilePos _tailPos;
 };
 
 } // namespace Drawing::Windows

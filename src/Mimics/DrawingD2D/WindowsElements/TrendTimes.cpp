@@ -56,14 +56,6 @@ int64_t TrendTimes::MomentMs(const IoSystemTime& stamp, std::optional<int64_t> p
     return MsOf(platform::LocalMomentAfter(*reading, previous), stamp);
 }
 
-int64_t TrendTimes::NewestMomentMs(const IoSystemTime& stamp, int64_t nowMs)
-{
-    const std::optional<std::chrono::local_seconds> reading = ReadingOf(stamp);
-    if (!reading)
-        return stamp.milliseconds;
-    return MsOf(platform::LocalMomentBy(*reading, SecondsOf(nowMs)), stamp);
-}
-
 IoSystemTime TrendTimes::LocalSystemTime(int64_t milliseconds)
 {
     const int64_t seconds = FloorSeconds(milliseconds);

@@ -14,13 +14,10 @@ namespace Drawing::Windows {
 class TrendTimes {
 public:
     // The moment of a stamp in milliseconds since 1970, read after a row of
-    // moment previousMs (the earliest moment the stamp can name that is not
-    // before it); nothing before it: the earliest it can name. A year before
+    // moment previousMs (the moment the stamp can name nearest it); nothing
+    // before it: the earliest it can name. A year before
     // 1900 counts as 0 seconds, its milliseconds still added.
     static int64_t MomentMs(const IoSystemTime& stamp, std::optional<int64_t> previousMs);
-    // The moment of the newest stamp of a source that writes up to nowMs:
-    // the latest it can name that is not after now.
-    static int64_t NewestMomentMs(const IoSystemTime& stamp, int64_t nowMs);
     static IoSystemTime LocalSystemTime(int64_t milliseconds);
     // Local midnight of that day, in seconds.
     static int64_t LocalMidnight(int year, int month, int day);

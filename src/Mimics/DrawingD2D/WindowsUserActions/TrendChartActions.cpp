@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace Drawing::Windows {
@@ -27,6 +28,8 @@ constexpr int32_t kTrendActionLogCategory = 2;
 constexpr int32_t kExportLogCategory = 0;
 constexpr int32_t kTrendExportFolderKind = 5;
 constexpr int64_t kWallTicksPerSecond = 10'000'000;
+// Numbers given to an export name already taken, the plain name being the first.
+constexpr int kMaxExportNumber = 99;
 
 constexpr char16_t kNoPageChart[] = u"Couldn't find a Trending element in the mimic!";
 constexpr char16_t kNoChartBesideTextBox[]
@@ -392,11 +395,20 @@ void ExportTrendingClickAction::Execute(IDrawingApplication* application, IPlayW
         = StringBuffer::MakeFormatted(u"_%d%02d%02d_%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
                                       local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     const StringBuffer folder = host.GetDataFolder(kTrendExportFolderKind);
-    const std::u16string name = SafeFileName(_fileName) + std::u16string(suffix.View()) + u".csv";
-    std::u16string path = std::u16string(folder.View());
-    if (!path.empty() && path.back() != u'/')
-        path += u'/';
-    path += name;
+    std::u16string stem = std::u16string(folder.View());
+    if (!stem.empty() && stem.back() != u'/')
+        stem += u'/';
+    stem += SafeFileName(_fileName) + std::u16string(suffix.View());
+    // The local stamp repeats in the hour the clocks go back: a name an
+    // export already took gets a number, so that the second export is
+    // written too.
+    std::u16string path = stem + u".csv";
+    for (int number = 2; number <= kMaxExportNumber; ++number) {
+        std::error_code taken;
+        if (!std::filesystem::exists(std::filesystem::path(platform::ToUtf8(path)), taken) && !taken)
+            break;
+        path = stem + u"_" + platform::ToUtf16(std::to_string(number)) + u".csv";
+    }
     _lastExportPath = StringBuffer(path);
     std::error_code error;
     const std::filesystem::path folderPath(platform::ToUtf8(folder.View()));

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
 
 #include "Mimics/DrawingD2D/WindowsBindings/IVariableManager.h"
+#include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogValueHistory.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChartTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
@@ -21,6 +22,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -636,4 +638,136 @@ TEST_F(LogChartTest, TheRequestNamesTheChannelsThenTheSymbols)
         page.root->RemoveAllChildren();
         attached = false;
     }
+}
+
+namespace {
+
+// The host with a server's log storage behind it: a row a second of one
+// channel over the last 50 minutes, the oldest of the window asked first, as
+// many as the reader takes. A clock stepped back writes over the rows from
+// ahead of it.
+class LogStorageHost final : public TestSupport::FakeDrawingApplication, public ITrendReader {
+public:
+    void RunTo(int64_t nowMs)
+    {
+        std::lock_guard lock(mutex);
+        for (int64_t at = rows.empty() ? nowMs - 3000 * 1000 : rows.back() + 1000; at <= nowMs; at += 1000)
+            rows.push_back(at);
+    }
+    void StepTo(int64_t nowMs)
+    {
+        std::lock_guard lock(mutex);
+        while (!rows.empty() && rows.back() >= nowMs)
+            rows.pop_back();
+        rows.push_back(nowMs);
+    }
+    bool GetTrendLogFolder(int32_t, std::filesystem::path&) override { return false; }
+    std::filesystem::path GetLocalTrendFolder(int32_t) override { return {}; }
+    bool EnumTrendGroups(int32_t& count, GroupListEntry*) override
+    {
+        count = 0;
+        return false;
+    }
+    bool GetTrendGroupLayout(int32_t, int32_t, int32_t, int32_t&, int32_t*, int32_t& count) override
+    {
+        count = 0;
+        return false;
+    }
+    bool GetTrendGroupData(int32_t, int32_t, int32_t, _CHANTEXTRECORD*, int32_t& count) override
+    {
+        count = 0;
+        return false;
+    }
+    bool UpdateTrendGroupData(int32_t, int32_t& count, _CHANUPDATERECORD*) override
+    {
+        count = 0;
+        return false;
+    }
+    bool ReadTrendMemory(int32_t, const IoSystemTime&, int32_t, int32_t&, TrendRowRecord*, int32_t& count) override
+    {
+        count = 0;
+        return false;
+    }
+    bool ReadLogStorage(int32_t, const int32_t*, int32_t, const SymbolNameEntry*, const IoSystemTime& from,
+                        const IoSystemTime& to, int32_t& valid, int32_t capacity, TrendRowRecord* answer,
+                        int32_t& count) override
+    {
+        const int64_t fromMs = TrendTimes::MomentMs(from, std::nullopt);
+        const int64_t toMs = TrendTimes::MomentMs(to, std::nullopt);
+        std::lock_guard lock(mutex);
+        count = 0;
+        for (const int64_t at : rows) {
+            if (at < fromMs || at > toMs || count >= capacity)
+                continue;
+            TrendRowRecord row{};
+            row.time = TrendTimes::LocalSystemTime(at);
+            row.values[0] = 1000.0;
+            answer[count++] = row;
+        }
+        valid = 1;
+        return count > 0;
+    }
+
+    std::mutex mutex;
+    std::vector<int64_t> rows;
+};
+
+} // namespace
+
+// The log chart left open follows the clock: at its source's pace it asks
+// for what is newer than it holds, so its newest sample keeps up with now,
+// also after the clock was stepped back under the rows it held.
+TEST_F(LogChartTest, AChartLeftOpenAsksForNewerRowsAtItsSourcesPaceWhateverTheClockDid)
+{
+    TestSupport::TimeZoneGuard zone("UTC");
+    LogStorageHost host;
+    host.scheduler = &page.scheduler;
+    host.colorTable = page.table.Get();
+    // The Trends page's window: 2026-01-01 to 2035-01-01, the view fitted to
+    // what the servers answer.
+    chart->SetStartDate((2026u << 9) | (1u << 5) | 1u);
+    chart->SetStartTime(0);
+    chart->SetEndDate((2035u << 9) | (1u << 5) | 1u);
+    chart->SetEndTime(0);
+    InsertChannelRun(5);
+    host.RunTo(TrendPage::NowMs());
+    Play();
+    std::string problem;
+    // The newest sample shown lies within the source's pace (a second's row)
+    // of now.
+    const auto upToNow = [&] {
+        chart->OnAnimationTick();
+        NotifyTrendCharts();
+        const int64_t nowMs = TrendPage::NowMs();
+        std::shared_lock lock(chart->GetLock());
+        const IChannelValueLogHistory* history = chart->GetRunCount() > 0 ? chart->GetRun(0)->GetHistory() : nullptr;
+        if (history == nullptr || history->GetPoints().empty()) {
+            problem = "no samples";
+            return false;
+        }
+        const int64_t newestMs = history->GetPoints().back().ticks / 10'000;
+        problem = "the newest sample lies " + std::to_string(newestMs - nowMs) + " ms from now";
+        return newestMs <= nowMs && newestMs >= nowMs - 1000;
+    };
+    const auto pumpUntilUpToNow = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + TrendTests::kPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (upToNow())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    ASSERT_TRUE(pumpUntilUpToNow()) << problem;
+    for (const int64_t step : {3, 3, 3, -600, 3, 3}) {
+        SCOPED_TRACE(step);
+        page.AdvanceSeconds(step);
+        if (step < 0)
+            host.StepTo(TrendPage::NowMs());
+        else
+            host.RunTo(TrendPage::NowMs());
+        EXPECT_TRUE(pumpUntilUpToNow()) << problem;
+    }
+    page.root->DetachProjectOrFrame(&page.project);
+    attached = false;
 }

@@ -134,6 +134,57 @@ TEST(TrendCsvNight, ALogAcrossTheChangeIsReadAtItsMoments)
     }
 }
 
+// The newest row of a log that ends in either pass of the repeated hour,
+// read while the PC's clock is a few minutes behind the writer's or a day
+// later, and again after more rows came: it is read after the rows before
+// it, also where the writer's clock stepped back ten minutes at 02:40.
+TEST(TrendCsvNight, TheNewestRowIsReadAfterTheRowsBeforeItWhateverThePcsClockShows)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    constexpr int64_t kStep = kNightLogStep;
+    constexpr int64_t kSummer0240 = kNightChange - 1200;
+    constexpr int64_t kWinter0240 = kNightChange + 2400;
+    struct Case {
+        const char* what;
+        int64_t last;
+        int64_t stepBackAt; // 0: none
+        int64_t pcBehindLast;
+    };
+    const Case cases[] = {
+        {"ends 02:40 summer time, the PC five minutes behind", kSummer0240, 0, 300},
+        {"ends 02:40 summer time, read a day later", kSummer0240, 0, -86400},
+        {"ends 02:40 winter time, the PC five minutes behind", kWinter0240, 0, 300},
+        {"ends 02:40 winter time, read a day later", kWinter0240, 0, -86400},
+        {"stepped back at 02:40 summer time, ends 02:45, read a day later", kSummer0240 + 300, kSummer0240, -86400},
+        {"stepped back at 02:40 winter time, ends 02:45, the PC behind", kWinter0240 + 300, kWinter0240, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        TestSupport::SteppedClock clock(std::chrono::sys_seconds{std::chrono::seconds{c.last - c.pcBehindLast}});
+        std::string text = Header(3, {101, 102, 103});
+        int64_t moment = kNightLocalMidnight;
+        for (; moment <= (c.stepBackAt != 0 ? c.stepBackAt : c.last); moment += kStep)
+            text += Row(moment, 3);
+        if (c.stepBackAt != 0) {
+            for (moment = c.stepBackAt - 600 + kStep / 2; moment <= c.last; moment += kStep)
+                text += Row(moment, 3);
+        }
+        moment -= kStep;
+        const std::filesystem::path path = folder.Path() / "003_20271031_001.csv";
+        WriteFile(path, text);
+
+        CCollectTrendLogFile file(path, 3);
+        ASSERT_TRUE(file.IsHeaderValid());
+        EXPECT_EQ(file.GetLastTime(), moment);
+        for (int n = 1; n <= 12; ++n)
+            text += Row(moment + n * kStep, 3);
+        WriteFile(path, text);
+        ASSERT_TRUE(file.RefreshLastTime());
+        EXPECT_EQ(file.GetLastTime(), moment + 12 * kStep);
+    }
+}
+
 // The trend memory read on through the repeated hour, the server's rows a
 // minute apart from 02:30 summer time: each read asks after the last row
 // taken and reads the rows that follow at their moments, whether a read

@@ -513,6 +513,39 @@ TEST_F(TrendActionTest, BesideALogChartOnlyTheLogChartIsExportedAndARequestWhile
     EXPECT_FALSE(std::filesystem::exists(dropped));
 }
 
+// Exports at 02:35:00 summer time and 02:35:00 winter time the night the
+// clocks go back: one local stamp, so the second name takes a number; both
+// are written and nothing is refused.
+TEST_F(TrendActionTest, TwoExportsInTheRepeatedHourAreBothWritten)
+{
+    TestSupport::TimeZoneGuard zone("Europe/Berlin");
+    TrendTests::ScratchFolder scratch;
+    page.app.dataFolders[5] = StringBuffer(platform::ToUtf16(scratch.Path().string()));
+    auto panel = Place<Panel>(*page.root, 0.0f, 400.0f, 900.0f, 400.0f);
+    auto logChart = Place<LogChart>(*panel, 0.0f, 0.0f, 600.0f, 316.0f);
+    logChart->SetPlayModeRunsName(StringBuffer(u"TrendActionTests_RepeatedHour"));
+    page.Play();
+    logChart->AddChannelRun(9, false, false);
+    auto button = Place<Button>(*panel, 700.0f, 0.0f, 50.0f, 20.0f);
+    auto action = OnButton<ExportTrendingClickAction>(*button);
+    const struct {
+        int64_t utcSeconds;
+        const char* name;
+    } exports[] = {
+        {1'824'942'900LL, "trendinglog_20271031_023500.csv"},   // 00:35 UTC, summer time
+        {1'824'946'500LL, "trendinglog_20271031_023500_2.csv"}, // 01:35 UTC, winter time
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.name);
+        RunChartTests::SteeredWall() = e.utcSeconds * 10'000'000;
+        EXPECT_EQ(Run(*action), "");
+        logChart->JoinExport();
+        const std::filesystem::path written = scratch.Path() / e.name;
+        EXPECT_EQ(Text(action->GetLastExportPath()), written.string());
+        EXPECT_EQ(ReadLines(written), std::vector<std::string>{"Time,Ch 9 (9)"});
+    }
+}
+
 TEST_F(TrendActionTest, AnExportFolderThatCannotBeMadeEndsInTheFileMessage)
 {
     TestSupport::TimeZoneGuard zone("UTC");
