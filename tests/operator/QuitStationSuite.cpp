@@ -123,9 +123,8 @@ TEST(QuitStation, ARefusedPowerOffLetsNothingGo)
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
     ASSERT_TRUE(control.SetChannelValue(kEjectorChannel, 0));
     ASSERT_TRUE(control.SetChannelValue(OperatorStation::kShutdownChannel, 0));
-    ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << ActivePageFile();
-    ASSERT_TRUE(ClickButtonCaptioned("Lock fire pump 30 s"));
-    ASSERT_TRUE(WaitFor([] { return ChannelValue(kLockChannel) > 0; }, kServerWaitMs)) << "the lock did not start";
+    HeldEjector held;
+    ASSERT_TRUE(PressTheEjector(held)) << "the press wrote no 1 to 4107";
     ASSERT_TRUE(control.ClearCallLog());
 
     ASSERT_TRUE(control.SetChannelValue(OperatorStation::kShutdownChannel, 2));
@@ -133,22 +132,26 @@ TEST(QuitStation, ARefusedPowerOffLetsNothingGo)
         << "no command 26 reached the server";
     // The refused power-off comes at the next check and at every one after.
     Settle(3000);
-    const double counted = ChannelValue(kLockChannel);
-    EXPECT_GT(counted, 0) << "the lock was ended by the refused power-off";
-    EXPECT_TRUE(WaitFor([&] { return ChannelValue(kLockChannel) < counted && ChannelValue(kLockChannel) > 0; }))
-        << "the lock does not count on";
-    EXPECT_NE(MainFrame(), nullptr);
-
-    HeldEjector held;
-    ASSERT_TRUE(PressTheEjector(held)) << "the press wrote no 1 to 4107";
-    Settle(3000);
     EXPECT_EQ(ChannelValue(kEjectorChannel), 1) << "the refused power-off let the held output go";
     EXPECT_TRUE(held.button->IsPressed());
     ASSERT_FALSE(held.widget.isNull());
     QTest::mouseRelease(held.widget.data(), Qt::LeftButton, {}, held.point);
     EXPECT_TRUE(WaitFor([] { return ChannelValue(kEjectorChannel) == 0; }, kServerWaitMs));
+    EXPECT_EQ(WrittenTo(control, kEjectorChannel), std::vector<double>{0.0}) << "the release is written once";
+
+    // The power-off is still refused at every check: a lock started now
+    // counts on.
+    ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << ActivePageFile();
+    ASSERT_TRUE(ClickButtonCaptioned("Lock fire pump 30 s"));
+    ASSERT_TRUE(WaitFor([] { return ChannelValue(kLockChannel) > 0; }, kServerWaitMs)) << "the lock did not start";
+    Settle(3000);
+    const double counted = ChannelValue(kLockChannel);
+    EXPECT_GT(counted, 0) << "the lock was ended by the refused power-off";
+    EXPECT_TRUE(WaitFor([&] { return ChannelValue(kLockChannel) < counted && ChannelValue(kLockChannel) > 0; }))
+        << "the lock does not count on";
 
     // The carousel is not switched off by the refused power-off.
+    ASSERT_NE(MainFrame(), nullptr);
     ASSERT_NE(MainFrame()->GetPageCycle(), nullptr);
     MainFrame()->GetPageCycle()->SetCarouselOn(true);
     Settle(3000);
