@@ -6,6 +6,7 @@
 
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "app/station/StationMachineServices.h"
+#include "app/system/QtLoginManager.h"
 #include "connection/ChannelRecords.h"
 #include "connection/IoMethodTable.h"
 #include "frame/CMainFrame.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QPointer>
 #include <QTest>
 
@@ -198,6 +201,41 @@ TEST(QuitStation, SigtermLetsTheHeldEjectorGo)
     ASSERT_TRUE(PressTheEjector(held)) << "the press wrote no 1 to 4107";
 
     SendSigterm();
+    EXPECT_TRUE(WaitFor([&] { return LastWrittenTo(control, kEjectorChannel) == 0.0; }, kServerWaitMs))
+        << "the held output stays on";
+    EXPECT_EQ(WrittenTo(control, kEjectorChannel), (std::vector<double>{1.0, 0.0}));
+}
+
+// "Ejector: run while held" held, then the machine shuts down at another's
+// request (logind's PrepareForShutdown on the suite's bus): the release is
+// written once before the program goes.
+TEST(QuitStation, AShutdownAnotherStartedLetsTheHeldEjectorGo)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    const QString busAddress = OperatorRun::Station().SystemBusAddress();
+    if (busAddress.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon here";
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kEjectorChannel, 0));
+    ASSERT_TRUE(WaitFor([] { return ChannelValue(kEjectorChannel) == 0; }, kServerWaitMs));
+    ASSERT_TRUE(control.ClearCallLog());
+    HeldEjector held;
+    ASSERT_TRUE(PressTheEjector(held)) << "the press wrote no 1 to 4107";
+
+    const QString name = QStringLiteral("operator-suite-shutdown");
+    {
+        QDBusConnection logind = QDBusConnection::connectToBus(busAddress, name);
+        ASSERT_TRUE(logind.isConnected());
+        ASSERT_TRUE(logind.registerService(QLatin1String(QtLoginManager::kService)));
+        QDBusMessage starting = QDBusMessage::createSignal(QLatin1String(QtLoginManager::kPath),
+                                                           QLatin1String(QtLoginManager::kInterface),
+                                                           QStringLiteral("PrepareForShutdown"));
+        starting << true;
+        ASSERT_TRUE(logind.send(starting));
+        EXPECT_TRUE(WaitFor([] { return MainFrame() == nullptr; }, kServerWaitMs)) << "the program did not end";
+        logind.unregisterService(QLatin1String(QtLoginManager::kService));
+    }
+    QDBusConnection::disconnectFromBus(name);
     EXPECT_TRUE(WaitFor([&] { return LastWrittenTo(control, kEjectorChannel) == 0.0; }, kServerWaitMs))
         << "the held output stays on";
     EXPECT_EQ(WrittenTo(control, kEjectorChannel), (std::vector<double>{1.0, 0.0}));
