@@ -31,7 +31,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include <algorithm>
 #include <functional>
@@ -40,6 +46,8 @@
 #include <vector>
 
 namespace {
+
+constexpr const char* kExitChildDirVariable = "ZV_QUIT_DOOR_CHILD_DIR";
 
 // logind as the program asks it: a delay inhibitor whose release it sees,
 // and a power-off that, accepted, announces the shutdown as logind does.
@@ -294,6 +302,79 @@ TEST_F(ShellQuitDoorTest, EveryRoadOutLetsGoOnceAndARefusedPowerOffNothing)
         EXPECT_FALSE(pulse->IsRunning(nullptr, nullptr));
         EXPECT_TRUE(logind.InhibitorReleased());
     }
+}
+
+// The display going away: Qt's X platform ends the process with exit(1).
+// A station of a process of its own holds a press and a lock and exits so;
+// the process's exit handler lets both go once.
+TEST_F(ShellQuitDoorTest, TheProcessExitingWhileRunningLetsGoOnce)
+{
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> variables
+        = {std::string(kExitChildDirVariable) + "=" + _dir.string(), "QT_QPA_PLATFORM=offscreen"};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (!text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with(kExitChildDirVariable))
+            variables.emplace_back(text);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    std::string filter = "--gtest_filter=ShellQuitDoorChild.DISABLED_ExitsWhileHolding";
+    std::string alsoDisabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {path.data(), filter.data(), alsoDisabled.data(), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // What the process's end does after the exit handler (the statics'
+    // destructors beside the running workers) is not the matter here.
+    (void)status;
+    std::ifstream released(_dir / "released.txt");
+    std::stringstream text;
+    text << released.rdbuf();
+    EXPECT_EQ(text.str(), "button\nlock\n");
+}
+
+TEST(ShellQuitDoorChild, DISABLED_ExitsWhileHolding)
+{
+    const char* dir = std::getenv(kExitChildDirVariable);
+    ASSERT_NE(dir, nullptr);
+    const std::filesystem::path folder(dir);
+    ::setenv("HALVEX_REGISTRY", (folder / "registry.ini").c_str(), 1);
+    TestSupport::EnsureQtApplication();
+    platform::HeadlessMessageBox messageBox;
+    FakePinger pinger;
+    QuickMonitorClock clock;
+    FakeClientTimeZoneSystem timeZones;
+    FakeMainFrameFactory frames;
+    ShellEnvironment environment;
+    environment.messageBox = &messageBox;
+    environment.runtimeFolder = folder / "run";
+    environment.computerName = "TESTPC";
+    environment.shareRoot = folder / "share";
+    environment.pinger = &pinger;
+    environment.monitorClock = &clock;
+    environment.timeZoneSystem = &timeZones;
+    environment.mainFrameFactory = &frames;
+    environment.sleep = [](std::chrono::milliseconds) {};
+    environment.serverFactory
+        = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) { return static_cast<int32_t>(0x800706BAu); };
+    // Never freed, as the program's own, which lives in main's frame that
+    // exit() does not unwind.
+    auto* station = new CZentavialApp;
+    CZentavialApp& app = *station;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    // Never freed either: no destructor drops them before the exit handler.
+    auto* released = new std::ofstream(folder / "released.txt");
+    Drawing::HeldControls& held = app.Host().GetHeldControls();
+    new Drawing::HeldControls::Hold(held.Take([released] { *released << "button\n" << std::flush; }));
+    new Drawing::HeldControls::Hold(
+        held.Take([released] { *released << "lock\n"
+                                         << std::flush; }, Drawing::HeldControls::Kind::Started));
+    std::exit(1);
 }
 
 } // namespace
