@@ -1066,9 +1066,14 @@ void ShellLifecycle::QuitAtProcessExit()
 {
     ShellLifecycle* running = g_running.load();
     QCoreApplication* application = QCoreApplication::instance();
-    // Only on the GUI thread, which owns what the steps touch.
-    if (running != nullptr && application != nullptr && QThread::currentThread() == application->thread())
-        running->QuitFromOutside("the process exits (the display went away)", false);
+    // Only on the GUI thread, which owns what the steps touch; no window is
+    // touched, as the display may be gone.
+    if (running == nullptr || application == nullptr || QThread::currentThread() != application->thread()
+        || running->_quitStepsRun)
+        return;
+    CQORLog::AddLog("The program ends: the process exits (the display went away)", CQORLog::kReportInformation,
+                    "ShellLifecycle::QuitApplication");
+    running->RunQuitSteps();
 }
 
 QDBusConnection ShellLifecycle::SystemBus()

@@ -187,9 +187,9 @@ public:
     // guarded exit (OnAppExit, also for the window's close), start-up's
     // failures, SIGTERM, SIGINT and SIGHUP, the machine's shutdown
     // (PrepareForShutdown, also after this station's own accepted
-    // power-off), the desktop's log-out and the display going away (the
-    // last two through QuitFromOutside). The quit steps run once, bounded in
-    // time; the main window is closed at every call.
+    // power-off), the desktop's log-out (these through QuitFromOutside) and
+    // the display going away (QuitAtProcessExit). The quit steps run once,
+    // bounded in time; the main window is closed at every call.
     void QuitApplication();
     void OnAppExit();
     // Releases every service; answers the event loop's exit code. Runs the
@@ -303,7 +303,7 @@ private:
     // The bus the environment names, or the system bus.
     QDBusConnection SystemBus();
     // The process's exit handler: Qt's X platform ends the process with
-    // exit() when the display goes.
+    // exit() when the display goes. Runs the quit steps alone.
     static void QuitAtProcessExit();
 
     // What the start-up dialog and the outside programs ask of the application.
