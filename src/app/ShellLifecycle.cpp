@@ -24,6 +24,7 @@
 #include "app/IMainFrameFactory.h"
 #include "app/IQuitRequest.h"
 #include "app/IShellApplication.h"
+#include "app/desktop/DesktopQuitWatch.h"
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "app/desktop/MessagePreFilter.h"
@@ -69,9 +70,12 @@
 #include "app/station/UserDecimalSeparator.h"
 #include "app/sync/CZentavialMimicSync.h"
 #include "app/system/LogindMachinePower.h"
+#include "app/system/LogindShutdownWatch.h"
+#include "app/system/ProgramEndSignals.h"
 #include "app/system/QtLoginManager.h"
 #include "app/system/QtTimeDate.h"
 #include "app/system/QtZoneDatabase.h"
+#include "app/system/QuitDeadline.h"
 #include "app/system/SystemAdapterAddressList.h"
 #include "app/system/SystemRemovableDrives.h"
 #include "app/system/SystemTickSource.h"
@@ -92,12 +96,17 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Utf.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -262,7 +271,7 @@ bool ShellLifecycle::InitInstance()
     // The shutdown channel powers the machine off only where the station
     // allows machine changes.
     _registry = std::make_unique<IniRegistry>();
-    _loginManager = std::make_unique<QtLoginManager>();
+    _loginManager = std::make_unique<QtLoginManager>(SystemBus());
     _machinePower = std::make_unique<LogindMachinePower>(AllowsMachineChanges(*_ini), *_loginManager);
     _machineServices = std::make_unique<StationMachineServices>(
         _settings,
@@ -272,8 +281,7 @@ bool ShellLifecycle::InitInstance()
                                          .power = _machinePower.get(),
                                          .registry = _registry.get(),
                                          .processAffinity = nullptr,
-                                         .sleep = nullptr,
-                                         .beforePowerOff = [this] { LetGoOfWhatIsHeld(); }});
+                                         .sleep = nullptr});
     _machineServices->ApplyCoreAffinity(_settings.coreAffinity);
     _machineServices->SaveScreenSaverName();
 
@@ -311,6 +319,7 @@ bool ShellLifecycle::InitInstance()
     if (_mainFrame == nullptr)
         return false;
     CreateServices();
+    WatchProgramEnd();
     // Started once the bar timer it runs exists.
     _serverLocks = std::make_unique<ConnectionServerLocks>(*_connection);
     _toolHolder = std::make_unique<ConfigToolHolder>(*_childPrograms);
@@ -1026,10 +1035,7 @@ bool ShellLifecycle::ReloadServerConfiguration()
 
 void ShellLifecycle::LetGoOfWhatIsHeld()
 {
-    // Before the connection goes, so that the servers hear of each: what the
-    // operator holds ends with its release, a lock counting with its 0, a
-    // pulse still high as its timer would, and the replay this station
-    // turned on in the servers goes off.
+    // Before the connection goes, so that the servers hear of each.
     if (Drawing::Application == &_app.Host())
         _app.Host().GetHeldControls().EndAll();
     Drawing::Windows::ChannelPulseAction::EndRunningPulses();
@@ -1037,8 +1043,11 @@ void ShellLifecycle::LetGoOfWhatIsHeld()
         _stationServices->StopReplayInput();
 }
 
-void ShellLifecycle::QuitApplication()
+void ShellLifecycle::RunQuitSteps()
 {
+    if (std::exchange(_quitStepsRun, true))
+        return;
+    const QuitDeadline deadline(kQuitStepsLimit, &QuitDeadline::EndProcessNow);
     LetGoOfWhatIsHeld();
     if (_startupConnection != nullptr)
         _startupConnection->Cancel();
@@ -1047,8 +1056,70 @@ void ShellLifecycle::QuitApplication()
     if (_connection != nullptr)
         _connection->Shutdown();
     _quitting = true;
+}
+
+void ShellLifecycle::QuitApplication()
+{
+    RunQuitSteps();
     if (_mainFrame != nullptr)
         _mainFrame->CloseMainWindow();
+}
+
+void ShellLifecycle::QuitFromOutside(const std::string& why, bool endLoop)
+{
+    if (_quitStepsRun)
+        return;
+    CQORLog::AddLog("The program ends: " + why, CQORLog::kReportInformation, "ShellLifecycle::QuitApplication");
+    if (_mainFrame != nullptr)
+        _mainFrame->EndReplayOnExit();
+    QuitApplication();
+    if (endLoop && _env.quitRequest != nullptr)
+        _env.quitRequest->PostQuit(0);
+}
+
+namespace {
+
+// The lifecycle the process's exit handler quits; null while none runs.
+std::atomic<ShellLifecycle*> g_running{nullptr};
+
+} // namespace
+
+void ShellLifecycle::QuitAtProcessExit()
+{
+    ShellLifecycle* running = g_running.load();
+    QCoreApplication* application = QCoreApplication::instance();
+    // Only on the GUI thread, which owns what the steps touch; no window is
+    // touched, as the display may be gone.
+    if (running == nullptr || application == nullptr || QThread::currentThread() != application->thread()
+        || running->_quitStepsRun)
+        return;
+    CQORLog::AddLog("The program ends: the process exits (the display went away)", CQORLog::kReportInformation,
+                    "ShellLifecycle::QuitApplication");
+    running->RunQuitSteps();
+}
+
+QDBusConnection ShellLifecycle::SystemBus()
+{
+    if (_env.systemBusAddress.empty())
+        return QDBusConnection::systemBus();
+    if (_systemBusName.empty()) {
+        static std::atomic<int> opened{0};
+        _systemBusName = "zentavial-system-bus-" + std::to_string(++opened);
+    }
+    return QDBusConnection::connectToBus(QString::fromStdString(_env.systemBusAddress),
+                                         QString::fromStdString(_systemBusName));
+}
+
+void ShellLifecycle::WatchProgramEnd()
+{
+    _endSignals = std::make_unique<ProgramEndSignals>(
+        [this](int signal) { QuitFromOutside("signal " + std::to_string(signal), true); });
+    _shutdownWatch = std::make_unique<LogindShutdownWatch>(SystemBus(),
+                                                           [this] { QuitFromOutside("the machine shuts down", true); });
+    _desktopQuit = std::make_unique<DesktopQuitWatch>([this](const std::string& why) { QuitFromOutside(why, false); });
+    g_running.store(this);
+    static const bool exitHandler = std::atexit(&ShellLifecycle::QuitAtProcessExit) == 0;
+    (void)exitHandler;
 }
 
 void ShellLifecycle::OnAppExit()
@@ -1066,6 +1137,10 @@ void ShellLifecycle::OnAppExit()
     const PasswordAnswer answer = _env.passwordPrompt != nullptr
         ? _env.passwordPrompt->Ask(kExitPasswordAction, PasswordMode::Action)
         : PasswordAnswer::WithoutDialog();
+    // The program may have ended while the box was open (a signal, the
+    // machine's shutdown): nothing more to say then.
+    if (_quitStepsRun)
+        return;
     if (answer.accepted) {
         if (_mainFrame != nullptr)
             _mainFrame->EndReplayOnExit();
@@ -1079,7 +1154,12 @@ void ShellLifecycle::OnAppExit()
 int ShellLifecycle::ExitInstance(int loopExitCode)
 {
     // Every exit road, also one that never quit through QuitApplication.
-    LetGoOfWhatIsHeld();
+    RunQuitSteps();
+    ShellLifecycle* self = this;
+    g_running.compare_exchange_strong(self, nullptr);
+    _desktopQuit.reset();
+    _shutdownWatch.reset();
+    _endSignals.reset();
     _app.Host().ReleaseTranslationTable();
     _app.StopBackgroundProcessing();
     _startupConnection.reset();
@@ -1154,6 +1234,8 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _machineServices.reset();
     _machinePower.reset();
     _loginManager.reset();
+    if (!_systemBusName.empty())
+        QDBusConnection::disconnectFromBus(QString::fromStdString(_systemBusName));
     _registry.reset();
     _adapters = nullptr;
     _ownAdapters.reset();

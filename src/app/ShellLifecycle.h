@@ -52,6 +52,10 @@ class ILoginManager;
 class IniRegistry;
 class IMachinePower;
 class DpKeyboardPlugin;
+class DesktopQuitWatch;
+class QDBusConnection;
+class LogindShutdownWatch;
+class ProgramEndSignals;
 class GdiHooks;
 class EasState;
 class IMainFrame;
@@ -139,6 +143,9 @@ struct ShellEnvironment {
     // The GUI thread's short waits of start-up completion; empty, the thread
     // sleeps (tests wait no time).
     std::function<void(std::chrono::milliseconds)> sleep;
+    // The bus the session manager (logind) is asked on; empty takes the
+    // system bus.
+    std::string systemBusAddress;
     // The program shows the start-up dialog, which runs the servers'
     // initialisation sequence; without it the servers' monitors bring them
     // up while start-up waits for an active one.
@@ -171,14 +178,22 @@ public:
     ShellLifecycle(const ShellLifecycle&) = delete;
     ShellLifecycle& operator=(const ShellLifecycle&) = delete;
 
+    // Longest the quit steps may take before the program ends where it stands.
+    static constexpr std::chrono::seconds kQuitStepsLimit{20};
+
     bool InitInstance();
     void CompleteStartup() override;
+    // The one door out of the program. Whatever ends it comes here: the
+    // guarded exit (OnAppExit, also for the window's close), start-up's
+    // failures, SIGTERM, SIGINT and SIGHUP, the machine's shutdown
+    // (PrepareForShutdown, also after this station's own accepted
+    // power-off), the desktop's log-out (these through QuitFromOutside) and
+    // the display going away (QuitAtProcessExit). The quit steps run once,
+    // bounded in time; the main window is closed at every call.
     void QuitApplication();
-    // The quit steps that need the servers: run before the connection goes
-    // and before the station powers itself off.
-    void LetGoOfWhatIsHeld();
     void OnAppExit();
-    // Releases every service; answers the event loop's exit code.
+    // Releases every service; answers the event loop's exit code. Runs the
+    // quit steps first when nothing else did.
     int ExitInstance(int loopExitCode);
 
     bool IsStartupComplete() const { return _startupComplete; }
@@ -274,6 +289,23 @@ public:
     void SwitchScreenSaverOff();
 
 private:
+    // The machine or the desktop is going: the guarded exit's steps without
+    // its password; endLoop ends the event loop where no main window closes it.
+    void QuitFromOutside(const std::string& why, bool endLoop);
+    // The quit steps, once: what is held let go while the servers still hear
+    // it, then the connection goes.
+    void RunQuitSteps();
+    // What the operator holds ends with its release, a lock counting with
+    // its 0, a pulse still high as its timer would, and the replay this
+    // station turned on in the servers goes off.
+    void LetGoOfWhatIsHeld();
+    void WatchProgramEnd();
+    // The bus the environment names, or the system bus.
+    QDBusConnection SystemBus();
+    // The process's exit handler: Qt's X platform ends the process with
+    // exit() when the display goes. Runs the quit steps alone.
+    static void QuitAtProcessExit();
+
     // What the start-up dialog and the outside programs ask of the application.
     void QuitStartup(int exitCode) override;
     void LogStartup(const std::string& line) override;
@@ -324,6 +356,11 @@ private:
     ShellEnvironment _env;
     bool _startupComplete = false;
     bool _quitting = false;
+    bool _quitStepsRun = false;
+    std::unique_ptr<ProgramEndSignals> _endSignals;
+    std::unique_ptr<LogindShutdownWatch> _shutdownWatch;
+    std::unique_ptr<DesktopQuitWatch> _desktopQuit;
+    std::string _systemBusName;
     bool _ownsDrawingApplication = false;
     bool _redundantNetworkRunning = false;
     std::string _computerName;

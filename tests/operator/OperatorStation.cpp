@@ -196,6 +196,7 @@ bool OperatorStation::Prepare(std::string& error, Kind kind)
     _withoutServers = kind == Kind::kWithoutServers;
     _withTools = kind == Kind::kWithTools;
     _changing = kind == Kind::kChanging;
+    _withoutMachineChanges = kind == Kind::kWithoutMachineChanges;
     changingRun = _changing;
     std::string pattern = (fs::temp_directory_path() / "zentavial-operator.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -273,7 +274,7 @@ bool OperatorStation::CopyStation(std::string& error)
         + "\nCHECKMOUSEMOVECHANNEL=" + std::to_string(kMouseMoveChannel)
         + "\nUSERACTIONZENTAVIALONLY=1\nMAXSESSIONIDLETIMEOUT="
         + std::to_string(_withTools ? kShortIdleLogoutSeconds : kIdleLogoutSeconds) + "\n";
-    if (!_systemBusAddress.isEmpty() && !_withTools)
+    if (!_systemBusAddress.isEmpty() && !_withTools && !_withoutMachineChanges)
         stationSettings += "ALLOWMACHINECHANGES=1\n";
     // The installation has global horns 1 and 3.
     stationSettings += "GLOBALHORNMASK=5\n";

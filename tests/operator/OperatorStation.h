@@ -71,6 +71,9 @@ public:
         // that lives through changes: the time it is given by its servers'
         // time synchronisation moves the program's clock (ChangingClock()).
         kChanging,
+        // The demo station that allows no machine changes, though a stand-in
+        // for the session manager may answer on its bus.
+        kWithoutMachineChanges,
     };
 
     // Copies the station, starts its servers and sets the environment;
@@ -130,6 +133,7 @@ private:
     bool _withoutServers = false;
     bool _withTools = false;
     bool _changing = false;
+    bool _withoutMachineChanges = false;
     std::string _chatAddress;
     std::unique_ptr<QProcess> _ioServer;
     std::unique_ptr<QProcess> _chatServer;

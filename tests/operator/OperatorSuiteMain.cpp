@@ -102,6 +102,8 @@ int main(int argc, char** argv)
     // servers, its own run.
     // --changing-station: the demo station with a back-up server, living
     // through changes, its own run.
+    // --quit-station: the demo station that allows no machine changes,
+    // ended by its last step, its own run.
     // --x-screen N: on screen N of the virtual X display that the test
     // script started (ZV_TEST_XDISPLAY), instead of offscreen.
     // --x-display-of NAME: the display named by ZV_TEST_XDISPLAY_<NAME>
@@ -110,6 +112,7 @@ int main(int argc, char** argv)
     bool connectStation = false;
     bool stationStart = false;
     bool changingStation = false;
+    bool quitStation = false;
     bool abortWithServers = false;
     const char* xScreen = nullptr;
     std::string displayVariable = "ZV_TEST_XDISPLAY";
@@ -117,6 +120,7 @@ int main(int argc, char** argv)
         connectStation = connectStation || std::strcmp(argv[i], "--connect-station") == 0;
         stationStart = stationStart || std::strcmp(argv[i], "--station-start") == 0;
         changingStation = changingStation || std::strcmp(argv[i], "--changing-station") == 0;
+        quitStation = quitStation || std::strcmp(argv[i], "--quit-station") == 0;
         abortWithServers = abortWithServers || std::strcmp(argv[i], "--abort-with-servers") == 0;
         if (std::strcmp(argv[i], "--x-screen") == 0 && i + 1 < argc)
             xScreen = argv[i + 1];
@@ -132,6 +136,7 @@ int main(int argc, char** argv)
                        connectStation        ? "ConnectStation.*"
                            : stationStart    ? "StationStart.*:CommaStation.*"
                            : changingStation ? "ChangingStation.*:OperatorSuiteEnd.*"
+                           : quitStation     ? "QuitStation.*"
                                              : "OperatorSuite.*:OperatorSuiteEnd.*");
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
@@ -172,6 +177,7 @@ int main(int argc, char** argv)
     const OperatorStation::Kind kind = connectStation ? OperatorStation::Kind::kWithoutServers
         : stationStart                                ? OperatorStation::Kind::kWithTools
         : changingStation                             ? OperatorStation::Kind::kChanging
+        : quitStation                                 ? OperatorStation::Kind::kWithoutMachineChanges
                                                       : OperatorStation::Kind::kDemo;
     if (!station.Prepare(error, kind)) {
         std::fprintf(stderr, "operator suite: %s\n", error.c_str());

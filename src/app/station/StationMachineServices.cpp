@@ -155,10 +155,8 @@ void StationMachineServices::WatchShutdownChannel(int32_t& state)
     case 0: {
         ChannelStatusAnswer answer{};
         if (_services.connection.GetChannelDataTest(channel, answer) && (answer.alarmStatus & kStateBits) != 0
-            && (answer.alarmStatus & kShutdownBlockedBit) == 0) {
-            _shutdownRequested = true;
+            && (answer.alarmStatus & kShutdownBlockedBit) == 0)
             state = 1;
-        }
         break;
     }
     case 1:
@@ -167,10 +165,12 @@ void StationMachineServices::WatchShutdownChannel(int32_t& state)
         state = 2;
         break;
     case 2:
-        if (!std::exchange(_quitStepsRun, true) && _services.beforePowerOff)
-            _services.beforePowerOff();
+        if (_poweringOff)
+            break;
         // Tried again at every call until it starts; told once.
-        if (!ShutdownSystem() && !_shutdownFailureLogged) {
+        if (ShutdownSystem()) {
+            _poweringOff = true;
+        } else if (!_shutdownFailureLogged) {
             _shutdownFailureLogged = true;
             CQORLog::AddLog("ShutdownSystem", CQORLog::kReportError, kSourceWatch);
         }

@@ -47,9 +47,6 @@ public:
         IniRegistry* registry = nullptr;
         IProcessAffinity* processAffinity = nullptr;
         IThreadSleep* sleep = nullptr;
-        // The program's quit steps that need the servers, run once before
-        // the power-off starts.
-        std::function<void()> beforePowerOff{};
     };
 
     struct StationAddress {
@@ -78,10 +75,14 @@ public:
     bool RestoreScreenSaver();
 
     bool ShutdownSystem();
-    // state: 0 watch, 1 send the command next, 2 shut down next; the main
-    // frame keeps it between calls.
+    // state: 0 watch, 1 send the command next, 2 shut down next (tried at
+    // every call until the power-off is accepted); the main frame keeps it
+    // between calls. Nothing the operator holds is let go here: the session
+    // manager's PrepareForShutdown runs the quit steps once the power-off
+    // goes ahead, and a refused one leaves the station as it was.
     void WatchShutdownChannel(int32_t& state);
-    bool IsShutdownRequested() const { return _shutdownRequested; }
+    // The power-off was accepted: the station is closing.
+    bool IsPoweringOff() const { return _poweringOff; }
 
 private:
     void Sleep(std::chrono::milliseconds duration);
@@ -93,7 +94,6 @@ private:
     StationAddress _stationAddress;
 
     IniValue<std::string> _screenSaverName = IniValue<std::string>::Unreadable();
-    bool _shutdownRequested = false;
+    bool _poweringOff = false;
     bool _shutdownFailureLogged = false;
-    bool _quitStepsRun = false;
 };

@@ -27,13 +27,14 @@ bool AppShellState::IsStartupComplete() const
     return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsStartupComplete();
 }
 
-// Closing too once the shutdown channel asked for the machine's power-off.
+// Closing too once the machine's power-off the shutdown channel asked for
+// was accepted; a refused one leaves the station running as it was.
 bool AppShellState::IsQuitting() const
 {
     if (_app.GetLifecycle() != nullptr && _app.GetLifecycle()->IsQuitting())
         return true;
     const CZentavialAppServices* started = _app.Started();
-    return started != nullptr && started->machineServices != nullptr && started->machineServices->IsShutdownRequested();
+    return started != nullptr && started->machineServices != nullptr && started->machineServices->IsPoweringOff();
 }
 
 // The screen (1..3) a /SCREENn switch chose, 0 without one.

@@ -360,12 +360,11 @@ TEST_F(ShutdownChannelTest, StatusStartsTheCommandThenTheShutdown)
     ASSERT_TRUE(Server(1).SetChannelStatusBits(1001, 0x0200));
     services.WatchShutdownChannel(state);
     EXPECT_EQ(state, 0) << "bit 0x200 holds the shutdown back";
-    EXPECT_FALSE(services.IsShutdownRequested());
 
     ASSERT_TRUE(Server(1).SetChannelStatusBits(1001, 0));
     services.WatchShutdownChannel(state);
     EXPECT_EQ(state, 1);
-    EXPECT_TRUE(services.IsShutdownRequested());
+    EXPECT_FALSE(services.IsPoweringOff());
     EXPECT_EQ(Commands26(), 0);
     EXPECT_EQ(power.shutdowns, 0);
 
@@ -382,23 +381,23 @@ TEST_F(ShutdownChannelTest, StatusStartsTheCommandThenTheShutdown)
     EXPECT_EQ(state, 0);
 }
 
-// The station powers itself off: the program's quit steps that need the
-// servers (what the operator holds, pulses, locks, the replay) run before
-// the first attempt, and once however often the power-off is tried.
-TEST_F(ShutdownChannelTest, TheQuitStepsRunOnceBeforeThePowerGoes)
+// A refused power-off is tried again at every call and leaves the station
+// as it was; an accepted one marks the station powering off and is not asked
+// for again.
+TEST_F(ShutdownChannelTest, OnlyAnAcceptedPowerOffMarksTheStationPoweringOff)
 {
-    Services given = WithPower(machine, &power, *connection);
-    std::vector<int> shutdownsBefore;
-    given.beforePowerOff = [&] { shutdownsBefore.push_back(power.shutdowns); };
-    StationMachineServices services(settings, given);
+    StationMachineServices services(settings, WithPower(machine, &power, *connection));
     int32_t state = 2;
-    services.WatchShutdownChannel(state);
     power.privilege = false;
     services.WatchShutdownChannel(state);
+    services.WatchShutdownChannel(state);
+    EXPECT_FALSE(services.IsPoweringOff());
+    EXPECT_EQ(state, 2);
     power.privilege = true;
     services.WatchShutdownChannel(state);
-    EXPECT_EQ(shutdownsBefore, std::vector<int>{0});
-    EXPECT_EQ(power.shutdowns, 2);
+    EXPECT_TRUE(services.IsPoweringOff());
+    services.WatchShutdownChannel(state);
+    EXPECT_EQ(power.shutdowns, 1);
 }
 
 // Only a channel number of 1 or more switches the watch on: a negative
@@ -415,7 +414,7 @@ TEST_F(ShutdownChannelTest, NoWatchWithoutAChannelNumber)
             services.WatchShutdownChannel(state);
             EXPECT_EQ(state, given);
         }
-        EXPECT_FALSE(services.IsShutdownRequested());
+        EXPECT_FALSE(services.IsPoweringOff());
     }
     EXPECT_EQ(Commands26(), 0);
     EXPECT_EQ(power.shutdowns, 0);
@@ -438,7 +437,7 @@ TEST_F(ShutdownChannelTest, NothingWithoutTheSettingOrAnAnswer)
     state = 0;
     services.WatchShutdownChannel(state);
     EXPECT_EQ(state, 0);
-    EXPECT_FALSE(services.IsShutdownRequested());
+    EXPECT_FALSE(services.IsPoweringOff());
 }
 
 } // namespace

@@ -60,10 +60,11 @@ public:
     bool ShutdownForced() override
     {
         ++shutdowns;
-        return true;
+        return accepts;
     }
 
     int shutdowns = 0;
+    bool accepts = true;
 };
 
 // The main window's timers wired to the application object over one
@@ -269,15 +270,24 @@ TEST_F(AppFrameTimerServicesTest, AShutdownChannelSendsCommand26AndThenPowersOff
     EXPECT_FALSE(shellState.IsQuitting());
     ASSERT_TRUE(Server(1).SetChannelValue(1003, 1));
     frame->OnTimer(1);
-    EXPECT_TRUE(machineServices.IsShutdownRequested());
-    EXPECT_TRUE(shellState.IsQuitting()) << "the frame's carousel goes on while the machine is powered off";
     EXPECT_TRUE(ForcedCommands().empty()) << "the command goes on the next tick";
     frame->OnTimer(1);
     EXPECT_EQ(ForcedCommands(),
               (std::vector<std::array<int32_t, 3>>{{StationMachineServices::kShutdownCommand, 0, 0}}));
     EXPECT_EQ(machine.shutdowns, 0);
+    // Refused: the station runs on as it was, its carousel too.
+    machine.accepts = false;
     frame->OnTimer(1);
-    EXPECT_EQ(machine.shutdowns, 1);
+    frame->OnTimer(1);
+    EXPECT_EQ(machine.shutdowns, 2) << "a refused power-off is tried again";
+    EXPECT_FALSE(shellState.IsQuitting()) << "a refused power-off turned the carousel off";
+    machine.accepts = true;
+    frame->OnTimer(1);
+    EXPECT_EQ(machine.shutdowns, 3);
+    EXPECT_TRUE(machineServices.IsPoweringOff());
+    EXPECT_TRUE(shellState.IsQuitting()) << "the frame's carousel goes on while the machine is powered off";
+    frame->OnTimer(1);
+    EXPECT_EQ(machine.shutdowns, 3) << "an accepted power-off is not asked for again";
 }
 
 TEST_F(AppFrameTimerServicesTest, TheMouseActivityChannelFollowsTheOperator)

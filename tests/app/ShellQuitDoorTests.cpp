@@ -1,0 +1,380 @@
+// Every road that ends the program goes through the lifecycle's one quit
+// door: what the operator holds is let go once, while the servers still hear
+// it, and a power-off that is refused lets nothing go.
+#include "app/ShellTestRoot.h"
+
+#include "Mimics/DrawingD2D/WindowsUserActions/PulseChannelCA.h"
+#include "Mimics/DrawingLib/Host/HeldControls.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "TestSupport/FakeDrawingApplication.h"
+#include "TestSupport/ManualScheduler.h"
+#include "app/host/CZentavialAppServices.h"
+#include "app/station/StationMachineServices.h"
+#include "app/station/StationServices.h"
+#include "app/system/QtLoginManager.h"
+#include "connection/FakeClientTimeZoneSystem.h"
+#include "connection/FakePinger.h"
+#include "connection/SimulatorClientFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVirtualObject>
+#include <QEvent>
+#include <QMetaObject>
+#include <QProcess>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kExitChildDirVariable = "ZV_QUIT_DOOR_CHILD_DIR";
+
+// logind as the program asks it: a delay inhibitor whose release it sees,
+// and a power-off that, accepted, announces the shutdown as logind does.
+class FakeLogind final : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() != QLatin1String(QtLoginManager::kInterface))
+            return false;
+        const QString member = message.member();
+        if (member == QLatin1String("Inhibit")) {
+            int ends[2] = {-1, -1};
+            if (::pipe2(ends, O_CLOEXEC) != 0)
+                return false;
+            {
+                std::lock_guard lock(mutex);
+                inhibitors.push_back(message.arguments().value(0).toString().toStdString() + "/"
+                                     + message.arguments().value(3).toString().toStdString());
+                if (inhibitorEnd >= 0)
+                    ::close(inhibitorEnd);
+                inhibitorEnd = ends[0];
+            }
+            const bool sent
+                = connection.send(message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]))));
+            ::close(ends[1]);
+            return sent;
+        }
+        if (member == QLatin1String("CanPowerOff"))
+            return connection.send(message.createReply(QStringLiteral("yes")));
+        if (member == QLatin1String("PowerOff")) {
+            const bool sent = connection.send(message.createReply());
+            AnnounceShutdown(connection);
+            return sent;
+        }
+        return false;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    static void AnnounceShutdown(const QDBusConnection& connection)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QLatin1String(QtLoginManager::kPath),
+                                                         QLatin1String(QtLoginManager::kInterface),
+                                                         QStringLiteral("PrepareForShutdown"));
+        signal << true;
+        QDBusConnection(connection).send(signal);
+    }
+
+    // The program closed the inhibitor it was given (or never took one).
+    bool InhibitorReleased()
+    {
+        std::lock_guard lock(mutex);
+        if (inhibitorEnd < 0)
+            return true;
+        pollfd watched{inhibitorEnd, POLLIN, 0};
+        return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLHUP) != 0;
+    }
+    void Forget()
+    {
+        std::lock_guard lock(mutex);
+        if (inhibitorEnd >= 0)
+            ::close(inhibitorEnd);
+        inhibitorEnd = -1;
+        inhibitors.clear();
+    }
+
+    std::mutex mutex;
+    std::vector<std::string> inhibitors;
+    int inhibitorEnd = -1;
+};
+
+// Swallows the application's quit event once the program's own watch saw
+// it, so that the tests' application keeps running.
+class SwallowQuit final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Quit; }
+};
+
+class ShellQuitDoorTest : public ShellTestRoot {
+protected:
+    void SetUp() override
+    {
+        ShellTestRoot::SetUp();
+        pinger.SetReachable(inet_addr("127.0.0.1"), false);
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!daemon.waitForStarted(10000))
+            GTEST_SKIP() << "no dbus-daemon here";
+        QByteArray address;
+        while (!address.contains('\n') && daemon.waitForReadyRead(10000))
+            address += daemon.readAllStandardOutput();
+        ASSERT_TRUE(address.contains('\n'));
+        busAddress = QString::fromUtf8(address.trimmed()).toStdString();
+        logindBus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QString::fromStdString(busAddress), QStringLiteral("fake-logind")));
+        ASSERT_TRUE(logindBus->isConnected());
+        ASSERT_TRUE(logindBus->registerService(QLatin1String(QtLoginManager::kService)));
+        logindThread.start();
+        logind.moveToThread(&logindThread);
+        ASSERT_TRUE(logindBus->registerVirtualObject(QLatin1String(QtLoginManager::kPath), &logind));
+        QCoreApplication::instance()->installEventFilter(&swallowQuit);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::instance()->removeEventFilter(&swallowQuit);
+        if (logindBus != nullptr) {
+            logindBus->unregisterObject(QLatin1String(QtLoginManager::kPath));
+            logindBus.reset();
+            QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
+        }
+        logindThread.quit();
+        logindThread.wait();
+        logind.Forget();
+        daemon.terminate();
+        daemon.waitForFinished(10000);
+        ShellTestRoot::TearDown();
+    }
+
+    ShellEnvironment BusEnvironment()
+    {
+        ShellEnvironment environment = Environment();
+        environment.pinger = &pinger;
+        environment.monitorClock = &clock;
+        environment.timeZoneSystem = &timeZones;
+        environment.systemBusAddress = busAddress;
+        environment.serverFactory = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) {
+            return static_cast<int32_t>(0x800706BAu);
+        };
+        return environment;
+    }
+
+    FakePinger pinger;
+    QuickMonitorClock clock;
+    FakeClientTimeZoneSystem timeZones;
+    QProcess daemon;
+    std::string busAddress;
+    std::unique_ptr<QDBusConnection> logindBus;
+    QThread logindThread;
+    FakeLogind logind;
+    SwallowQuit swallowQuit;
+};
+
+// Each road out of the program (or not out of it: a refused power-off)
+// against every hold the station keeps for the operator: a current page's
+// held button, the on-screen keyboard's held key and an older page's held
+// push button (presses listed in the host's HeldControls), a lock counting,
+// a pulse still high and the NMEA replay input this station started.
+TEST_F(ShellQuitDoorTest, EveryRoadOutLetsGoOnceAndARefusedPowerOffNothing)
+{
+    const auto shutdownChannel = [](CZentavialApp& app) {
+        int32_t state = 2;
+        app.GetLifecycle()->MachineServices()->WatchShutdownChannel(state);
+    };
+    const struct Road {
+        const char* what;
+        bool allowMachineChanges;
+        bool quits;
+        bool fromOutside;
+        std::function<void(CZentavialApp&)> road;
+    } roads[] = {
+        {"the guarded exit", false, true, false, [](CZentavialApp& app) { app.OnAppExit(); }},
+        {"SIGTERM", false, true, true, [](CZentavialApp&) { ::raise(SIGTERM); }},
+        {"SIGINT", false, true, true, [](CZentavialApp&) { ::raise(SIGINT); }},
+        {"SIGHUP", false, true, true, [](CZentavialApp&) { ::raise(SIGHUP); }},
+        {"a shutdown another started (PrepareForShutdown)", false, true, true,
+         [this](CZentavialApp&) { FakeLogind::AnnounceShutdown(*logindBus); }},
+        {"the station's own power-off, accepted", true, true, true, shutdownChannel},
+        {"the desktop's log-out (the session manager's quit)", false, true, true,
+         [](CZentavialApp&) {
+             QEvent quit(QEvent::Quit);
+             QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+         }},
+        {"the event loop ending", false, true, true,
+         [](CZentavialApp&) { QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"); }},
+        {"the station's own power-off, refused (no machine changes)", false, false, false, shutdownChannel},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        PresetStationIni("TESTPC_ZENTAVIAL.INI",
+                         std::string("[Settings]\nSYSTEMSHUTDOWNCHANNEL=4108\nNMEAINREPLAYSERVERCOMPORT=3\n")
+                             + (road.allowMachineChanges ? "ALLOWMACHINECHANGES=1\n" : ""));
+        logind.Forget();
+        // The pages' host of the pulse below; the station's own host is the
+        // one the program lets go through.
+        TestSupport::ManualScheduler scheduler;
+        TestSupport::FakeDrawingApplication pages;
+        pages.scheduler = &scheduler;
+        Drawing::Application = nullptr;
+        CZentavialApp app;
+        ASSERT_TRUE(app.InitInstance(BusEnvironment()));
+        {
+            std::lock_guard lock(logind.mutex);
+            EXPECT_EQ(logind.inhibitors, std::vector<std::string>{"shutdown/delay"});
+        }
+        ASSERT_NE(app.Started(), nullptr);
+        StationServices& station = app.Started()->stationServices;
+        station.StartReplayInput();
+        ASSERT_TRUE(station.HasReplayInput());
+
+        std::vector<std::string> released;
+        const auto release = [&released, &app, this](const char* what) {
+            return [&released, &app, what, this] {
+                const bool serversThere = !app.GetLifecycle()->IsQuitting() && lastFrame->clusterTimerStops == 0;
+                released.push_back(std::string(what) + (serversThere ? "" : " (servers gone)"));
+            };
+        };
+        Drawing::HeldControls& held = app.Host().GetHeldControls();
+        Drawing::HeldControls::Hold button = held.Take(release("button"));
+        Drawing::HeldControls::Hold key = held.Take(release("key"));
+        Drawing::HeldControls::Hold pushButton = held.Take(release("push button"));
+        Drawing::HeldControls::Hold lock = held.Take(release("lock"), Drawing::HeldControls::Kind::Started);
+        Drawing::ObjectRef<Drawing::Windows::PulseChannelClickAction> pulse
+            = Drawing::MakeObject<Drawing::Windows::PulseChannelClickAction>();
+        Drawing::Windows::PulseChannelClickAction::ChannelNumberPD.SetValue(pulse.Get(), 4101u);
+        pulse->Execute(&pages, nullptr, nullptr);
+        ASSERT_TRUE(pulse->IsRunning(nullptr, nullptr));
+        lastFrame->calls.clear();
+
+        road.road(app);
+        if (road.quits) {
+            EXPECT_TRUE(PumpUntil([&] { return app.GetLifecycle()->IsQuitting(); })) << "the program did not quit";
+        } else {
+            // Long enough for a signal or a bus message to have come through.
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        const std::vector<std::string> all{"button", "key", "push button", "lock"};
+        if (road.quits) {
+            EXPECT_EQ(released, all);
+            EXPECT_FALSE(pulse->IsRunning(nullptr, nullptr)) << "the pulse stays high";
+            EXPECT_FALSE(station.HasReplayInput()) << "the replay input runs on";
+            EXPECT_NE(std::find(lastFrame->calls.begin(), lastFrame->calls.end(), "close"), lastFrame->calls.end());
+            EXPECT_EQ(std::count(lastFrame->calls.begin(), lastFrame->calls.end(), "end replay"),
+                      road.fromOutside ? 1 : 0);
+            // The shutdown waits for the steps, not for the program's end.
+            if (road.allowMachineChanges || std::string(road.what).find("PrepareForShutdown") != std::string::npos) {
+                EXPECT_TRUE(PumpUntil([&] { return logind.InhibitorReleased(); }));
+            }
+        } else {
+            EXPECT_TRUE(released.empty());
+            EXPECT_TRUE(pulse->IsRunning(nullptr, nullptr)) << "the pulse was ended early";
+            EXPECT_TRUE(station.HasReplayInput()) << "the replay input was stopped for good";
+            EXPECT_FALSE(app.GetLifecycle()->IsQuitting());
+            EXPECT_FALSE(app.GetLifecycle()->MachineServices()->IsPoweringOff()) << "the carousel would stop";
+            EXPECT_FALSE(logind.InhibitorReleased());
+        }
+        // What follows (another signal, the loop's end, the exit) lets go of
+        // nothing twice; a refused power-off's station lets go at its exit.
+        ::raise(SIGTERM);
+        PumpUntil([&] { return app.GetLifecycle()->IsQuitting(); });
+        EXPECT_EQ(app.ExitInstance(0), 0);
+        EXPECT_EQ(released, all);
+        EXPECT_FALSE(pulse->IsRunning(nullptr, nullptr));
+        EXPECT_TRUE(logind.InhibitorReleased());
+    }
+}
+
+// The display going away: Qt's X platform ends the process with exit(1).
+// A station of a process of its own holds a press and a lock and exits so;
+// the process's exit handler lets both go once.
+TEST_F(ShellQuitDoorTest, TheProcessExitingWhileRunningLetsGoOnce)
+{
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> variables
+        = {std::string(kExitChildDirVariable) + "=" + _dir.string(), "QT_QPA_PLATFORM=offscreen"};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (!text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with(kExitChildDirVariable))
+            variables.emplace_back(text);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    std::string filter = "--gtest_filter=ShellQuitDoorChild.DISABLED_ExitsWhileHolding";
+    std::string alsoDisabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {path.data(), filter.data(), alsoDisabled.data(), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // What the process's end does after the exit handler (the statics'
+    // destructors beside the running workers) is not the matter here.
+    (void)status;
+    std::ifstream released(_dir / "released.txt");
+    std::stringstream text;
+    text << released.rdbuf();
+    EXPECT_EQ(text.str(), "button\nlock\n");
+}
+
+TEST(ShellQuitDoorChild, DISABLED_ExitsWhileHolding)
+{
+    const char* dir = std::getenv(kExitChildDirVariable);
+    ASSERT_NE(dir, nullptr);
+    const std::filesystem::path folder(dir);
+    ::setenv("HALVEX_REGISTRY", (folder / "registry.ini").c_str(), 1);
+    TestSupport::EnsureQtApplication();
+    platform::HeadlessMessageBox messageBox;
+    FakePinger pinger;
+    QuickMonitorClock clock;
+    FakeClientTimeZoneSystem timeZones;
+    FakeMainFrameFactory frames;
+    ShellEnvironment environment;
+    environment.messageBox = &messageBox;
+    environment.runtimeFolder = folder / "run";
+    environment.computerName = "TESTPC";
+    environment.shareRoot = folder / "share";
+    environment.pinger = &pinger;
+    environment.monitorClock = &clock;
+    environment.timeZoneSystem = &timeZones;
+    environment.mainFrameFactory = &frames;
+    environment.sleep = [](std::chrono::milliseconds) {};
+    environment.serverFactory
+        = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) { return static_cast<int32_t>(0x800706BAu); };
+    // Never freed, as the program's own, which lives in main's frame that
+    // exit() does not unwind.
+    auto* station = new CZentavialApp;
+    CZentavialApp& app = *station;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    // Never freed either: no destructor drops them before the exit handler.
+    auto* released = new std::ofstream(folder / "released.txt");
+    Drawing::HeldControls& held = app.Host().GetHeldControls();
+    new Drawing::HeldControls::Hold(held.Take([released] { *released << "button\n" << std::flush; }));
+    new Drawing::HeldControls::Hold(
+        held.Take([released] { *released << "lock\n"
+                                         << std::flush; }, Drawing::HeldControls::Kind::Started));
+    std::exit(1);
+}
+
+} // namespace
