@@ -388,6 +388,36 @@ TEST_F(AlarmListTest, ARowWithoutConfigurationShowsOnlyIndexDateAndTime)
     EXPECT_EQ(Cell(0, 5), u"Alarm 0");
 }
 
+// A row shows its channel only from both of its records: a configuration
+// with no value beside it is no normal, unacknowledged 0, and a click on
+// such a row acknowledges nothing rather than every alarm.
+TEST_F(AlarmListTest, ARowIsBuiltOnlyFromBothOfItsChannelsRecords)
+{
+    struct Case {
+        const char* name;
+        bool withConfig;
+        bool withValue;
+    };
+    for (const Case c :
+         {Case{"configuration only", true, false}, Case{"value only", false, true}, Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        host.Fill(1);
+        host.alarms[0].withConfig = c.withConfig;
+        host.alarms[0].withValue = c.withValue;
+        host.acknowledged.clear();
+        List().StartPlaying();
+        Tick(10);
+        const bool both = c.withConfig && c.withValue;
+        // Tag, Description, Status.
+        EXPECT_EQ(Cell(0, 0), both ? u"T0" : u"");
+        EXPECT_EQ(Cell(0, 1), both ? u"Alarm 0" : u"");
+        EXPECT_EQ(Cell(0, 2).empty(), !both);
+        ClickRow(0);
+        EXPECT_EQ(host.acknowledged.size(), c.withValue ? 1u : 0u);
+        List().StopPlaying();
+    }
+}
+
 TEST_F(AlarmListTest, ServerTextsAreShownAsTheyStandCutToTheColumn)
 {
     host.Fill(1);
