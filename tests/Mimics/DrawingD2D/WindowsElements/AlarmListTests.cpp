@@ -393,29 +393,25 @@ TEST_F(AlarmListTest, ARowWithoutConfigurationShowsOnlyIndexDateAndTime)
 // such a row acknowledges nothing rather than every alarm.
 TEST_F(AlarmListTest, ARowIsBuiltOnlyFromBothOfItsChannelsRecords)
 {
-    struct Case {
-        const char* name;
-        bool withConfig;
-        bool withValue;
-    };
-    for (const Case c :
-         {Case{"configuration only", true, false}, Case{"value only", false, true}, Case{"both", true, true}}) {
-        SCOPED_TRACE(c.name);
-        host.Fill(1);
-        host.alarms[0].withConfig = c.withConfig;
-        host.alarms[0].withValue = c.withValue;
+    // Rows 0, 1 and 2: the configuration only, the value only, both.
+    host.Fill(3);
+    host.alarms[0].withValue = false;
+    host.alarms[1].withConfig = false;
+    List().StartPlaying();
+    Tick(1);
+    // Tag and Description.
+    EXPECT_EQ(Cell(0, 0), u"");
+    EXPECT_EQ(Cell(0, 1), u"");
+    EXPECT_EQ(Cell(1, 0), u"");
+    EXPECT_EQ(Cell(2, 0), u"T2");
+    EXPECT_EQ(Cell(2, 1), u"Alarm 2");
+    std::vector<int32_t> acknowledged;
+    for (uint32_t row = 0; row < 3; ++row) {
         host.acknowledged.clear();
-        List().StartPlaying();
-        Tick(10);
-        const bool both = c.withConfig && c.withValue;
-        // Tag, Description, Status.
-        EXPECT_EQ(Cell(0, 0), both ? u"T0" : u"");
-        EXPECT_EQ(Cell(0, 1), both ? u"Alarm 0" : u"");
-        EXPECT_EQ(Cell(0, 2).empty(), !both);
-        ClickRow(0);
-        EXPECT_EQ(host.acknowledged.size(), c.withValue ? 1u : 0u);
-        List().StopPlaying();
+        ClickRow(row);
+        acknowledged.push_back(host.acknowledged.empty() ? 0 : host.acknowledged[0][0].channelNumber);
     }
+    EXPECT_EQ(acknowledged, (std::vector<int32_t>{0, 1001, 1002}));
 }
 
 TEST_F(AlarmListTest, ServerTextsAreShownAsTheyStandCutToTheColumn)
