@@ -17,11 +17,8 @@ public:
     // Every record asked for came, and the caller's records hold them.
     constexpr bool IsWhole() const { return _came == _asked; }
     constexpr bool IsFailed() const { return _came < 0; }
-    // The server answered fewer records than asked; none were copied.
-    constexpr bool IsShort() const { return _came >= 0 && _came < _asked; }
     // How many records the server answered; 0 when the read failed.
     constexpr int32_t Came() const { return _came < 0 ? 0 : _came; }
-    constexpr int32_t Asked() const { return _asked; }
 
 private:
     constexpr BlockRead(int32_t asked, int32_t came)
