@@ -356,7 +356,10 @@ void CMimicView::PollMimicLock()
     }
     int32_t alarm = 0;
     if (_lockChannel >= 1 && GetChannelAlarmState(static_cast<uint32_t>(_lockChannel), alarm)) {
-        if (alarm != 0) {
+        // A lock channel whose records have not come may be in alarm: the
+        // page stays locked until they tell.
+        const CMimicChannel* lock = FindChannel(static_cast<uint32_t>(_lockChannel));
+        if (alarm != 0 || !lock->HasValue() || !lock->HasConfiguration()) {
             _mimicLock = true;
             _serverLocked = true;
             _controlState = ControlState::Locked;

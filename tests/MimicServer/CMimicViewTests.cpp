@@ -1075,6 +1075,31 @@ TEST_F(CMimicViewLockTest, LockChannelAlarmLocksThePage)
     EXPECT_TRUE(view->CheckControlAccess(true));
 }
 
+// A page restarted while its lock channel's records are refused or
+// answered short cannot tell whether the channel is in alarm: it stays
+// locked until they come, and follows the channel then.
+TEST_F(CMimicViewLockTest, ALockChannelNotYetReadKeepsThePageLocked)
+{
+    using Answer = FakeReader::Answer;
+    for (const bool valuesFail : {true, false}) {
+        for (const Answer answer : {Answer::Failed, Answer::Short}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (valuesFail ? "values " : "configuration ") << (answer == Answer::Short));
+            (valuesFail ? reader.values : reader.configurations) = answer;
+            Show(MimicPageSettings{19, true, 100, 2004});
+            view->OnTimer();
+            EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Locked);
+            EXPECT_FALSE(view->CheckControlAccess(false));
+            reader.values = Answer::Whole;
+            reader.configurations = Answer::Whole;
+            view->OnTimer();
+            EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Allowed);
+            EXPECT_TRUE(view->CheckControlAccess(false));
+            view->StopUpdates(true);
+        }
+    }
+}
+
 TEST_F(CMimicViewLockTest, AViewLeavingWhileTheLockChannelIsInAlarmGivesItsLockBack)
 {
     Show(MimicPageSettings{19, true, 100, 2004});
