@@ -562,18 +562,23 @@ TEST(OperatorSuite, AnOlderPageRestartedWhileItsConfigurationIsRefusedLocksOnceI
     ASSERT_TRUE(
         WaitFor([raised] { return MainFrame()->SaveChangesSnapshotWord(kTextsWord) == raised; }, kFrameChecksWaitMs))
         << "the frame did not take the changed texts";
-    // A few refresh ticks of the restarted page with its configuration refused.
+    // A few refresh ticks of the restarted page with its configuration
+    // refused: not knowing whether LT2004 is in alarm, it stays locked.
     Settle(2000);
     ASSERT_FALSE(view.isNull());
+    EXPECT_TRUE(LockedByItsChannel(*view)) << "the page opened for control before its lock channel was read";
     Screenshot("older-page-restarted-configuration-refused");
 
     ASSERT_TRUE(control.ClearForcedStatus(IoPosition::GetBlockChannelData));
-    EXPECT_TRUE(WaitFor([&view] { return view.isNull() || LockedByItsChannel(*view); }, kOlderPageWaitMs))
-        << "the restarted page did not lock while LT2004 is in alarm";
+    EXPECT_TRUE(WaitFor(
+        [&view] {
+            int32_t state = 0;
+            return view.isNull() || (view->GetChannelAlarmState(2004, state) && state != 0);
+        },
+        kOlderPageWaitMs))
+        << "LT2004 shows no alarm on the restarted page";
     ASSERT_FALSE(view.isNull());
-    int32_t state = 0;
-    EXPECT_TRUE(view->GetChannelAlarmState(2004, state));
-    EXPECT_NE(state, 0) << "LT2004 shows no alarm on the restarted page";
+    EXPECT_TRUE(LockedByItsChannel(*view)) << "the restarted page did not lock while LT2004 is in alarm";
     EXPECT_TRUE(WaitFor([&view, alarmColour] { return view.isNull() || LevelTextColour(*view) == alarmColour; },
                         kOlderPageWaitMs))
         << "the level is not in its alarm colour";
