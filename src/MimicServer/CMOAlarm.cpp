@@ -91,6 +91,7 @@ bool CMOAlarm::Fetch(bool force, uint64_t nowMs)
     _count = count;
     if (count == 0) {
         _values.fill(_CHANUPDATERECORD{});
+        _valueCame.fill(false);
         ++_emptyFetches;
         _flashState = _facade.GetFlashState();
         return _emptyFetches <= 2;
@@ -107,6 +108,11 @@ bool CMOAlarm::Fetch(bool force, uint64_t nowMs)
     std::array<bool, kMaxRows> newRow{};
     for (int32_t i = 0; i < count; ++i) {
         if (!SameEntry(_entries[i], fetched[i])) {
+            // Another channel's value record is not this entry's.
+            if (_entries[i].channelNumber != fetched[i].channelNumber) {
+                _values[i] = _CHANUPDATERECORD{};
+                _valueCame[i] = false;
+            }
             _entries[i] = fetched[i];
             changed = true;
             newRow[i] = true;
@@ -118,9 +124,11 @@ bool CMOAlarm::Fetch(bool force, uint64_t nowMs)
     std::array<int32_t, kMaxRows> channels{};
     for (int32_t i = 0; i < count; ++i)
         channels[i] = _entries[i].channelNumber;
-    int32_t answered = 0;
-    if (_facade.UpdateBlockChannelData(count, channels.data(), answered, _values.data())) {
+    std::array<_CHANUPDATERECORD, kMaxRows> values{};
+    if (_facade.UpdateBlockChannelData(count, channels.data(), values.data()).IsWhole()) {
         for (int32_t i = 0; i < count; ++i) {
+            _values[i] = values[i];
+            _valueCame[i] = true;
             _values[i].alarmBit = _entries[i].alarmBit;
             if (_values[i].reserved2 != 0)
                 changed = true;
@@ -128,9 +136,7 @@ bool CMOAlarm::Fetch(bool force, uint64_t nowMs)
     }
     if (changed) {
         std::array<_CHANTEXTRECORD, kMaxRows> configs{};
-        int32_t configsAnswered = 0;
-        _configPending = !_facade.GetBlockChannelData(count, channels.data(), configsAnswered, configs.data())
-            || configsAnswered != count;
+        _configPending = !_facade.GetBlockChannelData(count, channels.data(), configs.data()).IsWhole();
         if (!_configPending) {
             std::copy_n(configs.begin(), count, _config.begin());
             _configTimeMs = nowMs;
@@ -159,12 +165,18 @@ bool CMOAlarm::NextRow()
         return true;
     for (int32_t i = std::max(_cursor, 0); i < kMaxRows; ++i) {
         _values[i] = _CHANUPDATERECORD{};
+        _valueCame[i] = false;
         _config[i] = _CHANTEXTRECORD{};
     }
     return false;
 }
 
 uint8_t CMOAlarm::Level(int32_t row) const { return _entries[row].alarmBit; }
+
+bool CMOAlarm::Unacknowledged(int32_t row, uint16_t mask) const
+{
+    return mask != 0 && (!_valueCame[row] || (_values[row].acknowledge & mask) == 0);
+}
 
 std::u16string CMOAlarm::Tag() const { return RowValid() ? TextOf(_config[_cursor].tagName) : std::u16string(); }
 
@@ -206,7 +218,7 @@ std::u16string CMOAlarm::Units() const
 
 std::u16string CMOAlarm::Value() const
 {
-    if (!RowValid() || !HasValueKind(_config[_cursor]))
+    if (!RowValueCame() || !HasValueKind(_config[_cursor]))
         return {};
     std::u16string text = FormatChannelValue(_values[_cursor], _config[_cursor], true, u".");
     _facade.ApplyDecimalSeparator(text);
@@ -215,21 +227,21 @@ std::u16string CMOAlarm::Value() const
 
 std::u16string CMOAlarm::DelayTime() const
 {
-    if (!RowValid())
+    if (!RowValueCame())
         return {};
     return _facade.FormatAlarmValue(_values[_cursor], _config[_cursor]);
 }
 
 std::u16string CMOAlarm::Status(uint32_t& background, uint32_t& textColor) const
 {
-    if (!RowValid())
+    if (!RowValueCame())
         return {};
     return _facade.FormatChannelStatus(_values[_cursor], _config[_cursor], _flashState != 0, background, textColor);
 }
 
 int32_t CMOAlarm::StatusCode() const
 {
-    if (!RowValid())
+    if (!RowValueCame())
         return 0;
     const int32_t display = GetChannelAlarmDisplayState(_values[_cursor]);
     return display & 3;
@@ -239,7 +251,7 @@ void CMOAlarm::Limits(LimitText& low, LimitText& high) const
 {
     low = {};
     high = {};
-    if (!RowValid())
+    if (!RowValueCame())
         return;
     const _CHANTEXTRECORD& config = _config[_cursor];
     const _CHANUPDATERECORD& value = _values[_cursor];
@@ -303,7 +315,7 @@ bool CMOAlarm::Acknowledge(int32_t row)
         if (row < _count) {
             const uint8_t level = Level(row);
             const uint16_t mask = level < 16 ? static_cast<uint16_t>(1u << level) : 0;
-            if (mask != 0 && (_values[row].acknowledge & mask) == 0)
+            if (Unacknowledged(row, mask))
                 sent = _facade.AcknowledgeChannel(_entries[row].channelNumber, mask);
         }
         if (!sent)
@@ -317,7 +329,7 @@ bool CMOAlarm::Acknowledge(int32_t row)
     for (int32_t i = 0; i < rows; ++i) {
         const uint8_t level = Level(i);
         const uint16_t mask = level < 16 ? static_cast<uint16_t>(1u << level) : 0;
-        if (mask != 0 && (_values[i].acknowledge & mask) == 0) {
+        if (Unacknowledged(i, mask)) {
             channels[n] = _entries[i].channelNumber;
             masks[n] = mask;
             ++n;

@@ -65,7 +65,12 @@ public:
 
 private:
     bool RowValid() const { return _cursor >= 0 && _cursor < _count; }
+    // The cursor's row has the value record of its own entry.
+    bool RowValueCame() const { return RowValid() && _valueCame[_cursor]; }
     uint8_t Level(int32_t row) const;
+    // The row's alarm is to be acknowledged: its word says so, or its value
+    // has not come and the server is left to tell.
+    bool Unacknowledged(int32_t row, uint16_t mask) const;
 
     CMOClientEditorInterface& _facade;
     uint64_t _configTimeMs = 0;
@@ -73,6 +78,8 @@ private:
     bool _configPending = false;
     std::array<_CHANTEXTRECORD, kMaxRows> _config{};
     std::array<_CHANUPDATERECORD, kMaxRows> _values{};
+    // Whether the row's value record came for the entry the row shows.
+    std::array<bool, kMaxRows> _valueCame{};
     std::array<AlarmListEntry, kMaxRows> _entries{};
     int32_t _cursor = 0;
     int32_t _count = 0;

@@ -213,7 +213,8 @@ bool CMOBarGraph::Refresh(MimicRefreshContext* context, bool force)
     bool changed = false;
     CMimicChannel* channel = nullptr;
     FindChannel(context, channel, static_cast<uint32_t>(_channel));
-    if (channel != nullptr && _settingsPending) {
+    // The channel's range and limit type are taken once they have come.
+    if (channel != nullptr && channel->HasConfiguration() && _settingsPending) {
         if (_ownRange == 0) {
             _rangeLow = channel->GetRangeLow();
             _rangeHigh = channel->GetRangeHigh();
@@ -225,6 +226,12 @@ bool CMOBarGraph::Refresh(MimicRefreshContext* context, bool force)
         first->set("EHI", _rangeHigh);
         LayoutZones();
         changed = true;
+    }
+    // Until its value has come the bar keeps what the page drew.
+    if (channel != nullptr && !channel->HasValue()) {
+        if (changed)
+            first->execute(0);
+        return true;
     }
     const double value = channel != nullptr ? channel->GetValue() : 0;
     const bool available = channel != nullptr && channel->IsAvailable();

@@ -322,12 +322,12 @@ std::array<uint32_t, 4> CMOClientEditorInterface::ShadowLineColors(uint32_t colo
     return {lit, shaded, shaded, lit};
 }
 
-bool CMOClientEditorInterface::UpdateBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered,
-                                                      _CHANUPDATERECORD* records) const
+BlockRead CMOClientEditorInterface::UpdateBlockChannelData(int32_t count, const int32_t* channels,
+                                                           _CHANUPDATERECORD* records) const
 {
     const CZentavialAppServices* started = StartedServices();
-    answered = 0;
-    return started != nullptr && started->connection.UpdateBlockChannelData(count, channels, answered, records);
+    return started != nullptr ? started->connection.UpdateBlockChannelData(count, channels, records)
+                              : BlockRead::Refused(count);
 }
 
 bool CMOClientEditorInterface::UpdateChannelData(int32_t channel, _CHANUPDATERECORD& record) const
@@ -336,13 +336,12 @@ bool CMOClientEditorInterface::UpdateChannelData(int32_t channel, _CHANUPDATEREC
     return started != nullptr && started->connection.UpdateChannelData(channel, record);
 }
 
-bool CMOClientEditorInterface::GetBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered,
-                                                   _CHANTEXTRECORD* records) const
+BlockRead CMOClientEditorInterface::GetBlockChannelData(int32_t count, const int32_t* channels,
+                                                        _CHANTEXTRECORD* records) const
 {
     const CZentavialAppServices* started = StartedServices();
-    answered = 0;
-    return started != nullptr
-        && started->connection.GetBlockChannelData(GetUseAltLanguage(), count, channels, records, answered);
+    return started != nullptr ? started->connection.GetBlockChannelData(GetUseAltLanguage(), count, channels, records)
+                              : BlockRead::Refused(count);
 }
 
 bool CMOClientEditorInterface::GetChannelData(int32_t channel, _CHANTEXTRECORD& record) const
@@ -351,12 +350,12 @@ bool CMOClientEditorInterface::GetChannelData(int32_t channel, _CHANTEXTRECORD& 
     return started != nullptr && started->connection.GetChannelData(GetUseAltLanguage(), channel, record);
 }
 
-bool CMOClientEditorInterface::GetBlockChannelVRAXData(int32_t count, const int32_t* channels, int32_t& answered,
-                                                       int32_t* values) const
+BlockRead CMOClientEditorInterface::GetBlockChannelVRAXData(int32_t count, const int32_t* channels,
+                                                            int32_t* values) const
 {
     const CZentavialAppServices* started = StartedServices();
-    answered = 0;
-    return started != nullptr && started->connection.GetBlockChannelVRAXData(count, channels, values, answered);
+    return started != nullptr ? started->connection.GetBlockChannelVRAXData(count, channels, values)
+                              : BlockRead::Refused(count);
 }
 
 bool CMOClientEditorInterface::SetChannelData(int32_t channel, const _CHANUPDATERECORD& record) const

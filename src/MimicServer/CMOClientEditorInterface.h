@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection/AlarmRecords.h"
+#include "connection/BlockRead.h"
 #include "connection/ChannelRecords.h"
 
 #include <array>
@@ -101,12 +102,12 @@ public:
     static std::array<uint32_t, 4> ShadowLineColors(uint32_t color, bool raised);
 
     // --- channel data ---
-    bool UpdateBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered,
-                                _CHANUPDATERECORD* records) const;
+    // The block reads write their records only when every one came.
+    BlockRead UpdateBlockChannelData(int32_t count, const int32_t* channels, _CHANUPDATERECORD* records) const;
     bool UpdateChannelData(int32_t channel, _CHANUPDATERECORD& record) const;
-    bool GetBlockChannelData(int32_t count, const int32_t* channels, int32_t& answered, _CHANTEXTRECORD* records) const;
+    BlockRead GetBlockChannelData(int32_t count, const int32_t* channels, _CHANTEXTRECORD* records) const;
     bool GetChannelData(int32_t channel, _CHANTEXTRECORD& record) const;
-    bool GetBlockChannelVRAXData(int32_t count, const int32_t* channels, int32_t& answered, int32_t* values) const;
+    BlockRead GetBlockChannelVRAXData(int32_t count, const int32_t* channels, int32_t* values) const;
     bool SetChannelData(int32_t channel, const _CHANUPDATERECORD& record) const;
     // Reads the value record, replaces the value and writes it back; false,
     // writing nothing, when the read fails.

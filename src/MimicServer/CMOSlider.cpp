@@ -192,7 +192,7 @@ bool CMOSlider::SetUp(MimicRefreshContext* context)
         return false;
     if ((_flags & kOwnRange) == 0) {
         CMimicChannel* channel = nullptr;
-        if (FindChannel(context, channel, static_cast<uint32_t>(_channel)) == 0)
+        if (FindChannel(context, channel, static_cast<uint32_t>(_channel)) == 0 || !channel->HasConfiguration())
             return false;
         _rangeLow = channel->GetRangeLow();
         _rangeHigh = channel->GetRangeHigh();
@@ -224,23 +224,26 @@ bool CMOSlider::Refresh(MimicRefreshContext* context, bool)
         return true;
     // Own range and own colours are taken once; their effect stays.
     _flags &= kPlainValue;
-    double value = 0;
-    if ((_flags & kPlainValue) != 0) {
-        GetChannelDouble(context, _channel, value);
-    } else {
-        CMimicChannel* channel = nullptr;
-        if (FindChannel(context, channel, static_cast<uint32_t>(_channel)) != 0) {
-            if (channel->GetLimitType() == 0) {
-                _highLimit = _rangeHigh + 1.0;
-                _lowLimit = _rangeLow - 1.0;
-            } else {
-                _lowLimit = channel->GetFirstLimit();
-                _highLimit = channel->GetSecondLimit();
-            }
-            value = channel->GetValue();
+    CMimicChannel* channel = nullptr;
+    // Until the channel's value has come the bar shows nothing read, and a
+    // press cannot write it back.
+    if (FindChannel(context, channel, static_cast<uint32_t>(_channel)) == 0 || !channel->HasValue()
+        || ((_flags & kPlainValue) == 0 && !channel->HasConfiguration())) {
+        _valueShown = false;
+        return true;
+    }
+    if ((_flags & kPlainValue) == 0) {
+        if (channel->GetLimitType() == 0) {
+            _highLimit = _rangeHigh + 1.0;
+            _lowLimit = _rangeLow - 1.0;
+        } else {
+            _lowLimit = channel->GetFirstLimit();
+            _highLimit = channel->GetSecondLimit();
         }
     }
+    const double value = channel->GetValue();
     Draw(value);
+    _valueShown = true;
     if (_writable != 0)
         _dragValue = value;
     return true;
@@ -306,7 +309,7 @@ bool CMOSlider::OnButtonDown(int32_t x, int32_t y)
     _hold.Drop();
     // Before the range is read the bar cannot follow the pointer, and the
     // release would write a value it never showed.
-    if (_writable == 0 || !_setUp || Page() == nullptr)
+    if (_writable == 0 || !_setUp || !_valueShown || Page() == nullptr)
         return false;
     LxPrimitive* hit = Page()->FindPrimitiveAt(GetName(), x, y);
     if (hit != _primitive || !_facade.CheckMimicControlAccess(1))

@@ -70,6 +70,8 @@ private:
     int32_t _flags = 0;
     bool _setUp = false;
     bool _dragging = false;
+    // The bar shows a value its channel sent.
+    bool _valueShown = false;
     // Page units, as the bar's length is.
     double _last = 0;
     std::unique_ptr<LxSimpleContainer> _area;

@@ -8,6 +8,7 @@
 #include "connection/ConfigurationRecords.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -77,8 +78,10 @@ bool CMOTrendMemory::Load()
         pen.channel = layout[i];
         pen.rangeHigh = record.rangeHigh;
         pen.rangeLow = record.rangeLow;
-        pen.limit = values[i].limit1;
-        pen.further = values[i].value;
+        // A pen the server sent no value record for draws no limit line.
+        const bool valueCame = static_cast<int32_t>(i) < valueCount;
+        pen.limit = valueCame ? values[i].limit1 : std::numeric_limits<double>::quiet_NaN();
+        pen.further = valueCame ? values[i].value : std::numeric_limits<double>::quiet_NaN();
         pen.description = Narrow(record.description, std::size(record.description), 40);
         pen.units = Narrow(record.units, std::size(record.units), 5);
         pen.tag = Narrow(record.tagName, std::size(record.tagName), 10);

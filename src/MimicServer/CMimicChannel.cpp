@@ -38,13 +38,24 @@ uint32_t CMimicChannel::GetColor() const
 void CMimicChannel::SetConfiguration(const _CHANTEXTRECORD& record)
 {
     std::memcpy(_config.get(), &record, sizeof(_CHANTEXTRECORD));
+    _hasConfiguration = true;
+    // A value that came before its limit type is in alarm from now on.
+    if (_hasValue)
+        DeriveAlarmState();
 }
 
 void CMimicChannel::Update(const _CHANUPDATERECORD& record)
 {
     std::memcpy(_value.get(), &record, sizeof(_CHANUPDATERECORD));
+    _receivedAcknowledge = record.acknowledge;
+    _hasValue = true;
+    DeriveAlarmState();
+}
+
+void CMimicChannel::DeriveAlarmState()
+{
     const uint16_t status = _value->status;
-    const uint16_t flags = _value->acknowledge;
+    const uint16_t flags = _receivedAcknowledge;
     // Bit 0x200 cancels both limit hits.
     const bool first = (status & 0x0201) == 0x0001;
     const bool second = (status & 0x0202) == 0x0002;

@@ -45,7 +45,11 @@ public:
     // 0 or 0x40, not 1.
     virtual uint16_t IsSensorFailed() const { return _value->status & kStatusSensorFailed; }
     virtual uint8_t HasSpecialValue() const { return _config->specialValue; }
-    virtual void SetZoneValue(int32_t value) { _zoneValue = value; }
+    virtual void SetZoneValue(int32_t value)
+    {
+        _zoneValue = value;
+        _hasZoneValue = true;
+    }
     virtual void SetConfiguration(const _CHANTEXTRECORD& record);
     virtual void Update(const _CHANUPDATERECORD& record);
     // Windows colour (0x00BBGGRR) of a configuration colour code; 0 for an
@@ -54,10 +58,24 @@ public:
 
     const _CHANUPDATERECORD& ValueRecord() const { return *_value; }
 
+    // Whether each record has come since the channel was made: until then
+    // its fields are zeros that no server sent.
+    bool HasValue() const { return _hasValue; }
+    bool HasConfiguration() const { return _hasConfiguration; }
+    bool HasZoneValue() const { return _hasZoneValue; }
+
 private:
+    // The alarm state and limit-flag word of the value record and the
+    // configuration's limit type.
+    void DeriveAlarmState();
+
     uint32_t _channelNumber;
     std::unique_ptr<_CHANUPDATERECORD> _value;
     std::unique_ptr<_CHANTEXTRECORD> _config;
+    uint16_t _receivedAcknowledge = 0;
     int32_t _alarmState = 0;
     int32_t _zoneValue = 0;
+    bool _hasValue = false;
+    bool _hasConfiguration = false;
+    bool _hasZoneValue = false;
 };

@@ -78,17 +78,17 @@ std::u16string FirstElementName(LxPrimitive* primitive)
 // The application's IO-server client through the older pages' facade.
 class FacadeChannelReader : public IMimicChannelReader {
 public:
-    bool ReadValues(int32_t count, const int32_t* channels, int32_t& answered, _CHANUPDATERECORD* records) override
+    BlockRead ReadValues(int32_t count, const int32_t* channels, _CHANUPDATERECORD* records) override
     {
-        return _client.UpdateBlockChannelData(count, channels, answered, records);
+        return _client.UpdateBlockChannelData(count, channels, records);
     }
-    bool ReadConfiguration(int32_t count, const int32_t* channels, int32_t& answered, _CHANTEXTRECORD* records) override
+    BlockRead ReadConfiguration(int32_t count, const int32_t* channels, _CHANTEXTRECORD* records) override
     {
-        return _client.GetBlockChannelData(count, channels, answered, records);
+        return _client.GetBlockChannelData(count, channels, records);
     }
-    bool ReadModuleData(int32_t count, const int32_t* channels, int32_t& answered, int32_t* values) override
+    BlockRead ReadModuleData(int32_t count, const int32_t* channels, int32_t* values) override
     {
-        return _client.GetBlockChannelVRAXData(count, channels, answered, values);
+        return _client.GetBlockChannelVRAXData(count, channels, values);
     }
     int32_t GetUseAltLanguage() const override { return _client.GetUseAltLanguage(); }
 
@@ -356,7 +356,10 @@ void CMimicView::PollMimicLock()
     }
     int32_t alarm = 0;
     if (_lockChannel >= 1 && GetChannelAlarmState(static_cast<uint32_t>(_lockChannel), alarm)) {
-        if (alarm != 0) {
+        // A lock channel whose records have not come may be in alarm: the
+        // page stays locked until they tell.
+        const CMimicChannel* lock = FindChannel(static_cast<uint32_t>(_lockChannel));
+        if (alarm != 0 || !lock->HasValue() || !lock->HasConfiguration()) {
             _mimicLock = true;
             _serverLocked = true;
             _controlState = ControlState::Locked;
@@ -500,9 +503,7 @@ void ReadInBatches(const std::vector<uint32_t>& channels, std::size_t batch, Rea
         asked.assign(channels.begin() + static_cast<std::ptrdiff_t>(start),
                      channels.begin() + static_cast<std::ptrdiff_t>(start + n));
         records.assign(n, Record{});
-        int32_t answered = 0;
-        if (!read(static_cast<int32_t>(n), asked.data(), answered, records.data())
-            || answered != static_cast<int32_t>(n))
+        if (!read(static_cast<int32_t>(n), asked.data(), records.data()).IsWhole())
             continue;
         for (std::size_t i = 0; i < n; ++i)
             use(static_cast<uint32_t>(asked[i]), records[i]);
@@ -516,8 +517,8 @@ void CMimicView::ReadChannelValues()
     bool configurationChanged = false;
     ReadInBatches<_CHANUPDATERECORD>(
         _allChannels, kValueBatch,
-        [this](int32_t n, const int32_t* list, int32_t& answered, _CHANUPDATERECORD* records) {
-            return _reader->ReadValues(n, list, answered, records);
+        [this](int32_t n, const int32_t* list, _CHANUPDATERECORD* records) {
+            return _reader->ReadValues(n, list, records);
         },
         [this, &configurationChanged](uint32_t channel, const _CHANUPDATERECORD& record) {
             if (CMimicChannel* c = FindChannel(channel))
@@ -525,18 +526,34 @@ void CMimicView::ReadChannelValues()
             if (record.reserved2 != 0)
                 configurationChanged = true;
         });
-    if (configurationChanged)
+    if (configurationChanged) {
         ReadAllChannelConfiguration();
-    else
-        ReadChannelConfiguration(_configChannelList);
+        return;
+    }
+    // Records that have not come since the table was built (a restart while
+    // the reads failed) are asked for again on every tick until they come.
+    std::vector<uint32_t> configuration = _configChannelList;
+    std::vector<uint32_t> moduleData;
+    for (const CMimicChannel* channel : _channels) {
+        if (!channel->HasConfiguration())
+            configuration.push_back(channel->ChannelNumber());
+    }
+    for (const uint32_t number : _moduleChannelList) {
+        if (const CMimicChannel* channel = FindChannel(number); channel != nullptr && !channel->HasZoneValue())
+            moduleData.push_back(number);
+    }
+    std::sort(configuration.begin(), configuration.end());
+    configuration.erase(std::unique(configuration.begin(), configuration.end()), configuration.end());
+    ReadChannelConfiguration(configuration);
+    ReadModuleData(moduleData);
 }
 
 void CMimicView::ReadChannelConfiguration(const std::vector<uint32_t>& channels)
 {
     ReadInBatches<_CHANTEXTRECORD>(
         channels, kConfigurationBatch,
-        [this](int32_t n, const int32_t* list, int32_t& answered, _CHANTEXTRECORD* records) {
-            return _reader->ReadConfiguration(n, list, answered, records);
+        [this](int32_t n, const int32_t* list, _CHANTEXTRECORD* records) {
+            return _reader->ReadConfiguration(n, list, records);
         },
         [this](uint32_t channel, const _CHANTEXTRECORD& record) {
             if (CMimicChannel* c = FindChannel(channel))
@@ -548,16 +565,14 @@ void CMimicView::ReadAllChannelConfiguration()
 {
     ReadChannelConfiguration(_allChannels);
     _forceRefresh = true;
-    ReadModuleData();
+    ReadModuleData(_moduleChannelList);
 }
 
-void CMimicView::ReadModuleData()
+void CMimicView::ReadModuleData(const std::vector<uint32_t>& channels)
 {
     ReadInBatches<int32_t>(
-        _moduleChannelList, kModuleBatch,
-        [this](int32_t n, const int32_t* list, int32_t& answered, int32_t* values) {
-            return _reader->ReadModuleData(n, list, answered, values);
-        },
+        channels, kModuleBatch,
+        [this](int32_t n, const int32_t* list, int32_t* values) { return _reader->ReadModuleData(n, list, values); },
         [this](uint32_t channel, const int32_t& value) {
             if (CMimicChannel* c = FindChannel(channel))
                 c->SetZoneValue(value);

@@ -5,6 +5,7 @@
 #include "MimicServer/IPickActionView.h"
 #include "MimicServer/MimicRefreshContext.h"
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
+#include "connection/BlockRead.h"
 
 #include <QImage>
 #include <QPoint>
@@ -42,14 +43,14 @@ struct _CHANTEXTRECORD;
 struct _CHANUPDATERECORD;
 
 // The view's reads of channel data in batches; a batch counts only when
-// every channel asked was answered. GUI thread.
+// every channel asked was answered, and only then are its records written.
+// GUI thread.
 class IMimicChannelReader {
 public:
     virtual ~IMimicChannelReader() = default;
-    virtual bool ReadValues(int32_t count, const int32_t* channels, int32_t& answered, _CHANUPDATERECORD* records) = 0;
-    virtual bool ReadConfiguration(int32_t count, const int32_t* channels, int32_t& answered, _CHANTEXTRECORD* records)
-        = 0;
-    virtual bool ReadModuleData(int32_t count, const int32_t* channels, int32_t& answered, int32_t* values) = 0;
+    virtual BlockRead ReadValues(int32_t count, const int32_t* channels, _CHANUPDATERECORD* records) = 0;
+    virtual BlockRead ReadConfiguration(int32_t count, const int32_t* channels, _CHANTEXTRECORD* records) = 0;
+    virtual BlockRead ReadModuleData(int32_t count, const int32_t* channels, int32_t* values) = 0;
     virtual int32_t GetUseAltLanguage() const = 0;
 };
 
@@ -377,7 +378,7 @@ private:
     void ReadChannelValues();
     void ReadChannelConfiguration(const std::vector<uint32_t>& channels);
     void ReadAllChannelConfiguration();
-    void ReadModuleData();
+    void ReadModuleData(const std::vector<uint32_t>& channels);
     void AnimatePixmaps();
     void ApplyAltLanguageTexts();
     void ApplyPageSettings();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/BlockRead.h"
 #include "connection/IIoServer.h"
 #include "connection/IoMethodTable.h"
 #include "connection/IoServerFactory.h"
@@ -34,10 +35,9 @@ class ServerSwitchKey;
 // remote calls. Every remote call runs on a work item of its own under the
 // method's lock and the caller waits for it at most the method's time-out.
 // Public operations answer true or false; readers clear their outputs on
-// failure. Each operation is one typed call of IoServerCalls plus what it
-// adds (batches, copies, cleared outputs, special answers); the definitions
-// are spread over CServerConnection*.cpp by concern, so that each unit
-// compiles quickly.
+// failure, block reads leave them unless every record came. Each operation is one typed call of IoServerCalls plus what
+// it adds (batches, copies, cleared outputs, special answers); the definitions are spread over CServerConnection*.cpp
+// by concern, so that each unit compiles quickly.
 class CServerConnection {
 public:
     static constexpr int32_t kMainSlot = 1;
@@ -152,10 +152,8 @@ public:
     bool ForceServerAction(int32_t selector, int32_t action);
 
     // --- current values ---
-    // records holds count records; on failure answered is 0 and the records
-    // are zeroed.
-    bool UpdateBlockChannelData(int32_t count, const int32_t* channelNumbers, int32_t& answered,
-                                _CHANUPDATERECORD* records);
+    // records holds count records, written only when the answer is whole.
+    BlockRead UpdateBlockChannelData(int32_t count, const int32_t* channelNumbers, _CHANUPDATERECORD* records);
     bool UpdateChannelData(int32_t channelNumber, _CHANUPDATERECORD& record, int32_t selector = kSelectActive);
     // records holds kGroupUpdateRecords records.
     bool UpdateGroupData(int32_t group, int32_t& count, _CHANUPDATERECORD* records);
@@ -174,12 +172,10 @@ public:
     bool SetServerActive(int32_t role, int32_t selector);
     bool StopHorn(const HornRequest& request);
     bool PrintPages(const std::array<int32_t, 11>& values, int32_t& answer);
-    // count names and answers; false: answered 0 and count answers zeroed.
-    bool GetSymbolValues(int32_t count, const SymbolNameEntry* names, _SYMBOLVALUE* values, int32_t& answered);
-    bool GetVariables(int32_t count, const VariableRequestEntry* requests, _MIMICVARIABLE* variables,
-                      int32_t& answered);
-    bool GetVariablesShort(int32_t count, const VariableRequestEntry* requests, MimicVariableShort* variables,
-                           int32_t& answered);
+    // count names and answers, written only when the answer is whole.
+    BlockRead GetSymbolValues(int32_t count, const SymbolNameEntry* names, _SYMBOLVALUE* values);
+    BlockRead GetVariables(int32_t count, const VariableRequestEntry* requests, _MIMICVARIABLE* variables);
+    BlockRead GetVariablesShort(int32_t count, const VariableRequestEntry* requests, MimicVariableShort* variables);
     bool SetVariableValue(int32_t variable, const VariableValueBlock& value);
     bool AddVariable(const AddVariableRecord& variable);
     bool GetSystemVariableValue(int32_t variable, SystemVariableBlock& block);
@@ -261,10 +257,11 @@ public:
     // --- channel queries and pick-dialog templates ---
     bool GetChannelData(int32_t useAltLanguage, int32_t channelNumber, _CHANTEXTRECORD& record,
                         int32_t selector = kSelectActive);
-    // records holds count records; on failure answered is 0 and they are zeroed.
-    bool GetBlockChannelData(int32_t useAltLanguage, int32_t count, const int32_t* channelNumbers,
-                             _CHANTEXTRECORD* records, int32_t& answered);
-    bool GetBlockChannelVRAXData(int32_t count, const int32_t* channelNumbers, int32_t* values, int32_t& answered);
+    // records and values hold count entries, written only when the answer is
+    // whole.
+    BlockRead GetBlockChannelData(int32_t useAltLanguage, int32_t count, const int32_t* channelNumbers,
+                                  _CHANTEXTRECORD* records);
+    BlockRead GetBlockChannelVRAXData(int32_t count, const int32_t* channelNumbers, int32_t* values);
     // channelNumbers holds kTagNameMatches numbers. Asks main, back-up and
     // local in turn; the last server that answers wins. Always true: a caller
     // that zeroed its count sees no answer as a count of 0.

@@ -28,40 +28,27 @@ bool CServerConnection::GetChannelData(int32_t useAltLanguage, int32_t channelNu
     return ok;
 }
 
-bool CServerConnection::GetBlockChannelData(int32_t useAltLanguage, int32_t count, const int32_t* channelNumbers,
-                                            _CHANTEXTRECORD* records, int32_t& answered)
+BlockRead CServerConnection::GetBlockChannelData(int32_t useAltLanguage, int32_t count, const int32_t* channelNumbers,
+                                                 _CHANTEXTRECORD* records)
 {
     const int32_t capacity = std::max(0, count);
     std::vector<_CHANTEXTRECORD> answer(static_cast<std::size_t>(capacity));
     int32_t answerCount = 0;
     const bool ok = (capacity == 0 || (channelNumbers != nullptr && records != nullptr))
         && _calls->GetBlockChannelData(useAltLanguage, capacity, channelNumbers, answer.data(), &answerCount).ok;
-    if (!ok) {
-        answered = 0;
-        ZeroRecords(records, capacity);
-        return false;
-    }
-    answered = CopyCounted(answerCount, answer, records, capacity);
-    for (int32_t i = 0; i < answered; ++i)
-        TerminateTexts(records[i]);
-    return true;
+    for (auto& record : answer)
+        TerminateTexts(record);
+    return TakeWhole(ok, capacity, answerCount, answer, records);
 }
 
-bool CServerConnection::GetBlockChannelVRAXData(int32_t count, const int32_t* channelNumbers, int32_t* values,
-                                                int32_t& answered)
+BlockRead CServerConnection::GetBlockChannelVRAXData(int32_t count, const int32_t* channelNumbers, int32_t* values)
 {
     const int32_t capacity = std::max(0, count);
     std::vector<int32_t> answer(static_cast<std::size_t>(capacity));
     int32_t answerCount = 0;
     const bool ok = (capacity == 0 || (channelNumbers != nullptr && values != nullptr))
         && _calls->GetBlockChannelVRAXData(capacity, channelNumbers, answer.data(), &answerCount).ok;
-    if (!ok) {
-        answered = 0;
-        ZeroRecords(values, capacity);
-        return false;
-    }
-    answered = CopyCounted(answerCount, answer, values, capacity);
-    return true;
+    return TakeWhole(ok, capacity, answerCount, answer, values);
 }
 
 bool CServerConnection::GetChannelByTagName(int32_t first, std::u16string_view tagName, int32_t* channelNumbers,

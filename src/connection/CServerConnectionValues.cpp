@@ -12,34 +12,28 @@ using namespace ServerCallOutputs;
 
 namespace {
 
-// The block reads by name or number: count names in, count answers out; on
-// failure the count is 0 and count answers are zeroed.
-// call(count, names, answers, answerCount) is the routed call.
+// The block reads by name or number: count names in, count answers out,
+// written only when all came. call(count, names, answers, answerCount) is
+// the routed call.
 template <class Name, class Value, class Call>
-bool ReadNamed(int32_t count, const Name* names, Value* values, int32_t& answered, const Call& call)
+BlockRead ReadNamed(int32_t count, const Name* names, Value* values, const Call& call)
 {
     const int32_t capacity = std::max(0, count);
     std::vector<Value> answer(static_cast<std::size_t>(capacity));
     int32_t answerCount = 0;
     const bool ok = (capacity == 0 || (names != nullptr && values != nullptr))
         && call(capacity, names, answer.data(), &answerCount);
-    if (!ok) {
-        answered = 0;
-        ZeroRecords(values, capacity);
-        return false;
-    }
-    answered = CopyCounted(answerCount, answer, values, capacity);
-    return true;
+    return TakeWhole(ok, capacity, answerCount, answer, values);
 }
 
 } // namespace
 
 // --- current values ---
 
-bool CServerConnection::UpdateBlockChannelData(int32_t count, const int32_t* channelNumbers, int32_t& answered,
-                                               _CHANUPDATERECORD* records)
+BlockRead CServerConnection::UpdateBlockChannelData(int32_t count, const int32_t* channelNumbers,
+                                                    _CHANUPDATERECORD* records)
 {
-    return ReadNamed(count, channelNumbers, records, answered,
+    return ReadNamed(count, channelNumbers, records,
                      [this](int32_t n, const int32_t* channels, _CHANUPDATERECORD* out, int32_t* outCount) {
                          return _calls->UpdateBlockChannelData(n, channels, out, outCount).ok;
                      });
@@ -127,28 +121,27 @@ bool CServerConnection::PrintPages(const std::array<int32_t, 11>& values, int32_
     return _calls->PrintPages(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], &answer).ok;
 }
 
-bool CServerConnection::GetSymbolValues(int32_t count, const SymbolNameEntry* names, _SYMBOLVALUE* values,
-                                        int32_t& answered)
+BlockRead CServerConnection::GetSymbolValues(int32_t count, const SymbolNameEntry* names, _SYMBOLVALUE* values)
 {
-    return ReadNamed(count, names, values, answered,
+    return ReadNamed(count, names, values,
                      [this](int32_t n, const SymbolNameEntry* list, _SYMBOLVALUE* out, int32_t* outCount) {
                          return _calls->GetSymbolValues(n, list, out, outCount).ok;
                      });
 }
 
-bool CServerConnection::GetVariables(int32_t count, const VariableRequestEntry* requests, _MIMICVARIABLE* variables,
-                                     int32_t& answered)
+BlockRead CServerConnection::GetVariables(int32_t count, const VariableRequestEntry* requests,
+                                          _MIMICVARIABLE* variables)
 {
-    return ReadNamed(count, requests, variables, answered,
+    return ReadNamed(count, requests, variables,
                      [this](int32_t n, const VariableRequestEntry* list, _MIMICVARIABLE* out, int32_t* outCount) {
                          return _calls->GetVariables(n, list, out, outCount).ok;
                      });
 }
 
-bool CServerConnection::GetVariablesShort(int32_t count, const VariableRequestEntry* requests,
-                                          MimicVariableShort* variables, int32_t& answered)
+BlockRead CServerConnection::GetVariablesShort(int32_t count, const VariableRequestEntry* requests,
+                                               MimicVariableShort* variables)
 {
-    return ReadNamed(count, requests, variables, answered,
+    return ReadNamed(count, requests, variables,
                      [this](int32_t n, const VariableRequestEntry* list, MimicVariableShort* out, int32_t* outCount) {
                          return _calls->GetVariablesShort(n, list, out, outCount).ok;
                      });

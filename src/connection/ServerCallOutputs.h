@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/BlockRead.h"
 #include "connection/ChannelRecords.h"
 
 #include <algorithm>
@@ -84,6 +85,19 @@ int32_t CopyCounted(int32_t answerCount, const std::vector<T>& items, T* target,
     if (target != nullptr)
         std::copy_n(items.begin(), copied, target);
     return count;
+}
+
+// A block read's answer to its caller: copied only when every record asked
+// for came; a failed or short answer leaves the target as it was.
+template <class T>
+BlockRead TakeWhole(bool ok, int32_t asked, int32_t answerCount, const std::vector<T>& items, T* target)
+{
+    if (!ok)
+        return BlockRead::Refused(asked);
+    const BlockRead read = BlockRead::Answered(asked, answerCount);
+    if (read.IsWhole() && target != nullptr)
+        std::copy_n(items.begin(), std::min(static_cast<std::size_t>(read.Came()), items.size()), target);
+    return read;
 }
 
 // A list of a fixed capacity to its caller; on failure the count is 0 and

@@ -834,25 +834,32 @@ void CMainFrame::SelectServer(int32_t server) { _startCommands->SelectServer(ser
 void CMainFrame::HandleTimerPart2()
 {
     IAlarmState& alarms = _services.alarms;
-    // A failed read stores zeros: with every server lost the indicator and
-    // the group buttons clear instead of showing the last alarms.
+    // A failed read stores zeros only with every server lost: then the
+    // indicator and the group buttons clear instead of showing the last
+    // alarms. One failed call while a server is usable keeps the last
+    // counts, as the alarm line keeps its lines: "no alarms" would be a
+    // wrong answer, not a missing one.
     AlarmGroupTable groups{};
-    if (!alarms.GetAlarmGroups(groups))
-        groups = AlarmGroupTable{};
-    alarms.StoreAlarmGroups(groups);
+    if (alarms.GetAlarmGroups(groups))
+        alarms.StoreAlarmGroups(groups);
+    else if (alarms.ConnectionLost())
+        alarms.StoreAlarmGroups(AlarmGroupTable{});
     AlarmCountRecord counts{};
-    if (alarms.CountAlarms(counts)) {
+    const bool countsRead = alarms.CountAlarms(counts);
+    if (countsRead) {
         // After an outage or a switch-over the alarms silenced before are
         // no new ones.
         const int32_t unacknowledged = counts.entries[0].unacknowledged;
         if (unacknowledged > _unacknowledgedSeen)
             StartClusterTimer();
         _unacknowledgedSeen = unacknowledged;
-    } else {
-        counts = AlarmCountRecord{};
     }
-    _alarmCounts = counts;
-    alarms.StoreAlarmCounts(counts);
+    if (countsRead || alarms.ConnectionLost()) {
+        if (!countsRead)
+            counts = AlarmCountRecord{};
+        _alarmCounts = counts;
+        alarms.StoreAlarmCounts(counts);
+    }
     const int32_t capacity = std::max(1, Settings().maxLinesLastAlarm);
     std::vector<AlarmListEntry> entries(static_cast<std::size_t>(capacity));
     uint8_t flagsA = _lastAlarmFlags[0];

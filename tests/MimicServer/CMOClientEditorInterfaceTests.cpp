@@ -99,12 +99,8 @@ TEST_F(CMOClientEditorInterfaceTest, BlockReadsFillValueAndConfigurationRecords)
     const std::array<int32_t, 3> channels{1001, 1002, 1005};
     std::array<_CHANUPDATERECORD, 3> values{};
     std::array<_CHANTEXTRECORD, 3> configurations{};
-    int32_t answered = 0;
-    ASSERT_TRUE(facade.UpdateBlockChannelData(3, channels.data(), answered, values.data()));
-    EXPECT_EQ(answered, 3);
-    answered = 0;
-    ASSERT_TRUE(facade.GetBlockChannelData(3, channels.data(), answered, configurations.data()));
-    EXPECT_EQ(answered, 3);
+    ASSERT_TRUE(facade.UpdateBlockChannelData(3, channels.data(), values.data()).IsWhole());
+    ASSERT_TRUE(facade.GetBlockChannelData(3, channels.data(), configurations.data()).IsWhole());
     EXPECT_EQ(platform::TextOfField(configurations[0].description), u"Cooling water temperature");
     for (const _CHANTEXTRECORD& record : configurations)
         EXPECT_FALSE(platform::TextOfField(record.tagName).empty());
@@ -404,12 +400,10 @@ TEST(CMOClientEditorInterface, DecimalSeparatorAndNoApplication)
 
     // Without an application every call answers no.
     const double value = 1;
-    int32_t answered = 5;
     _CHANUPDATERECORD record{};
     const int32_t channel = 1001;
     EXPECT_FALSE(facade.WriteChannelValue(1001, &value));
-    EXPECT_FALSE(facade.UpdateBlockChannelData(1, &channel, answered, &record));
-    EXPECT_EQ(answered, 0);
+    EXPECT_TRUE(facade.UpdateBlockChannelData(1, &channel, &record).IsFailed());
     EXPECT_FALSE(facade.AcknowledgeAll());
     EXPECT_EQ(facade.GetCaption(2), u"");
     EXPECT_EQ(facade.GetApplicationNumber(), 0.0);

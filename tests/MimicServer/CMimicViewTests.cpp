@@ -564,33 +564,46 @@ namespace {
 // Answers every batch (unless told not to) and tells what was asked.
 class FakeReader : public IMimicChannelReader {
 public:
-    bool ReadValues(int32_t count, const int32_t* channels, int32_t& answered, _CHANUPDATERECORD* records) override
+    // How the server answers a kind of read: every record, one short, or not at all.
+    enum class Answer { Whole, Short, Failed };
+
+    BlockRead ReadValues(int32_t count, const int32_t* channels, _CHANUPDATERECORD* records) override
     {
         valueBatches.push_back(count);
+        if (values != Answer::Whole)
+            return Refuse(values, count);
         for (int32_t i = 0; i < count; ++i) {
             records[i].value = channels[i];
             records[i].status = alarmChannel == channels[i] ? 0x0001 : 0;
             records[i].reserved2 = configurationChanged ? 1 : 0;
         }
-        answered = count;
-        return true;
+        return BlockRead::Answered(count, count);
     }
-    bool ReadConfiguration(int32_t count, const int32_t*, int32_t& answered, _CHANTEXTRECORD* records) override
+    BlockRead ReadConfiguration(int32_t count, const int32_t*, _CHANTEXTRECORD* records) override
     {
         configurationBatches.push_back(count);
+        if (configurations != Answer::Whole)
+            return Refuse(configurations, count);
         // A first-limit hit then means state 1.
         for (int32_t i = 0; i < count; ++i) {
             records[i].limitType = 1;
+            records[i].rangeHigh = 100;
             std::copy_n(description.begin(), std::min<std::size_t>(description.size(), 40), records[i].description);
         }
-        answered = count;
-        return true;
+        return BlockRead::Answered(count, count);
     }
-    bool ReadModuleData(int32_t count, const int32_t*, int32_t& answered, int32_t*) override
+    BlockRead ReadModuleData(int32_t count, const int32_t*, int32_t* zones) override
     {
         moduleBatches.push_back(count);
-        answered = count;
-        return true;
+        if (modules != Answer::Whole)
+            return Refuse(modules, count);
+        for (int32_t i = 0; i < count; ++i)
+            zones[i] = 7;
+        return BlockRead::Answered(count, count);
+    }
+    static BlockRead Refuse(Answer answer, int32_t count)
+    {
+        return answer == Answer::Short ? BlockRead::Answered(count, count - 1) : BlockRead::Refused(count);
     }
     int32_t GetUseAltLanguage() const override { return altLanguage; }
 
@@ -601,6 +614,9 @@ public:
     int32_t alarmChannel = -1;
     std::u16string description;
     bool configurationChanged = false;
+    Answer values = Answer::Whole;
+    Answer configurations = Answer::Whole;
+    Answer modules = Answer::Whole;
 };
 
 TEST(CMimicViewTimer, TimerIdsByPage)
@@ -698,6 +714,58 @@ A=4711;</script></pixmap></primitive>)");
     reader.alarmChannel = -1;
     view->OnTimer();
     EXPECT_NE(std::string(pixmap->scriptText()).find("FRAME+0;"), std::string::npos);
+}
+
+// A restart whose reads the server refuses or answers short leaves the
+// page's channels without records; each is read again at every tick until
+// it comes, and only then does the pixmap show its channel's alarm.
+TEST_F(CMimicViewCycleTest, RecordsARestartDidNotGetAreReadAgainUntilTheyCome)
+{
+    using Answer = FakeReader::Answer;
+    struct Case {
+        const char* name;
+        Answer values;
+        Answer configurations;
+    };
+    const Case cases[] = {{"values failed", Answer::Failed, Answer::Whole},
+                          {"values short", Answer::Short, Answer::Whole},
+                          {"configuration failed", Answer::Whole, Answer::Failed},
+                          {"configuration short", Answer::Whole, Answer::Short},
+                          {"both whole", Answer::Whole, Answer::Whole}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.reset();
+        reader = FakeReader{};
+        Build(R"(<primitive><pixmap name="pixmap1"><script>FRAME=FRAME+0;
+A=4711;</script></pixmap></primitive>)");
+        LxElement* pixmap = Element(0, "pixmap1");
+        reader.alarmChannel = 4711;
+        reader.values = c.values;
+        reader.configurations = c.configurations;
+        view->RestartUpdates();
+        view->OnTimer();
+        const CMimicChannel* channel = view->FindChannel(4711);
+        ASSERT_NE(channel, nullptr);
+        const bool whole = c.values == Answer::Whole && c.configurations == Answer::Whole;
+        EXPECT_EQ(channel->HasValue(), c.values == Answer::Whole);
+        EXPECT_EQ(channel->HasConfiguration(), c.configurations == Answer::Whole);
+        // No alarm is shown from records that did not come.
+        EXPECT_EQ(std::string(pixmap->scriptText()).find("FRAME+1;") != std::string::npos, whole);
+        EXPECT_EQ(channel->ValueRecord().value, c.values == Answer::Whole ? 4711 : 0);
+
+        reader.values = Answer::Whole;
+        reader.configurations = Answer::Whole;
+        reader.configurationBatches.clear();
+        view->OnTimer();
+        view->OnTimer();
+        EXPECT_TRUE(channel->HasValue());
+        EXPECT_TRUE(channel->HasConfiguration());
+        EXPECT_NE(std::string(pixmap->scriptText()).find("FRAME+1;"), std::string::npos);
+        // Once it has come nothing asks for it again.
+        const std::size_t asked = reader.configurationBatches.size();
+        view->OnTimer();
+        EXPECT_EQ(reader.configurationBatches.size(), asked);
+    }
 }
 
 } // namespace
@@ -1005,6 +1073,31 @@ TEST_F(CMimicViewLockTest, LockChannelAlarmLocksThePage)
     view->OnTimer();
     EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Allowed);
     EXPECT_TRUE(view->CheckControlAccess(true));
+}
+
+// A page restarted while its lock channel's records are refused or
+// answered short cannot tell whether the channel is in alarm: it stays
+// locked until they come, and follows the channel then.
+TEST_F(CMimicViewLockTest, ALockChannelNotYetReadKeepsThePageLocked)
+{
+    using Answer = FakeReader::Answer;
+    for (const bool valuesFail : {true, false}) {
+        for (const Answer answer : {Answer::Failed, Answer::Short}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (valuesFail ? "values " : "configuration ") << (answer == Answer::Short));
+            (valuesFail ? reader.values : reader.configurations) = answer;
+            Show(MimicPageSettings{19, true, 100, 2004});
+            view->OnTimer();
+            EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Locked);
+            EXPECT_FALSE(view->CheckControlAccess(false));
+            reader.values = Answer::Whole;
+            reader.configurations = Answer::Whole;
+            view->OnTimer();
+            EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Allowed);
+            EXPECT_TRUE(view->CheckControlAccess(false));
+            view->StopUpdates(true);
+        }
+    }
 }
 
 TEST_F(CMimicViewLockTest, AViewLeavingWhileTheLockChannelIsInAlarmGivesItsLockBack)

@@ -356,6 +356,51 @@ TEST_F(OlderLiveTest, AFailedReadKeepsTheRowsAndReadsTheDetailsAgain)
     EXPECT_EQ(Cell(area, "TAG:00"), "AL2021");
 }
 
+// Rows that take other alarms show their values only from a whole value
+// read: a failed or short one leaves their value and state blank (never the
+// record of the channel that stood there, nor zeros), and a click on such a
+// row acknowledges its own alarm, not every alarm.
+TEST_F(OlderLiveTest, ARowShowsOnlyTheValueReadForItsOwnAlarm)
+{
+    enum class Answer { Failed, Short, Whole };
+    for (const Answer answer : {Answer::Failed, Answer::Short, Answer::Whole}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        End();
+        Begin(50);
+        CMOAlarmArea* area = LoadArea();
+        ASSERT_NE(area, nullptr);
+        Refresh(area);
+        ASSERT_EQ(Cell(area, "VALUE:00"), "50.0");
+        area->ScrollClick(10 + 300 - 5);
+        ASSERT_EQ(area->Source().FirstIndex(), 20);
+        if (answer == Answer::Failed)
+            Server(1).SetForcedStatus(IoPosition::UpdateBlockChannelData, 5);
+        if (answer == Answer::Short) {
+            // One record of the twenty asked, a zeroed one.
+            std::vector<uint8_t> reply(20 * sizeof(_CHANUPDATERECORD) + sizeof(int32_t), 0);
+            const int32_t one = 1;
+            std::memcpy(reply.data() + 20 * sizeof(_CHANUPDATERECORD), &one, sizeof one);
+            Server(1).SetScriptedReply(IoPosition::UpdateBlockChannelData, reply);
+        }
+        Refresh(area, true);
+        ASSERT_EQ(Cell(area, "TAG:00"), "AL2021");
+        const bool whole = answer == Answer::Whole;
+        EXPECT_EQ(Cell(area, "VALUE:00"), whole ? "50.0" : "");
+        EXPECT_EQ(Cell(area, "VALUE:05"), whole ? "50.0" : "");
+        EXPECT_EQ(Cell(area, "DT:00"), whole ? "5.0 " : "");
+        ClearCallLogs();
+        const int32_t rowY = static_cast<int32_t>(area->RowTop() + area->RowHeight() / 2);
+        EXPECT_TRUE(area->OnButtonDown(40, rowY));
+        EXPECT_EQ(CallsOf(1, IoPosition::AcknowledgeChannel), 1);
+        EXPECT_EQ(AcknowledgedChannel(), 2021);
+        EXPECT_EQ(CallsOf(1, IoPosition::ForceCommand), 0);
+        Server(1).ClearForcedStatus(IoPosition::UpdateBlockChannelData);
+        Server(1).ClearScriptedReply(IoPosition::UpdateBlockChannelData);
+        Refresh(area);
+        EXPECT_EQ(Cell(area, "VALUE:00"), "50.0");
+    }
+}
+
 TEST_F(OlderLiveTest, WithEveryServerLostTheRowsGo)
 {
     Begin(50);

@@ -281,6 +281,46 @@ TEST_F(OlderSliderTest, ADragThatLosesItsReleaseEndsUnwritten)
     }
 }
 
+// A slider whose channel has not been read shows nothing read and takes no
+// press: a press and release without a move would write a value no server
+// sent. Its configuration alone is not enough.
+TEST_F(OlderSliderTest, APressBeforeItsChannelWasReadWritesNothing)
+{
+    CMOClientEditorInterface::SetControlAccessCheck([](int32_t) { return true; });
+    struct Case {
+        const char* name;
+        bool configuration;
+        bool value;
+    };
+    for (const Case c :
+         {Case{"nothing read", false, false}, Case{"configuration only", true, false}, Case{"both read", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Page own;
+        CMimicChannel* channel = own.channels.AddUnread(500);
+        if (c.configuration) {
+            _CHANTEXTRECORD config{};
+            config.rangeHigh = 100;
+            config.limitType = 2;
+            channel->SetConfiguration(config);
+        }
+        if (c.value) {
+            _CHANUPDATERECORD record{};
+            record.value = 50;
+            channel->Update(record);
+        }
+        own.Load(Replace(Replace(kVertical, "%FLAGS%", "0"), "%DIR%", "0"), "unread");
+        CMOSlider* slider = own.Object<CMOSlider>(u"MO:VS:0001");
+        ASSERT_NE(slider, nullptr);
+        const double length = Bar(slider)->rheight();
+        slider->Refresh(&own.channels.context, false);
+        const bool read = c.configuration && c.value;
+        EXPECT_NEAR(Bar(slider)->rheight(), read ? 25 : length, 1e-9);
+        EXPECT_EQ(slider->OnButtonDown(20, 30), read);
+        EXPECT_EQ(slider->IsDragging(), read);
+        slider->OnButtonUp(20, 30);
+    }
+}
+
 TEST_F(OlderSliderTest, TheBarFollowsThePointerOnAZoomedPage)
 {
     CMOClientEditorInterface::SetControlAccessCheck([](int32_t) { return true; });

@@ -66,17 +66,24 @@ public:
         record.limit1 = spec.limit1;
         record.limit2 = spec.limit2;
         std::copy_n(spec.special.begin(), std::min<std::size_t>(spec.special.size(), 16), record.specialValueText);
-        CMimicChannel* channel = Find(spec.number);
+        CMimicChannel* channel = AddUnread(spec.number);
+        channel->SetConfiguration(config);
+        channel->Update(record);
+        return channel;
+    }
+    // The channel in the table, made without records when it is not there:
+    // as a page's channel whose reads have not come.
+    CMimicChannel* AddUnread(uint32_t number)
+    {
+        CMimicChannel* channel = Find(number);
         if (channel == nullptr) {
-            _owned.push_back(std::make_unique<CMimicChannel>(spec.number));
+            _owned.push_back(std::make_unique<CMimicChannel>(number));
             channel = _owned.back().get();
             _table.push_back(channel);
             std::sort(_table.begin(), _table.end(), [](const CMimicChannel* a, const CMimicChannel* b) {
                 return a->ChannelNumber() < b->ChannelNumber();
             });
         }
-        channel->SetConfiguration(config);
-        channel->Update(record);
         return channel;
     }
     void SetValue(uint32_t number, double value, uint16_t status = 0)

@@ -54,24 +54,21 @@ public:
 
 class Reader : public IMimicChannelReader {
 public:
-    bool ReadValues(int32_t count, const int32_t* channels, int32_t& answered, _CHANUPDATERECORD* records) override
+    BlockRead ReadValues(int32_t count, const int32_t* channels, _CHANUPDATERECORD* records) override
     {
         for (int32_t i = 0; i < count; ++i)
             records[i].value = values[channels[i]];
-        answered = count;
-        return true;
+        return BlockRead::Answered(count, count);
     }
-    bool ReadConfiguration(int32_t count, const int32_t*, int32_t& answered, _CHANTEXTRECORD* records) override
+    BlockRead ReadConfiguration(int32_t count, const int32_t*, _CHANTEXTRECORD* records) override
     {
         for (int32_t i = 0; i < count; ++i)
             records[i].rangeHigh = 100;
-        answered = count;
-        return true;
+        return BlockRead::Answered(count, count);
     }
-    bool ReadModuleData(int32_t count, const int32_t*, int32_t& answered, int32_t*) override
+    BlockRead ReadModuleData(int32_t count, const int32_t*, int32_t*) override
     {
-        answered = count;
-        return true;
+        return BlockRead::Answered(count, count);
     }
     int32_t GetUseAltLanguage() const override { return 0; }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -725,11 +726,16 @@ public:
     }
     bool UpdateTrendGroupData(int32_t, int32_t& count, _CHANUPDATERECORD* records) override
     {
-        count = _channels;
-        for (int32_t k = 0; k < 12; ++k)
+        count = valuesAnswered >= 0 ? valuesAnswered : _channels;
+        for (int32_t k = 0; k < 12; ++k) {
             std::memset(&records[k], 0, sizeof records[k]);
+            if (k < count)
+                records[k].limit1 = 40 + k;
+        }
         return true;
     }
+    // How many value records the server answers; all of the group's when -1.
+    int32_t valuesAnswered = -1;
     bool ReadTrendMemory(int32_t, const IoSystemTime& from, int32_t capacity, int32_t& valid, TrendRowRecord* rows,
                          int32_t& count) override
     {
@@ -782,6 +788,23 @@ TEST(TrendAreaMemory, ServerFormatsOutsideTheFourKnownBecomeOneDecimal)
     EXPECT_EQ(pen.valueFormat, "%4.2f");
     EXPECT_EQ(pen.channel, 3002);
     EXPECT_EQ(memory.GetGroupName(), "G");
+}
+
+// Pens the server sent no value record for draw no limit line: their limit
+// is no number, not the 0 of a record that did not come.
+TEST(TrendAreaMemory, APenWithoutItsValueRecordHasNoLimit)
+{
+    FakeMemory reader(3, 10);
+    reader.valuesAnswered = 1;
+    CMOTrendMemory memory(&reader, 3);
+    ASSERT_TRUE(memory.Load());
+    TrendPenInfo pen;
+    ASSERT_TRUE(memory.GetPenInfo(0, pen));
+    EXPECT_EQ(pen.limit, 40);
+    for (const int32_t index : {1, 2}) {
+        ASSERT_TRUE(memory.GetPenInfo(index, pen));
+        EXPECT_TRUE(std::isnan(pen.limit)) << index;
+    }
 }
 
 TEST(TrendAreaMemory, AGroupWithoutChannelsLoadsWithNoPens)

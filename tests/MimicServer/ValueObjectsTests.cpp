@@ -95,6 +95,28 @@ TEST_F(ValueObjectsTest, BarGraphCoverAtJustBelowAndAboveRangeHigh)
     EXPECT_FALSE(bar->Refresh(nullptr, false));
 }
 
+// A bar graph that takes its range from its channel waits for the
+// channel's configuration: built while the reads fail, it does not keep a
+// range of 0..0 for its life, nor show a value that did not come.
+TEST_F(ValueObjectsTest, BarGraphTakesItsChannelsRangeOnceItHasCome)
+{
+    std::string body = BarGraph(0, 100, 0);
+    body.replace(body.find("@1@0@0@0\""), 9, "@0@0@0@0\"");
+    LoadBody(body);
+    channels.AddUnread(500);
+    auto* bar = Object<CMOBarGraph>(u"MO:BG:0001");
+    ASSERT_NE(bar, nullptr);
+    const double before = Val(bar);
+    bar->Refresh(&channels.context, true);
+    EXPECT_DOUBLE_EQ(Val(bar), before) << "a value that did not come is shown";
+    channels.Set({.number = 500, .value = 50, .limitType = 2, .rangeLow = 0, .rangeHigh = 200});
+    bar->Refresh(&channels.context, true);
+    double high = 0;
+    bar->Primitive()->firstElement()->getDouble("EHI", &high);
+    EXPECT_DOUBLE_EQ(high, 200);
+    EXPECT_DOUBLE_EQ(Val(bar), 150);
+}
+
 TEST_F(ValueObjectsTest, BarGraphLimitTypesReadTheirLimitsFromTheChannel)
 {
     struct Case {

@@ -99,15 +99,12 @@ TEST_F(ChannelQueriesAndTextsTest, ChannelQueriesAnswerWithTheServersChannels)
 
     const int32_t channels[] = {1001, 1002, 777};
     _CHANTEXTRECORD records[3]{};
-    int32_t answered = 0;
-    ASSERT_TRUE(connection->GetBlockChannelData(0, 3, channels, records, answered));
-    EXPECT_EQ(answered, 3);
+    ASSERT_TRUE(connection->GetBlockChannelData(0, 3, channels, records).IsWhole());
     EXPECT_EQ(std::u16string(records[1].tagName), u"PT1002");
     EXPECT_EQ(records[2].tagName[0], 0);
 
     int32_t values[3]{};
-    ASSERT_TRUE(connection->GetBlockChannelVRAXData(3, channels, values, answered));
-    EXPECT_EQ(answered, 3);
+    ASSERT_TRUE(connection->GetBlockChannelVRAXData(3, channels, values).IsWhole());
     _CHANUPDATERECORD current{};
     ASSERT_TRUE(connection->UpdateChannelData(1002, current));
     EXPECT_EQ(values[1], current.status);
@@ -140,19 +137,11 @@ TEST_F(ChannelQueriesAndTextsTest, FailedChannelQueriesClearWhatTheTableSays)
     EXPECT_TRUE(AllZero(record));
 
     const int32_t channels[] = {1001, 1002};
+    // The block reads leave their records.
     _CHANTEXTRECORD records[2];
-    Fill(records);
-    int32_t answered = 9;
-    EXPECT_FALSE(connection->GetBlockChannelData(0, 2, channels, records, answered));
-    EXPECT_EQ(answered, 0);
-    EXPECT_TRUE(AllZero(records));
-
+    EXPECT_TRUE(connection->GetBlockChannelData(0, 2, channels, records).IsFailed());
     int32_t values[2];
-    Fill(values);
-    answered = 9;
-    EXPECT_FALSE(connection->GetBlockChannelVRAXData(2, channels, values, answered));
-    EXPECT_EQ(answered, 0);
-    EXPECT_TRUE(AllZero(values));
+    EXPECT_TRUE(connection->GetBlockChannelVRAXData(2, channels, values).IsFailed());
 
     // Only the first text is cleared.
     _CHANNELRDTEXT texts[2];

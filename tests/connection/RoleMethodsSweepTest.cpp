@@ -99,13 +99,9 @@ std::vector<Operation> Operations()
         {"UpdateBlockChannelData", IoPosition::UpdateBlockChannelData, Shape::Reader,
          [](CServerConnection& c, Outputs& o) {
              const int32_t channels[2] = {1001, 1002};
-             return c.UpdateBlockChannelData(2, channels, o.count, o.updates);
+             return c.UpdateBlockChannelData(2, channels, o.updates).IsWhole();
          },
-         [](const Outputs& o) {
-             EXPECT_EQ(o.count, 0);
-             EXPECT_TRUE(IsZero(o.updates[1]));
-             EXPECT_TRUE(IsPoison(o.updates[2]));
-         }},
+         nothing},
         {"UpdateChannelData", IoPosition::UpdateChannelData, Shape::Reader,
          [](CServerConnection& c, Outputs& o) { return c.UpdateChannelData(1001, o.updates[0]); },
          [](const Outputs& o) { EXPECT_TRUE(IsZero(o.updates[0])); }},
@@ -125,30 +121,21 @@ std::vector<Operation> Operations()
         {"GetSymbolValues", IoPosition::GetSymbolValues, Shape::Reader,
          [](CServerConnection& c, Outputs& o) {
              SymbolNameEntry names[2] = {};
-             return c.GetSymbolValues(2, names, o.symbols, o.count);
+             return c.GetSymbolValues(2, names, o.symbols).IsWhole();
          },
-         [](const Outputs& o) {
-             EXPECT_EQ(o.count, 0);
-             EXPECT_TRUE(IsZero(o.symbols));
-         }},
+         nothing},
         {"GetVariables", IoPosition::GetVariables, Shape::Reader,
          [](CServerConnection& c, Outputs& o) {
              VariableRequestEntry requests[2] = {};
-             return c.GetVariables(2, requests, o.variables, o.count);
+             return c.GetVariables(2, requests, o.variables).IsWhole();
          },
-         [](const Outputs& o) {
-             EXPECT_EQ(o.count, 0);
-             EXPECT_TRUE(IsZero(o.variables));
-         }},
+         nothing},
         {"GetVariablesShort", IoPosition::GetVariablesShort, Shape::Reader,
          [](CServerConnection& c, Outputs& o) {
              VariableRequestEntry requests[2] = {};
-             return c.GetVariablesShort(2, requests, o.shortVariables, o.count);
+             return c.GetVariablesShort(2, requests, o.shortVariables).IsWhole();
          },
-         [](const Outputs& o) {
-             EXPECT_EQ(o.count, 0);
-             EXPECT_TRUE(IsZero(o.shortVariables));
-         }},
+         nothing},
         {"SetVariableValue", IoPosition::SetVariableValue, Shape::Reader,
          [](CServerConnection& c, Outputs&) { return c.SetVariableValue(0, VariableValueBlock{}); }, nothing},
         {"AddVariable", IoPosition::AddVariable, Shape::Reader,
@@ -356,23 +343,15 @@ std::vector<Operation> Operations()
         {"GetBlockChannelData", IoPosition::GetBlockChannelData, Shape::Reader,
          [](CServerConnection& c, Outputs& o) {
              const int32_t channels[2] = {1001, 1002};
-             return c.GetBlockChannelData(0, 2, channels, o.texts, o.count);
+             return c.GetBlockChannelData(0, 2, channels, o.texts).IsWhole();
          },
-         [](const Outputs& o) {
-             EXPECT_EQ(o.count, 0);
-             EXPECT_TRUE(IsZero(o.texts));
-         }},
+         nothing},
         {"GetBlockChannelVRAXData", IoPosition::GetBlockChannelVRAXData, Shape::Reader,
          [](CServerConnection& c, Outputs& o) {
              const int32_t channels[2] = {1001, 1002};
-             return c.GetBlockChannelVRAXData(2, channels, o.layout, o.count);
+             return c.GetBlockChannelVRAXData(2, channels, o.layout).IsWhole();
          },
-         [](const Outputs& o) {
-             EXPECT_EQ(o.count, 0);
-             EXPECT_EQ(o.layout[0], 0);
-             EXPECT_EQ(o.layout[1], 0);
-             EXPECT_TRUE(IsPoison(o.layout[2]));
-         }},
+         nothing},
         {"GetChannelTextValue", IoPosition::GetChannelTextValue, Shape::Reader,
          [](CServerConnection& c, Outputs& o) {
              const int32_t channels[2] = {1001, 1002};

@@ -337,9 +337,9 @@ TEST_F(WritesAndOperatorLogTest, VariablesAndSymbolsAreReadAndWritten)
     std::u16string(u"speed").copy(requests[0].name, 50);
     std::u16string(u"Unknown").copy(requests[1].name, 50);
     _MIMICVARIABLE variables[2] = {};
-    int32_t answered = 0;
-    ASSERT_TRUE(connection->GetVariables(2, requests, variables, answered));
-    EXPECT_EQ(answered, 2);
+    const BlockRead variablesRead = connection->GetVariables(2, requests, variables);
+    ASSERT_TRUE(variablesRead.IsWhole());
+    EXPECT_EQ(variablesRead.Came(), 2);
     EXPECT_EQ(variables[0].kind, 3);
     EXPECT_EQ(variables[0].flag1, 1);
     EXPECT_EQ(std::u16string(variables[0].valueText), u"12.5");
@@ -349,19 +349,18 @@ TEST_F(WritesAndOperatorLogTest, VariablesAndSymbolsAreReadAndWritten)
     std::u16string(u"TT1001").copy(names[0].name, 99);
     std::u16string(u"NONE").copy(names[1].name, 99);
     _SYMBOLVALUE symbols[2] = {};
-    ASSERT_TRUE(connection->GetSymbolValues(2, names, symbols, answered));
-    EXPECT_EQ(answered, 2);
+    ASSERT_TRUE(connection->GetSymbolValues(2, names, symbols).IsWhole());
     EXPECT_EQ(symbols[0].state, 1);
     EXPECT_EQ(std::u16string(symbols[0].valueText), u"62.25");
     EXPECT_EQ(symbols[1].state, 0);
 
-    // On failure: count 0 and every answer zeroed.
+    // On failure: nothing came and the answers are left.
     Server(1).SetForcedStatus(IoPosition::GetSymbolValues, 5);
     std::memset(symbols, 0x5A, sizeof(symbols));
-    EXPECT_FALSE(connection->GetSymbolValues(2, names, symbols, answered));
-    EXPECT_EQ(answered, 0);
-    const _SYMBOLVALUE zero{};
-    EXPECT_EQ(std::memcmp(&symbols[1], &zero, sizeof(zero)), 0);
+    const BlockRead failed = connection->GetSymbolValues(2, names, symbols);
+    EXPECT_TRUE(failed.IsFailed());
+    EXPECT_EQ(failed.Came(), 0);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&symbols[1])[0], 0x5A);
 
     SystemVariableBlock block{};
     block.data[7999] = 9;
@@ -376,18 +375,9 @@ TEST_F(WritesAndOperatorLogTest, CurrentValueFetchesCopyWhatTheServerAnswersAndZ
     Start({1, 2});
     const int32_t channels[] = {1001, 4711, 1002};
     _CHANUPDATERECORD records[3];
-    int32_t answered = -1;
-    ASSERT_TRUE(connection->UpdateBlockChannelData(3, channels, answered, records));
-    EXPECT_EQ(answered, 3);
+    ASSERT_TRUE(connection->UpdateBlockChannelData(3, channels, records).IsWhole());
     EXPECT_DOUBLE_EQ(records[0].value, 62.25);
     EXPECT_NE(records[1].status & kChannelStatusNotAvailable, 0);
-
-    // The server answers fewer: only those are taken.
-    Server(1).SetAnswerLimit(2);
-    std::memset(records, 0x5A, sizeof(records));
-    ASSERT_TRUE(connection->UpdateBlockChannelData(3, channels, answered, records));
-    EXPECT_EQ(answered, 2);
-    Server(1).SetAnswerLimit(std::nullopt);
 
     // Selector 2 reads the back-up's value.
     Server(2).SetChannelValue(1004, 99);
@@ -413,10 +403,7 @@ TEST_F(WritesAndOperatorLogTest, CurrentValueFetchesCopyWhatTheServerAnswersAndZ
         Server(slot).SetForcedStatus(IoPosition::UpdateGroupData, 5);
     }
     const _CHANUPDATERECORD zero{};
-    std::memset(records, 0x5A, sizeof(records));
-    EXPECT_FALSE(connection->UpdateBlockChannelData(3, channels, answered, records));
-    EXPECT_EQ(answered, 0);
-    EXPECT_EQ(std::memcmp(&records[2], &zero, sizeof(zero)), 0);
+    EXPECT_TRUE(connection->UpdateBlockChannelData(3, channels, records).IsFailed());
     std::memset(&record, 0x5A, sizeof(record));
     EXPECT_FALSE(connection->UpdateChannelData(1004, record));
     EXPECT_EQ(std::memcmp(&record, &zero, sizeof(zero)), 0);

@@ -58,8 +58,14 @@ public:
     }
 
     const StationSettings* Settings() const override { return settings; }
-    bool ReadConfigurations(const std::vector<int32_t>&, std::vector<_CHANTEXTRECORD>&) override { return false; }
-    bool ReadValues(const std::vector<int32_t>&, std::vector<_CHANUPDATERECORD>&) override { return false; }
+    BlockRead ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>&) override
+    {
+        return BlockRead::Refused(static_cast<int32_t>(channels.size()));
+    }
+    BlockRead ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>&) override
+    {
+        return BlockRead::Refused(static_cast<int32_t>(channels.size()));
+    }
     bool CanAcknowledge() const override { return false; }
     bool AcknowledgeChannels(const std::vector<int32_t>&, const std::vector<uint16_t>&) override { return false; }
     void AcknowledgeAllOrPanel() override {}
@@ -159,11 +165,11 @@ public:
     std::function<int32_t()> olderPageLockState;
 
     const StationSettings* Settings() const override { return Base().settings.Settings(); }
-    bool ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records) override
+    BlockRead ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records) override
     {
         return Base().channels.ReadConfigurations(channels, records);
     }
-    bool ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records) override
+    BlockRead ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records) override
     {
         return Base().channels.ReadValues(channels, records);
     }

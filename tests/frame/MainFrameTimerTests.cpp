@@ -314,6 +314,41 @@ TEST_F(MainFrameTimerTest, AfterAFailedCountTheSameAlarmsAreNoNewOnes)
     EXPECT_EQ(sound.Calls().back(), "loop:horn.wav");
 }
 
+// A failed group or count read stores zeros only with every server lost;
+// while a server is usable the last counts stay, and the alarm button with
+// them.
+TEST_F(MainFrameTimerTest, AFailedCountReadClearsTheCountsOnlyWithTheServersLost)
+{
+    for (const bool lost : {true, false}) {
+        SCOPED_TRACE(lost ? "servers lost" : "a server usable");
+        alarms.connectionLost = lost;
+        bool answer = true;
+        alarms.getAlarmGroups = [&](AlarmGroupTable& table) {
+            table = AlarmGroupTable{};
+            table.groups[3].unacknowledged = answer ? 4 : 0;
+            return answer;
+        };
+        alarms.countAlarms = [&](AlarmCountRecord& record) {
+            record = AlarmCountRecord{};
+            record.entries[0].acknowledgedActive = answer ? 2 : 0;
+            return answer;
+        };
+        alarms.storedCounts.clear();
+        auto frame = MakeFrame();
+        frame->HandleTimerPart2();
+        ASSERT_EQ(frame->AlarmButtonState(), 2);
+        ASSERT_EQ(alarms.storedGroups.groups[3].unacknowledged, 4);
+
+        answer = false;
+        frame->HandleTimerPart2();
+        const int32_t kept = lost ? 0 : 2;
+        EXPECT_EQ(frame->AlarmCounts().entries[0].acknowledgedActive, kept);
+        EXPECT_EQ(alarms.storedCounts.back().entries[0].acknowledgedActive, kept);
+        EXPECT_EQ(frame->AlarmButtonState(), lost ? 0 : 2);
+        EXPECT_EQ(alarms.storedGroups.groups[3].unacknowledged, lost ? 0 : 4);
+    }
+}
+
 // A failed read of the newest alarms keeps the two status bytes; the alarms
 // stay while a server is usable (a failed call is no "no alarms"), and with
 // every server lost the alarm line shows none as current.

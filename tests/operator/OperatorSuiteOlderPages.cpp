@@ -22,6 +22,7 @@
 #include "TestSupport/ShiftedClock.h"
 #include "app/station/StationSettings.h"
 #include "connection/ChannelRecords.h"
+#include "connection/ConfigurationRecords.h"
 #include "connection/IoMethodTable.h"
 #include "diagnostics/CDebug.h"
 #include "dialogs/CDlgMsgBox.h"
@@ -42,7 +43,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -515,6 +518,100 @@ TEST(OperatorSuite, TheLockedOlderPageTellsItsLockAndAsksForItsLevel)
 
     // LT2004 is left high, in alarm as it mostly is.
     ASSERT_TRUE(control.SetChannelValue(2004, 96.3));
+    ASSERT_TRUE(BackToTheOverview());
+    TakeMet();
+}
+
+// The main server's answers again, whatever the step left.
+class OlderPageReadsAgain {
+public:
+    explicit OlderPageReadsAgain(SimulatorControlClient& control)
+        : _control(control)
+    {}
+    ~OlderPageReadsAgain()
+    {
+        _control.ClearForcedStatus(IoPosition::GetBlockChannelData);
+        _control.ClearScriptedReply(IoPosition::GetSaveChangesStatus);
+    }
+    OlderPageReadsAgain(const OlderPageReadsAgain&) = delete;
+    OlderPageReadsAgain& operator=(const OlderPageReadsAgain&) = delete;
+
+private:
+    SimulatorControlClient& _control;
+};
+
+// The save-changes words as the server answers them.
+std::vector<uint8_t> SaveChangesReply(const std::array<int32_t, 6>& words)
+{
+    static_assert(sizeof(SaveChangesStatus) == sizeof(words));
+    std::vector<uint8_t> reply(sizeof words);
+    std::memcpy(reply.data(), words.data(), sizeof words);
+    return reply;
+}
+
+// Page 19 is restarted (the server announces changed texts) while the
+// server refuses every configuration read: once the reads work again the
+// page shows LT2004 in alarm, in its alarm colour, and is locked by it.
+TEST(OperatorSuite, AnOlderPageRestartedWhileItsConfigurationIsRefusedLocksOnceItReads)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    const OlderPageReadsAgain readsAgain(control);
+    ASSERT_TRUE(control.SetChannelValue(3007, 0));
+    ASSERT_TRUE(control.SetChannelValue(2004, 96.3));
+    ASSERT_TRUE(ShowNumberedPage(19));
+    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Close"); }, kOlderPageWaitMs));
+    QPointer<CMimicView> view = ActiveOlderPageView();
+    ASSERT_FALSE(view.isNull());
+    ASSERT_TRUE(WaitFor([&view] { return view.isNull() || LockedByItsChannel(*view); }, kOlderPageWaitMs))
+        << "LT2004's alarm did not lock the page";
+    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"96.3"); }, kOlderPageWaitMs));
+    const uint32_t alarmColour = LevelTextColour(*view);
+
+    constexpr int kTextsWord = 1;
+    std::array<int32_t, 6> words{};
+    for (int index = 0; index < 6; ++index)
+        words[static_cast<std::size_t>(index)] = MainFrame()->SaveChangesSnapshotWord(index);
+    const int32_t raised = words[kTextsWord] + 0x300;
+    words[kTextsWord] = raised;
+    ASSERT_TRUE(control.SetForcedStatus(IoPosition::GetBlockChannelData, kRefusedStatus));
+    ASSERT_TRUE(control.SetScriptedReply(IoPosition::GetSaveChangesStatus, SaveChangesReply(words)));
+    ASSERT_TRUE(
+        WaitFor([raised] { return MainFrame()->SaveChangesSnapshotWord(kTextsWord) == raised; }, kFrameChecksWaitMs))
+        << "the frame did not take the changed texts";
+    // A few refresh ticks of the restarted page with its configuration
+    // refused: not knowing whether LT2004 is in alarm, it stays locked.
+    Settle(2000);
+    ASSERT_FALSE(view.isNull());
+    EXPECT_TRUE(LockedByItsChannel(*view)) << "the page opened for control before its lock channel was read";
+    Screenshot("older-page-restarted-configuration-refused");
+
+    ASSERT_TRUE(control.ClearForcedStatus(IoPosition::GetBlockChannelData));
+    EXPECT_TRUE(WaitFor(
+        [&view] {
+            int32_t state = 0;
+            return view.isNull() || (view->GetChannelAlarmState(2004, state) && state != 0);
+        },
+        kOlderPageWaitMs))
+        << "LT2004 shows no alarm on the restarted page";
+    ASSERT_FALSE(view.isNull());
+    EXPECT_TRUE(LockedByItsChannel(*view)) << "the restarted page did not lock while LT2004 is in alarm";
+    EXPECT_TRUE(WaitFor([&view, alarmColour] { return view.isNull() || LevelTextColour(*view) == alarmColour; },
+                        kOlderPageWaitMs))
+        << "the level is not in its alarm colour";
+    Screenshot("older-page-restarted-reads-again");
+    TakeMet();
+    Click(view, OlderPagePoint(*view, 165, 135));
+    std::vector<Met> met;
+    EXPECT_TRUE(WaitFor([&] { return MetMessage(met, QStringLiteral("This Mimic is locked.")); }, kOlderPageWaitMs))
+        << MetTexts(met);
+    Settle(600);
+    EXPECT_EQ(ServerValue(3007), 0) << "the restarted page wrote while locked";
+
+    // The server's own words again: the texts change back once more.
+    ASSERT_TRUE(control.ClearScriptedReply(IoPosition::GetSaveChangesStatus));
+    EXPECT_TRUE(
+        WaitFor([raised] { return MainFrame()->SaveChangesSnapshotWord(kTextsWord) != raised; }, kFrameChecksWaitMs));
     ASSERT_TRUE(BackToTheOverview());
     TakeMet();
 }

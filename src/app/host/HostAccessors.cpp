@@ -50,21 +50,15 @@ void ForEachBatch(const Set& keys, std::size_t batchSize, const std::atomic<bool
 
 HRESULT ResultOf(bool answered) { return answered ? S_OK : E_FAIL; }
 
-std::size_t CountAnswered(int32_t answered, std::size_t asked)
-{
-    return std::min(static_cast<std::size_t>(std::max(answered, 0)), asked);
-}
-
-// Keys below the count answered get the call's result and their record,
-// the rest E_FAIL and what noRecord() gives.
+// Every key gets S_OK and its record when the whole batch came, else E_FAIL
+// and what noRecord() gives: the records of a short answer are no key's.
 template <class Key, class Record, class Callback, class NoRecord>
-void ReportCounted(const std::vector<Key>& keys, const std::vector<Record>& records, bool ok, int32_t answered,
-                   const Callback& callback, const NoRecord& noRecord)
+void ReportWhole(const std::vector<Key>& keys, const std::vector<Record>& records, const BlockRead& read,
+                 const Callback& callback, const NoRecord& noRecord)
 {
-    const std::size_t count = CountAnswered(ok ? answered : 0, keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (k < count)
-            callback(ResultOf(ok), keys[k], &records[k]);
+        if (read.IsWhole())
+            callback(S_OK, keys[k], &records[k]);
         else
             callback(E_FAIL, keys[k], noRecord());
     }
@@ -144,12 +138,11 @@ void HostAccessors::UpdateBlockChannelData(const ChannelSet& channels, const std
     const AccessorContext context = Context();
     ForEachBatch(channels, kChannelUpdatesPerCall, keepGoing, [&](const std::vector<int32_t>& batch) {
         std::vector<_CHANUPDATERECORD> records(batch.size());
-        int32_t answered = 0;
-        const bool ok = context.connection != nullptr
-            && context.connection->UpdateBlockChannelData(static_cast<int32_t>(batch.size()), batch.data(), answered,
-                                                          records.data());
-        ReportCounted(batch, records, ok, answered, callback,
-                      [] { return static_cast<const _CHANUPDATERECORD*>(nullptr); });
+        const auto asked = static_cast<int32_t>(batch.size());
+        const BlockRead read = context.connection != nullptr
+            ? context.connection->UpdateBlockChannelData(asked, batch.data(), records.data())
+            : BlockRead::Refused(asked);
+        ReportWhole(batch, records, read, callback, [] { return static_cast<const _CHANUPDATERECORD*>(nullptr); });
     });
 }
 
@@ -159,12 +152,11 @@ void HostAccessors::GetBlockChannelData(const ChannelSet& channels, const std::a
     const AccessorContext context = Context();
     ForEachBatch(channels, kChannelConfigurationsPerCall, keepGoing, [&](const std::vector<int32_t>& batch) {
         std::vector<_CHANTEXTRECORD> records(batch.size());
-        int32_t answered = 0;
-        const bool ok = context.connection != nullptr
-            && context.connection->GetBlockChannelData(context.useAltLanguage, static_cast<int32_t>(batch.size()),
-                                                       batch.data(), records.data(), answered);
-        ReportCounted(batch, records, ok, answered, callback,
-                      [] { return static_cast<const _CHANTEXTRECORD*>(nullptr); });
+        const auto asked = static_cast<int32_t>(batch.size());
+        const BlockRead read = context.connection != nullptr
+            ? context.connection->GetBlockChannelData(context.useAltLanguage, asked, batch.data(), records.data())
+            : BlockRead::Refused(asked);
+        ReportWhole(batch, records, read, callback, [] { return static_cast<const _CHANTEXTRECORD*>(nullptr); });
     });
 }
 
@@ -248,12 +240,11 @@ void HostAccessors::GetVariablesByName(const Drawing::IVariableAccessor::NameSet
         if (sent.empty())
             return;
         std::vector<_MIMICVARIABLE> records(sent.size());
-        int32_t answered = 0;
-        const bool ok = context.connection != nullptr
-            && context.connection->GetVariables(static_cast<int32_t>(requests.size()), requests.data(), records.data(),
-                                                answered);
-        ReportCounted(sent, records, ok, answered, callback,
-                      [] { return static_cast<const _MIMICVARIABLE*>(nullptr); });
+        const auto asked = static_cast<int32_t>(requests.size());
+        const BlockRead read = context.connection != nullptr
+            ? context.connection->GetVariables(asked, requests.data(), records.data())
+            : BlockRead::Refused(asked);
+        ReportWhole(sent, records, read, callback, [] { return static_cast<const _MIMICVARIABLE*>(nullptr); });
     });
 }
 
@@ -268,13 +259,12 @@ void HostAccessors::GetVariablesById(const Drawing::IVariableAccessor::NameSet& 
         if (sent.empty())
             return;
         std::vector<MimicVariableShort> answers(sent.size());
-        int32_t answered = 0;
-        const bool ok = context.connection != nullptr
-            && context.connection->GetVariablesShort(static_cast<int32_t>(requests.size()), requests.data(),
-                                                     answers.data(), answered);
-        const std::size_t count = CountAnswered(ok ? answered : 0, sent.size());
+        const auto asked = static_cast<int32_t>(requests.size());
+        const BlockRead read = context.connection != nullptr
+            ? context.connection->GetVariablesShort(asked, requests.data(), answers.data())
+            : BlockRead::Refused(asked);
         for (std::size_t k = 0; k < sent.size(); ++k) {
-            if (k < count)
+            if (read.IsWhole())
                 callback(S_OK, sent[k], TextOfBytes(answers[k].data, kShortAnswerTextUnits));
             else
                 callback(E_FAIL, sent[k], StringBuffer());
@@ -298,8 +288,7 @@ void HostAccessors::GetVariableValues(const StringBuffer& name, VariableValueTyp
         return;
     }
     MimicVariableShort answer{};
-    int32_t answered = 0;
-    const bool ok = context.connection->GetVariablesShort(1, &request, &answer, answered) && answered >= 1;
+    const bool ok = context.connection->GetVariablesShort(1, &request, &answer).IsWhole();
     callback(ResultOf(ok), name, ok ? TextOfBytes(answer.data, kShortAnswerTextUnits) : StringBuffer());
 }
 
@@ -352,11 +341,11 @@ void HostAccessors::GetSymbolValues(const Drawing::ISymbolAccessor::NameSet& nam
         if (sent.empty())
             return;
         std::vector<_SYMBOLVALUE> values(sent.size());
-        int32_t answered = 0;
-        const bool ok = context.connection != nullptr
-            && context.connection->GetSymbolValues(static_cast<int32_t>(entries.size()), entries.data(), values.data(),
-                                                   answered);
-        ReportCounted(sent, values, ok, answered, callback, [] { return static_cast<const _SYMBOLVALUE*>(nullptr); });
+        const auto asked = static_cast<int32_t>(entries.size());
+        const BlockRead read = context.connection != nullptr
+            ? context.connection->GetSymbolValues(asked, entries.data(), values.data())
+            : BlockRead::Refused(asked);
+        ReportWhole(sent, values, read, callback, [] { return static_cast<const _SYMBOLVALUE*>(nullptr); });
     });
 }
 

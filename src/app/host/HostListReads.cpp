@@ -74,6 +74,11 @@ void HostListReads::ReadRecords(const Drawing::IChannelReader::ChannelSet& chann
             if (result == S_OK && record != nullptr)
                 configurations[channel] = *record;
         });
+    // A channel's records are one set: a row is built from both or from
+    // neither, never from a configuration with no value beside it.
+    std::erase_if(values, [&configurations](const auto& value) { return !configurations.contains(value.first); });
+    std::erase_if(configurations,
+                  [&values](const auto& configuration) { return !values.contains(configuration.first); });
 }
 
 void HostListReads::ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount,

@@ -123,7 +123,7 @@ void CBottomAlarmLine::SetAlarms(int count, const std::vector<AlarmListEntry>& e
     const bool full = _fullRepaint;
     if (full && !channels.empty()) {
         std::vector<_CHANTEXTRECORD> configs(channels.size());
-        if (_services.channels.ReadConfigurations(channels, configs)) {
+        if (_services.channels.ReadConfigurations(channels, configs).IsWhole()) {
             std::copy(configs.begin(), configs.end(), _configs.begin());
             _fullRepaint = false;
         }
@@ -131,7 +131,7 @@ void CBottomAlarmLine::SetAlarms(int count, const std::vector<AlarmListEntry>& e
         _fullRepaint = false;
     }
     std::vector<_CHANUPDATERECORD> values(channels.size());
-    const bool read = !channels.empty() && _services.channels.ReadValues(channels, values);
+    const bool read = !channels.empty() && _services.channels.ReadValues(channels, values).IsWhole();
     if (!channels.empty() && !read) {
         // The old values stay on screen; the next feed reads everything again.
         _fullRepaint = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/BlockRead.h"
 #include "connection/ChannelRecords.h"
 
 #include <cstdint>
@@ -10,8 +11,10 @@
 class IChannelRecordSource {
 public:
     virtual ~IChannelRecordSource() = default;
-    // Configuration records in the user's language; false when no server answered.
-    virtual bool ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records) = 0;
-    // Current-value records; false when no server answered.
-    virtual bool ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records) = 0;
+    // Configuration records in the user's language; records become one per
+    // channel only when the answer is whole, else they are left.
+    virtual BlockRead ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records)
+        = 0;
+    // Current-value records, the same way.
+    virtual BlockRead ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records) = 0;
 };

@@ -269,10 +269,10 @@ bool CLastAlarmXXXView::ReadRecords(const std::vector<AlarmListEntry>& entries, 
     bool ok = true;
     if (readConfigurations) {
         configs.assign(channels.size(), _CHANTEXTRECORD{});
-        ok = _services.channels.ReadConfigurations(channels, configs);
+        ok = _services.channels.ReadConfigurations(channels, configs).IsWhole();
     }
     values.assign(channels.size(), _CHANUPDATERECORD{});
-    if (!_services.channels.ReadValues(channels, values))
+    if (!_services.channels.ReadValues(channels, values).IsWhole())
         return false;
     for (std::size_t i = 0; i < entries.size(); ++i)
         ApplyEntry(entries[i], values[i]);
@@ -288,50 +288,51 @@ void CLastAlarmXXXView::Query()
         _reload = true;
         return;
     }
+    const int count = std::min(static_cast<int>(answer.size()), static_cast<int>(kLinesPerPage));
+    answer.resize(static_cast<std::size_t>(count));
+    bool full = _reload;
+    for (int i = 0; i < count; ++i) {
+        if (answer[static_cast<std::size_t>(i)].channelNumber != _entries[static_cast<std::size_t>(i)].channelNumber)
+            full = true;
+    }
+
+    // A line's entry, configuration and value are one set: the new list is
+    // taken only with all of its records, else the lines shown stay whole
+    // (and the commands act on them); every tick asks again until all come.
+    std::vector<int32_t> channels;
+    for (const AlarmListEntry& entry : answer)
+        channels.push_back(entry.channelNumber);
+    std::vector<_CHANTEXTRECORD> configs;
+    std::vector<_CHANUPDATERECORD> values;
+    if (count > 0) {
+        const bool configsRead = !full || _services.channels.ReadConfigurations(channels, configs).IsWhole();
+        if (!configsRead || !_services.channels.ReadValues(channels, values).IsWhole()) {
+            _reload = true;
+            return;
+        }
+    }
+    _reload = false;
     _lastStart = _first;
     _tickCounter = 0;
     if (SetCount(summary.totalEntries) && _panel != nullptr)
         _panel->SetCount(_count);
-    const int count = std::min(static_cast<int>(answer.size()), static_cast<int>(kLinesPerPage));
-    answer.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const std::size_t line = static_cast<std::size_t>(i);
-        if (answer[line].channelNumber != _entries[line].channelNumber)
-            _reload = true;
-        _entries[line] = answer[line];
-    }
 
     QPainter painter;
     const bool painting = BeginPaint(painter);
-    if (count > 0) {
-        const bool full = _reload;
-        std::vector<int32_t> channels;
-        for (const AlarmListEntry& entry : answer)
-            channels.push_back(entry.channelNumber);
-        if (full) {
-            std::vector<_CHANTEXTRECORD> configs(channels.size());
-            if (_services.channels.ReadConfigurations(channels, configs)) {
-                std::copy(configs.begin(), configs.end(), _configs.begin());
-                _reload = false;
-            }
-        }
-        std::vector<_CHANUPDATERECORD> values(channels.size());
-        if (_services.channels.ReadValues(channels, values)) {
-            for (int i = 0; i < count; ++i) {
-                const std::size_t line = static_cast<std::size_t>(i);
-                _values[line] = values[line];
-                ApplyEntry(_entries[line], _values[line]);
-                if (painting)
-                    _painter.DrawChannelLine(painter, DateAndTime(), full, false, false, i, _configs[line],
-                                             _values[line], _entries[line].channelNumber);
-                UpdateLineTooltips(i, full, _entries[line].channelNumber);
-                UpdateStateTooltip(i);
-                if (_values[line].reserved2 != 0)
-                    _reload = true;
-            }
-        } else {
+    for (int i = 0; i < count; ++i) {
+        const std::size_t line = static_cast<std::size_t>(i);
+        _entries[line] = answer[line];
+        if (full)
+            _configs[line] = configs[line];
+        _values[line] = values[line];
+        ApplyEntry(_entries[line], _values[line]);
+        if (painting)
+            _painter.DrawChannelLine(painter, DateAndTime(), full, false, false, i, _configs[line], _values[line],
+                                     _entries[line].channelNumber);
+        UpdateLineTooltips(i, full, _entries[line].channelNumber);
+        UpdateStateTooltip(i);
+        if (_values[line].reserved2 != 0)
             _reload = true;
-        }
     }
     for (int i = count; i < kLinesPerPage; ++i) {
         const std::size_t line = static_cast<std::size_t>(i);

@@ -5,34 +5,38 @@
 #include "app/station/LanguageSettings.h"
 #include "connection/CServerConnection.h"
 
+#include <utility>
+
 AppChannelRecords::AppChannelRecords(CZentavialApp& app)
     : _app(app)
 {}
 
-bool AppChannelRecords::ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records)
+BlockRead AppChannelRecords::ReadConfigurations(const std::vector<int32_t>& channels,
+                                                std::vector<_CHANTEXTRECORD>& records)
 {
+    const auto asked = static_cast<int32_t>(channels.size());
     const CZentavialAppServices* started = _app.Started();
     if (started == nullptr)
-        return false;
-    records.assign(channels.size(), _CHANTEXTRECORD{});
-    int32_t answered = 0;
-    // A short answer leaves records that are no channel's.
-    return started->connection.GetBlockChannelData(started->language.UseAltLanguage(),
-                                                   static_cast<int32_t>(channels.size()), channels.data(),
-                                                   records.data(), answered)
-        && answered == static_cast<int32_t>(channels.size());
+        return BlockRead::Refused(asked);
+    std::vector<_CHANTEXTRECORD> answer(channels.size());
+    const BlockRead read = started->connection.GetBlockChannelData(started->language.UseAltLanguage(), asked,
+                                                                   channels.data(), answer.data());
+    if (read.IsWhole())
+        records = std::move(answer);
+    return read;
 }
 
-bool AppChannelRecords::ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records)
+BlockRead AppChannelRecords::ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records)
 {
+    const auto asked = static_cast<int32_t>(channels.size());
     const CZentavialAppServices* started = _app.Started();
     if (started == nullptr)
-        return false;
-    records.assign(channels.size(), _CHANUPDATERECORD{});
-    int32_t answered = 0;
-    return started->connection.UpdateBlockChannelData(static_cast<int32_t>(channels.size()), channels.data(), answered,
-                                                      records.data())
-        && answered == static_cast<int32_t>(channels.size());
+        return BlockRead::Refused(asked);
+    std::vector<_CHANUPDATERECORD> answer(channels.size());
+    const BlockRead read = started->connection.UpdateBlockChannelData(asked, channels.data(), answer.data());
+    if (read.IsWhole())
+        records = std::move(answer);
+    return read;
 }
 
 bool AppChannelRecords::CanAcknowledge() const

@@ -12,8 +12,8 @@ class AppChannelRecords : public IChannelRecordSource, public IChannelAcknowledg
 public:
     explicit AppChannelRecords(CZentavialApp& app);
 
-    bool ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records) override;
-    bool ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records) override;
+    BlockRead ReadConfigurations(const std::vector<int32_t>& channels, std::vector<_CHANTEXTRECORD>& records) override;
+    BlockRead ReadValues(const std::vector<int32_t>& channels, std::vector<_CHANUPDATERECORD>& records) override;
     bool CanAcknowledge() const override;
     bool AcknowledgeChannels(const std::vector<int32_t>& channels, const std::vector<uint16_t>& masks) override;
 

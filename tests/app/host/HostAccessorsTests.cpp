@@ -202,35 +202,43 @@ TEST_F(HostAccessorsTest, KeepGoingClearedDuringABatchStopsBeforeTheNext)
     EXPECT_EQ(reported, 576);
 }
 
-TEST_F(HostAccessorsTest, ShortAnswerFailsExactlyTheUnansweredChannelsInOrder)
+// The records of a short answer cannot be told apart by channel: every
+// channel and name of a batch not answered whole fails, in order, without a
+// record; the next whole batch reports each with its own.
+TEST_F(HostAccessorsTest, AShortAnswerFailsEveryKeyOfItsBatch)
 {
-    Server(1).SetAnswerLimit(570);
-    HostAccessors::ChannelSet channels = Channels(2001, 571);
+    const std::atomic<bool> keepGoing{true};
+    for (const SetRead& read : SetReads()) {
+        if (read.position == IoPosition::GetChannelTextValue)
+            continue; // no count in its answer
+        SCOPED_TRACE(read.name);
+        Server(1).SetAnswerLimit(static_cast<int32_t>(read.batchSize) - 1);
+        const std::vector<Reported> shortAnswer = RunRead(read, read.batchSize, &keepGoing);
+        ASSERT_EQ(shortAnswer.size(), read.batchSize);
+        for (const Reported& reported : shortAnswer) {
+            EXPECT_EQ(reported.result, E_FAIL);
+            if (read.position != IoPosition::GetVariablesShort) {
+                EXPECT_FALSE(reported.withRecord);
+            }
+        }
+        Server(1).SetAnswerLimit(std::nullopt);
+        for (const Reported& reported : RunRead(read, read.batchSize, &keepGoing))
+            EXPECT_EQ(reported.result, S_OK);
+    }
+
+    // A whole batch: record k belongs to key k.
+    HostAccessors::ChannelSet channels;
     for (int32_t channel = 1001; channel <= 1005; ++channel)
         channels.insert(channel);
-    ASSERT_EQ(channels.size(), 576u);
-    const std::vector<int32_t> order(channels.begin(), channels.end());
-
-    std::vector<Reported> reported;
-    std::vector<double> values;
-    const std::atomic<bool> keepGoing{true};
+    std::vector<std::pair<int32_t, double>> values;
     accessors.UpdateBlockChannelData(channels, &keepGoing,
                                      [&](HRESULT hr, int32_t channel, const _CHANUPDATERECORD* record) {
-                                         reported.push_back({hr, channel, {}, record != nullptr, {}});
-                                         values.push_back(record != nullptr ? record->value : 0.0);
+                                         EXPECT_EQ(hr, S_OK);
+                                         values.emplace_back(channel, record != nullptr ? record->value : -1);
                                      });
-
-    ASSERT_EQ(reported.size(), 576u);
-    for (std::size_t k = 0; k < reported.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(reported[k].channel, order[k]);
-        EXPECT_EQ(reported[k].result, k < 570 ? S_OK : E_FAIL);
-        EXPECT_EQ(reported[k].withRecord, k < 570);
-        // Record k belongs to key k.
-        if (k < 570 && order[k] <= 1005) {
-            EXPECT_DOUBLE_EQ(values[k], Server(1).ChannelRecord(order[k])->value);
-        }
-    }
+    ASSERT_EQ(values.size(), 5u);
+    for (const auto& [channel, value] : values)
+        EXPECT_DOUBLE_EQ(value, Server(1).ChannelRecord(channel)->value) << channel;
 }
 
 TEST_F(HostAccessorsTest, FailingFirstBatchAndSucceedingSecond)

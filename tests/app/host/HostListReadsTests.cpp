@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,37 +161,43 @@ TEST_F(HostListReadsTest, FailedAlarmListLeavesEverythingEmptyAndReadsNoRecords)
     EXPECT_EQ(CallsOf(1, IoPosition::UpdateBlockChannelData), 0);
 }
 
-TEST_F(HostListReadsTest, ChannelBlocksHoldOnlyTheRecordsThatArrived)
+// A channel's value and configuration are one set: the maps hold both of a
+// channel's records or neither, and a batch not answered whole gives none.
+TEST_F(HostListReadsTest, ChannelBlocksHoldOnlyWholeRecordSets)
 {
     const std::vector<int32_t> channels{1001, 1002, 1003};
-    HostListReads::ChannelUpdateRecords values;
-    HostListReads::ChannelConfigurationRecords configurations;
-    Stale(values, configurations);
-    EXPECT_EQ(Host().ReadChannelBlocks(channels, values, configurations), S_OK);
-    ASSERT_EQ(values.size(), 3u);
-    ASSERT_EQ(configurations.size(), 3u);
-    for (const int32_t channel : channels) {
-        SCOPED_TRACE(channel);
-        EXPECT_DOUBLE_EQ(values.at(channel).value, Server(1).ChannelRecord(channel)->value);
-    }
-    EXPECT_EQ(TagOf(configurations.at(1002)), u"PT1002");
-
-    // The values fail, the configurations arrive.
-    Fail(IoPosition::UpdateBlockChannelData);
-    Host().ReadChannelBlocks(channels, values, configurations);
-    EXPECT_TRUE(values.empty());
-    EXPECT_EQ(configurations.size(), 3u);
-    Server(1).ClearForcedStatus(IoPosition::UpdateBlockChannelData);
-
-    // A short answer: the channels past it are left out of both maps.
-    Server(1).SetAnswerLimit(2);
-    Host().ReadChannelBlocks(channels, values, configurations);
-    ASSERT_EQ(values.size(), 2u);
-    ASSERT_EQ(configurations.size(), 2u);
-    for (const auto& [channel, record] : values) {
-        SCOPED_TRACE(channel);
-        EXPECT_DOUBLE_EQ(record.value, Server(1).ChannelRecord(channel)->value);
-        EXPECT_EQ(configurations.count(channel), 1u);
+    struct Case {
+        const char* name;
+        std::optional<int32_t> failed;
+        std::optional<int32_t> answerLimit;
+    };
+    const Case cases[] = {{"whole", std::nullopt, std::nullopt},
+                          {"values failed", IoPosition::UpdateBlockChannelData, std::nullopt},
+                          {"configurations failed", IoPosition::GetBlockChannelData, std::nullopt},
+                          {"short", std::nullopt, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failed)
+            Fail(*c.failed);
+        Server(1).SetAnswerLimit(c.answerLimit);
+        HostListReads::ChannelUpdateRecords values;
+        HostListReads::ChannelConfigurationRecords configurations;
+        Stale(values, configurations);
+        EXPECT_EQ(Host().ReadChannelBlocks(channels, values, configurations), S_OK);
+        const bool whole = !c.failed && !c.answerLimit;
+        EXPECT_EQ(values.size(), whole ? 3u : 0u);
+        EXPECT_EQ(configurations.size(), values.size());
+        for (const auto& [channel, record] : values) {
+            SCOPED_TRACE(channel);
+            EXPECT_DOUBLE_EQ(record.value, Server(1).ChannelRecord(channel)->value);
+            EXPECT_EQ(configurations.count(channel), 1u);
+        }
+        if (whole) {
+            EXPECT_EQ(TagOf(configurations.at(1002)), u"PT1002");
+        }
+        if (c.failed)
+            Server(1).ClearForcedStatus(*c.failed);
+        Server(1).SetAnswerLimit(std::nullopt);
     }
 }
 

@@ -633,6 +633,58 @@ TEST_F(TextPagesTest, QueriesEveryTenthTickUnlessScrolledOrFailed)
     EXPECT_FALSE(queried());
 }
 
+// A new list is taken with its lines' configurations and values or not at
+// all: while either read fails or answers short, the lines shown stay whole
+// and the context menu's Config acts on the channel shown.
+TEST_F(TextPagesTest, ANewListIsTakenOnlyWithAllItsRecords)
+{
+    enum class Answer { Failed, Short, Whole };
+    struct Case {
+        const char* name;
+        int32_t position;
+        std::size_t recordSize;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"configurations failed", IoPosition::GetBlockChannelData, sizeof(_CHANTEXTRECORD), Answer::Failed},
+        {"configurations short", IoPosition::GetBlockChannelData, sizeof(_CHANTEXTRECORD), Answer::Short},
+        {"values failed", IoPosition::UpdateBlockChannelData, sizeof(_CHANUPDATERECORD), Answer::Failed},
+        {"values short", IoPosition::UpdateBlockChannelData, sizeof(_CHANUPDATERECORD), Answer::Short},
+        {"both whole", IoPosition::UpdateBlockChannelData, sizeof(_CHANUPDATERECORD), Answer::Whole},
+    };
+    LoadAlarms(40);
+    channelActions.config = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLastAlarmView& view = Open<CLastAlarmView>();
+        view.OnRefreshTick();
+        ASSERT_EQ(view.LineEntry(0).channelNumber, 1001);
+        if (c.answer == Answer::Failed)
+            Server(1).SetForcedStatus(c.position, 5);
+        if (c.answer == Answer::Short) {
+            // One record of the 32 asked.
+            std::vector<uint8_t> reply(CPageView::kLinesPerPage * c.recordSize + sizeof(int32_t), 0);
+            const int32_t one = 1;
+            std::memcpy(reply.data() + CPageView::kLinesPerPage * c.recordSize, &one, sizeof one);
+            Server(1).SetScriptedReply(c.position, reply);
+        }
+        view.ShowNextLine();
+        view.OnRefreshTick();
+        const bool whole = c.answer == Answer::Whole;
+        EXPECT_EQ(view.LineEntry(0).channelNumber, whole ? 1002 : 1001);
+        EXPECT_EQ(view.IsReloadPending(), !whole);
+        channelActions.launched.clear();
+        view.RunContextCommand(0, ChannelUtilMenu::kCommandConfig);
+        EXPECT_EQ(channelActions.launched, std::vector<int32_t>{whole ? 1002 : 1001});
+
+        Server(1).ClearForcedStatus(c.position);
+        Server(1).ClearScriptedReply(c.position);
+        view.OnRefreshTick();
+        EXPECT_EQ(view.LineEntry(0).channelNumber, 1002);
+        EXPECT_FALSE(view.IsReloadPending());
+    }
+}
+
 TEST_F(TextPagesTest, ShorterListClearsTheLinesBelowIt)
 {
     LoadAlarms(3);

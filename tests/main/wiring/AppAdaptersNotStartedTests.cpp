@@ -79,8 +79,8 @@ TEST_P(AppAdaptersNotStartedTest, ChannelRecordsReadAndAcknowledgeNothing)
     AppChannelRecords channels(app);
     std::vector<_CHANTEXTRECORD> configurations;
     std::vector<_CHANUPDATERECORD> values;
-    EXPECT_FALSE(channels.ReadConfigurations({1001}, configurations));
-    EXPECT_FALSE(channels.ReadValues({1001}, values));
+    EXPECT_TRUE(channels.ReadConfigurations({1001}, configurations).IsFailed());
+    EXPECT_TRUE(channels.ReadValues({1001}, values).IsFailed());
     EXPECT_FALSE(channels.CanAcknowledge());
     EXPECT_FALSE(channels.AcknowledgeChannels({1001}, {1}));
 }

@@ -283,15 +283,15 @@ const ChannelCollectorEntry* ChannelCollector::FindEntry(int32_t channel) const
 const _CHANUPDATERECORD* ChannelCollector::GetUpdateRecord(int32_t channel) const
 {
     const ChannelCollectorEntry* entry = FindEntry(channel);
-    return entry != nullptr ? &entry->updateRecord : nullptr;
+    return entry != nullptr && entry->valueCame ? &entry->updateRecord : nullptr;
 }
 
 const _CHANTEXTRECORD* ChannelCollector::GetTextRecord(int32_t channel) const
 {
     const ChannelCollectorEntry* entry = FindEntry(channel);
-    if (entry == nullptr)
+    if (entry == nullptr || !entry->configurationCame || !entry->texts)
         return nullptr;
-    return entry->texts ? &entry->texts->textRecord : &kNoTexts.textRecord;
+    return &entry->texts->textRecord;
 }
 
 const _CHANNELRDTEXT* ChannelCollector::GetRDText(int32_t channel) const
@@ -430,6 +430,12 @@ void ChannelCollector::StoreUpdateRecord(HRESULT result, int32_t channel, const 
     }
     _nextEntry = std::next(it);
     ChannelCollectorEntry& entry = it->second;
+    if (!entry.valueCame) {
+        // A written value shown before the first record is no server's.
+        entry.valueCame = true;
+        std::memcpy(&entry.updateRecord, record, sizeof(_CHANUPDATERECORD));
+        _pendingWrittenValues.erase(channel);
+    }
     // Compared with the stored record, which holds a written value while one
     // shows: the server's next record that differs from it is taken, so a
     // write the server ignored or clamped shows once and then gives way to
@@ -471,6 +477,7 @@ void ChannelCollector::StoreTextRecord(HRESULT result, int32_t channel, const _C
     DRAWING_CHECK_OR_RETURN(it != _channels.end());
     ChannelCollectorEntry& entry = it->second;
     _CHANTEXTRECORD& textRecord = TextsOf(entry).textRecord;
+    entry.configurationCame = true;
     if (entry.wantConfiguration || !SameBytes(textRecord, record)) {
         std::memcpy(&textRecord, record, sizeof(_CHANTEXTRECORD));
         if (entry.wantConfiguration)

@@ -7,8 +7,9 @@
 
 namespace Drawing::Windows {
 
-// What the channel collector keeps of one collected channel. The records
-// read as zeros until the server's first answer.
+// What the channel collector keeps of one collected channel. A record the
+// server has not sent yet is no record: the collection answers none for it,
+// so no binding shows its zeros as the channel's.
 struct ChannelCollectorEntry {
     // The configuration record and the RD text: large and seldom changed,
     // so kept apart from the entry, which every cycle reads for every
@@ -24,6 +25,9 @@ struct ChannelCollectorEntry {
     uint32_t usageCount = 0;
     // The configuration record must be (re)fetched.
     bool wantConfiguration = true;
+    // Whether the server's value record and configuration record have come.
+    bool valueCame = false;
+    bool configurationCame = false;
     // The server's last record, or the operator's written value over it
     // until the server's next differing record.
     _CHANUPDATERECORD updateRecord{};

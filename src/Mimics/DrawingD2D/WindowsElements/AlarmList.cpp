@@ -179,9 +179,13 @@ std::unique_ptr<ListViewItem> AlarmList::BuildRow(uint32_t index)
         return nullptr;
     const AlarmListEntry& entry = _entries[index - _requestedFirstRow];
     const auto cfgIt = _configRecords.find(entry.channelNumber);
-    const _CHANTEXTRECORD* cfg = cfgIt != _configRecords.end() ? &cfgIt->second : nullptr;
+    const auto updIt = _updateRecords.find(entry.channelNumber);
+    // A row shows its channel only from both of its records: a configuration
+    // with no value beside it would read as a normal, unacknowledged 0.
+    const _CHANTEXTRECORD* cfg
+        = cfgIt != _configRecords.end() && updIt != _updateRecords.end() ? &cfgIt->second : nullptr;
     _CHANUPDATERECORD upd{};
-    if (const auto updIt = _updateRecords.find(entry.channelNumber); updIt != _updateRecords.end())
+    if (updIt != _updateRecords.end())
         upd = updIt->second;
     if (static_cast<int32_t>(_showAlarmType) <= static_cast<int32_t>(_ENUM_ALARM_TYPE::DiagnosticPage))
         upd.alarmBit = entry.alarmBit;
@@ -286,6 +290,10 @@ void AlarmList::AcknowledgeSelectedRow()
     IEditorZentavialApplication* host = Host();
     DRAWING_CHECK_OR_RETURN(host != nullptr);
     const AlarmListEntry entry = _entries[static_cast<std::size_t>(ListView::GetSelectedRow()) - _requestedFirstRow];
+    // A row whose records have not come shows no alarm to acknowledge; sent
+    // on, the missing record would turn the click into acknowledge-all.
+    if (!_updateRecords.contains(entry.channelNumber))
+        return;
     host->AcknowledgeAlarmEntries({entry}, _updateRecords);
 }
 

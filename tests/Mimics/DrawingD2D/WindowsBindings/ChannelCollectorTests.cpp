@@ -98,7 +98,13 @@ TEST_F(ChannelCollectorTest, RegistrationsCountUsagesPerChannel)
     Unregister(second);
     EXPECT_EQ(collector->GetUsageCounts(), (Usage{{1002, 1}}));
     EXPECT_EQ(collector->GetUpdateRecord(1001), nullptr);
+    // Registered and not read yet: no record either.
+    EXPECT_EQ(collector->GetUpdateRecord(1002), nullptr);
+    reader.SetValue(1002, 3.0);
+    collector->RunCycle();
     EXPECT_NE(collector->GetUpdateRecord(1002), nullptr);
+    collector->RunCycle();
+    EXPECT_EQ(collector->GetUpdateRecord(1001), nullptr);
 }
 
 TEST_F(ChannelCollectorTest, InvalidChannelNumbersGetNoEntry)
@@ -357,17 +363,27 @@ TEST_F(ChannelCollectorTest, FailedReadsKeepTheLastRecord)
     auto unanswered = Register(1002);
     collector->RunCycle();
     EXPECT_EQ(binding->LastValue(), 5.0);
-    // Never answered: a zero-filled record, not the no-entry null.
-    EXPECT_EQ(unanswered->LastValue(), 0.0);
+    // Never answered: no record at all, so no binding shows zeros as the
+    // channel's value or state.
+    EXPECT_TRUE(std::isnan(unanswered->LastValue()));
+    EXPECT_EQ(unanswered->LastText(), u"<none>");
 
     reader.Forget(1001);
     reader.ClearCalls();
     collector->RunCycle();
     EXPECT_EQ(binding->LastValue(), 5.0);
+    EXPECT_EQ(binding->LastText(), u"A");
     // The configuration that never arrived is asked for again.
     const auto calls = reader.Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].channels, (Drawing::IChannelReader::ChannelSet{1002}));
+
+    // Once they come they show.
+    reader.SetValue(1002, 0.0);
+    reader.SetTag(1002, u"B");
+    collector->RunCycle();
+    EXPECT_EQ(unanswered->LastValue(), 0.0);
+    EXPECT_EQ(unanswered->LastText(), u"B");
 }
 
 TEST_F(ChannelCollectorTest, HistorySpanOnlyGrowsAndKeepsItsChannel)

@@ -388,6 +388,32 @@ TEST_F(AlarmListTest, ARowWithoutConfigurationShowsOnlyIndexDateAndTime)
     EXPECT_EQ(Cell(0, 5), u"Alarm 0");
 }
 
+// A row shows its channel only from both of its records: a configuration
+// with no value beside it is no normal, unacknowledged 0, and a click on
+// such a row acknowledges nothing rather than every alarm.
+TEST_F(AlarmListTest, ARowIsBuiltOnlyFromBothOfItsChannelsRecords)
+{
+    // Rows 0, 1 and 2: the configuration only, the value only, both.
+    host.Fill(3);
+    host.alarms[0].withValue = false;
+    host.alarms[1].withConfig = false;
+    List().StartPlaying();
+    Tick(1);
+    // Tag and Description.
+    EXPECT_EQ(Cell(0, 0), u"");
+    EXPECT_EQ(Cell(0, 1), u"");
+    EXPECT_EQ(Cell(1, 0), u"");
+    EXPECT_EQ(Cell(2, 0), u"T2");
+    EXPECT_EQ(Cell(2, 1), u"Alarm 2");
+    std::vector<int32_t> acknowledged;
+    for (uint32_t row = 0; row < 3; ++row) {
+        host.acknowledged.clear();
+        ClickRow(row);
+        acknowledged.push_back(host.acknowledged.empty() ? 0 : host.acknowledged[0][0].channelNumber);
+    }
+    EXPECT_EQ(acknowledged, (std::vector<int32_t>{0, 1001, 1002}));
+}
+
 TEST_F(AlarmListTest, ServerTextsAreShownAsTheyStandCutToTheColumn)
 {
     host.Fill(1);

@@ -20,6 +20,7 @@ struct ScriptedAlarm {
     _CHANTEXTRECORD config{};
     _CHANUPDATERECORD update{};
     bool withConfig = true;
+    bool withValue = true;
 };
 
 inline void SetText(char16_t* field, std::size_t capacity, const std::u16string& text)
@@ -91,7 +92,8 @@ public:
             for (int32_t i = first; i < first + count && i < static_cast<int32_t>(alarms.size()); ++i) {
                 const ScriptedAlarm& alarm = alarms[static_cast<std::size_t>(i)];
                 entries.push_back(alarm.entry);
-                values[alarm.entry.channelNumber] = alarm.update;
+                if (alarm.withValue)
+                    values[alarm.entry.channelNumber] = alarm.update;
                 if (alarm.withConfig)
                     configs[alarm.entry.channelNumber] = alarm.config;
             }
