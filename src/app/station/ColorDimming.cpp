@@ -79,6 +79,11 @@ constexpr std::array<TextOnFace, 9> kTextsOnFaces = {{
     {26, 5},
 }};
 
+// What a mended text reads at on its face: above the least a text needs, so
+// that it still reads where the style shades a button's face and on the
+// smoothed edges of small glyphs.
+constexpr double kMendedTextRatio = 7.0;
+
 uint32_t ArgbOfColorRef(uint32_t color)
 {
     return 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
@@ -341,10 +346,9 @@ void ColorDimming::ApplyDimmedSystemColors()
         const uint32_t textArgb = ArgbOfColorRef(dimmed[text]);
         if (Drawing::TextContrast::Ratio(Drawing::TextContrast::LuminanceOfArgb(textArgb),
                                          Drawing::TextContrast::LuminanceOfArgb(faceArgb))
-            >= Drawing::TextContrast::kMinTextRatio)
+            >= kMendedTextRatio)
             continue;
-        dimmed[text] = ColorRefOfArgb(
-            Drawing::TextContrast::ReadableArgb(textArgb, faceArgb, Drawing::TextContrast::kMinTextRatio));
+        dimmed[text] = ColorRefOfArgb(Drawing::TextContrast::ReadableArgb(textArgb, faceArgb, kMendedTextRatio));
     }
     if (!elements.empty())
         _services.systemColors->SetSysColors(elements, dimmed);
