@@ -1013,6 +1013,30 @@ TEST(ScreenChecks, APagesAlarmFillsAreReadAgainstWhatTheyLieOn)
     }
 }
 
+// The password box over a night page stayed light grey: a dialog the night
+// scheme did not reach.
+TEST(ScreenChecks, ALightWindowAtNightIsAFinding)
+{
+    struct Case {
+        const char* name;
+        QColor face;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a light grey dialog", QColor(240, 240, 240), true},
+        {"a dimmed dialog", QColor(30, 30, 30), false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(one.face);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckNightWindow(QStringLiteral("fixture"), QStringLiteral("Password"), picture);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("a light window at night")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
 TEST(ScreenChecks, AnOlderGaugesNeedleIsReadAgainstWhatItTurnsOver)
 {
     struct Case {

@@ -79,10 +79,11 @@ constexpr std::array<TextOnFace, 9> kTextsOnFaces = {{
     {26, 5},
 }};
 
-// What a mended text reads at on its face: above the least a text needs, so
-// that it still reads where the style shades a button's face and on the
-// smoothed edges of small glyphs.
-constexpr double kMendedTextRatio = 7.0;
+// What a mended text reads at on its face: well above the least a text
+// needs, so that it still reads where the style shades a button's face and
+// on the smoothed edges of a thin glyph alone (a button's ">"), as the
+// pages' Foreground does on a night page.
+constexpr double kMendedTextRatio = 10.0;
 
 uint32_t ArgbOfColorRef(uint32_t color)
 {
