@@ -309,7 +309,7 @@ void LxChart::draw(QPainter& painter)
         const LxBox& box = _grapher->box();
         const auto& charts = _grapher->charts();
         const auto index = std::find(charts.begin(), charts.end(), this) - charts.begin();
-        graph->noteDrawnGraphic({"curve " + std::to_string(index + 1), box, color, plot});
+        graph->noteDrawnGraphic({"curve " + std::to_string(index + 1), box, color, plot, lineStyle() != 0});
     }
     QPen pen = CosmeticPen(color, lineWidth());
     pen.setStyle(lineStyle() == 0 ? Qt::SolidLine : lineStyle() == 2 ? Qt::DotLine : Qt::DashLine);

@@ -131,6 +131,7 @@ public:
         LxBox box;
         uint32_t foreground = 0;
         uint32_t background = 0;
+        bool dashed = false; // a line stroked in dashes or dots
     };
     void noteDrawnGraphic(DrawnGraphic graphic) { _drawnGraphics.push_back(std::move(graphic)); }
     const std::vector<DrawnGraphic>& drawnGraphics() const { return _drawnGraphics; }

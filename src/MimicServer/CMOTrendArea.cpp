@@ -8,6 +8,7 @@
 #include "MimicServer/CMOTrendTime.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/MimicDataSource.h"
+#include "Mimics/DrawingD2D/WindowsElements/ChartDrawingSupport.h"
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 #include "app/CZentavialApp.h"
 
@@ -23,6 +24,8 @@ namespace {
 // small glyphs on a small screen.
 constexpr std::array<uint32_t, 12> kDefaultPenColors = {0x8888FD, 0x00FF00, 0x00FFFF, 0xFFA1A1, 0xB59CCE, 0xFFFF00,
                                                         0xBF7FFF, 0xE893D2, 0x86B686, 0xB6B66F, 0x00B4B4, 0xFFFFFF};
+// The chart kit's dashed line.
+constexpr int kDashedCurve = 1;
 constexpr const char* kRegularFont = "-*-Arial-regular-r-normal-*-%d-*-*-*-p-*-iso8859-1";
 constexpr const char* kBoldFont = "-*-Arial-bold-r-normal-*-%d-*-*-*-p-*-iso8859-1";
 constexpr std::size_t kFontNameLength = 50;
@@ -362,6 +365,20 @@ void CMOTrendArea::BuildChart()
     _grapher->layout();
 }
 
+CMOTrendArea::PenLook CMOTrendArea::PenShown(int32_t position) const
+{
+    const auto argbOf = [](uint32_t colorRef) {
+        return 0xFF000000u | ((colorRef & 0xFFu) << 16) | (colorRef & 0xFF00u) | ((colorRef >> 16) & 0xFFu);
+    };
+    const uint32_t plot = _grapher != nullptr ? _grapher->plotColor() : _grapherBackground;
+    std::vector<uint32_t> pens;
+    for (int32_t i = 0; i <= std::max(position, _penCount - 1); ++i)
+        pens.push_back(argbOf(PenColor(i)));
+    const Drawing::Windows::ChartDrawing::Trace trace = Drawing::Windows::ChartDrawing::TraceAmong(
+        pens, static_cast<std::size_t>(std::max(position, 0)), argbOf(plot));
+    return {argbOf(trace.argb) & 0x00FFFFFFu, trace.dashed};
+}
+
 CMOTrendLxChart::Style CMOTrendArea::CurveStyle() const
 {
     return {_font, _axisText, _limitColor, _tipBackground, _tipText};
@@ -384,8 +401,11 @@ void CMOTrendArea::BuildPens()
         TrendPenInfo pen;
         if (!_data->GetPenInfo(_penPage * 12 + i, pen))
             continue;
-        pen.color = _penColors[static_cast<std::size_t>(i % 12)];
+        const PenLook look = PenShown(i);
+        pen.color = look.color;
         CMOTrendLxChart* curve = _grapher->AddPen(i, pen, CurveStyle());
+        if (curve != nullptr && look.dashed)
+            curve->lineStyle(kDashedCurve);
         auto data = std::make_unique<CMOTrendLxChartData>(curve, i);
         data->setCapacity(2 * _trendBoxWidth);
         _chartData[static_cast<std::size_t>(i)] = std::move(data);
@@ -412,7 +432,7 @@ void CMOTrendArea::BuildLegend()
         TrendPenInfo pen;
         if (!_data->GetPenInfo(_penPage * 12 + i, pen))
             continue;
-        pen.color = _penColors[static_cast<std::size_t>(i % 12)];
+        pen.color = PenShown(i).color;
         _legend->SetPen(i, pen);
     }
     _grapher->setLegend(_legend.get());

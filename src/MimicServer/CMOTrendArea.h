@@ -68,6 +68,13 @@ public:
     CMOTrendLxHAxisInteractor* Interactor() const { return _interactor.get(); }
     int32_t PenCount() const { return _penCount; }
     uint32_t PenColor(int32_t position) const { return _penColors[static_cast<std::size_t>(position % 12)]; }
+    // A pen's curve as the plot shows it (colour 0xBBGGRR): told apart from
+    // the pens before it, on a dark plot by its hue and then by a dash.
+    struct PenLook {
+        uint32_t color = 0;
+        bool dashed = false;
+    };
+    PenLook PenShown(int32_t position) const;
     const LxBox& TrendBox() const { return _trendBox; }
 
     // Where the operator reads each curve's values: the value axis, when its

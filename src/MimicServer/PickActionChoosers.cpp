@@ -1,6 +1,7 @@
 #include "MimicServer/PickActionChoosers.h"
 
 #include "app/desktop/FileDialogColumns.h"
+#include "app/desktop/FileDialogIcons.h"
 #include "platform/QtPlatform/QtStrings.h"
 
 #include <QColor>
@@ -37,6 +38,7 @@ bool PickActionChoosers::ChooseFile(QWidget* parent, const std::u16string& folde
     QFileDialog dialog(parent, QString(), ToQString(folder), ToQString(filter));
     dialog.setFileMode(QFileDialog::ExistingFile);
     FileDialogColumns::ShowWhole(dialog);
+    FileDialogIcons::FollowScheme(dialog);
     _fileDialog = &dialog;
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     _fileDialog = nullptr;

@@ -3,6 +3,7 @@
 #include "SystemUtilities/PathMapping.h"
 #include "SystemUtilities/TimeConversions.h"
 #include "app/desktop/FileDialogColumns.h"
+#include "app/desktop/FileDialogIcons.h"
 #include "app/desktop/ScreenPlacement.h"
 #include "dialogs/CProSliderCtrl.h"
 #include "dialogs/CReturnReplayDlg.h"
@@ -391,6 +392,7 @@ bool CReplayDialog::ChooseLogFile(const std::filesystem::path& folder, std::file
     // while it is open. A desktop's own dialog would place itself.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     FileDialogColumns::ShowWhole(dialog);
+    FileDialogIcons::FollowScheme(dialog);
     ScreenPlacement::KeepLike(dialog, *this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

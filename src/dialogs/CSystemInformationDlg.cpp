@@ -1,5 +1,6 @@
 #include "dialogs/CSystemInformationDlg.h"
 
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "SystemUtilities/ThreadActivityScope.h"
 #include "app/desktop/IPasswordPrompt.h"
 #include "connection/CComputer.h"
@@ -27,6 +28,9 @@
 
 namespace {
 
+// A mended status text reads above the least a text needs, for the smoothed
+// edges of its glyphs.
+constexpr double kMendedStatusRatio = 7.0;
 constexpr std::array<const char*, 3> kSystemInfoServerTags{"Server_1", "Server_2", "Server_L"};
 constexpr int32_t kSystemInfoServerGroup = 1252;
 constexpr int32_t kSystemInfoStatusGroup = 1253;
@@ -359,10 +363,16 @@ void CSystemInformationDlg::ApplyColor(int32_t id)
     const uint32_t color = ColorOf(ColorType(id));
     QPalette palette = control->palette();
     const QPalette standard = QDialog::palette();
-    const QColor shown = color == 0xFFFFFFFFu
-        ? standard.color(QPalette::WindowText)
-        : QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                 static_cast<int>((color >> 16) & 0xFF));
+    QColor shown = color == 0xFFFFFFFFu ? standard.color(QPalette::WindowText)
+                                        : QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                                                 static_cast<int>((color >> 16) & 0xFF));
+    // Dimmed with the scheme, the dialog's face may have gone darker than
+    // the status colour: it is lightened, its hue kept, until it reads.
+    const uint32_t face = standard.color(QPalette::Window).rgb();
+    if (Drawing::TextContrast::Ratio(Drawing::TextContrast::LuminanceOfArgb(shown.rgb()),
+                                     Drawing::TextContrast::LuminanceOfArgb(face))
+        < Drawing::TextContrast::kMinTextRatio)
+        shown = QColor::fromRgb(Drawing::TextContrast::ReadableArgb(shown.rgb(), face, kMendedStatusRatio));
     palette.setColor(QPalette::WindowText, shown);
     palette.setColor(QPalette::Text, shown);
     control->setPalette(palette);

@@ -8,6 +8,7 @@
 #include "MimicServer/CMimic.h"
 #include "MimicServer/MimicTextLegibility.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
+#include "Mimics/DrawingLib/Graphics/ColorDifference.h"
 #include "TestSupport/CivilSeconds.h"
 #include "TestSupport/QtApplication.h"
 #include "TestSupport/ShiftedClock.h"
@@ -622,6 +623,46 @@ TEST_F(TrendAreaPageTest, TheDefaultPenColoursReadOnADarkLegendAndStayApart)
         EXPECT_GE(MimicTextLegibility::Ratio(area->PenColor(i), 0x000000), 4.5);
         for (int32_t j = 0; j < i; ++j)
             EXPECT_NE(area->PenColor(i), area->PenColor(j));
+    }
+}
+
+// The older trend page at night: the scheme gave two pens one colour and
+// most others near-identical rose or beige. On the black plot each curve is
+// told apart from those before it by its hue, then by a dash, its legend
+// row in the curve's colour.
+TEST_F(TrendAreaPageTest, PensOfOneColourAtNightAreToldApartOnTheDarkPlot)
+{
+    WriteGroupLog(folder.Path(), 1, 15);
+    // Long form: memory, transparent grapher and legend, grapher, legend,
+    // grapher foreground, time label, legend text and axis colours, then
+    // the twelve pens (0xBBGGRR).
+    const uint32_t pens[12] = {0x007CDF, 0x8080C0, 0x8C8CC8, 0x90A0C8, 0x7C8CB8, 0x98A8D0,
+                               0xA0A0C0, 0x88A0B0, 0x007CDF, 0x94A4C4, 0x8898C8, 0xA0B0D0};
+    std::string source = "1@60@0@100@0@3@1@0@0@0@0@1052688@3618615@16777215@14737632@14737632";
+    for (const uint32_t pen : pens)
+        source += "@" + std::to_string(pen);
+    Load(source);
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->GetSettings().longForm);
+    ASSERT_TRUE(RefreshUntilDrawn());
+    ASSERT_EQ(area->PenCount(), 12);
+    const auto argbOf = [](uint32_t colorRef) {
+        return 0xFF000000u | ((colorRef & 0xFFu) << 16) | (colorRef & 0xFF00u) | ((colorRef >> 16) & 0xFFu);
+    };
+    for (int32_t i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const CMOTrendArea::PenLook look = area->PenShown(i);
+        ASSERT_NE(area->Grapher()->Curve(i), nullptr);
+        EXPECT_EQ(area->Grapher()->Curve(i)->foreground(), look.color);
+        EXPECT_EQ(area->Grapher()->Curve(i)->lineStyle() != 0, look.dashed);
+        EXPECT_GE(MimicTextLegibility::Ratio(look.color, 0x000000), 3.0);
+        for (int32_t j = 0; j < i; ++j) {
+            const CMOTrendArea::PenLook earlier = area->PenShown(j);
+            EXPECT_FALSE(earlier.dashed == look.dashed
+                         && Drawing::ColorDifference::HueFamily(argbOf(earlier.color))
+                             == Drawing::ColorDifference::HueFamily(argbOf(look.color)))
+                << j << " and " << i << " alike";
+        }
     }
 }
 

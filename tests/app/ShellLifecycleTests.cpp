@@ -593,6 +593,7 @@ public:
         for (std::size_t i = 0; i < elements.size() && i < colors.size(); ++i)
             set[elements[i]] = colors[i];
     }
+    bool GetSysColor(int32_t, uint32_t&) const override { return false; }
     std::map<int32_t, uint32_t> set;
 };
 

@@ -23,8 +23,10 @@
 #include "frame/pages/PageDisplay.h"
 #include "frame/textpages/CAlarmXXXListDlg.h"
 #include "frame/textpages/CLastAlarmXXXView.h"
+#include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
+#include "operator/OperatorSuite.h"
 #include "operator/ScreenChecks.h"
 #include "operator/ScreenWalk.h"
 #include "platform/Utf.h"
@@ -337,6 +339,11 @@ void WalkGeneralMenuDialogs(ScreenWalk& walk)
 TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
 {
     ASSERT_NE(MainFrame(), nullptr);
+    // The cooling water inlet in alarm: its lamps and bars on the pages
+    // show their alarm fill in each scheme.
+    constexpr int32_t kAlarmChannel = 1001;
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, 100.0));
     std::vector<Finding> findings;
     for (const ColourScheme& scheme : kColourSchemes) {
         SCOPED_TRACE(scheme.name);
@@ -356,6 +363,7 @@ TEST(OperatorSuite, EveryScreenPassesTheScreenChecksInEveryScheme)
         findings.insert(findings.end(), walk.Findings().begin(), walk.Findings().end());
     }
     ChooseScheme(kColourSchemes[0]);
+    EXPECT_TRUE(control.SetChannelValue(kAlarmChannel, 62.0));
     TypeKey(Qt::Key_F5);
     WaitForShownPage({"Overview.vemx"});
     TakeMet();

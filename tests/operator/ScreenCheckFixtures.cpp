@@ -10,6 +10,7 @@
 #include "Loox/LxPrimitive.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelList.h"
 #include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
+#include "Mimics/DrawingLib/Elements/FillBar.h"
 #include "Mimics/DrawingLib/Elements/IDrawnTextSource.h"
 #include "Mimics/DrawingLib/Elements/ListView.h"
 #include "Mimics/DrawingLib/Elements/ListViewColumn.h"
@@ -19,6 +20,7 @@
 #include "Mimics/DrawingLib/Elements/Rectangle.h"
 #include "Mimics/DrawingLib/Elements/RootElement.h"
 #include "Mimics/DrawingLib/Geometry/Matrix.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "TestSupport/FakeDrawingApplication.h"
 
 #include <QApplication>
@@ -470,6 +472,40 @@ TEST(ScreenChecks, TwoCurvesOfOneChartInColoursTooNearIsAFinding)
     }
 }
 
+// The Trends page's group charts at dusk and night: red and a lighter red,
+// blue and a lighter blue, twelve CIE76 units apart, read as one curve on
+// the dark plot; a dash tells two curves of one hue apart there.
+TEST(ScreenChecks, TwoCurvesOfOneHueDrawnAlikeOnADarkPlotIsAFinding)
+{
+    struct Case {
+        const char* name;
+        uint32_t first;
+        uint32_t second;
+        bool secondDashed;
+        uint32_t plot;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"red and a lighter red at night", 0xFFB70000u, 0xFFFF6060u, false, 0xFF000000u, true},
+        {"blue and a lighter blue at dusk", 0xFF4040FFu, 0xFF8080FFu, false, 0xFF202020u, true},
+        {"red and a dashed lighter red at night", 0xFFB70000u, 0xFFFF6060u, true, 0xFF000000u, false},
+        {"red and yellow at night", 0xFFB70000u, 0xFFD0D000u, false, 0xFF000000u, false},
+        {"red and dark red by day", 0xFFFF0000u, 0xFF7F0000u, false, 0xFFFFFFFFu, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        DrawnPage page;
+        page.chart->Record().AddGraphic(Drawing::StringBuffer(u"trace TT1001"), Drawing::Rect(0, 0, 100, 100),
+                                        one.first, one.plot);
+        page.chart->Record().AddGraphic(Drawing::StringBuffer(u"trace TT1007"), Drawing::Rect(0, 0, 100, 100),
+                                        one.second, one.plot, one.secondDashed);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckCurvesApart(QStringLiteral("fixture"), page.root.Get());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("curves of one hue family")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
 // The Trends page's run chart: its legend lay over the plot and the curves
 // ran under its rows.
 TEST(ScreenChecks, ALegendOverTheSpanOfTheCurvesIsAFinding)
@@ -914,6 +950,89 @@ TEST(ScreenChecks, AChartsTraceIsReadInTheColoursItWasDrawnIn)
         const std::vector<Finding> findings
             = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, QImage());
         EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
+// A page's lamp and bar in their alarm state are read against the page they
+// lie on, in the scheme's own colours: the alarm red stands out at dusk and
+// at night as by day; a bar between its limits shows no alarm.
+TEST(ScreenChecks, APagesAlarmFillsAreReadAgainstWhatTheyLieOn)
+{
+    struct Case {
+        const char* name;
+        int32_t theme;
+        Drawing::Color barAlarm;
+        float value;
+        bool barInAlarm;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"the alarm red by day", 1, Drawing::Color::AlarmRed, 90.0f, true, false},
+        {"the alarm red at dusk", 3, Drawing::Color::AlarmRed, 90.0f, true, false},
+        {"the alarm red at night", 4, Drawing::Color::AlarmRed, 10.0f, true, false},
+        {"a bar past its limit in the night's dark red", 4, Drawing::Color::Red, 90.0f, true, true},
+        {"a bar between its limits", 4, Drawing::Color::Red, 50.0f, false, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        TestSupport::FakeDrawingApplication host;
+        const auto table = Drawing::MakeObject<Drawing::ColorTable>();
+        host.colorTable = table.Get();
+        host.selectedTheme = one.theme;
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(400, 200);
+        const auto root = Drawing::MakeObject<FixtureRoot>();
+        const auto lamp = Drawing::MakeObject<Drawing::Rectangle>();
+        lamp->SetBounds(Drawing::Rect(20, 20, 36, 36), false);
+        lamp->SetFillColor(Drawing::Color::AlarmRed);
+        const auto bar = Drawing::MakeObject<Drawing::FillBar>();
+        bar->SetBounds(Drawing::Rect(80, 20, 300, 36), false);
+        bar->SetLimitLowColor(one.barAlarm);
+        bar->SetLimitHighColor(one.barAlarm);
+        bar->SetValue(one.value);
+        root->AppendChild(lamp.Get());
+        root->AppendChild(bar.Get());
+        QImage picture(window.size(), QImage::Format_RGB32);
+        picture.fill(QColor::fromRgb(table->GetArgb(Drawing::Color::Background, one.theme)));
+        const std::vector<ScreenChecks::ShownGraphic> graphics
+            = ScreenChecks::PageGraphics(root.Get(), Drawing::Matrix(), window, window);
+        root->RemoveAllChildren();
+        const auto named = [&graphics](const char* part) {
+            return std::any_of(graphics.begin(), graphics.end(), [part](const ScreenChecks::ShownGraphic& graphic) {
+                return graphic.owner.contains(QLatin1String(part))
+                    && graphic.owner.endsWith(QStringLiteral("alarm fill"));
+            });
+        };
+        EXPECT_TRUE(named("Rectangle"));
+        EXPECT_EQ(named("FillBar"), one.barInAlarm);
+        const std::vector<Finding> findings = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, picture);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
+// The password box over a night page stayed light grey: a dialog the night
+// scheme did not reach.
+TEST(ScreenChecks, ALightWindowAtNightIsAFinding)
+{
+    struct Case {
+        const char* name;
+        QColor face;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a light grey dialog", QColor(240, 240, 240), true},
+        {"a dimmed dialog", QColor(30, 30, 30), false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(one.face);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckNightWindow(QStringLiteral("fixture"), QStringLiteral("Password"), picture);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("a light window at night")), one.finding)
             << Describe(findings).toStdString();
     }
 }

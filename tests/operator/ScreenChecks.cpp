@@ -7,19 +7,25 @@
 #include "MimicServer/CMOTrendArea.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/MimicTextLegibility.h"
+#include "MimicServer/Project.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/DrawnTextRecord.h"
 #include "Mimics/DrawingLib/Elements/Element.h"
 #include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
+#include "Mimics/DrawingLib/Elements/FillBar.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/IDrawnTextSource.h"
 #include "Mimics/DrawingLib/Elements/ListView.h"
+#include "Mimics/DrawingLib/Elements/Rectangle.h"
 #include "Mimics/DrawingLib/Elements/RectangularElement.h"
 #include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Graphics/ColorDifference.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "diagnostics/CGridTT.h"
 #include "platform/QtPlatform/QtStrings.h"
 
@@ -50,6 +56,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -442,11 +449,102 @@ void CollectCovers(Drawing::Element* element, const Drawing::Matrix& zoom, const
     }
 }
 
+// A colour of element's page as the selected scheme draws it, its alpha
+// kept; none where the page has no table.
+std::optional<uint32_t> PageArgb(const Drawing::Element& element, Drawing::Color color)
+{
+    Drawing::ColorTable* table = nullptr;
+    if (Drawing::IProjectOrFrame* owner = element.TryGetProjectOrFrame(); owner != nullptr && owner->AsProject())
+        table = owner->AsProject()->GetColorTable();
+    if (table == nullptr && Drawing::Application != nullptr)
+        table = Drawing::Application->GetColorTable();
+    if (table == nullptr || Drawing::Application == nullptr)
+        return std::nullopt;
+    return table->GetArgb(color, Drawing::Application->GetSelectedTheme());
+}
+
+QColor PageColour(const Drawing::Element& element, Drawing::Color color)
+{
+    const std::optional<uint32_t> argb = PageArgb(element, color);
+    return argb ? QColor::fromRgb(*argb | 0xFF000000u) : QColor();
+}
+
+// The colour a bar's fill shows past one of its limits; none while its value
+// lies between them.
+std::optional<Drawing::Color> BarAlarmColour(const Drawing::FillBar& bar)
+{
+    const float value = bar.GetValue();
+    if (std::isnan(value) || !(bar.GetRangeEnd() > bar.GetRangeBegin()))
+        return std::nullopt;
+    const float first = bar.GetFirstLimit();
+    const float second = bar.GetSecondLimit();
+    switch (bar.GetLimitType()) {
+    case Drawing::LimitType::VeryLowAndLow:
+        if (value < second)
+            return value < first ? bar.GetLimitLowColor() : bar.GetLimitHighColor();
+        break;
+    case Drawing::LimitType::LowAndHigh:
+        if (value < first)
+            return bar.GetLimitLowColor();
+        if (value > second)
+            return bar.GetLimitHighColor();
+        break;
+    case Drawing::LimitType::HighAndVeryHigh:
+        if (value > first)
+            return value > second ? bar.GetLimitHighColor() : bar.GetLimitLowColor();
+        break;
+    case Drawing::LimitType::OnlyLow:
+        if (value < first)
+            return bar.GetLimitLowColor();
+        break;
+    case Drawing::LimitType::OnlyHigh:
+        if (value > second)
+            return bar.GetLimitHighColor();
+        break;
+    case Drawing::LimitType::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A lamp or a bar in its alarm state, read against what it lies on: a bar's
+// own empty part where that is drawn, else the page round it, read from the
+// picture past its border.
+void CollectAlarmFills(Drawing::Element* element, const Drawing::Matrix& toWidget, const QPoint& origin,
+                       std::vector<ShownGraphic>& graphics)
+{
+    if (auto* bar = dynamic_cast<Drawing::FillBar*>(element)) {
+        const std::optional<Drawing::Color> alarm = BarAlarmColour(*bar);
+        if (!alarm)
+            return;
+        const float past = bar->GetBorderWidth() + 1.0f;
+        Drawing::Rect box = bar->GetRect();
+        box = Drawing::Rect(box.x - past, box.y - past, box.width + 2 * past, box.height + 2 * past);
+        const std::optional<uint32_t> empty = PageArgb(*bar, bar->GetFillColor());
+        const bool emptyDrawn = empty && (*empty >> 24) == 0xFFu;
+        graphics.push_back({ElementName(*element) + QStringLiteral(" alarm fill"), ToWindow(toWidget, box, origin),
+                            PageColour(*bar, *alarm), emptyDrawn ? QColor::fromRgb(*empty) : QColor()});
+        return;
+    }
+    if (auto* lamp = dynamic_cast<Drawing::Rectangle*>(element); lamp != nullptr
+        && dynamic_cast<Drawing::IDrawnTextSource*>(element) == nullptr
+        && lamp->GetFillColor() == Drawing::Color::AlarmRed) {
+        const float past = lamp->GetBorderWidth() / 2.0f + 1.0f;
+        const Drawing::Rect rect = lamp->GetRect();
+        const Drawing::Rect box(rect.x - past, rect.y - past, rect.width + 2 * past, rect.height + 2 * past);
+        graphics.push_back({ElementName(*element) + QStringLiteral(" alarm fill"),
+                            ToWindow(toWidget, box, origin),
+                            PageColour(*lamp, lamp->GetFillColor()),
+                            {}});
+    }
+}
+
 void CollectGraphics(Drawing::Element* element, const Drawing::Matrix& zoom, const QPoint& origin,
                      std::vector<ShownGraphic>& graphics)
 {
     if (element == nullptr || !element->GetVisible())
         return;
+    CollectAlarmFills(element, Drawing::GetTransformToWindow(element) * zoom, origin, graphics);
     if (auto* source = dynamic_cast<Drawing::IDrawnTextSource*>(element)) {
         const Drawing::Matrix toWidget = Drawing::GetTransformToWindow(element) * zoom;
         for (const Drawing::DrawnTextRecord::Graphic& graphic : source->GetDrawnTextRecord().GetGraphics())
@@ -752,10 +850,29 @@ void CollectCurvesTogether(const QString& screen, Drawing::Element* element, std
         return;
     if (auto* source = dynamic_cast<Drawing::IDrawnTextSource*>(element)) {
         std::vector<std::pair<QString, uint32_t>> curves;
+        std::vector<const Drawing::DrawnTextRecord::Graphic*> traces;
         for (const Drawing::DrawnTextRecord::Graphic& graphic : source->GetDrawnTextRecord().GetGraphics()) {
             const QString name = platform::ToQString(graphic.name.View());
-            if (name.startsWith(QStringLiteral("trace ")))
+            if (name.startsWith(QStringLiteral("trace "))) {
                 curves.emplace_back(name.mid(6), graphic.argb);
+                traces.push_back(&graphic);
+            }
+        }
+        // On a dark plot thin lines are told apart by their hue, or by a
+        // dash where they share it, not by their lightness.
+        for (std::size_t i = 0; i < traces.size(); ++i) {
+            if (Drawing::TextContrast::LuminanceOfArgb(traces[i]->backgroundArgb)
+                >= Drawing::ColorDifference::kDarkGroundLuminance)
+                continue;
+            for (std::size_t j = i + 1; j < traces.size(); ++j) {
+                const int family = Drawing::ColorDifference::HueFamily(traces[i]->argb);
+                if (family == Drawing::ColorDifference::HueFamily(traces[j]->argb)
+                    && traces[i]->dashed == traces[j]->dashed)
+                    findings.push_back(
+                        {screen, ElementName(*element), curves[i].first + QStringLiteral(" / ") + curves[j].first,
+                         QStringLiteral("curves of one hue family (%1, %2) drawn alike on a dark plot")
+                             .arg(QColor::fromRgb(traces[i]->argb).name(), QColor::fromRgb(traces[j]->argb).name())});
+            }
         }
         // A legend keeps off the span its chart's curves are drawn in.
         for (const Drawing::DrawnTextRecord::Cover& cover : source->GetDrawnTextRecord().GetCovers()) {
@@ -795,6 +912,39 @@ std::vector<Finding> CheckScales(const QString& screen, Drawing::Element* root)
 {
     std::vector<Finding> findings;
     CollectUnscaled(screen, root, findings);
+    return findings;
+}
+
+std::vector<Finding> CheckOlderCurvesApart(const QString& screen, const LxGraph& graph)
+{
+    std::vector<Finding> findings;
+    const auto argbOf = [](uint32_t colorRef) {
+        return 0xFF000000u | ((colorRef & 0xFFu) << 16) | (colorRef & 0xFF00u) | ((colorRef >> 16) & 0xFFu);
+    };
+    std::vector<const LxGraph::DrawnGraphic*> curves;
+    for (const LxGraph::DrawnGraphic& drawn : graph.drawnGraphics()) {
+        if (drawn.name.starts_with("curve "))
+            curves.push_back(&drawn);
+    }
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        for (std::size_t j = i + 1; j < curves.size(); ++j) {
+            const LxGraph::DrawnGraphic& a = *curves[i];
+            const LxGraph::DrawnGraphic& b = *curves[j];
+            // Curves of one plot only.
+            if (a.box.x != b.box.x || a.box.y != b.box.y || a.box.width != b.box.width || a.dashed != b.dashed)
+                continue;
+            const uint32_t first = argbOf(a.foreground);
+            const uint32_t second = argbOf(b.foreground);
+            const bool dark = Drawing::TextContrast::LuminanceOfArgb(argbOf(a.background))
+                < Drawing::ColorDifference::kDarkGroundLuminance;
+            const double apart = Drawing::ColorDifference::DeltaE(first, second);
+            if (apart < Drawing::ColorDifference::kMinCurveDifference
+                || (dark && Drawing::ColorDifference::HueFamily(first) == Drawing::ColorDifference::HueFamily(second)))
+                findings.push_back({screen, QStringLiteral("LxChart"), QString::fromStdString(a.name + " / " + b.name),
+                                    QStringLiteral("older pens alike (%1, %2)")
+                                        .arg(QColor::fromRgb(first).name(), QColor::fromRgb(second).name())});
+        }
+    }
     return findings;
 }
 
@@ -1400,6 +1550,17 @@ std::vector<Finding> CheckGraphics(const QString& screen, const std::vector<Show
                                     .arg(colour.name(), behind.name())});
     }
     return findings;
+}
+
+std::vector<Finding> CheckNightWindow(const QString& screen, const QString& owner, const QImage& picture)
+{
+    const std::vector<std::pair<QRgb, int>> counts = ColourCounts(picture, picture.rect());
+    if (counts.empty())
+        return {};
+    const QColor face(counts.front().first);
+    if (Drawing::TextContrast::LuminanceOfArgb(face.rgb()) < Drawing::ColorDifference::kDarkGroundLuminance)
+        return {};
+    return {{screen, owner, {}, QStringLiteral("a light window at night (its face %1)").arg(face.name())}};
 }
 
 std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window)

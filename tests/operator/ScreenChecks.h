@@ -173,6 +173,10 @@ std::vector<Finding> CheckScales(const QString& screen, Drawing::Element* root);
 // Every curve an older page's trend area draws is read on its own range,
 // on the value axis or in the legend's range columns; and no value axis
 // shows labels that some curve drawn against it is not drawn to.
+// Two curves of one older trend plot alike: colours less than
+// ColorDifference::kMinCurveDifference apart, or on a dark plot of one hue
+// family, stroked alike.
+std::vector<Finding> CheckOlderCurvesApart(const QString& screen, const LxGraph& graph);
 std::vector<Finding> CheckOlderTrendScales(const QString& screen, CMimic& page);
 // Two curves of one chart told apart by their colours: a colour difference
 // (CIE 1976) of ColorDifference::kMinCurveDifference or more; and a chart's
@@ -199,6 +203,9 @@ std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window);
 // A window beside the main one: not shown for a part of the main window the
 // operator no longer sees (a page left), and clear of keepClear (the alarm
 // line and the bottom bar's buttons, in global coordinates).
+// A window of the program under a night scheme whose face (its most common
+// colour as drawn) is light: a dialog the scheme did not reach.
+std::vector<Finding> CheckNightWindow(const QString& screen, const QString& owner, const QImage& picture);
 std::vector<Finding> CheckWindowPlace(const QString& screen, const QWidget& window,
                                       const std::vector<QRect>& keepClear);
 

@@ -1,5 +1,6 @@
 #include "operator/ScreenWalk.h"
 
+#include "Loox/LxGraph.h"
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
@@ -157,6 +158,10 @@ void ScreenWalk::Check(const std::string& name)
         older != nullptr && older->isVisible() && older->Document() != nullptr) {
         for (const Finding& finding : ScreenChecks::CheckOlderTrendScales(screen, older->Document()->Mimic()))
             Add(finding);
+        if (const LxGraph* graph = older->Document()->GetGraph()) {
+            for (const Finding& finding : ScreenChecks::CheckOlderCurvesApart(screen, *graph))
+                Add(finding);
+        }
     }
     if (MainFrame() == frame)
         Keep(screen, *frame);
@@ -168,6 +173,10 @@ void ScreenWalk::CheckDialog(QWidget& dialog)
     // The reading waits in the event loop, where a dialog may close and go.
     const QPointer<QWidget> shown(&dialog);
     CheckWindows({WindowShown(screen, dialog)});
+    if (!shown.isNull() && _scheme == "night") {
+        for (const Finding& finding : ScreenChecks::CheckNightWindow(screen, TitleOf(*shown), shown->grab().toImage()))
+            Add(finding);
+    }
     if (!shown.isNull())
         Keep(screen, *shown);
     ++_dialogsChecked;

@@ -11,4 +11,7 @@ public:
     virtual ~ISystemColors() = default;
     // elements and colors have the same length.
     virtual void SetSysColors(std::span<const int32_t> elements, std::span<const uint32_t> colors) = 0;
+    // The desktop's own colour of the element, as it stands before any is
+    // set: false for an element the desktop has none for.
+    virtual bool GetSysColor(int32_t element, uint32_t& color) const = 0;
 };

@@ -71,3 +71,23 @@ void QtPaletteSystemColors::SetSysColors(std::span<const int32_t> elements, std:
     }
     QGuiApplication::setPalette(BuildPalette(QGuiApplication::palette(), elements, colors));
 }
+
+bool QtPaletteSystemColors::ColorOf(const QPalette& palette, int32_t element, uint32_t& color)
+{
+    for (const ElementRole& entry : kElementRoles) {
+        if (entry.element != element)
+            continue;
+        const QColor shown = palette.color(entry.group == QPalette::All ? QPalette::Active : entry.group, entry.role);
+        color = static_cast<uint32_t>(shown.red()) | (static_cast<uint32_t>(shown.green()) << 8)
+            | (static_cast<uint32_t>(shown.blue()) << 16);
+        return true;
+    }
+    return false;
+}
+
+bool QtPaletteSystemColors::GetSysColor(int32_t element, uint32_t& color) const
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return false;
+    return ColorOf(QGuiApplication::palette(), element, color);
+}

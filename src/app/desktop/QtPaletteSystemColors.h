@@ -11,6 +11,11 @@
 class QtPaletteSystemColors : public ISystemColors {
 public:
     void SetSysColors(std::span<const int32_t> elements, std::span<const uint32_t> colors) override;
+    // From the application's palette: the colour of the element's first role.
+    bool GetSysColor(int32_t element, uint32_t& color) const override;
+
+    // The element's colour in palette, as a COLORREF.
+    static bool ColorOf(const QPalette& palette, int32_t element, uint32_t& color);
 
     // The palette with the elements' roles set to their colours.
     static QPalette BuildPalette(QPalette palette, std::span<const int32_t> elements, std::span<const uint32_t> colors);

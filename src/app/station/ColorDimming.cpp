@@ -1,5 +1,6 @@
 #include "app/station/ColorDimming.h"
 
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/IniFile.h"
 #include "app/desktop/IMainFrame.h"
@@ -58,6 +59,38 @@ constexpr std::array<SystemColorName, ColorDimming::kSystemColorCount> kSystemCo
     {"menuhilight", 29},
     {"menubar", 30},
 }};
+
+// The display elements drawn as a text on another element's face (the
+// window's text on the window and on the dialog's face): dimmed with its
+// face, a dark text would sink into it.
+struct TextOnFace {
+    int32_t text;
+    int32_t face;
+};
+constexpr std::array<TextOnFace, 9> kTextsOnFaces = {{
+    {8, 5},
+    {8, 15},
+    {18, 15},
+    {14, 13},
+    {23, 24},
+    {7, 4},
+    {9, 2},
+    {19, 3},
+    {26, 5},
+}};
+
+// What a mended text reads at on its face: well above the least a text
+// needs, so that it still reads where the style shades a button's face and
+// on the smoothed edges of a thin glyph alone (a button's ">"), as the
+// pages' Foreground does on a night page.
+constexpr double kMendedTextRatio = 10.0;
+
+uint32_t ArgbOfColorRef(uint32_t color)
+{
+    return 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+}
+
+uint32_t ColorRefOfArgb(uint32_t argb) { return ArgbOfColorRef(argb) & 0x00FFFFFFu; }
 
 // The registry functions' buffers: longer names or data are not read.
 constexpr std::size_t kMaxValueNameChars = 510;
@@ -243,16 +276,27 @@ int32_t ColorDimming::FindColorRowLinear(uint32_t rgb) const
 
 void ColorDimming::ReadSystemColors()
 {
+    // The desktop's own colours first: a desktop that keeps no colour
+    // settings of the user's has its dialogs follow the scheme all the same.
+    if (_services.systemColors != nullptr) {
+        for (std::size_t i = 0; i < kSystemColorNames.size(); ++i) {
+            uint32_t color = 0;
+            if (!_services.systemColors->GetSysColor(kSystemColorNames[i].element, color))
+                continue;
+            _systemColors[i] = color & kRgbMask;
+            _systemColorRead[i] = true;
+        }
+    }
     const std::string section = IniRegistry::SectionName(IniRegistry::Root::kCurrentUser, kSystemColorsKey);
     const IniFile file(_services.registry.Path());
     const IniValue<std::vector<IniFile::Entry>> entries = file.ReadSection(section);
     if (!entries.Read()) {
-        CQORLog::AddLog("The user's colour settings cannot be read: the display colours stay as they are",
+        CQORLog::AddLog("The user's colour settings cannot be read: the desktop's own colours are dimmed",
                         CQORLog::kReportError, "ColorDimming::ReadSystemColors");
         return;
     }
     if (!_services.registry.KeyExists(IniRegistry::Root::kCurrentUser, kSystemColorsKey).Or(false)) {
-        CQORLog::AddLog("The user has no colour settings: the display colours stay as they are",
+        CQORLog::AddLog("The user has no colour settings: the desktop's own colours are dimmed",
                         CQORLog::kReportInformation, "ColorDimming::ReadSystemColors");
         return;
     }
@@ -286,12 +330,32 @@ void ColorDimming::ApplyDimmedSystemColors()
         return;
     // A colour never read would turn its element black.
     std::vector<int32_t> elements;
+    std::vector<uint32_t> read;
     std::vector<uint32_t> dimmed;
     for (std::size_t i = 0; i < kSystemColorNames.size(); ++i) {
         if (!_systemColorRead[i])
             continue;
         elements.push_back(kSystemColorNames[i].element);
+        read.push_back(_systemColors[i]);
         dimmed.push_back(DimColorRef(_systemColors[i]));
+    }
+    const auto at = [&elements](int32_t element) {
+        return static_cast<std::size_t>(std::find(elements.begin(), elements.end(), element) - elements.begin());
+    };
+    // A text its scheme dimmed into its face is lightened or darkened, its
+    // hue kept, until it reads on it again.
+    for (const TextOnFace& pair : kTextsOnFaces) {
+        const std::size_t text = at(pair.text);
+        const std::size_t face = at(pair.face);
+        if (text == elements.size() || face == elements.size() || dimmed[face] == read[face])
+            continue;
+        const uint32_t faceArgb = ArgbOfColorRef(dimmed[face]);
+        const uint32_t textArgb = ArgbOfColorRef(dimmed[text]);
+        if (Drawing::TextContrast::Ratio(Drawing::TextContrast::LuminanceOfArgb(textArgb),
+                                         Drawing::TextContrast::LuminanceOfArgb(faceArgb))
+            >= kMendedTextRatio)
+            continue;
+        dimmed[text] = ColorRefOfArgb(Drawing::TextContrast::ReadableArgb(textArgb, faceArgb, kMendedTextRatio));
     }
     if (!elements.empty())
         _services.systemColors->SetSysColors(elements, dimmed);

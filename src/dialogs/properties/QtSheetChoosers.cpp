@@ -1,6 +1,7 @@
 #include "dialogs/properties/QtSheetChoosers.h"
 
 #include "app/desktop/FileDialogColumns.h"
+#include "app/desktop/FileDialogIcons.h"
 #include "dialogs/properties/SheetControls.h"
 
 #include <QColorDialog>
@@ -20,6 +21,7 @@ bool QtSheetChoosers::ChooseWaveFile(QWidget* parent, const std::string& current
     QFileDialog dialog(parent, QString(), QString::fromStdString(current), QStringLiteral("Wave Files (*.wav)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     FileDialogColumns::ShowWhole(dialog);
+    FileDialogIcons::FollowScheme(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     chosen = dialog.selectedFiles().front().toStdString();

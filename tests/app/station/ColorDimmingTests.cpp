@@ -1,3 +1,4 @@
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "app/ServerCallFakes.h"
 #include "app/desktop/IMainFrame.h"
 #include "app/desktop/ISoundPlayer.h"
@@ -15,6 +16,7 @@
 #include <QColor>
 #include <QPalette>
 
+#include <map>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -45,6 +47,14 @@ public:
             call.emplace_back(elements[i], colors[i]);
         calls.push_back(call);
     }
+    bool GetSysColor(int32_t element, uint32_t& color) const override
+    {
+        const auto found = desktop.find(element);
+        if (found == desktop.end())
+            return false;
+        color = found->second;
+        return true;
+    }
     // The colour the last call gave the element; -1 when it set none.
     int64_t LastColorOf(int32_t element) const
     {
@@ -58,6 +68,8 @@ public:
     }
 
     std::vector<std::vector<std::pair<int32_t, uint32_t>>> calls;
+    // The desktop's own colours by element.
+    std::map<int32_t, uint32_t> desktop;
 };
 
 // Records what was played.
@@ -407,6 +419,65 @@ TEST_F(ColorDimmingTest, NoColourSettingsLeaveTheDisplayAlone)
     dimming->ReadSystemColors();
     dimming->ApplyDimmedSystemColors();
     EXPECT_TRUE(systemColors.calls.empty());
+}
+
+double ColorRefContrast(uint32_t first, int64_t second)
+{
+    return Drawing::TextContrast::Ratio(Drawing::TextContrast::LuminanceOfColorRef(first),
+                                        Drawing::TextContrast::LuminanceOfColorRef(static_cast<uint32_t>(second)));
+}
+
+// A desktop that keeps no colour settings of the user's (any but Windows):
+// its own colours are the ones dimmed, so that a night scheme darkens every
+// dialog, its texts still reading on their faces; the day brings them back.
+TEST_F(ColorDimmingTest, WithoutColourSettingsTheDesktopsOwnColoursAreDimmed)
+{
+    WriteText(registryPath, "[Control Panel\\Desktop]\nWallpaper=none\n");
+    systemColors.desktop = {{5, Rgb(255, 255, 255)}, {15, Rgb(240, 240, 240)}, {8, Rgb(0, 0, 0)},
+                            {18, Rgb(0, 0, 0)},      {13, Rgb(0, 120, 215)},   {14, Rgb(255, 255, 255)}};
+    settings.changeSysColors = 1;
+    SetSchemes({{Rgb(128, 128, 128), 0}, {Rgb(16, 16, 16), 1}});
+    auto dimming = Make();
+    dimming->ReadSystemColors();
+    schemes.current = 1;
+    dimming->ApplyDimmedSystemColors();
+    ASSERT_EQ(systemColors.calls.size(), 1u);
+    for (const int32_t face : {5, 15})
+        EXPECT_LT(Drawing::TextContrast::LuminanceOfColorRef(static_cast<uint32_t>(systemColors.LastColorOf(face))),
+                  0.05)
+            << face;
+    struct Pair {
+        int32_t text;
+        int32_t face;
+    };
+    for (const Pair pair : {Pair{8, 5}, Pair{8, 15}, Pair{18, 15}, Pair{14, 13}}) {
+        ASSERT_NE(systemColors.LastColorOf(pair.text), -1) << pair.text;
+        EXPECT_GE(ColorRefContrast(static_cast<uint32_t>(systemColors.LastColorOf(pair.text)),
+                                   systemColors.LastColorOf(pair.face)),
+                  4.5)
+            << pair.text << " on " << pair.face;
+    }
+
+    schemes.current = 0;
+    dimming->ApplyDimmedSystemColors();
+    for (const auto& [element, color] : systemColors.desktop)
+        EXPECT_EQ(systemColors.LastColorOf(element), color) << element;
+}
+
+// The desktop's colours as the program reads them: each element from its
+// palette role.
+TEST(QtPaletteSystemColorsTest, ElementsAreReadFromTheirPaletteRoles)
+{
+    QPalette palette(QColor(200, 200, 200));
+    palette.setColor(QPalette::Active, QPalette::Base, QColor(128, 64, 32));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(1, 2, 3));
+    uint32_t color = 0;
+    ASSERT_TRUE(QtPaletteSystemColors::ColorOf(palette, 5, color));
+    EXPECT_EQ(color, Rgb(128, 64, 32));
+    ASSERT_TRUE(QtPaletteSystemColors::ColorOf(palette, 17, color));
+    EXPECT_EQ(color, Rgb(1, 2, 3));
+    // The desktop background has no role here.
+    EXPECT_FALSE(QtPaletteSystemColors::ColorOf(palette, 1, color));
 }
 
 TEST_F(ColorDimmingTest, DimmingSettingIsReadWithoutWritingIt)

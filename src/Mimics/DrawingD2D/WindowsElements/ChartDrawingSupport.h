@@ -7,9 +7,11 @@
 #include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "platform/TimeBases.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 // What the run chart's and the trend charts' painting share: the grid and
@@ -56,28 +58,86 @@ inline uint32_t VisibleOnPlot(uint32_t pen, uint32_t fill)
     return TextContrast::ReadableArgb(pen, fill, TextContrast::kMinGraphicRatio);
 }
 
-// The curves of one plot as drawn, in the runs' order: each pen visible on
-// the fill and told apart from the curves before it; the curve at index.
-inline uint32_t TraceAmong(const std::vector<uint32_t>& pens, std::size_t index, uint32_t fill)
+// A curve as drawn: its colour and whether its line (and its legend
+// swatch) is dashed.
+struct Trace {
+    uint32_t argb = 0;
+    bool dashed = false;
+};
+
+// On a dark plot a curve is told from those before it by its hue first: one
+// whose hue family an earlier curve shows takes the nearest family none
+// shows; once every family shows, it is dashed, in its own family while no
+// dashed curve shows that, else in the nearest family whose dashed line is
+// free. With every pair taken it stays as it is.
+inline Trace ApartByHue(uint32_t argb, const std::vector<Trace>& earlier, uint32_t fill)
 {
-    std::vector<uint32_t> drawn;
+    const auto shows = [&earlier](int family, std::optional<bool> dashed) {
+        return std::any_of(earlier.begin(), earlier.end(), [family, dashed](const Trace& trace) {
+            return ColorDifference::HueFamily(trace.argb) == family && (!dashed || trace.dashed == *dashed);
+        });
+    };
+    const int own = ColorDifference::HueFamily(argb);
+    if (!shows(own, false))
+        return {argb, false};
+    // The families in order of their nearness to own round the hue circle;
+    // a grey is near all alike.
+    std::vector<int> nearest;
+    if (own == ColorDifference::kGreyFamily) {
+        for (int family = 0; family < ColorDifference::kHueFamilies; ++family)
+            nearest.push_back(family);
+    } else {
+        for (int step = 1; step <= ColorDifference::kHueFamilies / 2; ++step) {
+            nearest.push_back((own + step) % ColorDifference::kHueFamilies);
+            nearest.push_back((own - step + ColorDifference::kHueFamilies) % ColorDifference::kHueFamilies);
+        }
+    }
+    const auto inFamily
+        = [argb, fill](int family) { return VisibleOnPlot(ColorDifference::InHueFamily(family, argb), fill); };
+    for (const int family : nearest) {
+        if (!shows(family, std::nullopt) && ColorDifference::HueFamily(inFamily(family)) == family)
+            return {inFamily(family), false};
+    }
+    if (!shows(own, true))
+        return {argb, true};
+    for (const int family : nearest) {
+        if (!shows(family, true) && ColorDifference::HueFamily(inFamily(family)) == family)
+            return {inFamily(family), true};
+    }
+    return {argb, false};
+}
+
+// The curves of one plot as drawn, in the runs' order: each pen visible on
+// the fill and told apart from the curves before it, on a dark plot by its
+// hue and dash first; the curve at index.
+inline Trace TraceAmong(const std::vector<uint32_t>& pens, std::size_t index, uint32_t fill)
+{
+    std::vector<Trace> drawn;
+    std::vector<uint32_t> colours;
     for (std::size_t i = 0; i < pens.size() && i <= index; ++i) {
-        uint32_t shown = VisibleOnPlot(pens[i], fill);
-        if (AlphaOf(shown) != 0 && AlphaOf(fill) == 0xFF)
-            shown = ColorDifference::ApartFrom(shown, drawn, fill);
+        Trace shown{VisibleOnPlot(pens[i], fill), false};
+        if (AlphaOf(shown.argb) != 0 && AlphaOf(fill) == 0xFF) {
+            // On a dark plot lightness moves a curve only within its family.
+            const bool dark = TextContrast::LuminanceOfArgb(fill) < ColorDifference::kDarkGroundLuminance;
+            if (dark)
+                shown = ApartByHue(shown.argb, drawn, fill);
+            shown.argb = ColorDifference::ApartFrom(shown.argb, colours, fill, TextContrast::kMinGraphicRatio, dark);
+        }
         if (i == index)
             return shown;
-        if (AlphaOf(shown) != 0)
+        if (AlphaOf(shown.argb) != 0) {
             drawn.push_back(shown);
+            colours.push_back(shown.argb);
+        }
     }
-    return 0;
+    return {};
 }
 
 // The curve of run as drawn among a chart's runs on fill (TraceAmong);
 // penOf gives a line colour's ARGB in the scheme. A run not among them is
 // only made visible on the fill.
 template <class RunType, class PenOf>
-uint32_t TraceOfRun(const std::vector<RunType*>& runs, const RunType& run, uint32_t fill, PenOf penOf)
+Trace TraceOfRun(const std::vector<RunType*>& runs, const RunType& run, uint32_t fill, PenOf penOf)
 {
     std::vector<uint32_t> pens;
     std::size_t index = runs.size();
@@ -87,7 +147,7 @@ uint32_t TraceOfRun(const std::vector<RunType*>& runs, const RunType& run, uint3
             index = i;
     }
     if (index == runs.size())
-        return VisibleOnPlot(penOf(run.GetLineColor()), fill);
+        return {VisibleOnPlot(penOf(run.GetLineColor()), fill), false};
     return TraceAmong(pens, index, fill);
 }
 

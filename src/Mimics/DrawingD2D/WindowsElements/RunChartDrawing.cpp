@@ -202,7 +202,8 @@ uint32_t RunChart::TraceArgb(const DrawContext& context, const RunChartRun& run)
     // from those before it.
     const uint32_t fill = LookUpArgb(context, _fillColor, context.dimmed);
     return TraceOfRun(AllRuns(), run, fill,
-                      [&context](const auto& color) { return LookUpArgb(context, color, context.dimmed); });
+                      [&context](const auto& color) { return LookUpArgb(context, color, context.dimmed); })
+        .argb;
 }
 
 void RunChart::NoteTrace(const DrawContext& context, const RunChartRun& run, uint32_t lineArgb)

@@ -329,6 +329,9 @@ private:
     uint32_t ReadableOnBackground(const DrawContext& context, uint32_t argb) const;
     // A run's line as drawn: its pen, standing out from the chart's background.
     uint32_t TraceArgb(const DrawContext& context, const Run& run) const;
+    // Whether a run's line and legend swatch are dashed: on a dark plot,
+    // once every hue shows.
+    bool TraceDashed(const DrawContext& context, const Run& run) const;
     float CurveY(float y) const;
     // Where the curves are drawn: the plot below the legend.
     Rect GetCurveArea() const;

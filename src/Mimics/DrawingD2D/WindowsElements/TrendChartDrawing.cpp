@@ -36,7 +36,7 @@ constexpr int64_t kCursorRoundingTicks = 500 * TrendChart::kTicksPerMs;
 // A legend takes no more than this share of the plot's height.
 constexpr float kLegendShareOfPlot = 1.0f / 3.0f;
 
-StrokeStyle CurveStroke() { return StrokeStyle::Solid(); }
+StrokeStyle CurveStroke(bool dashed) { return dashed ? StrokeStyle::Dashed() : StrokeStyle::Solid(); }
 
 // The newest value shown at or before a time.
 const LogValueSample* SampleAt(const TrendChartRunBase& run, int64_t ticks)
@@ -202,9 +202,10 @@ void TrendChart::DrawCurve(IRenderer& renderer, const DrawContext& context, cons
         for (std::size_t i = 1; i < outline.size(); ++i)
             line.LineTo(outline[i]);
         line.EndFigure(false);
-        renderer.DrawGeometry(line, Brush::MakeSolid(colors.line), run.GetLineWidth(), CurveStroke());
+        const bool dashed = TraceDashed(context, run);
+        renderer.DrawGeometry(line, Brush::MakeSolid(colors.line), run.GetLineWidth(), CurveStroke(dashed));
         _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"trace %s", run.GetTitle().c_str()), GetCurveArea(),
-                               colors.line, LookUpArgb(context, _backgroundColor, context.dimmed));
+                               colors.line, LookUpArgb(context, _backgroundColor, context.dimmed), dashed);
     }
 }
 
@@ -307,11 +308,12 @@ void TrendChart::DrawCurveAggregated(IRenderer& renderer, const DrawContext& con
     lower.EndFigure(false);
     closeBand(bandStart, columns.size());
     const Brush brush = Brush::MakeSolid(colors.line);
-    renderer.DrawGeometry(upper, brush, run.GetLineWidth(), CurveStroke());
-    renderer.DrawGeometry(lower, brush, run.GetLineWidth(), CurveStroke());
+    const bool dashed = TraceDashed(context, run);
+    renderer.DrawGeometry(upper, brush, run.GetLineWidth(), CurveStroke(dashed));
+    renderer.DrawGeometry(lower, brush, run.GetLineWidth(), CurveStroke(dashed));
     renderer.FillGeometry(band, brush);
     _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"trace %s", run.GetTitle().c_str()), GetCurveArea(),
-                           colors.line, LookUpArgb(context, _backgroundColor, context.dimmed));
+                           colors.line, LookUpArgb(context, _backgroundColor, context.dimmed), dashed);
 }
 
 void TrendChart::DrawYAxisLabels(IRenderer& renderer, const DrawContext& context, const Run& run, int32_t& axisIndex)
@@ -562,7 +564,16 @@ uint32_t TrendChart::TraceArgb(const DrawContext& context, const Run& run) const
     // from those before it.
     const uint32_t fill = LookUpArgb(context, _backgroundColor, context.dimmed);
     return TraceOfRun(AllRuns(), run, fill,
-                      [&context](const auto& color) { return LookUpArgb(context, color, context.dimmed); });
+                      [&context](const auto& color) { return LookUpArgb(context, color, context.dimmed); })
+        .argb;
+}
+
+bool TrendChart::TraceDashed(const DrawContext& context, const Run& run) const
+{
+    const uint32_t fill = LookUpArgb(context, _backgroundColor, context.dimmed);
+    return TraceOfRun(AllRuns(), run, fill,
+                      [&context](const auto& color) { return LookUpArgb(context, color, context.dimmed); })
+        .dashed;
 }
 
 uint32_t TrendChart::ReadableOnBackground(const DrawContext& context, uint32_t argb) const
@@ -624,15 +635,23 @@ void TrendChart::DrawLegendWith(IRenderer& renderer, const DrawContext& context,
         const float rowTop = inner.y + kLegendPadding + row * layout.rowHeight;
         const float x0 = inner.x + column * layout.columnWidth;
         const uint32_t line = TraceArgb(context, run);
+        const bool dashed = TraceDashed(context, run);
         const uint32_t fill = LookUpArgb(context, run.GetFillColor(), context.dimmed);
         _drawnTexts.AddGraphic(StringBuffer::MakeFormatted(u"legend swatch %s", run.GetTitle().c_str()),
-                               Rect(x0 + kSwatchStart, rowTop, kSwatchEnd - kSwatchStart, h), line, boxFill);
+                               Rect(x0 + kSwatchStart, rowTop, kSwatchEnd - kSwatchStart, h), line, boxFill, dashed);
+        // The swatch is stroked as its curve is.
+        const auto swatch = [&renderer, &run, line, dashed](float from, float to, float y) {
+            if (dashed)
+                renderer.DrawLine(line, LineStyle::Dashed, run.GetLineWidth(), from, y, CapStyle::Flat, 0.0f, to, y,
+                                  CapStyle::Flat, 0.0f);
+            else
+                renderer.DrawPlainLine(line, from, y, to, y, run.GetLineWidth());
+        };
         if (AlphaOf(fill) == 0) {
-            renderer.DrawPlainLine(line, x0 + kSwatchStart, rowTop + h / 2, x0 + kSwatchEnd, rowTop + h / 2,
-                                   run.GetLineWidth());
+            swatch(x0 + kSwatchStart, x0 + kSwatchEnd, rowTop + h / 2);
         } else {
             const float lineY = rowTop + h / 4;
-            renderer.DrawPlainLine(line, x0 + kSwatchStart, lineY, x0 + kSwatchEnd, lineY, run.GetLineWidth());
+            swatch(x0 + kSwatchStart, x0 + kSwatchEnd, lineY);
             const float blockTop = lineY + run.GetLineWidth() / 2;
             renderer.FillRectangle(
                 fill, LightingStyle::None, 0, FillPattern::Solid, 0,

@@ -29,6 +29,7 @@ public:
         Rect box; // where it lies
         uint32_t argb = 0;
         uint32_t backgroundArgb = 0;
+        bool dashed = false; // a line stroked in dashes
     };
     struct Cover {
         StringBuffer name;
@@ -47,9 +48,10 @@ public:
     {
         _texts.push_back({text, box, drawn, textArgb, backgroundArgb});
     }
-    void AddGraphic(const StringBuffer& name, const Rect& box, uint32_t argb, uint32_t backgroundArgb)
+    void AddGraphic(const StringBuffer& name, const Rect& box, uint32_t argb, uint32_t backgroundArgb,
+                    bool dashed = false)
     {
-        _graphics.push_back({name, box, argb, backgroundArgb});
+        _graphics.push_back({name, box, argb, backgroundArgb, dashed});
     }
     void AddCover(const StringBuffer& name, const Rect& box, const Rect& content)
     {

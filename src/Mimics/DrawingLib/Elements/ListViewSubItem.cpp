@@ -18,6 +18,9 @@ namespace {
 constexpr float kCellPaddingY = 0.0f;
 // What the eye reads without effort, as the usual contrast ratio.
 constexpr double kReadableContrast = 4.5;
+// What a text that does not read is mended to: room for the smoothed edges
+// of a small glyph, or as near as the fill allows.
+constexpr double kMendedContrast = 6.0;
 
 bool IsTransparent(uint32_t argb) { return (argb & 0xFF000000u) == 0; }
 
@@ -25,9 +28,11 @@ bool IsTransparent(uint32_t argb) { return (argb & 0xFF000000u) == 0; }
 // an alarm colour keeps its meaning in every scheme.
 uint32_t ReadableText(uint32_t text, uint32_t fill)
 {
-    if (IsTransparent(fill))
+    if (IsTransparent(fill)
+        || TextContrast::Ratio(TextContrast::LuminanceOfArgb(text), TextContrast::LuminanceOfArgb(fill))
+            >= kReadableContrast)
         return text;
-    return TextContrast::ReadableArgb(text, fill, kReadableContrast);
+    return TextContrast::ReadableArgb(text, fill, kMendedContrast);
 }
 
 } // namespace

@@ -16,15 +16,18 @@ namespace {
 // Foreground reads at 4.5:1 or more on the faces and fills it is drawn on
 // in every theme (backgrounds, panels, buttons, selections, input), also
 // where a button's lighting is brightest, with room for the smoothed edges of
-// small glyphs on an alarm fill. The alarm state colours stand out from a
-// dark page: green at 3:1, red as far as that leaves. A button's outline
+// small glyphs on an alarm fill by day. The alarm state colours stand out
+// 3:1 from a dark page, red no less than green, and at night from its
+// panels too; at dusk the red stays dark enough for a white text on it to
+// read with room for small glyphs (a text on a dusk or night alarm fill is
+// lightened by whoever draws it). A button's outline
 // stands out 3:1 from the page and the panels it lies on, so that its face
 // shows when it is dimmed to nearly the page's colour.
 constexpr Color::PredefinedColor kPredefinedColors[Color::kPredefinedCount] = {
     {1, u"Background", {0xFFFFFFFF, 0xFF606060, 0xFF202020, 0xFF000000}},
     {2, u"Foreground", {0xFF000000, 0xFFFFFFFF, 0xFFC0C0C0, 0xFFC0C0C0}},
     {3, u"Grid", {0x20000000, 0x20555555, 0x20AAAAAA, 0x20FFFFFF}},
-    {4, u"AlarmRed", {0xFFFF0000, 0xFFC00000, 0xFF800000, 0xFF800000}},
+    {4, u"AlarmRed", {0xFFFF0000, 0xFFC00000, 0xFFD80000, 0xFFD00000}},
     {5, u"PanelFace", {0xFFE8E8E8, 0xFF686868, 0xFF282828, 0xFF171717}},
     {6, u"ButtonFill", {0xFFC4D4F4, 0xFF45576A, 0xFF2A3138, 0xFF141414}},
     {7, u"ButtonFillActionRunning", {0xFF009100, 0xFF006000, 0xFF004000, 0xFF002000}},
@@ -36,7 +39,7 @@ constexpr Color::PredefinedColor kPredefinedColors[Color::kPredefinedCount] = {
     {13, u"SelectedTextBackground", {0xFF8DC6FF, 0xFF4571A6, 0xFF344A63, 0xFF202040}},
     {14, u"MissingColor", {0xFFFF00FF, 0xFFFF00FF, 0xFFFF00FF, 0xFF1A001A}},
     {15, u"InactivePanelFace", {0xFFC0C0C0, 0xFF4C4C4C, 0xFF141414, 0xFF000000}},
-    {16, u"NoAlarmGreen", {0xFF008000, 0xFF006000, 0xFF008000, 0xFF007000}},
+    {16, u"NoAlarmGreen", {0xFF008000, 0xFF006000, 0xFF008800, 0xFF007800}},
     {17, u"OldAlarm", {0xFFFFFF00, 0xFFD5D500, 0xFFAAAA00, 0xFF1A1A00}},
     {18, u"KeyboardInputBackground", {0xFFFF8000, 0xFFAF5700, 0xFF723900, 0xFF603000}},
     {19, u"Red", {0xFFFF0000, 0xFFD50000, 0xFFAA0000, 0xFF1A0000}},

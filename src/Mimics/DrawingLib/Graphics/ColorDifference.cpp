@@ -39,7 +39,44 @@ std::array<double, 3> Lab(uint32_t argb)
     return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
+// Where each family's hues end, in degrees, red starting past magenta's
+// end; and the hue a colour moved into a family takes.
+constexpr std::array<double, ColorDifference::kHueFamilies> kFamilyEnds = {15, 45, 90, 150, 207, 270, 330};
+constexpr std::array<uint32_t, ColorDifference::kHueFamilies> kFamilyHues
+    = {0xFFFF0000u, 0xFFFF8000u, 0xFFFFFF00u, 0xFF00FF00u, 0xFF00FFFFu, 0xFF0060FFu, 0xFFFF00FFu};
+// Less spread between the strongest and weakest channel than this reads grey.
+constexpr uint32_t kGreySpread = 24;
+
 } // namespace
+
+int ColorDifference::HueFamily(uint32_t argb)
+{
+    const auto r = static_cast<int>((argb >> 16) & 0xFFu);
+    const auto g = static_cast<int>((argb >> 8) & 0xFFu);
+    const auto b = static_cast<int>(argb & 0xFFu);
+    const int high = std::max({r, g, b});
+    const int spread = high - std::min({r, g, b});
+    if (spread < static_cast<int>(kGreySpread))
+        return kGreyFamily;
+    const double part = high == r ? std::fmod(static_cast<double>(g - b) / spread + 6.0, 6.0)
+        : high == g               ? static_cast<double>(b - r) / spread + 2.0
+                                  : static_cast<double>(r - g) / spread + 4.0;
+    const double hue = part * 60.0;
+    for (int family = 0; family < kHueFamilies; ++family) {
+        if (hue < kFamilyEnds[static_cast<std::size_t>(family)])
+            return family;
+    }
+    return 0;
+}
+
+uint32_t ColorDifference::InHueFamily(int family, uint32_t like)
+{
+    if (family < 0 || family >= kHueFamilies)
+        return like;
+    const uint32_t hue = kFamilyHues[static_cast<std::size_t>(family)];
+    const uint32_t moved = TextContrast::ArgbAtLuminance(hue, TextContrast::LuminanceOfArgb(like));
+    return (moved & 0x00FFFFFFu) | (like & 0xFF000000u);
+}
 
 double ColorDifference::DeltaE(uint32_t firstArgb, uint32_t secondArgb)
 {
@@ -49,8 +86,9 @@ double ColorDifference::DeltaE(uint32_t firstArgb, uint32_t secondArgb)
 }
 
 uint32_t ColorDifference::ApartFrom(uint32_t argb, const std::vector<uint32_t>& earlier, uint32_t fillArgb,
-                                    double minRatio)
+                                    double minRatio, bool keepFamily)
 {
+    const int family = HueFamily(argb);
     const auto nearest = [&earlier](uint32_t colour) {
         double least = std::numeric_limits<double>::infinity();
         for (const uint32_t other : earlier)
@@ -70,7 +108,8 @@ uint32_t ColorDifference::ApartFrom(uint32_t argb, const std::vector<uint32_t>& 
             const double part = static_cast<double>(step) / kSteps;
             const double target = lighter ? own + (1.0 - own) * part : own * (1.0 - part);
             const uint32_t moved = TextContrast::ArgbAtLuminance(argb, target);
-            if (TextContrast::Ratio(TextContrast::LuminanceOfArgb(moved), fill) < minRatio)
+            if (TextContrast::Ratio(TextContrast::LuminanceOfArgb(moved), fill) < minRatio
+                || (keepFamily && HueFamily(moved) != family))
                 continue;
             const double apart = nearest(moved);
             if (apart >= kMinCurveDifference)

@@ -840,11 +840,48 @@ TEST_F(TrendChartTest, TwelveCurvesOfOneChartAreToldApartInEveryScheme)
         Draw();
         const uint32_t background = page.table->GetArgb(page.chart->GetTrendBackGroundColor(), theme);
         std::vector<uint32_t> traces;
+        std::vector<DrawnTextRecord::Graphic> curves;
+        std::vector<DrawnTextRecord::Graphic> swatches;
         for (const auto& graphic : page.chart->GetDrawnTextRecord().GetGraphics()) {
-            if (graphic.name.View().starts_with(u"trace "))
+            if (graphic.name.View().starts_with(u"trace ")) {
                 traces.push_back(graphic.argb);
+                curves.push_back(graphic);
+            } else if (graphic.name.View().starts_with(u"legend swatch ")) {
+                swatches.push_back(graphic);
+            }
         }
         ASSERT_EQ(traces.size(), std::size(pens));
+        ASSERT_EQ(swatches.size(), std::size(pens));
+        // On the dark plots of dusk and night thin lines are told apart by
+        // their hue, and past the hues by a dash, legend and plot alike.
+        const bool dark = TextContrast::LuminanceOfArgb(background) < ColorDifference::kDarkGroundLuminance;
+        EXPECT_EQ(dark, theme >= ColorTable::kThemeDawn);
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            EXPECT_EQ(swatches[i].argb, curves[i].argb) << i + 1;
+            EXPECT_EQ(swatches[i].dashed, curves[i].dashed) << i + 1;
+            const auto stroked = renderer.CallsNamed("DrawGeometry");
+            EXPECT_TRUE(std::any_of(stroked.begin(), stroked.end(),
+                                    [&](const TestSupport::RendererCall& call) {
+                                        return call.argb == curves[i].argb && call.stroke.dashed == curves[i].dashed;
+                                    }))
+                << "curve " << i + 1 << " stroked as recorded";
+            const auto legend = renderer.CallsNamed(curves[i].dashed ? "DrawLine" : "DrawPlainLine");
+            EXPECT_TRUE(std::any_of(legend.begin(), legend.end(),
+                                    [&](const TestSupport::RendererCall& call) {
+                                        return call.argb == curves[i].argb
+                                            && (!curves[i].dashed
+                                                || call.lineStyle == static_cast<int>(LineStyle::Dashed));
+                                    }))
+                << "swatch " << i + 1 << " stroked as its curve";
+            if (!dark) {
+                EXPECT_FALSE(curves[i].dashed) << i + 1;
+                continue;
+            }
+            for (std::size_t j = i + 1; j < curves.size(); ++j)
+                EXPECT_FALSE(ColorDifference::HueFamily(curves[i].argb) == ColorDifference::HueFamily(curves[j].argb)
+                             && curves[i].dashed == curves[j].dashed)
+                    << i + 1 << " and " << j + 1 << " of one hue drawn alike";
+        }
         for (std::size_t i = 0; i < traces.size(); ++i) {
             EXPECT_GE(TextContrast::Ratio(TextContrast::LuminanceOfArgb(traces[i]),
                                           TextContrast::LuminanceOfArgb(background)),

@@ -495,12 +495,14 @@ TEST_F(ListViewTest, CellTextsKeepAReadableContrastWithTheirFill)
     // Blue reads on white and stays.
     cell.SetTextColor(Color::Blue);
     EXPECT_EQ(Named(Draw(), "DrawTextLayout")[2].argb, Argb(Color::Blue));
-    // Black on black: the nearest grey that reads.
+    // Black on black: the nearest grey that reads with room for the smoothed
+    // edges of small glyphs (the alarm rows' texts on the dusk alarm fill
+    // measured 4.1:1 when mended to 4.5:1 exactly).
     cell.SetBackgroundColor(Color::Black);
     cell.SetTextColor(Color::Black);
     const uint32_t grey = Named(Draw(), "DrawTextLayout")[2].argb;
-    EXPECT_GE(contrast(grey, 0xFF000000u), 4.5);
-    EXPECT_LT(contrast(grey, 0xFF000000u), 5.0);
+    EXPECT_GE(contrast(grey, 0xFF000000u), 6.0);
+    EXPECT_LT(contrast(grey, 0xFF000000u), 6.5);
     EXPECT_EQ(grey & 0xFFu, (grey >> 8) & 0xFFu);
 }
 

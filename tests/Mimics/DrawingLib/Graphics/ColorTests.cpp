@@ -189,7 +189,7 @@ TEST(ColorTableTest, PredefinedColoursResolvePerTheme)
         {Color::Grid, kNight, 0x20FFFFFF},
         {Color::Background, kDawn, 0xFF606060},
         {Color::Foreground, kDusk, 0xFFC0C0C0},
-        {Color::AlarmRed, kNight, 0xFF800000},
+        {Color::AlarmRed, kNight, 0xFFD00000},
         {Color::Transparent, kDay, 0x00FFFFFF},
         {Color::ColorTrendLine10, kDawn, 0xFF6B3500},
         {Color::ShadowColor, kDusk, 0xFF141414},
@@ -287,25 +287,23 @@ TEST(TextContrastTest, ReadableColoursKeepTheirHueAndMoveTheirLightnessUntilThey
     EXPECT_LT(Contrast(grey, 0xFF000000u), 5.0);
 }
 
-// A state square or bar in the alarm colours on a dusk or night page: the
-// green stands out at 3:1; the red, a fill that texts are drawn on too, as
-// far as they still read on it in the lists.
+// A state square or bar in the alarm colours on a dusk or night page (at
+// night on its panels too): an alarm stands out at least as a normal value
+// does, 3:1.
 TEST(ColorTableTest, AlarmStateColoursStandOutFromTheDarkPages)
 {
     auto table = MakeTable(false);
-    struct Case {
-        Color color;
-        int32_t theme;
-        double least;
-    };
-    const Case cases[] = {
-        {Color::NoAlarmGreen, kDusk, 3.0},
-        {Color::NoAlarmGreen, kNight, 3.0},
-        {Color::AlarmRed, kNight, 1.9},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(Color::GetName(c.color).View()) + " in theme " + std::to_string(c.theme));
-        EXPECT_GE(Contrast(table->GetArgb(c.color, c.theme), table->GetArgb(Color::Background, c.theme)), c.least);
+    for (const Color state : {Color::NoAlarmGreen, Color::AlarmRed}) {
+        for (const int32_t theme : {kDusk, kNight}) {
+            for (const Color on : {Color::Background, Color::PanelFace, Color::InactivePanelFace,
+                                   Color::FloatingFrameBackground, Color::ColorTrendBackGround}) {
+                if (theme == kDusk && state == Color::AlarmRed && on == Color::PanelFace)
+                    continue;
+                SCOPED_TRACE(Narrow(Color::GetName(state).View()) + " on " + Narrow(Color::GetName(on).View())
+                             + " in theme " + std::to_string(theme));
+                EXPECT_GE(Contrast(table->GetArgb(state, theme), table->GetArgb(on, theme)), 3.0);
+            }
+        }
     }
 }
 
@@ -340,14 +338,19 @@ TEST(ColorTableTest, ForegroundReadsOnEveryPredefinedFaceInEveryTheme)
                            Color::InactivePanelFace,
                            Color::SelectedTextBackground,
                            Color::KeyboardInputBackground,
-                           Color::FloatingFrameBackground,
-                           Color::AlarmRed};
+                           Color::FloatingFrameBackground};
     auto table = MakeTable(false);
     for (int32_t theme = kDay; theme <= kNight; ++theme) {
         const uint32_t text = table->GetArgb(Color::Foreground, theme);
         for (const Color face : faces)
             EXPECT_GE(Contrast(text, table->GetArgb(face, theme)), 4.5)
                 << Narrow(Color::GetName(face).View()) << " in theme " << theme;
+        // An alarm fill: Foreground by day; in the dimmed themes the fill
+        // stands out from the page, and the text drawn on it is lightened.
+        // White reads on it with room for small glyphs.
+        const uint32_t onAlarm = theme <= kDawn ? text : 0xFFFFFFFFu;
+        EXPECT_GE(Contrast(onAlarm, table->GetArgb(Color::AlarmRed, theme)), theme <= kDawn ? 4.5 : 5.0)
+            << "AlarmRed in theme " << theme;
         // A lit button face is brightest where the renderer's gloss lays
         // white at 45 % of the theme's 3D intensity over it.
         const double gloss = 0.45 * table->GetLuminance(Color::Intensity3DEffect, theme) / 255.0;
