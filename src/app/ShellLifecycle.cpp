@@ -273,15 +273,15 @@ bool ShellLifecycle::InitInstance()
     _registry = std::make_unique<IniRegistry>();
     _loginManager = std::make_unique<QtLoginManager>(SystemBus());
     _machinePower = std::make_unique<LogindMachinePower>(AllowsMachineChanges(*_ini), *_loginManager);
-    _machineServices = std::make_unique<StationMachineServices>(
-        _settings,
-        StationMachineServices::Services{.connection = *_connection,
-                                         .adapters = *_adapters,
-                                         .desktop = *_screenSaverDesktop,
-                                         .power = _machinePower.get(),
-                                         .registry = _registry.get(),
-                                         .processAffinity = nullptr,
-                                         .sleep = nullptr});
+    _machineServices
+        = std::make_unique<StationMachineServices>(_settings,
+                                                   StationMachineServices::Services{.connection = *_connection,
+                                                                                    .adapters = *_adapters,
+                                                                                    .desktop = *_screenSaverDesktop,
+                                                                                    .power = _machinePower.get(),
+                                                                                    .registry = _registry.get(),
+                                                                                    .processAffinity = nullptr,
+                                                                                    .sleep = nullptr});
     _machineServices->ApplyCoreAffinity(_settings.coreAffinity);
     _machineServices->SaveScreenSaverName();
 
