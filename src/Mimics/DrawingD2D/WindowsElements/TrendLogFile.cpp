@@ -96,7 +96,9 @@ TrendLogFile::TailScan TrendLogFile::ScanTail(TrendLineFile& file)
     TrendFilePos anchor = _tailPos.offset >= _firstPos.offset && _tailPos.offset < size ? _tailPos : _firstPos;
     const int64_t jump = SkipWidth(_rowLength, _interval);
     std::string line;
-    while (anchor.offset + jump < tail) {
+    // A jump no longer than a row could land back on the anchor's own row:
+    // then the scan goes row by row.
+    while (jump > _rowLength && anchor.offset + jump < tail) {
         if (!file.Seek(anchor.offset + jump) || file.ReadRow(line) != TrendLineFile::Result::Line)
             break;
         const int64_t offset = file.Tell();
