@@ -1034,7 +1034,25 @@ void CMainFrame::SetBorderHorn(int32_t kind, bool on)
 {
     if (kind < 0 || kind >= LocalHorn::kBorderKinds)
         return;
+    if (kind == kPatrolTimerBorder) {
+        // The border reads the record a failed fetch left zeroed; only a
+        // fetched warning is one.
+        if (!_patrolHornArmed.exchange(true) && _patrolWarning.load() >= 0)
+            FollowPatrolWarning(_patrolWarning.load() != 0);
+        return;
+    }
     _horn.Hold(LocalHorn::BorderReason(kind), on, HornFile());
+    FollowHorn();
+}
+
+void CMainFrame::FollowPatrolWarning(bool warning)
+{
+    _patrolWarning = warning ? 1 : 0;
+    // Followed whatever page is shown: a warning that ends and starts again
+    // while its border's page is away is a new reason.
+    if (!_patrolHornArmed.load())
+        return;
+    _horn.Hold(LocalHorn::BorderReason(kPatrolTimerBorder), warning, HornFile());
     FollowHorn();
 }
 

@@ -284,6 +284,7 @@ public:
     void OnDisplayLocalTime() override;
     void SelectServer(int32_t server) override;
     void SetBorderHorn(int32_t kind, bool on) override;
+    void FollowPatrolWarning(bool warning) override;
     void StopClusterTimer() override;
     void ShowMaximized() override;
     bool OpenSplashPage() override;
@@ -311,6 +312,8 @@ public:
     // cluster's stop while any reason sounds it.
     void StartClusterTimer();
     bool IsClusterTimerRunning() const { return _clusterTimerRunning.load() != 0; }
+    // The horn sounds for the reason, among others.
+    bool HornSoundsFor(LocalHorn::Reason reason) const { return _horn.Sounds(reason); }
     // The operator chose a colour scheme: the next dimming check leaves it.
     void SkipNextDimmingSync() override { _skipDimmingSync = true; }
     const AlarmCountRecord& AlarmCounts() const { return _alarmCounts; }
@@ -507,6 +510,10 @@ private:
     // Keeps the reasons it sounds for; silenced by the operator's, the
     // cluster's or the timer's stop.
     LocalHorn _horn{_services.sound};
+    // A patrol border with its timer flag has shown: its warning is a reason.
+    std::atomic<bool> _patrolHornArmed{false};
+    // The warning as last fetched: -1 before the first fetch.
+    std::atomic<int32_t> _patrolWarning{-1};
     std::mutex _clusterMutex;
     std::condition_variable _clusterWake;
     std::thread _clusterThread;

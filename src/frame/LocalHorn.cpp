@@ -104,6 +104,12 @@ bool LocalHorn::Stop()
     return sounded;
 }
 
+bool LocalHorn::Sounds(Reason reason) const
+{
+    std::lock_guard lock(_mutex);
+    return (_reasons & Bit(reason)) != 0;
+}
+
 bool LocalHorn::HasReason() const
 {
     std::lock_guard lock(_mutex);

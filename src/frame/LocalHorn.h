@@ -42,6 +42,8 @@ public:
     // Silences every reason present; false when none was.
     bool Stop();
     bool HasReason() const;
+    // The reason is among those the horn sounds for now.
+    bool Sounds(Reason reason) const;
     // Plays the file over the sounding horn, which sounds again after it;
     // false, playing nothing, when the horn does not sound.
     bool PlayOver(const std::string& file);

@@ -95,6 +95,7 @@ public:
     void OnDisplayLocalTime() override {}
     void SelectServer(int32_t) override {}
     void SetBorderHorn(int32_t kind, bool on) override { borderHorns.emplace_back(kind, on); }
+    void FollowPatrolWarning(bool warning) override { patrolWarnings.push_back(warning); }
     void StopClusterTimer() override { ++clusterTimerStops; }
     void StartOperation() override { calls.emplace_back("start operation"); }
     void SetLastAlarmLines(int32_t lineCount, bool force) override
@@ -138,6 +139,7 @@ public:
     bool splashOpen = false;
     // What the system borders told, in order.
     std::vector<std::pair<int32_t, bool>> borderHorns;
+    std::vector<bool> patrolWarnings;
     int clusterTimerStops = 0;
     std::vector<std::pair<uint32_t, int32_t>> statusMessages;
     std::vector<DeskKey> deskKeys;

@@ -207,16 +207,21 @@ TEST_F(MainFrameTimerTest, NewAlarmsAndAFallenStatusBitSoundTheHorn)
     EXPECT_TRUE(frame->IsClusterTimerRunning());
 }
 
-// The horn sounds for reasons: a new alarm, and a system border of a kind
-// from turning on to turning off. Stop Horn silences every reason present,
-// a border turning off ends only its own, and a border that stays on, or
-// is told again by a page shown again or built anew, is no new reason.
+// The horn sounds for reasons: a new alarm, a system border of a kind from
+// turning on to turning off, and the patrol timer's warning as the status
+// bar fetched it, once a patrol border with its timer flag has shown. Stop
+// Horn silences every reason present, a reason ending ends only its own,
+// and a reason that stays on, or is told again, is no new one. The patrol
+// warning is followed whichever page is shown: one that ends and starts
+// again with its border's page away sounds.
 TEST_F(MainFrameTimerTest, TheHornSoundsForItsReasonsUntilStopHornOrThatReasonEnds)
 {
-    enum class Step { kAlarm, kPatrolOn, kPatrolOff, kServerOn, kServerOff, kStopHorn };
+    enum class Step { kAlarm, kPatrolOn, kPatrolOff, kPatrolBorderShown, kServerOn, kServerOff, kStopHorn };
     struct Case {
         const char* name;
         std::vector<std::pair<Step, bool>> steps; // each with the horn after it
+        // A patrol border with its timer flag showed before the steps.
+        bool patrolBorderShown = true;
     };
     const Case cases[] = {
         {"a border turning off ends its own reason", {{Step::kPatrolOn, true}, {Step::kPatrolOff, false}}},
@@ -229,6 +234,7 @@ TEST_F(MainFrameTimerTest, TheHornSoundsForItsReasonsUntilStopHornOrThatReasonEn
           {Step::kPatrolOn, true},
           {Step::kStopHorn, false},
           {Step::kPatrolOn, false},
+          {Step::kPatrolBorderShown, false},
           {Step::kPatrolOff, false},
           {Step::kPatrolOn, true}}},
         {"a border turning on after Stop Horn sounds it",
@@ -236,6 +242,13 @@ TEST_F(MainFrameTimerTest, TheHornSoundsForItsReasonsUntilStopHornOrThatReasonEn
         {"a new alarm after Stop Horn sounds it",
          {{Step::kPatrolOn, true}, {Step::kStopHorn, false}, {Step::kAlarm, true}, {Step::kPatrolOff, true}}},
         {"a border told off stays silent", {{Step::kPatrolOff, false}}},
+        {"without a patrol border the patrol warning sounds nothing",
+         {{Step::kPatrolOn, false}, {Step::kPatrolOff, false}, {Step::kPatrolOn, false}},
+         false},
+        {"a patrol border showing while its warning is on sounds it",
+         {{Step::kPatrolOn, false}, {Step::kPatrolBorderShown, true}, {Step::kPatrolBorderShown, true}},
+         false},
+        {"a patrol border before any fetch is no warning", {{Step::kPatrolBorderShown, false}}, false},
     };
     settings.operateLocalHorn = 1;
     for (const Case& c : cases) {
@@ -248,6 +261,10 @@ TEST_F(MainFrameTimerTest, TheHornSoundsForItsReasonsUntilStopHornOrThatReasonEn
             const std::vector<std::string> calls = played.Calls();
             return !calls.empty() && calls.back() == "loop:horn.wav";
         };
+        // The border's own state is its page's reading of the record, which
+        // a failed fetch left zeroed: it only makes the warning a reason.
+        if (c.patrolBorderShown)
+            frame->SetBorderHorn(CMainFrame::kPatrolTimerBorder, true);
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(i);
             switch (c.steps[i].first) {
@@ -255,10 +272,13 @@ TEST_F(MainFrameTimerTest, TheHornSoundsForItsReasonsUntilStopHornOrThatReasonEn
                 frame->StartClusterTimer();
                 break;
             case Step::kPatrolOn:
-                frame->SetBorderHorn(4, true);
+                frame->FollowPatrolWarning(true);
                 break;
             case Step::kPatrolOff:
-                frame->SetBorderHorn(4, false);
+                frame->FollowPatrolWarning(false);
+                break;
+            case Step::kPatrolBorderShown:
+                frame->SetBorderHorn(CMainFrame::kPatrolTimerBorder, true);
                 break;
             case Step::kServerOn:
                 frame->SetBorderHorn(1, true);

@@ -591,6 +591,29 @@ std::vector<uint8_t> Bytes(const Record& record)
     return bytes;
 }
 
+constexpr uint64_t kPatrolWarningSeconds = 60;
+constexpr uint64_t kPatrolRunningSeconds = 600;
+constexpr LocalHorn::Reason kPatrolReason = LocalHorn::BorderReason(CMainFrame::kPatrolTimerBorder);
+
+// Both servers' patrol timer has the seconds left, its warning starting at
+// two minutes.
+bool PatrolTimerLeaves(uint64_t seconds)
+{
+    const CZentavialAppServices* started = StartedApp();
+    if (started == nullptr)
+        return false;
+    EasGlobalRecord eas = started->eas.EasGlobalData();
+    eas.attendanceCountDown = seconds;
+    eas.countDownWarningSeconds = 120;
+    eas.flags[3] = 0; // the count-down's own off switch
+    bool done = true;
+    for (const uint16_t port : {OperatorRun::Station().IoServerPort(), OperatorRun::Station().BackupServerPort()}) {
+        SimulatorControlClient server("127.0.0.1", port);
+        done = server.SetScriptedReply(IoPosition::GetEASGlobalData, Bytes(eas)) && done;
+    }
+    return done;
+}
+
 // Both servers show the patrol timer running into its warning, as the
 // station last read their job message and EAS state otherwise; off again,
 // they answer as configured.
@@ -601,20 +624,15 @@ bool PatrolTimerWarns(bool on)
         return false;
     JobMessageList job = started->language.GetJobMessage();
     job.attendanceCountdownShown = 1;
-    EasGlobalRecord eas = started->eas.EasGlobalData();
-    eas.attendanceCountDown = 60;
-    eas.countDownWarningSeconds = 120;
-    eas.flags[3] = 0; // the count-down's own off switch
     bool done = true;
     for (const uint16_t port : {OperatorRun::Station().IoServerPort(), OperatorRun::Station().BackupServerPort()}) {
         SimulatorControlClient server("127.0.0.1", port);
         done = (on ? server.SetScriptedReply(IoPosition::GetJobMessageList, Bytes(job))
-                        && server.SetScriptedReply(IoPosition::GetEASGlobalData, Bytes(eas))
                    : server.ClearScriptedReply(IoPosition::GetJobMessageList)
                         && server.ClearScriptedReply(IoPosition::GetEASGlobalData))
             && done;
     }
-    return done;
+    return on ? PatrolTimerLeaves(kPatrolWarningSeconds) && done : done;
 }
 
 // The status bar's remaining time in both phases of its flash, read as the
@@ -678,10 +696,11 @@ TEST(ChangingStation, AHornSoundsOnAcrossPagesUntilStopHorn)
     std::vector<ScreenChecks::Finding> remaining;
     EXPECT_TRUE(RemainingTimeFindings(remaining)) << "the status bar shows no flashing remaining time";
     EXPECT_TRUE(remaining.empty()) << ScreenChecks::Describe(remaining).toStdString();
-    const int32_t before = MainFrame()->AlarmCounts().entries[0].unacknowledged;
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
     EXPECT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornAlarmValue));
-    EXPECT_TRUE(WaitFor([before] { return MainFrame()->AlarmCounts().entries[0].unacknowledged > before; }, kWaitMs));
+    // A new alarm among the horn's reasons: the demo's other channels may
+    // have brought one before, and move the counts up and down meanwhile.
+    EXPECT_TRUE(WaitFor([] { return MainFrame()->HornSoundsFor(LocalHorn::kNewAlarm); }, kWaitMs));
     EXPECT_TRUE(WaitFor([&wave] { return HornOn(wave); }, kWaitMs)) << "playing: " << Playing();
 
     EXPECT_TRUE(ShowNumberedPage(kOtherPage)) << MetTexts(TakeMet());
@@ -714,6 +733,24 @@ TEST(ChangingStation, AHornSoundsOnAcrossPagesUntilStopHorn)
     EXPECT_TRUE(JobMessageRefused(false));
     EXPECT_FALSE(horn.SoundedWithoutANewAlarm())
         << "a failed job message sounded the horn; playing: " << Playing() << "; seen: " << horn.Seen();
+
+    // With the border's page away the warning ends and starts again: a new
+    // warning, which sounds the horn on the page shown.
+    EXPECT_TRUE(ShowNumberedPage(kOtherPage)) << MetTexts(TakeMet());
+    EXPECT_TRUE(PatrolTimerLeaves(kPatrolRunningSeconds));
+    EXPECT_TRUE(WaitFor(
+        [] {
+            const CZentavialAppServices* started = StartedApp();
+            return started != nullptr && started->eas.EasGlobalData().attendanceCountDown == kPatrolRunningSeconds;
+        },
+        kJobMessageWaitMs));
+    EXPECT_FALSE(MainFrame()->HornSoundsFor(kPatrolReason));
+    EXPECT_TRUE(PatrolTimerLeaves(kPatrolWarningSeconds));
+    EXPECT_TRUE(WaitFor([] { return MainFrame()->HornSoundsFor(kPatrolReason); }, kJobMessageWaitMs))
+        << "a new patrol warning with its border's page away sounds no horn";
+    EXPECT_TRUE(WaitFor([&wave] { return HornOn(wave); }, kWaitMs)) << "playing: " << Playing();
+    TypeKey(Qt::Key_F2);
+    EXPECT_TRUE(WaitFor([] { return !MainFrame()->IsClusterTimerRunning(); }, kWaitMs)) << "playing: " << Playing();
 
     EXPECT_TRUE(PatrolTimerWarns(false));
     EXPECT_TRUE(control.SetChannelValue(kHornAlarmChannel, kHornQuietValue));

@@ -98,9 +98,17 @@ public:
     virtual void OnDisplayLocalTime() = 0;
     // -1 switches between the two servers; 0..2 selects one.
     virtual void SelectServer(int32_t server) = 0;
+    // The system border kind of the patrol timer.
+    static constexpr int32_t kPatrolTimerBorder = 4;
     // A system border of the kind with its timer flag shows on or off:
     // turning on sounds the horn for it, turning off ends that reason only.
+    // The patrol timer's border only makes its warning a reason: the warning
+    // itself comes with the status bar's data (FollowPatrolWarning).
     virtual void SetBorderHorn(int32_t kind, bool on) = 0;
+    // The patrol timer's warning as the status bar last fetched it; a reason
+    // for the horn from the time a patrol border with its timer flag showed,
+    // whichever page is shown now.
+    virtual void FollowPatrolWarning(bool warning) = 0;
     // Silences the horn for every reason and stops the cluster poller.
     virtual void StopClusterTimer() = 0;
     // The start-up sequence found a server to work with: the periodic work

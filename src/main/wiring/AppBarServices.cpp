@@ -5,6 +5,7 @@
 #include "SystemUtilities/CQORLog.h"
 #include "app/CZentavialApp.h"
 #include "app/ShellLifecycle.h"
+#include "app/desktop/IMainFrame.h"
 #include "app/servers/AcknowledgeRequests.h"
 #include "app/servers/EasState.h"
 #include "app/servers/PrintTexts.h"
@@ -216,6 +217,12 @@ bool AppBarServices::FetchEasGlobalData()
     if (!fetched)
         record = EasGlobalRecord{};
     started->eas.SetEasGlobalData(record);
+    if (fetched) {
+        std::u16string text;
+        int32_t warning = 0;
+        started->eas.FormatAttendanceCountdown(text, warning);
+        started->mainFrame.FollowPatrolWarning(warning != 0);
+    }
     return fetched;
 }
 

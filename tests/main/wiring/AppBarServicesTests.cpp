@@ -14,6 +14,8 @@
 #include "app/station/LanguageSettings.h"
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
+#include "connection/IoMethodTable.h"
+#include "connection/ServerRecords.h"
 #include "frame/bars/CChanLines.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +24,14 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstring>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -105,6 +111,61 @@ TEST_F(AppBarServicesTest, TheChannelLinesTakeTheAlternativeLanguagesFaceAndLeav
     language->SetUseAltLanguage(0);
     const QString arial = QFontInfo(QFont(QStringLiteral("Arial"))).family();
     EXPECT_EQ(DrawnFaces(lines), std::set<QString>{arial});
+}
+
+// The patrol timer's warning goes to the horn from what the status bar
+// fetched, whichever page is shown; a failed fetch, which leaves the record
+// zeroed (no time left), is no warning.
+TEST_F(AppBarServicesTest, ThePatrolWarningReachesTheHornOnlyFromAFetchedRecord)
+{
+    FakeMainFrame mainFrame;
+    EasState eas(settings, EasState::Services{.language = language.get()});
+    app.StopServices();
+    started.connection = connection.get();
+    started.mainFrame = &mainFrame;
+    started.eas = &eas;
+    app.StartServices(started.Started());
+    JobMessageList job{};
+    job.attendanceCountdownShown = 1;
+    language->SetJobMessage(job);
+    AppBarServices bars(app);
+
+    const auto answer = [this](uint64_t secondsLeft) {
+        EasGlobalRecord record{};
+        record.attendanceCountDown = secondsLeft;
+        record.countDownWarningSeconds = 120;
+        std::vector<uint8_t> bytes(sizeof record);
+        std::memcpy(bytes.data(), &record, sizeof record);
+        Server(1).SetScriptedReply(IoPosition::GetEASGlobalData, bytes);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> serverDoes;
+        bool fetched;
+        std::vector<bool> warnings; // as the frame was told, in order
+    };
+    const std::vector<Case> cases = {
+        {"running", [&] { answer(600); }, true, {false}},
+        {"into its warning", [&] { answer(60); }, true, {false, true}},
+        {"a refused fetch",
+         [this] { Server(1).SetForcedStatus(IoPosition::GetEASGlobalData, 5); },
+         false,
+         {false, true}},
+        {"running again",
+         [&] {
+             Server(1).ClearForcedStatus(IoPosition::GetEASGlobalData);
+             answer(600);
+         },
+         true,
+         {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.serverDoes();
+        EXPECT_EQ(bars.FetchEasGlobalData(), c.fetched);
+        EXPECT_EQ(mainFrame.patrolWarnings, c.warnings);
+    }
+    app.StopServices();
 }
 
 } // namespace
