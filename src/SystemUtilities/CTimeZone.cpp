@@ -56,14 +56,15 @@ std::string LogLine(const std::string& label, int32_t bias, int64_t utcMs)
 
 } // namespace
 
-CTimeZone::CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSystem& system)
+CTimeZone::CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSystem& system, const IniFileIo& io)
     : _path(PathMapping::FindCaseInsensitive(sysConfigFolder / "TIMEZONE.ini"))
     , _system(system)
+    , _io(io)
 {}
 
 std::optional<std::pair<TimeZoneRecord, int32_t>> CTimeZone::ReadZone() const
 {
-    const IniFile ini(_path);
+    const IniFile ini(_path, _io);
     // A file that cannot be read gives no zone, as a missing one; writing
     // the zone anew is then refused as well.
     const IniRead standardDate = ini.Find(kSection, "STANDARDDATE");
@@ -115,7 +116,7 @@ bool CTimeZone::CreateIfMissing(IniFile& ini, const std::string& computerName, i
 bool CTimeZone::WriteZone(const TimeZoneRecord& zone, int32_t state)
 {
     // One replacement of the file for the whole zone.
-    IniFile ini(_path);
+    IniFile ini(_path, _io);
     IniFile::Batch batch(ini);
     if (!CreateIfMissing(ini, _system.ComputerName(), state))
         return false;
@@ -140,13 +141,16 @@ bool CTimeZone::SaveIfChanged(const TimeZoneRecord& zone, int32_t state)
     return stored.has_value();
 }
 
-int64_t CTimeZone::ReadStartupTzId() const { return IniFile(_path).GetInt64(kSection, "STARTUPTZID", 0).Or(0); }
+IniValue<int64_t> CTimeZone::ReadStartupTzId() const
+{
+    return IniFile(_path, _io).GetInt64(kSection, "STARTUPTZID", 0);
+}
 
-void CTimeZone::WriteStartupTzId(int64_t value) { IniFile(_path).WriteInt64(kSection, "STARTUPTZID", value); }
+void CTimeZone::WriteStartupTzId(int64_t value) { IniFile(_path, _io).WriteInt64(kSection, "STARTUPTZID", value); }
 
-int64_t CTimeZone::ReadUpdateTime() const { return IniFile(_path).GetInt64(kSection, "UPDATE_TIME", 0).Or(0); }
+IniValue<int64_t> CTimeZone::ReadUpdateTime() const { return IniFile(_path, _io).GetInt64(kSection, "UPDATE_TIME", 0); }
 
-void CTimeZone::WriteUpdateTime(int64_t value) { IniFile(_path).WriteInt64(kSection, "UPDATE_TIME", value); }
+void CTimeZone::WriteUpdateTime(int64_t value) { IniFile(_path, _io).WriteInt64(kSection, "UPDATE_TIME", value); }
 
 bool CTimeZone::CheckAtStartup(bool apply)
 {
@@ -161,8 +165,9 @@ bool CTimeZone::CheckAtStartup(bool apply)
         return true;
 
     const TimeZoneRecord& file = stored->first;
-    const int64_t t = ReadStartupTzId();
-    const int64_t u = _system.TickCountMs() <= kStartupWindowMs ? ReadUpdateTime() : 0;
+    // A read failing now leaves the clock alone, as an unset update does.
+    const int64_t t = ReadStartupTzId().Or(0);
+    const int64_t u = _system.TickCountMs() <= kStartupWindowMs ? ReadUpdateTime().Or(0) : 0;
     if (stored->second == s && (u == 0 || s == t) && file.bias == current.bias
         && file.standardBias == current.standardBias && file.daylightBias == current.daylightBias) {
         return true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "SystemUtilities/ITimeZoneSystem.h"
+#include "SystemUtilities/IniFileIo.h"
+#include "SystemUtilities/IniValue.h"
 #include "SystemUtilities/TimeZoneRecord.h"
 
 #include <cstdint>
@@ -16,7 +18,8 @@ class IniFile;
 // at start-up and from the IO-server client's worker threads.
 class CTimeZone {
 public:
-    CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSystem& system);
+    CTimeZone(const std::filesystem::path& sysConfigFolder, ITimeZoneSystem& system,
+              const IniFileIo& io = IniFileIo::System());
     virtual ~CTimeZone() = default;
 
     // The start-up check; false when the file held no complete zone (the
@@ -31,9 +34,10 @@ public:
     bool UpdateTimeZoneInformation(const TimeZoneRecord& zone, const std::optional<ITimeZoneSystem::KnownZone>& known,
                                    const std::string& label);
 
-    int64_t ReadStartupTzId() const;
+    // Unreadable while the file cannot be read; 0 when the key is absent.
+    IniValue<int64_t> ReadStartupTzId() const;
     void WriteStartupTzId(int64_t value);
-    int64_t ReadUpdateTime() const;
+    IniValue<int64_t> ReadUpdateTime() const;
     void WriteUpdateTime(int64_t value);
 
     // The zone of the file and its state, when both dates are present and
@@ -46,4 +50,5 @@ private:
 
     std::filesystem::path _path;
     ITimeZoneSystem& _system;
+    const IniFileIo& _io;
 };

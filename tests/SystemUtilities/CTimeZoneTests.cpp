@@ -242,7 +242,7 @@ TEST_F(CTimeZoneTest, StartupCheckCases)
             ASSERT_FALSE(_system.clockSetTo.empty());
             EXPECT_EQ(_system.clockSetTo.back(), _system.now + c.clockShiftMs);
         }
-        EXPECT_EQ(Zone().ReadStartupTzId(), c.startupTzIdAfter);
+        EXPECT_EQ(Zone().ReadStartupTzId().Or(-1), c.startupTzIdAfter);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/properties/CAccessSheetMiscellaneous.h"
 
+#include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/CTimeZone.h"
 #include "app/station/StationSettings.h"
 #include "dialogs/properties/IAboutBox.h"
@@ -110,9 +111,17 @@ void CAccessSheetMiscellaneous::Load()
     _checks[kUseExtraIconButton] = _settings.useExtraIconButton != 0 ? 1 : 0;
     _checks[kUsePasswordExtraIcon] = _settings.usePasswordExtraIcon != 0 ? 1 : 0;
 
-    const CTimeZone timeZone(_services.timeZoneFolder, _services.timeZoneSystem);
-    _checks[kUpdateTime] = timeZone.ReadUpdateTime() != 0 ? 1 : 0;
-    _startupTzId = timeZone.ReadStartupTzId();
+    const CTimeZone timeZone(_services.timeZoneFolder, _services.timeZoneSystem, _services.timeZoneIo);
+    int64_t updateTime = 0;
+    const bool updateTimeRead = timeZone.ReadUpdateTime().Into(updateTime);
+    const bool startupTzIdRead = timeZone.ReadStartupTzId().Into(_startupTzId);
+    // Not read, the two are left as the file has them: shown as read, they
+    // would be saved over it.
+    _timeZoneRead = updateTimeRead && startupTzIdRead;
+    if (!_timeZoneRead)
+        CQORLog::AddLog("TIMEZONE.ini could not be read: its settings are not offered", CQORLog::kReportError,
+                        "CAccessSheetMiscellaneous::Load");
+    _checks[kUpdateTime] = updateTime != 0 ? 1 : 0;
 
     _checks[kUseKeyAssignAlways] = _settings.useKeyAssignAlways != 0 ? 1 : 0;
     _checks[kChangeSystemMenuFont] = _settings.changeSystemMenuFont != 0 ? 1 : 0;
@@ -266,7 +275,8 @@ void CAccessSheetMiscellaneous::ApplyEnableRules()
     const bool icon = _boxes[kUseExtraIconButton]->isChecked();
     enable(kConfigureIconButton, icon);
     enable(kCheckIds[kUsePasswordExtraIcon], icon);
-    const bool updateTime = _boxes[kUpdateTime]->isChecked();
+    const bool updateTime = _timeZoneRead && _boxes[kUpdateTime]->isChecked();
+    enable(kCheckIds[kUpdateTime], _timeZoneRead);
     enable(kTimeZoneCombo, updateTime);
     enable(1276, updateTime);
     const bool userAction = _boxes[kUserActionOnly]->isChecked();
@@ -366,9 +376,11 @@ void CAccessSheetMiscellaneous::Save(IProfileWriter& ini)
     for (std::size_t i = 0; i < 3; ++i)
         saveNumber(i);
 
-    CTimeZone timeZone(_services.timeZoneFolder, _services.timeZoneSystem);
-    timeZone.WriteUpdateTime(_checks[kUpdateTime]);
-    timeZone.WriteStartupTzId(_startupTzId);
+    if (_timeZoneRead) {
+        CTimeZone timeZone(_services.timeZoneFolder, _services.timeZoneSystem, _services.timeZoneIo);
+        timeZone.WriteUpdateTime(_checks[kUpdateTime]);
+        timeZone.WriteStartupTzId(_startupTzId);
+    }
 
     if (title != _settings.applicationTitle) {
         _settings.applicationTitle = title;

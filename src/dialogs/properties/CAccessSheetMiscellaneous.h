@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SystemUtilities/IniFileIo.h"
 #include "dialogs/properties/CAccessSheetPage.h"
 
 #include <array>
@@ -71,6 +72,8 @@ public:
         ISheetChoosers& choosers;
         IAboutBox& about;
         IIconButtonDialog& iconButton;
+        // How TIMEZONE.ini is read.
+        const IniFileIo& timeZoneIo = IniFileIo::System();
     };
 
     CAccessSheetMiscellaneous(const RequiredLevelTable& levels, StationSettings& settings, Services services,
@@ -102,6 +105,8 @@ private:
     bool _noticePending = false;
     QString _waveFilePath;
     int64_t _startupTzId = 0;
+    // TIMEZONE.ini was read: its two settings are shown and saved.
+    bool _timeZoneRead = false;
 
     std::array<QCheckBox*, kCheckCount> _boxes{};
     std::array<QLineEdit*, kNumberCount> _numberEdits{};

@@ -3,6 +3,7 @@
 #include "PageControls.h"
 #include "SystemUtilities/ITimeZoneSystem.h"
 #include "SystemUtilities/IniFile.h"
+#include "TestSupport/FailingIniReads.h"
 #include "TestSupport/QtApplication.h"
 #include "app/station/StationSettings.h"
 #include "dialogs/properties/CAccessSheetMiscellaneous.h"
@@ -96,6 +97,7 @@ protected:
     void SetUp() override
     {
         TestSupport::EnsureQtApplication();
+        _timeZoneIo.failing = false;
         _folder = std::filesystem::temp_directory_path()
             / ("misc-page-" + std::to_string(::getpid()) + "-"
                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -122,7 +124,8 @@ protected:
                                                       .messageBox = _box,
                                                       .choosers = _choosers,
                                                       .about = _about,
-                                                      .iconButton = _icon});
+                                                      .iconButton = _icon,
+                                                      .timeZoneIo = _timeZoneIo});
         _page->SetUserLevel(userLevel);
         _page->Load();
         return *_page;
@@ -142,6 +145,7 @@ protected:
     StationSettings _settings;
     FakeMiscProgram _program;
     UnusedTimeZoneSystem _timeZones;
+    TestSupport::FailingIniReads _timeZoneIo{TestSupport::FailingIniReads::Road::ErrorPartway};
     platform::HeadlessMessageBox _box;
     FakeWaveChooser _choosers;
     CountingDialog _about;
@@ -342,6 +346,34 @@ TEST_F(MiscellaneousPageTest, TooFewRightsDisableEveryControlAndSaveNothingNotEv
     EXPECT_TRUE(ini.Writes().empty());
     EXPECT_EQ(_program.optionSets, 0);
     EXPECT_EQ(TimeZoneKey("STARTUPTZID"), "1");
+}
+
+// TIMEZONE.ini unreadable when the page opens: its two settings are not
+// offered, and saving the page leaves them as the file has them, however the
+// file reads by then; read, they are offered and saved as before.
+TEST_F(MiscellaneousPageTest, TimeZoneSettingsNotReadAreNeitherOfferedNorSaved)
+{
+    std::ofstream(_folder / "TIMEZONE.ini") << "[TIMEZONE]\nUPDATE_TIME=1\nSTARTUPTZID=2\n";
+    for (const bool readable : {false, true}) {
+        SCOPED_TRACE(readable ? "readable" : "unreadable");
+        _timeZoneIo.failing = !readable;
+        Misc& page = Page();
+        page.show();
+        QCoreApplication::processEvents();
+        _timeZoneIo.failing = false;
+        QCheckBox* update = Control<QCheckBox>(1274);
+        EXPECT_EQ(update->isEnabled(), readable);
+        EXPECT_EQ(update->isChecked(), readable);
+        EXPECT_EQ(Control<QComboBox>(Misc::kTimeZoneCombo)->isEnabled(), readable);
+        EXPECT_EQ(page.StartupTimeZoneChoice(), readable ? 2 : 0);
+        ASSERT_TRUE(page.Validate());
+        PageSaveRecorder ini;
+        page.Save(ini);
+        EXPECT_EQ(TimeZoneKey("UPDATE_TIME"), "1");
+        EXPECT_EQ(TimeZoneKey("STARTUPTZID"), "2");
+        // The rest of the page is saved either way.
+        EXPECT_EQ(_program.optionSets, readable ? 2 : 1);
+    }
 }
 
 } // namespace
