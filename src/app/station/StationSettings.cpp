@@ -333,9 +333,41 @@ void StationSettings::Load(StationIni& ini)
 {
     LoadPhase(ini, 1);
     clusterFlag = IsClusterName(clusterName) ? 1 : 0;
+    ReadGlobalHornMask(ini);
+}
+
+void StationSettings::ReadGlobalHornMask(StationIni& ini)
+{
     std::string horns;
-    if (ini.GetProfileString("Settings", "GLOBALHORNMASK", "", false).Into(horns))
-        globalHornMask = horns.empty() ? kAllGlobalHorns : StationIni::ToInt32(horns) & kAllGlobalHorns;
+    if (!ini.GetProfileString("Settings", "GLOBALHORNMASK", "", false).Into(horns)) {
+        unreadKeys.insert(KeyName("Settings", "GLOBALHORNMASK"));
+        return;
+    }
+    unreadKeys.erase(KeyName("Settings", "GLOBALHORNMASK"));
+    globalHornMask = horns.empty() ? kAllGlobalHorns : StationIni::ToInt32(horns) & kAllGlobalHorns;
+}
+
+void StationSettings::ReadAgainWhatWasNotRead(StationIni& ini)
+{
+    if (unreadKeys.empty())
+        return;
+    const std::set<std::string> unread = unreadKeys;
+    const IniFile::Batch batch = ini.HoldWrites();
+    // In the catalogue's order: a rule may take a member read before it.
+    for (const Row& row : Catalogue()) {
+        if (unread.contains(KeyName(row.section, row.key)))
+            LoadRow(ini, row);
+    }
+    clusterFlag = IsClusterName(clusterName) ? 1 : 0;
+    if (unread.contains(KeyName("Settings", "GLOBALHORNMASK")))
+        ReadGlobalHornMask(ini);
+}
+
+std::string StationSettings::KeyName(std::string_view section, std::string_view key)
+{
+    std::string name = std::string(section) + "/" + std::string(key);
+    std::transform(name.begin(), name.end(), name.begin(), AsciiText::ToUpper);
+    return name;
 }
 
 void StationSettings::LoadSecondPhase(StationIni& ini) { LoadPhase(ini, 2); }
@@ -356,10 +388,14 @@ void StationSettings::LoadRow(StationIni& ini, const Row& row)
 
     // A key the file could not give leaves its member as it was: nothing is
     // written back over it, and no rule runs on a value not read.
+    const std::string name = KeyName(row.section, row.key);
     if (row.kind == Kind::Text) {
         std::string value;
-        if (!ini.GetProfileString(row.section, row.key, row.textDefault, true).Into(value))
+        if (!ini.GetProfileString(row.section, row.key, row.textDefault, true).Into(value)) {
+            unreadKeys.insert(name);
             return;
+        }
+        unreadKeys.erase(name);
         if (row.rule == Rule::EmptyUsesDefault && value.empty()) {
             value = row.textDefault;
             ini.WriteProfileRaw(row.section, row.key, value);
@@ -372,8 +408,11 @@ void StationSettings::LoadRow(StationIni& ini, const Row& row)
     }
 
     int read = 0;
-    if (!ini.GetProfileInt(row.section, row.key, row.intDefault).Into(read))
+    if (!ini.GetProfileInt(row.section, row.key, row.intDefault).Into(read)) {
+        unreadKeys.insert(name);
         return;
+    }
+    unreadKeys.erase(name);
     std::int64_t value = read;
     switch (row.rule) {
     case Rule::Clamp:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,14 @@ struct StationSettings {
     void Load(StationIni& ini);
     // Keys read when start-up completes.
     void LoadSecondPhase(StationIni& ini);
+    // Reads again the keys the file could not give when they were read.
+    void ReadAgainWhatWasNotRead(StationIni& ini);
+    // "SECTION/KEY", upper case, as unreadKeys names a key.
+    static std::string KeyName(std::string_view section, std::string_view key);
+
+    // The keys the file could not give when last read: their members hold
+    // what they held before (at start-up the built-in values), not the file's.
+    std::set<std::string> unreadKeys;
 
     // Settings, first block
     int defaultColorSchema = 0;
@@ -237,4 +246,5 @@ struct StationSettings {
 private:
     void LoadPhase(StationIni& ini, int phase);
     void LoadRow(StationIni& ini, const Row& row);
+    void ReadGlobalHornMask(StationIni& ini);
 };

@@ -2,6 +2,7 @@
 
 #include "SystemUtilities/CQORLog.h"
 #include "app/station/StationIni.h"
+#include "app/station/StationSettings.h"
 #include "platform/Utf.h"
 
 #include <utility>
@@ -21,8 +22,9 @@ StationProfileWriter::HeldWrites::HeldWrites(StationIni& ini)
     : batch(ini.HoldWrites())
 {}
 
-StationProfileWriter::StationProfileWriter(StationIni& ini)
+StationProfileWriter::StationProfileWriter(StationIni& ini, std::set<std::string> notRead)
     : _ini(ini)
+    , _notRead(std::move(notRead))
 {}
 
 StationProfileWriter::~StationProfileWriter() = default;
@@ -60,14 +62,28 @@ bool StationProfileWriter::Record(bool written, std::string_view section, std::s
     return written;
 }
 
+bool StationProfileWriter::LeftOut(std::string_view section, std::string_view key)
+{
+    if (!_notRead.contains(StationSettings::KeyName(section, key)))
+        return false;
+    CQORLog::AddLog("The station INI key " + ProfileKeyName(section, key) + " was not read, so it is not written",
+                    CQORLog::kReportError, kWriterSource);
+    _notReadWrites.push_back(ProfileKeyName(section, key));
+    return true;
+}
+
 bool StationProfileWriter::WriteProfileInt(std::string_view section, std::string_view key, std::int64_t value)
 {
+    if (LeftOut(section, key))
+        return false;
     return Record(_ini.WriteProfileInt(section, key, value), section, key);
 }
 
 bool StationProfileWriter::WriteProfileStringValue(std::string_view section, std::string_view key,
                                                    std::string_view value)
 {
+    if (LeftOut(section, key))
+        return false;
     return Record(_ini.WriteProfileStringValue(section, key, value), section, key);
 }
 
@@ -79,10 +95,17 @@ IniValue<std::string> StationProfileWriter::GetProfileStringDefault(std::string_
 
 std::u16string StationProfileWriter::FailureNotice() const
 {
-    if (_failed.empty())
-        return {};
-    std::string text = "These settings could not be written to the station INI:";
-    for (const std::string& key : _failed)
-        text += "\n" + key;
+    std::string text;
+    if (!_failed.empty()) {
+        text = "These settings could not be written to the station INI:";
+        for (const std::string& key : _failed)
+            text += "\n" + key;
+    }
+    if (!_notReadWrites.empty()) {
+        text += std::string(text.empty() ? "" : "\n\n")
+            + "These settings were not saved: the station INI could not be read for them:";
+        for (const std::string& key : _notReadWrites)
+            text += "\n" + key;
+    }
     return platform::ToUtf16(text);
 }

@@ -4,6 +4,7 @@
 #include "dialogs/properties/IProfileWriter.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,12 @@ class StationIni;
 
 // The station INI under the sheet's pages: the writes of one save replace
 // the file once (Finish); a failed write is logged and its key kept for the
-// one notice after saving. GUI thread.
+// one notice after saving. A key the pages could not have read (notRead,
+// named as StationSettings::KeyName names it) is not written: its page shows
+// a value that is not the file's. GUI thread.
 class StationProfileWriter final : public IProfileWriter {
 public:
-    explicit StationProfileWriter(StationIni& ini);
+    explicit StationProfileWriter(StationIni& ini, std::set<std::string> notRead = {});
     ~StationProfileWriter() override;
     StationProfileWriter(const StationProfileWriter&) = delete;
     StationProfileWriter& operator=(const StationProfileWriter&) = delete;
@@ -38,6 +41,8 @@ public:
 
 private:
     bool Record(bool written, std::string_view section, std::string_view key);
+    // True, noting the key, when it was not read.
+    bool LeftOut(std::string_view section, std::string_view key);
 
     StationIni& _ini;
     struct HeldWrites {
@@ -48,4 +53,6 @@ private:
     std::optional<HeldWrites> _batch;
     std::vector<std::string> _held;
     std::vector<std::string> _failed;
+    std::set<std::string> _notRead;
+    std::vector<std::string> _notReadWrites;
 };

@@ -10,6 +10,7 @@
 #include "app/station/ColorDimming.h"
 #include "app/station/ConfigDatabaseAccess.h"
 #include "app/station/StationMachineServices.h"
+#include "app/station/StationSettings.h"
 #include "app/station/TextTable.h"
 #include "connection/CServerConnection.h"
 #include "connection/LocalDevices/CLocalTCP.h"
@@ -27,6 +28,7 @@
 #include "dialogs/properties/StationProfileWriter.h"
 #include "frame/IDialogParent.h"
 #include "platform/IMessageBox.h"
+#include "platform/Utf.h"
 
 #include <memory>
 
@@ -59,8 +61,18 @@ void AppClientProperties::Run(int32_t userLevel)
         return;
     }
     StationSettings& settings = lifecycle->EditableSettings();
+    // What the file could not give at start-up is read now; what it still
+    // cannot give the pages show at built-in values, and no save writes it.
+    settings.ReadAgainWhatWasNotRead(*ini);
+    if (!settings.unreadKeys.empty()) {
+        std::string text = "The station INI could not be read for these settings: they show built-in values and are "
+                           "not saved:";
+        for (const std::string& key : settings.unreadKeys)
+            text += "\n" + key;
+        _messageBox.Show(platform::ToUtf16(text), platform::kMbOk | platform::kMbIconExclamation);
+    }
     const RequiredLevelTable& levels = _app.GetActionLevelTable();
-    StationProfileWriter writer(*ini);
+    StationProfileWriter writer(*ini, settings.unreadKeys);
 
     CAccessSheetPermissions::Sources permissions;
     if (const TextTable* texts = lifecycle->Texts()) {

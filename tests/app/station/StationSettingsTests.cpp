@@ -1,6 +1,7 @@
 #include "app/station/StationIni.h"
 #include "app/station/StationSettings.h"
 
+#include "TestSupport/FailingIniReads.h"
 #include "TestSupport/FileOpenCount.h"
 #include "app/AppTestFolder.h"
 
@@ -159,6 +160,43 @@ TEST_F(StationSettingsTest, ListsAndStoredSpellings)
 
 // Every key appears once per section, and every row stores somewhere except
 // the colour texts that are read only for their write-back.
+// A key the file could not give is named, its member left as it was; read
+// again once the file reads, it takes the file's value, its rule applied,
+// and is named no more. Reading again reads nothing else.
+TEST_F(StationSettingsTest, WhatTheFileCouldNotGiveIsNamedAndReadAgain)
+{
+    WriteText(_dir / "PC1_ZENTAVIAL.INI",
+              "[Settings]\nDEFAULTCOLORSCHEMA=2\nCLUSTERNAME=CLUSTER_A\nGLOBALHORNMASK=5\n"
+              "[Permissions]\nALLOWCALL=1\nCALLFROM=3\n");
+    TestSupport::FailingIniReads io;
+    StationIni ini(_dir, "PC1", 1, io);
+    StationSettings settings;
+    settings.defaultColorSchema = 7;
+    settings.Load(ini);
+    EXPECT_EQ(settings.defaultColorSchema, 7);
+    EXPECT_EQ(settings.globalHornMask, StationSettings::kAllGlobalHorns);
+    for (const char* key : {"SETTINGS/DEFAULTCOLORSCHEMA", "SETTINGS/CLUSTERNAME", "SETTINGS/GLOBALHORNMASK",
+                            "PERMISSIONS/ALLOWCALL", "PERMISSIONS/CALLFROM"})
+        EXPECT_TRUE(settings.unreadKeys.contains(key)) << key;
+
+    // Still unreadable: nothing changes.
+    settings.ReadAgainWhatWasNotRead(ini);
+    EXPECT_EQ(settings.defaultColorSchema, 7);
+    EXPECT_TRUE(settings.unreadKeys.contains("SETTINGS/DEFAULTCOLORSCHEMA"));
+
+    io.failing = false;
+    settings.refreshTime = 4321; // set while running, read before: stays
+    settings.unreadKeys.erase("SETTINGS/REFRESHTIME");
+    settings.ReadAgainWhatWasNotRead(ini);
+    EXPECT_TRUE(settings.unreadKeys.empty());
+    EXPECT_EQ(settings.defaultColorSchema, 2);
+    EXPECT_EQ(settings.clusterName, "CLUSTER_A");
+    EXPECT_EQ(settings.globalHornMask, 5);
+    EXPECT_EQ(settings.allowCall, 1);
+    EXPECT_EQ(settings.callFrom, 3);
+    EXPECT_EQ(settings.refreshTime, 4321);
+}
+
 TEST(StationSettingsCatalogue, RowsAreConsistent)
 {
     std::set<std::string> seen;

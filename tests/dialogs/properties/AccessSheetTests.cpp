@@ -271,6 +271,22 @@ TEST(StationProfileWriter, WritesOnceAndNamesTheKeysItCouldNotWrite)
             writer.FailureNotice(),
             u"These settings could not be written to the station INI:\nPermissions/ALLOWACK\nSettings/TOUCHSCREEN");
     }
+    {
+        // Keys the settings could not read are left out and named; the rest
+        // is written.
+        StationIni ini(folder, "PC", 1);
+        StationProfileWriter writer(ini, {StationSettings::KeyName("Settings", "RemindPageSec")});
+        writer.BeginSave();
+        EXPECT_FALSE(writer.WriteProfileInt("Settings", "REMINDPAGESEC", 30));
+        EXPECT_TRUE(writer.WriteProfileInt("Settings", "TOUCHSCREEN", 1));
+        writer.Finish();
+        EXPECT_EQ(*ini.GetProfileIntNoWrite("Settings", "REMINDPAGESEC"), 12);
+        EXPECT_EQ(*ini.GetProfileIntNoWrite("Settings", "TOUCHSCREEN"), 1);
+        EXPECT_TRUE(writer.FailedKeys().empty());
+        EXPECT_EQ(
+            writer.FailureNotice(),
+            u"These settings were not saved: the station INI could not be read for them:\nSettings/REMINDPAGESEC");
+    }
     fs::remove_all(folder);
 }
 
