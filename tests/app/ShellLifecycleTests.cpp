@@ -1,3 +1,4 @@
+#include "app/QuietServers.h"
 #include "app/ShellTestRoot.h"
 
 #include "Mimics/DrawingD2D/WindowsUserActions/PulseChannelCA.h"
@@ -90,29 +91,15 @@ std::string IniText(const std::filesystem::path& ini, const std::string& section
 
 class ShellLifecycleTest : public ShellTestRoot {
 protected:
-    void SetUp() override
-    {
-        ShellTestRoot::SetUp();
-        pinger.SetReachable(inet_addr("127.0.0.1"), false);
-    }
-
     // No server answers: the monitors ping in vain.
     ShellEnvironment QuietEnvironment(std::string commandLine = {})
     {
-        ShellEnvironment environment = Environment(std::move(commandLine));
-        environment.pinger = &pinger;
-        environment.monitorClock = &clock;
-        environment.timeZoneSystem = &timeZones;
+        ShellEnvironment environment = quiet.Into(Environment(std::move(commandLine)));
         environment.passwordPrompt = &prompt;
-        environment.serverFactory = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) {
-            return static_cast<int32_t>(0x800706BAu);
-        };
         return environment;
     }
 
-    FakePinger pinger;
-    QuickMonitorClock clock;
-    FakeClientTimeZoneSystem timeZones;
+    QuietServers quiet;
     ScriptedPasswordPrompt prompt;
 };
 

@@ -1,6 +1,7 @@
 // Every road that ends the program goes through the lifecycle's one quit
 // door: what the operator holds is let go once, while the servers still hear
 // it, and a power-off that is refused lets nothing go.
+#include "app/QuietServers.h"
 #include "app/ShellTestRoot.h"
 
 #include "Mimics/DrawingD2D/WindowsUserActions/PulseChannelCA.h"
@@ -130,7 +131,6 @@ protected:
     void SetUp() override
     {
         ShellTestRoot::SetUp();
-        pinger.SetReachable(inet_addr("127.0.0.1"), false);
         daemon.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!daemon.waitForStarted(10000))
@@ -167,20 +167,12 @@ protected:
 
     ShellEnvironment BusEnvironment()
     {
-        ShellEnvironment environment = Environment();
-        environment.pinger = &pinger;
-        environment.monitorClock = &clock;
-        environment.timeZoneSystem = &timeZones;
+        ShellEnvironment environment = quiet.Into(Environment());
         environment.systemBusAddress = busAddress;
-        environment.serverFactory = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) {
-            return static_cast<int32_t>(0x800706BAu);
-        };
         return environment;
     }
 
-    FakePinger pinger;
-    QuickMonitorClock clock;
-    FakeClientTimeZoneSystem timeZones;
+    QuietServers quiet;
     QProcess daemon;
     std::string busAddress;
     std::unique_ptr<QDBusConnection> logindBus;
