@@ -9,6 +9,7 @@
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/ManualScheduler.h"
+#include "TestSupport/PrivateBus.h"
 #include "app/host/CZentavialAppServices.h"
 #include "app/station/StationMachineServices.h"
 #include "app/station/StationServices.h"
@@ -25,7 +26,6 @@
 #include <QDBusVirtualObject>
 #include <QEvent>
 #include <QMetaObject>
-#include <QProcess>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -131,15 +131,11 @@ protected:
     void SetUp() override
     {
         ShellTestRoot::SetUp();
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!daemon.waitForStarted(10000))
+        bus = std::make_unique<TestSupport::PrivateBus>();
+        if (!bus->Started())
             GTEST_SKIP() << "no dbus-daemon here";
-        QByteArray address;
-        while (!address.contains('\n') && daemon.waitForReadyRead(10000))
-            address += daemon.readAllStandardOutput();
-        ASSERT_TRUE(address.contains('\n'));
-        busAddress = QString::fromUtf8(address.trimmed()).toStdString();
+        ASSERT_FALSE(bus->Address().isEmpty());
+        busAddress = bus->Address().toStdString();
         logindBus = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QString::fromStdString(busAddress), QStringLiteral("fake-logind")));
         ASSERT_TRUE(logindBus->isConnected());
@@ -160,8 +156,7 @@ protected:
         logindThread.quit();
         logindThread.wait();
         logind.Forget();
-        daemon.terminate();
-        daemon.waitForFinished(10000);
+        bus.reset();
         ShellTestRoot::TearDown();
     }
 
@@ -173,7 +168,7 @@ protected:
     }
 
     QuietServers quiet;
-    QProcess daemon;
+    std::unique_ptr<TestSupport::PrivateBus> bus;
     std::string busAddress;
     std::unique_ptr<QDBusConnection> logindBus;
     QThread logindThread;
