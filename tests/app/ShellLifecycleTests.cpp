@@ -54,6 +54,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -314,6 +315,44 @@ TEST_F(ShellLifecycleTest, NoServerAndNoConfirmedDialogQuitsWithMinusOne)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(quitCodes, std::vector<int>{ShellLifecycle::kCancelledServerDialogExitCode});
     EXPECT_EQ(app.ExitInstance(-1), -1);
+}
+
+// A station INI that is there and cannot be read names servers nobody
+// knows: the station starts without any, asks for none to write over them,
+// makes no IO link in plaintext, and its diagnostic log says why.
+TEST_F(ShellLifecycleTest, AStationIniThatCannotBeReadStartsWithoutServersAndSaysWhy)
+{
+    // A folder where the file belongs: there, and no file to read.
+    std::filesystem::remove(StationIniPath("TESTPC_ZENTAVIAL.INI"));
+    std::filesystem::create_directories(StationIniPath("TESTPC_ZENTAVIAL.INI"));
+    ShellEnvironment environment = QuietEnvironment();
+    // The station's own links, their TLS read from its INI.
+    environment.serverFactory = nullptr;
+    int dialogs = 0;
+    environment.connectDialog = [&dialogs](ServerList::Entries&) {
+        ++dialogs;
+        return true;
+    };
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    ShellLifecycle& shell = *app.GetLifecycle();
+    ASSERT_TRUE(PumpUntil([&] { return shell.IsStartupComplete() || shell.IsQuitting(); }));
+    EXPECT_TRUE(shell.IsStartupComplete());
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(quitCodes.empty());
+    for (int32_t slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(shell.Computer(slot), nullptr) << slot;
+    std::string log;
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator(CQORLog::LogPath(), code)) {
+        std::ifstream in(entry.path());
+        log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(log.find("The servers cannot be read from the station INI"), std::string::npos) << log;
+    EXPECT_NE(log.find("IO link: the station INI cannot be read; no IO server is connected until it can be"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(app.ExitInstance(0), 0);
 }
 
 TEST_F(ShellLifecycleTest, ExitEmptiesTheNamedSettings)
