@@ -41,6 +41,7 @@
 #include "app/servers/ConfigToolHolder.h"
 #include "app/servers/ConnectionServerLocks.h"
 #include "app/servers/EasState.h"
+#include "app/servers/LinkTlsSetting.h"
 #include "app/servers/MimicSyncStation.h"
 #include "app/servers/PrintTexts.h"
 #include "app/servers/ServerCallWrappers.h"
@@ -373,14 +374,20 @@ void ShellLifecycle::CreateServerClient()
     IoServerFactory factory = _env.serverFactory;
     if (!factory) {
         const int64_t callTimeoutMs = _settings.dcomTimeout;
-        std::string tlsError;
-        IoLinkTls tls = ServerList::ReadLinkTls(*_ini, tlsError);
-        if (!tlsError.empty())
-            CQORLog::AddLog("IO link: " + tlsError + "; no IO server is connected", CQORLog::kReportError, kSource);
+        // Read on the connect threads through a StationIni of their own
+        // while the file cannot be read at start.
+        auto tls = std::make_shared<LinkTlsSetting>(
+            [folder = _folders->IniFiles(), computer = _computerName,
+             screen = _screen.ScreenNumber()](std::string& error) {
+                StationIni ini(folder, computer, screen);
+                return ServerList::ReadLinkTls(ini, error);
+            },
+            [](const std::string& reason) { CQORLog::AddLog("IO link: " + reason, CQORLog::kReportError, kSource); });
+        tls->ForLink();
         // The port comes from the slot's setting; the slots are read before
         // the connection starts and stay as they are.
-        factory = [this, callTimeoutMs, tls = std::move(tls)](int32_t slotNumber, const std::string& address,
-                                                              std::shared_ptr<IIoServer>& server) {
+        factory = [this, callTimeoutMs, tls](int32_t slotNumber, const std::string& address,
+                                             std::shared_ptr<IIoServer>& server) {
             struct Link {
                 explicit Link(GrpcIoTransport::Settings settings)
                     : transport(std::move(settings))
@@ -393,7 +400,7 @@ void ShellLifecycle::CreateServerClient()
             settings.address = address;
             settings.port = SlotPort(slotNumber);
             settings.callTimeoutMs = callTimeoutMs;
-            settings.tls = tls;
+            settings.tls = tls->ForLink();
             auto link = std::make_shared<Link>(settings);
             if (!link->transport.Connect())
                 return static_cast<int32_t>(0x800706BAu); // RPC_S_SERVER_UNAVAILABLE

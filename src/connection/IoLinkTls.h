@@ -17,6 +17,15 @@ struct IoLinkTls {
     std::string certificatePem;
     std::string keyPem;
 
+    // On without a CA: a client makes no link with it, neither a plaintext
+    // one nor one that other roots would let through.
+    static IoLinkTls Refused()
+    {
+        IoLinkTls tls;
+        tls.enabled = true;
+        return tls;
+    }
+
     // TLS on with the given files (an empty path leaves its text empty);
     // nothing, with the reason, when a named file cannot be read.
     static std::optional<IoLinkTls> Read(const std::filesystem::path& caFile,

@@ -53,6 +53,19 @@ protected:
         for (int i = 0; i < count && !dialog.isNull(); ++i)
             dialog->OnTimer(timer);
     }
+    // The pump's dialog open, the speed at 0 and its JOG on the speed
+    // channel pressed; null when the dialog was not built.
+    QAbstractButton* PressTheJog()
+    {
+        SetValue(kSpeed, 0);
+        if (!Build(u"PUMP START"))
+            return nullptr;
+        Var(u"JOG").channelNumber = kSpeed;
+        Open();
+        QAbstractButton* jog = Button(u"JOG");
+        QTest::mousePress(jog, Qt::LeftButton);
+        return jog;
+    }
 };
 
 TEST_F(CPickActionDlgTest, KeypadTypesIntoTheEditAndTheValueIsWrittenBehind)
@@ -424,12 +437,8 @@ TEST_F(CPickActionDlgTest, AMomentaryButtonWritesItsReleaseValueNoEarlierThanIts
                           {"closing", End::Closing}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetValue(kSpeed, 0);
-        ASSERT_TRUE(Build(u"PUMP START"));
-        Var(u"JOG").channelNumber = kSpeed;
-        Open();
-        QAbstractButton* jog = Button(u"JOG");
-        QTest::mousePress(jog, Qt::LeftButton);
+        QAbstractButton* jog = PressTheJog();
+        ASSERT_NE(jog, nullptr);
         EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
         switch (c.end) {
         case End::ReleaseOver:
@@ -465,11 +474,7 @@ TEST_F(CPickActionDlgTest, AMomentaryButtonWritesItsReleaseValueNoEarlierThanIts
     }
 
     // A dialog deleted while the press is held still writes the release.
-    SetValue(kSpeed, 0);
-    ASSERT_TRUE(Build(u"PUMP START"));
-    Var(u"JOG").channelNumber = kSpeed;
-    Open();
-    QTest::mousePress(Button(u"JOG"), Qt::LeftButton);
+    ASSERT_NE(PressTheJog(), nullptr);
     EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
     delete dialog.data();
     EXPECT_DOUBLE_EQ(Value(kSpeed), 0);
@@ -482,12 +487,8 @@ TEST_F(CPickActionDlgTest, TheStationLettingGoEndsAHeldJogAtOnce)
 {
     TestSupport::FakeDrawingApplication host;
     StartWithTemplates();
-    SetValue(kSpeed, 0);
-    ASSERT_TRUE(Build(u"PUMP START"));
-    Var(u"JOG").channelNumber = kSpeed;
-    Open();
-    QAbstractButton* jog = Button(u"JOG");
-    QTest::mousePress(jog, Qt::LeftButton);
+    QAbstractButton* jog = PressTheJog();
+    ASSERT_NE(jog, nullptr);
     EXPECT_DOUBLE_EQ(Value(kSpeed), 1);
     EXPECT_TRUE(host.heldControls.AnyHeld());
     host.heldControls.EndAll();

@@ -1,3 +1,4 @@
+#include "app/QuietServers.h"
 #include "app/ShellTestRoot.h"
 
 #include "Mimics/DrawingD2D/WindowsUserActions/PulseChannelCA.h"
@@ -53,6 +54,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -90,29 +92,15 @@ std::string IniText(const std::filesystem::path& ini, const std::string& section
 
 class ShellLifecycleTest : public ShellTestRoot {
 protected:
-    void SetUp() override
-    {
-        ShellTestRoot::SetUp();
-        pinger.SetReachable(inet_addr("127.0.0.1"), false);
-    }
-
     // No server answers: the monitors ping in vain.
     ShellEnvironment QuietEnvironment(std::string commandLine = {})
     {
-        ShellEnvironment environment = Environment(std::move(commandLine));
-        environment.pinger = &pinger;
-        environment.monitorClock = &clock;
-        environment.timeZoneSystem = &timeZones;
+        ShellEnvironment environment = quiet.Into(Environment(std::move(commandLine)));
         environment.passwordPrompt = &prompt;
-        environment.serverFactory = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) {
-            return static_cast<int32_t>(0x800706BAu);
-        };
         return environment;
     }
 
-    FakePinger pinger;
-    QuickMonitorClock clock;
-    FakeClientTimeZoneSystem timeZones;
+    QuietServers quiet;
     ScriptedPasswordPrompt prompt;
 };
 
@@ -327,6 +315,44 @@ TEST_F(ShellLifecycleTest, NoServerAndNoConfirmedDialogQuitsWithMinusOne)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(quitCodes, std::vector<int>{ShellLifecycle::kCancelledServerDialogExitCode});
     EXPECT_EQ(app.ExitInstance(-1), -1);
+}
+
+// A station INI that is there and cannot be read names servers nobody
+// knows: the station starts without any, asks for none to write over them,
+// makes no IO link in plaintext, and its diagnostic log says why.
+TEST_F(ShellLifecycleTest, AStationIniThatCannotBeReadStartsWithoutServersAndSaysWhy)
+{
+    // A folder where the file belongs: there, and no file to read.
+    std::filesystem::remove(StationIniPath("TESTPC_ZENTAVIAL.INI"));
+    std::filesystem::create_directories(StationIniPath("TESTPC_ZENTAVIAL.INI"));
+    ShellEnvironment environment = QuietEnvironment();
+    // The station's own links, their TLS read from its INI.
+    environment.serverFactory = nullptr;
+    int dialogs = 0;
+    environment.connectDialog = [&dialogs](ServerList::Entries&) {
+        ++dialogs;
+        return true;
+    };
+    CZentavialApp app;
+    ASSERT_TRUE(app.InitInstance(std::move(environment)));
+    ShellLifecycle& shell = *app.GetLifecycle();
+    ASSERT_TRUE(PumpUntil([&] { return shell.IsStartupComplete() || shell.IsQuitting(); }));
+    EXPECT_TRUE(shell.IsStartupComplete());
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(quitCodes.empty());
+    for (int32_t slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(shell.Computer(slot), nullptr) << slot;
+    std::string log;
+    std::error_code code;
+    for (const auto& entry : std::filesystem::directory_iterator(CQORLog::LogPath(), code)) {
+        std::ifstream in(entry.path());
+        log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(log.find("The servers cannot be read from the station INI"), std::string::npos) << log;
+    EXPECT_NE(log.find("IO link: the station INI cannot be read; no IO server is connected until it can be"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(app.ExitInstance(0), 0);
 }
 
 TEST_F(ShellLifecycleTest, ExitEmptiesTheNamedSettings)

@@ -1,6 +1,7 @@
 // Every road that ends the program goes through the lifecycle's one quit
 // door: what the operator holds is let go once, while the servers still hear
 // it, and a power-off that is refused lets nothing go.
+#include "app/QuietServers.h"
 #include "app/ShellTestRoot.h"
 
 #include "Mimics/DrawingD2D/WindowsUserActions/PulseChannelCA.h"
@@ -8,6 +9,7 @@
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/ManualScheduler.h"
+#include "TestSupport/PrivateBus.h"
 #include "app/host/CZentavialAppServices.h"
 #include "app/station/StationMachineServices.h"
 #include "app/station/StationServices.h"
@@ -24,7 +26,6 @@
 #include <QDBusVirtualObject>
 #include <QEvent>
 #include <QMetaObject>
-#include <QProcess>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -130,16 +131,11 @@ protected:
     void SetUp() override
     {
         ShellTestRoot::SetUp();
-        pinger.SetReachable(inet_addr("127.0.0.1"), false);
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!daemon.waitForStarted(10000))
+        bus = std::make_unique<TestSupport::PrivateBus>();
+        if (!bus->Started())
             GTEST_SKIP() << "no dbus-daemon here";
-        QByteArray address;
-        while (!address.contains('\n') && daemon.waitForReadyRead(10000))
-            address += daemon.readAllStandardOutput();
-        ASSERT_TRUE(address.contains('\n'));
-        busAddress = QString::fromUtf8(address.trimmed()).toStdString();
+        ASSERT_FALSE(bus->Address().isEmpty());
+        busAddress = bus->Address().toStdString();
         logindBus = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QString::fromStdString(busAddress), QStringLiteral("fake-logind")));
         ASSERT_TRUE(logindBus->isConnected());
@@ -160,28 +156,19 @@ protected:
         logindThread.quit();
         logindThread.wait();
         logind.Forget();
-        daemon.terminate();
-        daemon.waitForFinished(10000);
+        bus.reset();
         ShellTestRoot::TearDown();
     }
 
     ShellEnvironment BusEnvironment()
     {
-        ShellEnvironment environment = Environment();
-        environment.pinger = &pinger;
-        environment.monitorClock = &clock;
-        environment.timeZoneSystem = &timeZones;
+        ShellEnvironment environment = quiet.Into(Environment());
         environment.systemBusAddress = busAddress;
-        environment.serverFactory = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) {
-            return static_cast<int32_t>(0x800706BAu);
-        };
         return environment;
     }
 
-    FakePinger pinger;
-    QuickMonitorClock clock;
-    FakeClientTimeZoneSystem timeZones;
-    QProcess daemon;
+    QuietServers quiet;
+    std::unique_ptr<TestSupport::PrivateBus> bus;
     std::string busAddress;
     std::unique_ptr<QDBusConnection> logindBus;
     QThread logindThread;

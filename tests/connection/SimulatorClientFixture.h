@@ -10,6 +10,7 @@
 
 #include "connection/FakeClientTimeZoneSystem.h"
 #include "connection/FakePinger.h"
+#include "connection/QuickMonitorClock.h"
 #include "connection/RecordingStatusSink.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-// The monitors' waits shortened fifty-fold, so cycles take tens of ms.
-class QuickMonitorClock : public IMonitorClock {
-public:
-    void Sleep(int32_t, int32_t milliseconds) override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds / 50 + 1));
-    }
-};
 
 // Interfaces to ioserver-sim programs over gRPC; portOf names a slot's port.
 inline IoServerFactory GrpcServerFactory(std::function<uint16_t(int32_t slot)> portOf, int64_t callTimeoutMs)

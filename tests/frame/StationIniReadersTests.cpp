@@ -124,6 +124,14 @@ TEST_F(StationIniReadersTest, NoReaderShowsOrWritesAValueItDidNotRead)
              return slots[0].address;
          },
          "10.1.2.3", "", "", "<not read>"},
+        {"the IO link's TLS (ServerList::ReadLinkTls)", "ServerConnection", "TLS", "0",
+         [](StationIni& ini, TestSupport::FailingIniReads&) {
+             std::string error;
+             return ServerList::ReadLinkTls(ini, error)
+                 .Map([](const IoLinkTls& tls) { return std::string(tls.enabled ? "TLS" : "plaintext"); })
+                 .Or("<not read>");
+         },
+         "plaintext", "plaintext", "<absent>", "<not read>"},
         {"default sections (WriteDefaultIniSections)", "Permissions", "ALLOWACK", "7",
          [](StationIni& ini, TestSupport::FailingIniReads&) {
              ini.WriteDefaultIniSections();

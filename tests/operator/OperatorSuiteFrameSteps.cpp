@@ -295,16 +295,27 @@ TEST(OperatorSuite, TheWatchResponsibilitySystemOpensItsPage)
     ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
 }
 
+namespace {
+
+// The Last Alarms page chosen from the menu over the Values page, the alarm
+// channel in alarm.
+void ChooseTheLastAlarmsWithAnAlarm(SimulatorControlClient& control)
+{
+    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
+    TakeMet();
+    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
+}
+
+} // namespace
+
 // Ctrl+P on the last alarms page: the preview of its printout opens over
 // the page and closes again; nothing is printed.
 TEST(OperatorSuite, ControlPOpensAndClosesThePrintPreview)
 {
     ASSERT_NE(MainFrame(), nullptr);
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
-    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
-    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
-    TakeMet();
-    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
+    ASSERT_NO_FATAL_FAILURE(ChooseTheLastAlarmsWithAnAlarm(control));
     CMainFrame* frame = MainFrame();
     const auto page = [frame] { return dynamic_cast<CLastAlarmXXXView*>(frame->ActiveTextPage()); };
     ASSERT_TRUE(WaitFor([&] { return page() != nullptr && page()->TotalCount() > 0; }, kWaitMs))
@@ -424,10 +435,7 @@ TEST(OperatorSuite, TheClosedFilterPanelGivesTheKeysBack)
 {
     ASSERT_NE(MainFrame(), nullptr);
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
-    ASSERT_TRUE(control.SetChannelValue(kAlarmChannel, kAlarmValue));
-    ASSERT_TRUE(ShowPageThroughStatusBar("Values.vemx")) << ActivePageFile();
-    TakeMet();
-    ASSERT_TRUE(ChooseGeneralMenuCommand(FrameCommands::kLastAlarmsPage));
+    ASSERT_NO_FATAL_FAILURE(ChooseTheLastAlarmsWithAnAlarm(control));
     ASSERT_TRUE(WaitFor([] { return ShownLastAlarms() != nullptr; }, kWaitMs));
     const auto panel = [] {
         CLastAlarmView* page = ShownLastAlarms();

@@ -71,6 +71,20 @@ Drawing::Map* MapInPopup(uint32_t identifier)
     return nullptr;
 }
 
+// A click on the list's first row, once it shows an alarm, opens the row's
+// menu over the page's play area.
+void OpenTheFirstRowsMenu(Drawing::Windows::AlarmList& list, Drawing::Windows::PlayArea*& area)
+{
+    ASSERT_TRUE(WaitFor([&list] { return !list.GetItems().empty() && list.GetItems()[0] != nullptr; }, kValueWaitMs))
+        << "the list shows no alarm";
+    const Drawing::Rect rows = list.GetRowsArea();
+    ASSERT_TRUE(ClickAt(list, {rows.x + 20.0f, rows.y + 0.5f * list.GetRowHeight()}));
+    area = ShownPlayArea();
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return area->IsFloatingFrameShown(list.GetContextMenu()); }, kPageWaitMs))
+        << "the row's menu did not open; " << MetTexts(TakeMet());
+}
+
 bool MetAbout(const std::vector<Met>& met)
 {
     for (const Met& entry : met) {
@@ -137,15 +151,9 @@ TEST(OperatorSuite, ATabThatReplacesAListClosesTheListsRowMenu)
     Drawing::TabPanel& panel = *panels.front();
     Drawing::Windows::AlarmList& list = *lists.front();
     ASSERT_EQ(panel.GetSelectedPageIndex(), 0);
-    ASSERT_TRUE(WaitFor([&list] { return !list.GetItems().empty() && list.GetItems()[0] != nullptr; }, kValueWaitMs))
-        << "the list shows no alarm";
 
-    const Drawing::Rect rows = list.GetRowsArea();
-    ASSERT_TRUE(ClickAt(list, {rows.x + 20.0f, rows.y + 0.5f * list.GetRowHeight()}));
-    Drawing::Windows::PlayArea* area = ShownPlayArea();
-    ASSERT_NE(area, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return area->IsFloatingFrameShown(list.GetContextMenu()); }, kPageWaitMs))
-        << "the row's menu did not open; " << MetTexts(TakeMet());
+    Drawing::Windows::PlayArea* area = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstRowsMenu(list, area));
     Screenshot("alarm-row-menu");
 
     const auto tabCentre = [&panel](uint32_t wanted) {
@@ -181,15 +189,9 @@ TEST(OperatorSuite, TheAlarmRowMenuNamesItsChannelAndClosesAfterItsAction)
     const std::vector<Drawing::Windows::AlarmList*> lists = ElementsOf<Drawing::Windows::AlarmList>(ActivePageRoot());
     ASSERT_EQ(lists.size(), 1u);
     Drawing::Windows::AlarmList& list = *lists.front();
-    ASSERT_TRUE(WaitFor([&list] { return !list.GetItems().empty() && list.GetItems()[0] != nullptr; }, kValueWaitMs))
-        << "the list shows no alarm";
-    const Drawing::Rect rows = list.GetRowsArea();
-    ASSERT_TRUE(ClickAt(list, {rows.x + 20.0f, rows.y + 0.5f * list.GetRowHeight()}));
-    Drawing::Windows::PlayArea* area = ShownPlayArea();
-    ASSERT_NE(area, nullptr);
+    Drawing::Windows::PlayArea* area = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTheFirstRowsMenu(list, area));
     Drawing::Windows::AlarmListContextMenu* menu = list.GetContextMenu();
-    ASSERT_TRUE(WaitFor([&] { return area->IsFloatingFrameShown(menu); }, kPageWaitMs))
-        << "the row's menu did not open; " << MetTexts(TakeMet());
     const int32_t channel = menu->GetEntry().channelNumber;
     _CHANTEXTRECORD configuration{};
     ASSERT_TRUE(CMOClientEditorInterface().GetChannelData(channel, configuration));

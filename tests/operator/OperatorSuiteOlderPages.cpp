@@ -99,6 +99,19 @@ bool LockedByItsChannel(const CMimicView& view)
     return view.GetControlState() == CMimicView::ControlState::Locked && view.LockOwner() == u"-1";
 }
 
+// Page 19 shown with LT2004 (2004) in alarm, and so locked; 3007 at 0.
+void ShowPage19LockedByLT2004(SimulatorControlClient& control, QPointer<CMimicView>& view)
+{
+    ASSERT_TRUE(control.SetChannelValue(3007, 0));
+    ASSERT_TRUE(control.SetChannelValue(2004, 96.3));
+    ASSERT_TRUE(ShowNumberedPage(19));
+    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Close"); }, kOlderPageWaitMs));
+    view = ActiveOlderPageView();
+    ASSERT_FALSE(view.isNull());
+    ASSERT_TRUE(WaitFor([&view] { return view.isNull() || LockedByItsChannel(*view); }, kOlderPageWaitMs))
+        << "LT2004's alarm did not lock the page";
+}
+
 // Back to the first process page, through the status bar's first button.
 bool BackToTheOverview()
 {
@@ -474,14 +487,8 @@ TEST(OperatorSuite, TheLockedOlderPageTellsItsLockAndAsksForItsLevel)
 {
     ASSERT_NE(MainFrame(), nullptr);
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
-    ASSERT_TRUE(control.SetChannelValue(3007, 0));
-    ASSERT_TRUE(control.SetChannelValue(2004, 96.3));
-    ASSERT_TRUE(ShowNumberedPage(19));
-    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Close"); }, kOlderPageWaitMs));
-    QPointer<CMimicView> view = ActiveOlderPageView();
-    ASSERT_FALSE(view.isNull());
-    ASSERT_TRUE(WaitFor([&view] { return view.isNull() || LockedByItsChannel(*view); }, kOlderPageWaitMs))
-        << "LT2004's alarm did not lock the page";
+    QPointer<CMimicView> view;
+    ASSERT_NO_FATAL_FAILURE(ShowPage19LockedByLT2004(control, view));
     EXPECT_TRUE(WaitFor([] { return FrontOlderPageShows(u"96.3"); }, kOlderPageWaitMs))
         << Joined(ActiveOlderPageTexts());
     const uint32_t alarmColour = LevelTextColour(*view);
@@ -557,14 +564,8 @@ TEST(OperatorSuite, AnOlderPageRestartedWhileItsConfigurationIsRefusedLocksOnceI
     ASSERT_NE(MainFrame(), nullptr);
     SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
     const OlderPageReadsAgain readsAgain(control);
-    ASSERT_TRUE(control.SetChannelValue(3007, 0));
-    ASSERT_TRUE(control.SetChannelValue(2004, 96.3));
-    ASSERT_TRUE(ShowNumberedPage(19));
-    ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"Close"); }, kOlderPageWaitMs));
-    QPointer<CMimicView> view = ActiveOlderPageView();
-    ASSERT_FALSE(view.isNull());
-    ASSERT_TRUE(WaitFor([&view] { return view.isNull() || LockedByItsChannel(*view); }, kOlderPageWaitMs))
-        << "LT2004's alarm did not lock the page";
+    QPointer<CMimicView> view;
+    ASSERT_NO_FATAL_FAILURE(ShowPage19LockedByLT2004(control, view));
     ASSERT_TRUE(WaitFor([] { return FrontOlderPageShows(u"96.3"); }, kOlderPageWaitMs));
     const uint32_t alarmColour = LevelTextColour(*view);
 

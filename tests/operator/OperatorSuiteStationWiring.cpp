@@ -8,16 +8,15 @@
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
-#include "app/station/StationMachineServices.h"
 #include "app/system/QtLoginManager.h"
 #include "connection/ChannelRecords.h"
-#include "connection/IoMethodTable.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorSuite.h"
+#include "operator/SimulatorCalls.h"
 #include "platform/Utf.h"
 
 #include <QCursor>
@@ -30,9 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -42,6 +39,7 @@
 namespace {
 
 using namespace OperatorDriver;
+using namespace SimulatorCalls;
 
 // The session manager as far as the program asks it to power off; it
 // answers on a thread of its own, since the program waits for it on the
@@ -112,48 +110,12 @@ private:
     bool _ready = false;
 };
 
-// The commands the simulator was sent, each as command and two arguments.
-std::vector<std::array<int32_t, 3>> ForcedCommands(SimulatorControlClient& control)
-{
-    std::vector<std::array<int32_t, 3>> commands;
-    if (const auto calls = control.CallLog()) {
-        for (const auto& call : *calls) {
-            std::array<int32_t, 3> sent{};
-            if (call.position == IoPosition::ForceCommand && call.request.size() == sizeof(sent)) {
-                std::memcpy(sent.data(), call.request.data(), sizeof(sent));
-                commands.push_back(sent);
-            }
-        }
-    }
-    return commands;
-}
-
-bool ShutdownCommandSent(SimulatorControlClient& control)
-{
-    const std::array<int32_t, 3> wanted{StationMachineServices::kShutdownCommand, 0, 0};
-    for (const std::array<int32_t, 3>& sent : ForcedCommands(control)) {
-        if (sent == wanted)
-            return true;
-    }
-    return false;
-}
-
 // The state bits of each record written to the channel.
 std::vector<uint16_t> WrittenStates(SimulatorControlClient& control, int32_t channel)
 {
     std::vector<uint16_t> states;
-    if (const auto calls = control.CallLog()) {
-        for (const auto& call : *calls) {
-            int32_t number = 0;
-            _CHANUPDATERECORD record{};
-            if (call.position != IoPosition::SetChannelData || call.request.size() != sizeof(number) + sizeof(record))
-                continue;
-            std::memcpy(&number, call.request.data(), sizeof(number));
-            std::memcpy(&record, call.request.data() + sizeof(number), sizeof(record));
-            if (number == channel)
-                states.push_back(static_cast<uint16_t>(record.status & kChannelStatusDigitalStateMask));
-        }
-    }
+    for (const _CHANUPDATERECORD& record : WrittenRecords(control, channel))
+        states.push_back(static_cast<uint16_t>(record.status & kChannelStatusDigitalStateMask));
     return states;
 }
 

@@ -14,6 +14,7 @@
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
 #include "operator/OperatorSuite.h"
+#include "operator/SimulatorCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ namespace QuitStationSteps {
 namespace {
 
 using namespace OperatorDriver;
+using namespace SimulatorCalls;
 
 constexpr int kServerWaitMs = 120000;
 constexpr int32_t kPulseChannel = 4101;
@@ -44,18 +46,8 @@ constexpr int32_t kEjectorChannel = 4107;
 std::vector<double> WrittenTo(SimulatorControlClient& control, int32_t channel)
 {
     std::vector<double> values;
-    if (const auto calls = control.CallLog()) {
-        for (const auto& call : *calls) {
-            int32_t number = 0;
-            _CHANUPDATERECORD record{};
-            if (call.position != IoPosition::SetChannelData || call.request.size() != sizeof(number) + sizeof(record))
-                continue;
-            std::memcpy(&number, call.request.data(), sizeof(number));
-            std::memcpy(&record, call.request.data() + sizeof(number), sizeof(record));
-            if (number == channel)
-                values.push_back(record.value);
-        }
-    }
+    for (const _CHANUPDATERECORD& record : WrittenRecords(control, channel))
+        values.push_back(record.value);
     return values;
 }
 
@@ -63,22 +55,6 @@ std::optional<double> LastWrittenTo(SimulatorControlClient& control, int32_t cha
 {
     const std::vector<double> values = WrittenTo(control, channel);
     return values.empty() ? std::nullopt : std::optional<double>(values.back());
-}
-
-bool ShutdownCommandSent(SimulatorControlClient& control)
-{
-    const std::array<int32_t, 3> wanted{StationMachineServices::kShutdownCommand, 0, 0};
-    if (const auto calls = control.CallLog()) {
-        for (const auto& call : *calls) {
-            std::array<int32_t, 3> sent{};
-            if (call.position == IoPosition::ForceCommand && call.request.size() == sizeof(sent)) {
-                std::memcpy(sent.data(), call.request.data(), sizeof(sent));
-                if (sent == wanted)
-                    return true;
-            }
-        }
-    }
-    return false;
 }
 
 // The Commands page's "Ejector: run while held", pressed and kept down.

@@ -138,30 +138,23 @@ bool ServerList::RemoveLegacyKeys(StationIni& ini, bool independentServers)
     return true;
 }
 
-IoLinkTls ServerList::ReadLinkTls(StationIni& ini, std::string& error)
+IniValue<IoLinkTls> ServerList::ReadLinkTls(StationIni& ini, std::string& error)
 {
     error.clear();
-    // Never plaintext, nor any CA but the station's, in its place.
-    IoLinkTls refused;
-    refused.enabled = true;
     const IniValue<int> on = ini.GetProfileIntNoWrite(kSection, "TLS");
-    if (!on.Read()) {
-        error = "the station INI cannot be read";
-        return refused;
-    }
+    if (!on.Read())
+        return IniValue<IoLinkTls>::Unreadable();
     if (*on == 0)
-        return {};
+        return IniValue<IoLinkTls>(IoLinkTls{});
     const IniValue<std::string> ca = ini.GetProfileString(kSection, "TLSCAFILE", "", false);
     const IniValue<std::string> cert = ini.GetProfileString(kSection, "TLSCERTFILE", "", false);
     const IniValue<std::string> key = ini.GetProfileString(kSection, "TLSKEYFILE", "", false);
-    if (!ca.Read() || !cert.Read() || !key.Read()) {
-        error = "the station INI cannot be read";
-        return refused;
-    }
+    if (!ca.Read() || !cert.Read() || !key.Read())
+        return IniValue<IoLinkTls>::Unreadable();
     std::optional<IoLinkTls> tls = IoLinkTls::Read(*ca, *cert, *key, error);
     if (tls && tls->caPem.empty())
         error = "TLS is on without TLSCAFILE";
     if (!tls || !error.empty())
-        return refused;
-    return *tls;
+        return IniValue<IoLinkTls>(IoLinkTls::Refused());
+    return IniValue<IoLinkTls>(*tls);
 }

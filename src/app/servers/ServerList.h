@@ -52,7 +52,9 @@ public:
     // station's TLSCERTFILE and TLSKEYFILE; absent or 0: plaintext. Nothing
     // is written back. On with files that cannot be read, the answer stays
     // on without a CA, so no server is connected, and error says why.
-    static IoLinkTls ReadLinkTls(StationIni& ini, std::string& error);
+    // Unreadable while the station INI cannot be read: nobody knows then
+    // whether TLS is asked for (LinkTlsSetting refuses the link).
+    static IniValue<IoLinkTls> ReadLinkTls(StationIni& ini, std::string& error);
 
     // A set slot from a setting's name and address text.
     static Slot MakeSlot(const std::string& name, const std::string& addressText);

@@ -3,12 +3,12 @@
 
 #include "app/desktop/SystemScreenSaverDesktop.h"
 
+#include "TestSupport/PrivateBus.h"
 #include "TestSupport/QtApplication.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -54,16 +54,11 @@ public:
 TEST(SystemScreenSaverDesktopTest, SwitchedOffItHoldsOneInhibitionOfTheSessionsScreenSaver)
 {
     TestSupport::EnsureQtApplication();
-    QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!daemon.waitForStarted(10000))
+    TestSupport::PrivateBus bus;
+    if (!bus.Started())
         GTEST_SKIP() << "no dbus-daemon here";
-    QByteArray address;
-    while (!address.contains('\n') && daemon.waitForReadyRead(10000))
-        address += daemon.readAllStandardOutput();
-    ASSERT_TRUE(address.contains('\n'));
-    const QString busAddress = QString::fromUtf8(address.trimmed());
+    ASSERT_FALSE(bus.Address().isEmpty());
+    const QString& busAddress = bus.Address();
     {
         QDBusConnection server = QDBusConnection::connectToBus(busAddress, QStringLiteral("fake-screensaver"));
         ASSERT_TRUE(server.isConnected());
@@ -107,8 +102,6 @@ TEST(SystemScreenSaverDesktopTest, SwitchedOffItHoldsOneInhibitionOfTheSessionsS
         QDBusConnection::disconnectFromBus(QStringLiteral("zentavial-session"));
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-screensaver"));
     }
-    daemon.terminate();
-    daemon.waitForFinished(10000);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "app/servers/ServerList.h"
 
 #include "SystemUtilities/IniFile.h"
+#include "TestSupport/FailingIniReads.h"
 #include "TestSupport/FileSizeLimit.h"
 #include "app/AppTestFolder.h"
+#include "app/servers/LinkTlsSetting.h"
 #include "app/station/StationIni.h"
 
 #include <gtest/gtest.h>
@@ -246,7 +248,9 @@ TEST_F(ServerListTest, TheLinksTlsComesFromItsKeysAndIsNeverWrittenBack)
         const std::string content = "[ServerConnection]\nMAINSERVER_IP=10.0.0.1\n" + c.keys;
         StationIni ini = Ini(content);
         std::string error = "before";
-        const IoLinkTls tls = ServerList::ReadLinkTls(ini, error);
+        const IniValue<IoLinkTls> read = ServerList::ReadLinkTls(ini, error);
+        ASSERT_TRUE(read.Read());
+        const IoLinkTls& tls = *read;
         EXPECT_EQ(tls.enabled, c.enabled);
         EXPECT_EQ(tls.caPem, c.caPem);
         EXPECT_EQ(tls.certificatePem, c.certificatePem);
@@ -255,6 +259,75 @@ TEST_F(ServerListTest, TheLinksTlsComesFromItsKeysAndIsNeverWrittenBack)
         else
             EXPECT_NE(error.find(c.mentioned), std::string::npos) << error;
         EXPECT_EQ(ReadText(_dir / "PC1_ZENTAVIAL.INI"), content);
+    }
+}
+
+// While the station INI cannot be read nobody knows whether TLS is asked for:
+// every link is refused, never made in plaintext nor with other roots,
+// whatever the file holds, and the reason is logged once. The first link
+// after the file reads again has what it holds, and that answer holds for
+// the run.
+TEST_F(ServerListTest, AnUnreadableStationIniRefusesTheLinkUntilTheFileReadsAgain)
+{
+    WriteText(_dir / "ca.pem", "CA TEXT");
+    const std::string ca = "TLSCAFILE=" + (_dir / "ca.pem").string() + "\n";
+    struct Case {
+        const char* name;
+        std::string keys;
+        // Once the file reads again.
+        bool enabled;
+        const char* caPem;
+        const char* reported; // the second reason logged; empty: none
+    };
+    const Case cases[] = {
+        {"no key", "", false, "", ""},
+        {"off", "TLS=0\n" + ca, false, "", ""},
+        {"on with the CA", "TLS=1\n" + ca, true, "CA TEXT", ""},
+        {"on without a CA", "TLS=1\n", true, "", "without TLSCAFILE"},
+    };
+    const std::pair<const char*, TestSupport::FailingIniReads::Road> roads[] = {
+        {"open refused", TestSupport::FailingIniReads::Road::OpenRefused},
+        {"error partway", TestSupport::FailingIniReads::Road::ErrorPartway},
+    };
+    const std::string unreadable = "the station INI cannot be read; no IO server is connected until it can be";
+    for (const Case& c : cases) {
+        for (const auto& [roadName, road] : roads) {
+            SCOPED_TRACE(std::string(c.name) + " / " + roadName);
+            const std::string content = "[ServerConnection]\nMAINSERVER_IP=10.0.0.1\n" + c.keys;
+            WriteText(_dir / "PC1_ZENTAVIAL.INI", content);
+            TestSupport::FailingIniReads io(road);
+            StationIni ini(_dir, "PC1", 1, io);
+            std::vector<std::string> reports;
+            LinkTlsSetting setting([&ini](std::string& error) { return ServerList::ReadLinkTls(ini, error); },
+                                   [&reports](const std::string& reason) { reports.push_back(reason); });
+
+            std::string error;
+            EXPECT_FALSE(ServerList::ReadLinkTls(ini, error).Read());
+            for (const char* link : {"first link", "next link"}) {
+                SCOPED_TRACE(link);
+                const IoLinkTls refused = setting.ForLink();
+                EXPECT_TRUE(refused.enabled) << "never plaintext";
+                EXPECT_EQ(refused.caPem, "") << "nor any CA but the station's";
+            }
+            EXPECT_EQ(reports, std::vector<std::string>{unreadable});
+
+            io.failing = false;
+            const IoLinkTls read = setting.ForLink();
+            EXPECT_EQ(read.enabled, c.enabled);
+            EXPECT_EQ(read.caPem, c.caPem);
+            if (*c.reported == 0) {
+                EXPECT_EQ(reports, std::vector<std::string>{unreadable});
+            } else {
+                ASSERT_EQ(reports.size(), 2u);
+                EXPECT_NE(reports[1].find(c.reported), std::string::npos) << reports[1];
+            }
+
+            io.failing = true;
+            const IoLinkTls held = setting.ForLink();
+            EXPECT_EQ(held.enabled, c.enabled) << "read once, it holds for the run";
+            EXPECT_EQ(held.caPem, c.caPem);
+            EXPECT_EQ(ReadText(_dir / "PC1_ZENTAVIAL.INI"), content);
+        }
     }
 }
 

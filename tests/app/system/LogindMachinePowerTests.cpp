@@ -1,12 +1,12 @@
 #include "app/system/LogindMachinePower.h"
 #include "app/system/QtLoginManager.h"
 
+#include "TestSupport/PrivateBus.h"
 #include "TestSupport/QtApplication.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -98,16 +98,11 @@ public:
 TEST(QtLoginManagerTest, CallsLogindsManagerOverTheBus)
 {
     TestSupport::EnsureQtApplication();
-    QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!daemon.waitForStarted(10000))
+    TestSupport::PrivateBus bus;
+    if (!bus.Started())
         GTEST_SKIP() << "no dbus-daemon here";
-    QByteArray address;
-    while (!address.contains('\n') && daemon.waitForReadyRead(10000))
-        address += daemon.readAllStandardOutput();
-    ASSERT_TRUE(address.contains('\n'));
-    const QString busAddress = QString::fromUtf8(address.trimmed());
+    ASSERT_FALSE(bus.Address().isEmpty());
+    const QString& busAddress = bus.Address();
     {
         QDBusConnection server = QDBusConnection::connectToBus(busAddress, QStringLiteral("fake-logind"));
         ASSERT_TRUE(server.isConnected());
@@ -144,8 +139,6 @@ TEST(QtLoginManagerTest, CallsLogindsManagerOverTheBus)
         QDBusConnection::disconnectFromBus(QStringLiteral("zentavial"));
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-logind"));
     }
-    daemon.terminate();
-    daemon.waitForFinished(10000);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "app/system/QtTimeDate.h"
 
+#include "TestSupport/PrivateBus.h"
 #include "TestSupport/QtApplication.h"
 #include "app/system/StandInTimedated.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -14,36 +13,10 @@ namespace {
 
 constexpr const char* kTimeDateClient = "zentavial-timedate";
 
-// A dbus-daemon of the test's own, ended with it.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        _daemon.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!_daemon.waitForStarted(10000))
-            return;
-        QByteArray address;
-        while (!address.contains('\n') && _daemon.waitForReadyRead(10000))
-            address += _daemon.readAllStandardOutput();
-        _address = QString::fromUtf8(address.trimmed());
-    }
-    ~PrivateBus()
-    {
-        _daemon.terminate();
-        _daemon.waitForFinished(10000);
-    }
-    const QString& Address() const { return _address; }
-
-private:
-    QProcess _daemon;
-    QString _address;
-};
-
 TEST(QtTimeDateTest, SetsTheZoneAndTheClockThroughTimedatedWithoutAskingAnyone)
 {
     TestSupport::EnsureQtApplication();
-    PrivateBus bus;
+    TestSupport::PrivateBus bus;
     if (bus.Address().isEmpty())
         GTEST_SKIP() << "no dbus-daemon here";
     {

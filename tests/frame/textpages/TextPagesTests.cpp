@@ -204,6 +204,13 @@ protected:
         frame->show();
         return frame;
     }
+    // The Last Alarms page opened on the frame; null where another shows.
+    static CLastAlarmView* OpenLastAlarms(CMainFrame& frame)
+    {
+        frame.OpenTextPage(CMainFrame::TextPage::LastAlarms);
+        QCoreApplication::processEvents();
+        return dynamic_cast<CLastAlarmView*>(frame.ActiveTextPage());
+    }
 
     // count channels from 1001 on, all in alarm.
     void LoadAlarms(int count)
@@ -371,9 +378,7 @@ TEST_F(TextPagesTest, AFilterPanelClosedGivesTheKeyboardBack)
     LoadAlarms(4);
     FrameFakes::Services fakes(&settings);
     auto frame = ShownFrame(fakes);
-    frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
-    QCoreApplication::processEvents();
-    QPointer<CLastAlarmView> page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
+    QPointer<CLastAlarmView> page = OpenLastAlarms(*frame);
     ASSERT_NE(page, nullptr);
     for (int tick = 0; tick < 2; ++tick)
         page->OnRefreshTick();
@@ -403,9 +408,7 @@ TEST_F(TextPagesTest, AFilterPanelLeavesWithItsPage)
         SCOPED_TRACE(c.name);
         FrameFakes::Services fakes(&settings);
         auto frame = ShownFrame(fakes);
-        frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
-        QCoreApplication::processEvents();
-        QPointer<CLastAlarmView> page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
+        QPointer<CLastAlarmView> page = OpenLastAlarms(*frame);
         ASSERT_NE(page, nullptr);
         for (int tick = 0; tick < c.ticksBeforeLeaving; ++tick)
             page->OnRefreshTick();
@@ -1138,9 +1141,7 @@ TEST_F(TextPagesTest, MainFrameOpensThePagesAndPassesItsPageButtons)
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->ActiveTextPage(), nullptr);
 
-    frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
-    QCoreApplication::processEvents();
-    auto* page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
+    auto* page = OpenLastAlarms(*frame);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(frame->ActiveViewKind(), CZentavialView::ViewKind::TextPage);
     // The same page again keeps its window.
@@ -1179,9 +1180,7 @@ TEST_F(TextPagesTest, AnOpenPageFollowsTheAlarmLinesModeAndLanguage)
     settings.displayTagNameChannelNrMode = 0;
     auto frame = ShownFrame(fakes);
     frame->LoadTexts();
-    frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
-    QCoreApplication::processEvents();
-    auto* page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
+    auto* page = OpenLastAlarms(*frame);
     ASSERT_NE(page, nullptr);
     const CChanLines::Settings& line = frame->GetBottomAlarmLine()->GetPainter().GetSettings();
     const CChanLines::Settings& shown = page->GetPainter().GetSettings();
@@ -1225,9 +1224,7 @@ TEST_F(TextPagesTest, AnOpenPageTakesAChosenSchemesLineColours)
     LoadAlarms(4);
     FrameFakes::Services fakes(&settings);
     auto frame = ShownFrame(fakes);
-    frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
-    QCoreApplication::processEvents();
-    auto* page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
+    auto* page = OpenLastAlarms(*frame);
     ASSERT_NE(page, nullptr);
     page->OnRefreshTick();
     QCoreApplication::processEvents();
@@ -1263,9 +1260,7 @@ TEST_F(TextPagesTest, ControlPPreviewsTheWholeListOfTheTextPageShown)
     FrameFakes::Services fakes(&settings);
     fakes.shell.startupComplete = true;
     auto frame = ShownFrame(fakes);
-    frame->OpenTextPage(CMainFrame::TextPage::LastAlarms);
-    QCoreApplication::processEvents();
-    auto* page = dynamic_cast<CLastAlarmView*>(frame->ActiveTextPage());
+    auto* page = OpenLastAlarms(*frame);
     ASSERT_NE(page, nullptr);
     page->OnRefreshTick();
     ASSERT_EQ(page->TotalCount(), 100);

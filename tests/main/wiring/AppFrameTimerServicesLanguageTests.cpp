@@ -1,52 +1,25 @@
 #include "main/wiring/AppFrameTimerServices.h"
 
 #include "app/CZentavialApp.h"
+#include "app/QuietServers.h"
 #include "app/ShellTestRoot.h"
 #include "app/station/LanguageSettings.h"
-#include "connection/FakeClientTimeZoneSystem.h"
-#include "connection/FakePinger.h"
-#include "connection/IMonitorClock.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
 // The server monitors' waits shortened, so that start and exit are quick.
-class ShortMonitorClock : public IMonitorClock {
-public:
-    void Sleep(int32_t, int32_t milliseconds) override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds / 50 + 1));
-    }
-};
-
 // A started station whose servers never answer, so no job message offers
 // the alternative language.
 class AppFrameTimerServicesLanguageTest : public ShellTestRoot {
 protected:
-    ShellEnvironment QuietEnvironment()
-    {
-        pinger.SetReachable(inet_addr("127.0.0.1"), false);
-        ShellEnvironment environment = Environment();
-        environment.pinger = &pinger;
-        environment.monitorClock = &clock;
-        environment.timeZoneSystem = &timeZones;
-        environment.serverFactory = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) {
-            return static_cast<int32_t>(0x800706BAu);
-        };
-        return environment;
-    }
+    ShellEnvironment QuietEnvironment() { return quiet.Into(Environment()); }
 
-    FakePinger pinger;
-    ShortMonitorClock clock;
-    FakeClientTimeZoneSystem timeZones;
+    QuietServers quiet;
 };
 
 TEST_F(AppFrameTimerServicesLanguageTest, TheFirstCheckLeavesAnAlternativeLanguageTheServerDoesNotOffer)

@@ -3,12 +3,10 @@
 
 #include "SystemUtilities/CQORLog.h"
 #include "app/CZentavialApp.h"
+#include "app/QuietServers.h"
 #include "app/ShellLifecycle.h"
 #include "app/ShellTestRoot.h"
 #include "app/station/ScreenInstance.h"
-#include "connection/FakeClientTimeZoneSystem.h"
-#include "connection/FakePinger.h"
-#include "connection/IMonitorClock.h"
 
 #include <QPoint>
 #include <QRect>
@@ -20,11 +18,7 @@
 #include <sstream>
 #include <string>
 
-#include <arpa/inet.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -59,33 +53,12 @@ TEST(AppShellStateTest, ARefusedCommandIsLoggedAsAnErrorOfTheTimer)
         << content;
 }
 
-class ShortMonitorWaits : public IMonitorClock {
-public:
-    void Sleep(int32_t, int32_t milliseconds) override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds / 50 + 1));
-    }
-};
-
 // A started station whose servers never answer.
 class AppShellStateStartedTest : public ShellTestRoot {
 protected:
-    ShellEnvironment QuietEnvironment()
-    {
-        pinger.SetReachable(inet_addr("127.0.0.1"), false);
-        ShellEnvironment environment = Environment();
-        environment.pinger = &pinger;
-        environment.monitorClock = &clock;
-        environment.timeZoneSystem = &timeZones;
-        environment.serverFactory = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) {
-            return static_cast<int32_t>(0x800706BAu);
-        };
-        return environment;
-    }
+    ShellEnvironment QuietEnvironment() { return quiet.Into(Environment()); }
 
-    FakePinger pinger;
-    ShortMonitorWaits clock;
-    FakeClientTimeZoneSystem timeZones;
+    QuietServers quiet;
 };
 
 TEST_F(AppShellStateStartedTest, AMonitorTheFrameHandsOverIsTheScreensRectangle)

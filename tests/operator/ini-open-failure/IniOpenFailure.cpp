@@ -55,60 +55,29 @@ extern "C" {
 // Whether this library is loaded: the suite looks it up.
 int zv_ini_open_failure_loaded() { return 1; }
 
-int open(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    if (Refused(path, flags)) {
-        errno = EIO;
-        return -1;
+// open, open64, openat and openat64 (the last two after a folder): the mode
+// comes only with O_CREAT or O_TMPFILE; a refused open fails with EIO, any
+// other is the next library's function of the same name.
+#define ZV_REFUSING_OPEN(name, ...)                                                                                    \
+    int name(__VA_ARGS__ __VA_OPT__(folder, ) const char* path, int flags, ...)                                        \
+    {                                                                                                                  \
+        va_list arguments;                                                                                             \
+        va_start(arguments, flags);                                                                                    \
+        const mode_t mode = ModeOf(flags, arguments);                                                                  \
+        va_end(arguments);                                                                                             \
+        if (Refused(path, flags)) {                                                                                    \
+            errno = EIO;                                                                                               \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+        static const auto real = Next<int (*)(__VA_ARGS__ __VA_OPT__(, ) const char*, int, ...)>(#name);               \
+        return real(__VA_OPT__(folder, ) path, flags, mode);                                                           \
     }
-    static const auto real = Next<int (*)(const char*, int, ...)>("open");
-    return real(path, flags, mode);
-}
 
-int open64(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    if (Refused(path, flags)) {
-        errno = EIO;
-        return -1;
-    }
-    static const auto real = Next<int (*)(const char*, int, ...)>("open64");
-    return real(path, flags, mode);
-}
+ZV_REFUSING_OPEN(open)
+ZV_REFUSING_OPEN(open64)
+ZV_REFUSING_OPEN(openat, int)
+ZV_REFUSING_OPEN(openat64, int)
 
-int openat(int folder, const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    if (Refused(path, flags)) {
-        errno = EIO;
-        return -1;
-    }
-    static const auto real = Next<int (*)(int, const char*, int, ...)>("openat");
-    return real(folder, path, flags, mode);
-}
-
-int openat64(int folder, const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    if (Refused(path, flags)) {
-        errno = EIO;
-        return -1;
-    }
-    static const auto real = Next<int (*)(int, const char*, int, ...)>("openat64");
-    return real(folder, path, flags, mode);
-}
+#undef ZV_REFUSING_OPEN
 
 } // extern "C"

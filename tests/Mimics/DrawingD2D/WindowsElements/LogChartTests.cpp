@@ -502,8 +502,9 @@ TEST_F(LogChartTest, ALegendRemoveBoxTakesItsPlayModeRunOutAndTheListIsSaved)
 
 namespace {
 
-// The host with a log storage that only notes the windows asked for.
-class WindowRecordingHost final : public TestSupport::FakeDrawingApplication, public ITrendReader {
+// A host whose server answers only from its log storage: no trend groups,
+// no trend memory.
+class LogStorageOnlyHost : public TestSupport::FakeDrawingApplication, public ITrendReader {
 public:
     bool GetTrendLogFolder(int32_t, std::filesystem::path&) override { return false; }
     std::filesystem::path GetLocalTrendFolder(int32_t) override { return {}; }
@@ -532,6 +533,11 @@ public:
         count = 0;
         return false;
     }
+};
+
+// The host with a log storage that only notes the windows asked for.
+class WindowRecordingHost final : public LogStorageOnlyHost {
+public:
     bool ReadLogStorage(int32_t channelCount, const int32_t* channels, int32_t symbolCount,
                         const SymbolNameEntry* symbols, const IoSystemTime& from, const IoSystemTime& to, int32_t&,
                         int32_t, TrendRowRecord*, int32_t& count) override
@@ -646,7 +652,7 @@ namespace {
 // channel over the last 50 minutes, the oldest of the window asked first, as
 // many as the reader takes. A clock stepped back writes over the rows from
 // ahead of it.
-class LogStorageHost final : public TestSupport::FakeDrawingApplication, public ITrendReader {
+class LogStorageHost final : public LogStorageOnlyHost {
 public:
     void RunTo(int64_t nowMs)
     {
@@ -660,33 +666,6 @@ public:
         while (!rows.empty() && rows.back() >= nowMs)
             rows.pop_back();
         rows.push_back(nowMs);
-    }
-    bool GetTrendLogFolder(int32_t, std::filesystem::path&) override { return false; }
-    std::filesystem::path GetLocalTrendFolder(int32_t) override { return {}; }
-    bool EnumTrendGroups(int32_t& count, GroupListEntry*) override
-    {
-        count = 0;
-        return false;
-    }
-    bool GetTrendGroupLayout(int32_t, int32_t, int32_t, int32_t&, int32_t*, int32_t& count) override
-    {
-        count = 0;
-        return false;
-    }
-    bool GetTrendGroupData(int32_t, int32_t, int32_t, _CHANTEXTRECORD*, int32_t& count) override
-    {
-        count = 0;
-        return false;
-    }
-    bool UpdateTrendGroupData(int32_t, int32_t& count, _CHANUPDATERECORD*) override
-    {
-        count = 0;
-        return false;
-    }
-    bool ReadTrendMemory(int32_t, const IoSystemTime&, int32_t, int32_t&, TrendRowRecord*, int32_t& count) override
-    {
-        count = 0;
-        return false;
     }
     bool ReadLogStorage(int32_t, const int32_t*, int32_t, const SymbolNameEntry*, const IoSystemTime& from,
                         const IoSystemTime& to, int32_t& valid, int32_t capacity, TrendRowRecord* answer,

@@ -95,6 +95,26 @@ protected:
         button.GetClickActions().Insert(&button, button.GetClickActions().GetCount(), action.Get());
         return action;
     }
+    // A log chart of channel 9 and the export button beside it in one
+    // panel on the playing page, exporting into folder.
+    struct LogChartExport {
+        ObjectRef<Panel> panel;
+        ObjectRef<LogChart> chart;
+        ObjectRef<ExportTrendingClickAction> action;
+    };
+    LogChartExport ExportBesideALogChart(const std::filesystem::path& folder, std::u16string_view runsName)
+    {
+        page.app.dataFolders[5] = StringBuffer(platform::ToUtf16(folder.string()));
+        LogChartExport placed;
+        placed.panel = Place<Panel>(*page.root, 0.0f, 400.0f, 900.0f, 400.0f);
+        placed.chart = Place<LogChart>(*placed.panel, 0.0f, 0.0f, 600.0f, 316.0f);
+        placed.chart->SetPlayModeRunsName(StringBuffer(std::u16string(runsName)));
+        page.Play();
+        placed.chart->AddChannelRun(9, false, false);
+        auto button = Place<Button>(*placed.panel, 700.0f, 0.0f, 50.0f, 20.0f);
+        placed.action = OnButton<ExportTrendingClickAction>(*button);
+        return placed;
+    }
     // The action's message, empty when it ran through.
     std::string Run(UserAction& action)
     {
@@ -481,14 +501,7 @@ TEST_F(TrendActionTest, BesideALogChartOnlyTheLogChartIsExportedAndARequestWhile
 {
     TestSupport::TimeZoneGuard zone("UTC");
     TrendTests::ScratchFolder scratch;
-    page.app.dataFolders[5] = StringBuffer(platform::ToUtf16(scratch.Path().string()));
-    auto panel = Place<Panel>(*page.root, 0.0f, 400.0f, 900.0f, 400.0f);
-    auto logChart = Place<LogChart>(*panel, 0.0f, 0.0f, 600.0f, 316.0f);
-    logChart->SetPlayModeRunsName(StringBuffer(u"TrendActionTests_Export"));
-    page.Play();
-    logChart->AddChannelRun(9, false, false);
-    auto button = Place<Button>(*panel, 700.0f, 0.0f, 50.0f, 20.0f);
-    auto action = OnButton<ExportTrendingClickAction>(*button);
+    const auto [panel, logChart, action] = ExportBesideALogChart(scratch.Path(), u"TrendActionTests_Export");
     RunChartTests::SteeredWall() = kExportWall;
     EXPECT_EQ(Run(*action), "");
     logChart->JoinExport();
@@ -520,14 +533,7 @@ TEST_F(TrendActionTest, TwoExportsInTheRepeatedHourAreBothWritten)
 {
     TestSupport::TimeZoneGuard zone("Europe/Berlin");
     TrendTests::ScratchFolder scratch;
-    page.app.dataFolders[5] = StringBuffer(platform::ToUtf16(scratch.Path().string()));
-    auto panel = Place<Panel>(*page.root, 0.0f, 400.0f, 900.0f, 400.0f);
-    auto logChart = Place<LogChart>(*panel, 0.0f, 0.0f, 600.0f, 316.0f);
-    logChart->SetPlayModeRunsName(StringBuffer(u"TrendActionTests_RepeatedHour"));
-    page.Play();
-    logChart->AddChannelRun(9, false, false);
-    auto button = Place<Button>(*panel, 700.0f, 0.0f, 50.0f, 20.0f);
-    auto action = OnButton<ExportTrendingClickAction>(*button);
+    const auto [panel, logChart, action] = ExportBesideALogChart(scratch.Path(), u"TrendActionTests_RepeatedHour");
     const struct {
         int64_t utcSeconds;
         const char* name;
