@@ -126,8 +126,8 @@ bool PressTheEjector(HeldEjector& held)
 std::string EjectorShown(const std::vector<std::string>& texts)
 {
     const std::string prefix = "Output ";
-    const auto shown = std::find_if(texts.begin(), texts.end(),
-                                    [&](const std::string& text) { return text.rfind(prefix, 0) == 0; });
+    const auto shown
+        = std::find_if(texts.begin(), texts.end(), [&](const std::string& text) { return text.rfind(prefix, 0) == 0; });
     return shown == texts.end() ? std::string() : shown->substr(prefix.size());
 }
 
@@ -303,8 +303,8 @@ TEST(QuitStation, SigtermLetsTheHeldEjectorGo)
     HeldEjector held;
     ASSERT_TRUE(PressTheEjector(held)) << "the press wrote no 1 to 4107";
     // The page shows the held output beside its button.
-    EXPECT_TRUE(WaitFor([] { return EjectorShown(ShownNow()) == "1"; }))
-        << "the page does not show the held output:\n" << Lines(ShownNow());
+    EXPECT_TRUE(WaitFor([] { return EjectorShown(ShownNow()) == "1"; })) << "the page does not show the held output:\n"
+                                                                         << Lines(ShownNow());
     int32_t commandsPosition = -1;
     ASSERT_NE(MainFrame()->GetPageCycle(), nullptr);
     ASSERT_TRUE(MainFrame()->GetPageCycle()->FindPagePosition(kCommandsPage, commandsPosition));
@@ -321,7 +321,8 @@ TEST(QuitStation, SigtermLetsTheHeldEjectorGo)
     const std::vector<std::string> shown = TextsOfANewStart(commandsPosition, kSumpLevelMarkText, output);
     ASSERT_FALSE(shown.empty()) << "the new start showed no page\n" << output;
     ASSERT_NE(std::find(shown.begin(), shown.end(), kSumpLevelMarkText), shown.end())
-        << "the new start's page did not read its channels:\n" << Lines(shown) << output;
+        << "the new start's page did not read its channels:\n"
+        << Lines(shown) << output;
     EXPECT_TRUE(ReadFrom(control, kEjectorChannel)) << "the new start did not read 4107";
     EXPECT_EQ(EjectorShown(shown), "0") << "a new start reads the output on:\n" << Lines(shown);
     EXPECT_TRUE(WrittenTo(control, kEjectorChannel).empty());
