@@ -1,8 +1,8 @@
 // The run of the demo station that allows no machine changes, ended from
 // outside: its shutdown channel asks for a power-off that is refused, which
 // lets nothing go, and SIGTERM ends the program, which lets go of what the
-// operator holds first. Each run's last step ends the program; what a new
-// start would read is read from the server itself.
+// operator holds first. Each run's last step ends the program; a new start
+// of the real program then shows what the server kept.
 
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "app/station/StationMachineServices.h"
@@ -10,6 +10,7 @@
 #include "connection/ChannelRecords.h"
 #include "connection/IoMethodTable.h"
 #include "frame/CMainFrame.h"
+#include "frame/pages/PageCycle.h"
 #include "ioserver-sim/SimulatorControlClient.h"
 #include "operator/OperatorDriver.h"
 #include "operator/OperatorStation.h"
@@ -21,6 +22,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include <signal.h>
@@ -28,7 +31,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace QuitStationSteps {
@@ -41,6 +47,14 @@ constexpr int kServerWaitMs = 120000;
 constexpr int32_t kPulseChannel = 4101;
 constexpr int32_t kLockChannel = 4102;
 constexpr int32_t kEjectorChannel = 4107;
+// The demo's Commands page, and a channel on it whose value the server is
+// set to before a new start: the page shows it once it read its channels.
+constexpr int32_t kCommandsPage = 12;
+constexpr int32_t kSumpLevelChannel = 1010;
+constexpr double kSumpLevelMark = 63.5;
+constexpr const char* kSumpLevelMarkText = "63.5";
+// A new start's whole run, far beyond a start on a loaded machine.
+constexpr int kNewStartSeconds = 150;
 
 // The values the program wrote to a channel, in order, as the server logged them.
 std::vector<double> WrittenTo(SimulatorControlClient& control, int32_t channel)
@@ -81,6 +95,95 @@ bool PressTheEjector(HeldEjector& held)
     held.widget = target;
     QTest::mousePress(held.widget.data(), Qt::LeftButton, {}, held.point);
     return WaitFor([] { return ChannelValue(kEjectorChannel) == 1; }, kServerWaitMs);
+}
+
+// The output the Commands page shows beside "Ejector: run while held"
+// ("Output 1"), among the page's texts; empty while it shows none.
+std::string EjectorShown(const std::vector<std::string>& texts)
+{
+    const std::string prefix = "Output ";
+    const auto shown
+        = std::find_if(texts.begin(), texts.end(), [&](const std::string& text) { return text.rfind(prefix, 0) == 0; });
+    return shown == texts.end() ? std::string() : shown->substr(prefix.size());
+}
+
+std::vector<std::string> ShownNow()
+{
+    std::vector<std::string> texts;
+    for (const std::u16string& text : ActivePageTexts())
+        texts.push_back(QString::fromStdU16String(text).toStdString());
+    return texts;
+}
+
+std::string Lines(const std::vector<std::string>& texts)
+{
+    std::string lines;
+    for (const std::string& text : texts)
+        lines += text + "\n";
+    return lines;
+}
+
+// Whether the server was asked for the channel in a block read.
+bool ReadFrom(SimulatorControlClient& control, int32_t channel)
+{
+    if (const auto calls = control.CallLog()) {
+        for (const auto& call : *calls) {
+            if (call.position != IoPosition::UpdateBlockChannelData)
+                continue;
+            for (std::size_t at = 0; at + sizeof(int32_t) <= call.request.size(); at += sizeof(int32_t)) {
+                int32_t number = 0;
+                std::memcpy(&number, call.request.data() + at, sizeof(number));
+                if (number == channel)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A new start of the real program on the same station and server, offscreen,
+// on the page at that place of the page cycle: the texts its page shows once
+// it shows untilText (empty when it wrote none); what it printed goes to
+// output. The ended program's process is the suite's, which keeps its
+// instance slots until the suite ends: the new start keeps its own in a
+// runtime folder of its own, as after the old process went.
+std::vector<std::string> TextsOfANewStart(int32_t cyclePosition, const std::string& untilText, std::string& output)
+{
+    namespace fs = std::filesystem;
+    const fs::path work = OperatorRun::Station().Work();
+    const fs::path runtime = work / "run-new-start";
+    const fs::path texts = work / "new-start-texts.txt";
+    std::error_code ignored;
+    fs::create_directories(runtime, ignored);
+    fs::permissions(runtime, fs::perms::owner_all, ignored);
+    fs::remove(texts, ignored);
+    QProcess program;
+    OperatorStation::EndWithThisProcess(program);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(ZV_ZENTAVIAL),
+                  {QStringLiteral("/GRAPHPAGE=%1").arg(cyclePosition + 1), QStringLiteral("--screenshot"),
+                   QString::fromStdString((OperatorStation::ArtefactFolder() / "quit-station-new-start.png").string()),
+                   QStringLiteral("--after"), QString::number(kNewStartSeconds), QStringLiteral("--page-texts"),
+                   QString::fromStdString(texts.string()), QStringLiteral("--until-text"),
+                   QString::fromStdString(untilText)});
+    const bool ended = program.waitForStarted(kServerWaitMs)
+        && WaitFor([&] { return program.state() == QProcess::NotRunning; }, (kNewStartSeconds + 60) * 1000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(kServerWaitMs);
+    }
+    output = program.readAll().toStdString();
+    if (!ended || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
+        return {};
+    std::vector<std::string> lines;
+    std::ifstream in(texts);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 // The program ends from outside, as the service manager ends it.
@@ -165,7 +268,7 @@ TEST(QuitStation, SigtermEndsALockAndAPulseWithTheirZero)
 }
 
 // "Ejector: run while held" held, then SIGTERM: the release is written once
-// before the program goes, so a new start reads 0.
+// before the program goes, so a new start of the program reads 0.
 TEST(QuitStation, SigtermLetsTheHeldEjectorGo)
 {
     ASSERT_NE(MainFrame(), nullptr);
@@ -175,11 +278,30 @@ TEST(QuitStation, SigtermLetsTheHeldEjectorGo)
     ASSERT_TRUE(control.ClearCallLog());
     HeldEjector held;
     ASSERT_TRUE(PressTheEjector(held)) << "the press wrote no 1 to 4107";
+    // The page shows the held output beside its button.
+    EXPECT_TRUE(WaitFor([] { return EjectorShown(ShownNow()) == "1"; })) << "the page does not show the held output:\n"
+                                                                         << Lines(ShownNow());
+    int32_t commandsPosition = -1;
+    ASSERT_NE(MainFrame()->GetPageCycle(), nullptr);
+    ASSERT_TRUE(MainFrame()->GetPageCycle()->FindPagePosition(kCommandsPage, commandsPosition));
 
     SendSigterm();
     EXPECT_TRUE(WaitFor([&] { return LastWrittenTo(control, kEjectorChannel) == 0.0; }, kServerWaitMs))
         << "the held output stays on";
     EXPECT_EQ(WrittenTo(control, kEjectorChannel), (std::vector<double>{1.0, 0.0}));
+
+    // A new start of the program reads the output off from the server.
+    ASSERT_TRUE(control.SetChannelValue(kSumpLevelChannel, kSumpLevelMark));
+    ASSERT_TRUE(control.ClearCallLog());
+    std::string output;
+    const std::vector<std::string> shown = TextsOfANewStart(commandsPosition, kSumpLevelMarkText, output);
+    ASSERT_FALSE(shown.empty()) << "the new start showed no page\n" << output;
+    ASSERT_NE(std::find(shown.begin(), shown.end(), kSumpLevelMarkText), shown.end())
+        << "the new start's page did not read its channels:\n"
+        << Lines(shown) << output;
+    EXPECT_TRUE(ReadFrom(control, kEjectorChannel)) << "the new start did not read 4107";
+    EXPECT_EQ(EjectorShown(shown), "0") << "a new start reads the output on:\n" << Lines(shown);
+    EXPECT_TRUE(WrittenTo(control, kEjectorChannel).empty());
 }
 
 // "Ejector: run while held" held, then the machine shuts down at another's

@@ -10,6 +10,10 @@
 #include "app/desktop/MessagePreFilter.h"
 #include "app/desktop/UserActivity.h"
 #include "connection/CServerConnection.h"
+#include "connection/LocalDevices/CNMEA_inReplayLogHandler.h"
+#include "connection/LocalDevices/NmeaSentence.h"
+#include "connection/LocalDevices/PseudoTerminal.h"
+#include "connection/LocalDevices/ServerReplayCommands.h"
 #include "frame/start/IIndependentServerChannels.h"
 #include "frame/start/IServerPreference.h"
 #include "frame/start/IServerSwitchFollowUp.h"
@@ -20,12 +24,16 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace StationActionTests {
@@ -122,6 +130,10 @@ protected:
         shown.reset();
     }
     Element* Child(std::size_t n) const { return shown->Root()->GetChildren().at(n).Get(); }
+    // The replay input on a line of the test's, replaying once its first
+    // sentence came, through a server switch (switchServers), then ended as
+    // at the program's end.
+    void ReplayThroughTheSwitch(const std::function<void()>& switchServers);
     FrameElement* EmbeddedFrame() const { return dynamic_cast<FrameElement*>(Child(2)); }
     void ShowPopup(uint32_t autoCloseSeconds)
     {
@@ -251,11 +263,72 @@ private:
     HeldControls& _held;
 };
 
+// The replay's start and stop (command 28 with 1 or 0) a server took, in order.
+std::vector<int32_t> ReplayStartsAndStops(const IoServerSimulator& server)
+{
+    std::vector<int32_t> taken;
+    for (const auto& call : server.CallLog()) {
+        std::array<int32_t, 3> command{};
+        if (call.position != IoPosition::ForceCommand || call.request.size() != sizeof(command))
+            continue;
+        std::memcpy(command.data(), call.request.data(), sizeof(command));
+        if (command[0] == 28)
+            taken.push_back(command[1]);
+    }
+    return taken;
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void HeldControlRoadsTest::ReplayThroughTheSwitch(const std::function<void()>& switchServers)
+{
+    NmeaTest::PseudoTerminal line;
+    ASSERT_TRUE(line.IsOpen());
+    ServerReplayCommands commands(*connection);
+    CNMEA_inReplayLogHandler::Settings settings;
+    settings.comPort = 1;
+    settings.devicePath = line.SlavePath();
+    settings.stopSettleMs = 0;
+    CNMEA_inReplayLogHandler input(commands, settings);
+    ClearCallLogs();
+    ASSERT_TRUE(input.Start());
+    ASSERT_TRUE(WaitUntil([&] { return input.PortOpenCount() >= 1; }));
+    // Replay on, from 2023-11-14 22:13:20 UTC at speed 2: every server
+    // takes the start.
+    ASSERT_TRUE(line.Write(NmeaTest::WithChecksum("GPSPR,1,1700000000,2")));
+    const std::vector<int32_t> started{1};
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ReplayStartsAndStops(Server(1)) == started && ReplayStartsAndStops(Server(2)) == started; }));
+    switchServers();
+    EXPECT_EQ(connection->GetPreferredServer(), 1);
+    EXPECT_TRUE(input.IsRunning()) << "the switch ended the replay input";
+    EXPECT_EQ(ReplayStartsAndStops(Server(1)), started);
+    EXPECT_EQ(ReplayStartsAndStops(Server(2)), started);
+    input.Stop();
+    const std::vector<int32_t> stopped{1, 0};
+    EXPECT_EQ(ReplayStartsAndStops(Server(1)), stopped) << "the replay runs on in the server left";
+    EXPECT_EQ(ReplayStartsAndStops(Server(2)), stopped);
+    EXPECT_TRUE(WrittenValues(Server(1)).empty());
+    EXPECT_TRUE(WrittenValues(Server(2)).empty());
+}
+
 // Every road into the station's one server switch (a select-server command
 // and System Information's Server_2, which call it with the server; the
 // switch-server command's switch-over; the switch channel) ends what the
 // operator holds first: each release is written once, to the server that
-// took the press, and nothing of it reaches the server chosen.
+// took the press, and nothing of it reaches the server chosen. The NMEA
+// replay input is an outside system's, not the operator's: it runs on
+// through the switch, which sends it nothing, and its end still reaches
+// every server that took its start, the one left included.
 TEST_F(HeldControlRoadsTest, AServerSwitchEndsEveryHoldOnTheServerThatTookItsPress)
 {
     Start({2});
@@ -268,8 +341,12 @@ TEST_F(HeldControlRoadsTest, AServerSwitchEndsEveryHoldOnTheServerThatTookItsPre
           "<LockChannelClickAction ChannelNumber=\"603\" LockDuration=\"30\"/></ClickActions></Button>"
           "<Button X=\"130\" Y=\"70\" Width=\"60\" Height=\"20\" Text=\"Pulse\"><ClickActions>"
           "<PulseAnalogChannelClickAction ChannelNumber=\"602\" PulseLength=\"500\" BPValue=\"75\" "
-          "BRValue=\"20\"/></ClickActions></Button>";
-    enum class Hold { Button, Lock, Pulse };
+          "BRValue=\"20\"/></ClickActions></Button>"
+          // A text box whose on-screen keyboard is the pop-up's page: its
+          // one key runs the pump while held.
+          "<TextBox X=\"70\" Y=\"35\" Width=\"50\" Height=\"20\" UseDefaultOSK=\"True\"><TextEnteredActions>"
+          "<SetChannelValueTEA ChannelNumber=\"604\"/></TextEnteredActions></TextBox>";
+    enum class Hold { Button, Lock, Pulse, Key, Replay };
     const struct {
         const char* what;
         Hold hold;
@@ -279,6 +356,8 @@ TEST_F(HeldControlRoadsTest, AServerSwitchEndsEveryHoldOnTheServerThatTookItsPre
         {"a button held", Hold::Button, {10, 10}, {1.0, 0.0}},
         {"a lock counting", Hold::Lock, {10, 80}, {30.0, 0.0}},
         {"a pulse in progress", Hold::Pulse, {140, 80}, {75.0, 20.0}},
+        {"the on-screen keyboard's key held", Hold::Key, {95, 45}, {1.0, 0.0}},
+        {"the NMEA replay input replaying", Hold::Replay, {}, {}},
     };
     const struct {
         const char* what;
@@ -304,9 +383,21 @@ TEST_F(HeldControlRoadsTest, AServerSwitchEndsEveryHoldOnTheServerThatTookItsPre
                     ASSERT_TRUE(Server(slot).SetChannelValue(channel, 0.0));
             }
             Open(timed);
+            shown->Root()->SetOnScreenNumpadFramePath(PathOf("Popup.vemx"));
+            if (hold.hold == Hold::Replay) {
+                ReplayThroughTheSwitch(road.road);
+                continue;
+            }
+            if (hold.hold == Hold::Key) {
+                // The click that opens the keyboard over the text box, where
+                // it stays (nothing here paints its opening movement): the
+                // press then lands on its key.
+                Press(hold.at.x, hold.at.y);
+                Up(hold.at.x, hold.at.y);
+            }
             ClearCallLogs();
             Press(hold.at.x, hold.at.y);
-            if (hold.hold != Hold::Button)
+            if (hold.hold != Hold::Button && hold.hold != Hold::Key)
                 Up(hold.at.x, hold.at.y);
             road.road();
             EXPECT_EQ(connection->GetPreferredServer(), 1);
