@@ -1,6 +1,9 @@
 #include "Mimics/DrawingD2D/WindowsElements/AlarmList.h"
 
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXListColumn.h"
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
@@ -22,6 +25,11 @@ ValueAccessors<BoolPDTraits> ShowAccessors()
 constexpr uint32_t kShowColumnIds[AlarmList::kShowPropertyCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12};
 
 constexpr uint32_t kGroupMaskWordBits = 32;
+// What an alarm row's text reads at on its red at dusk and night: the
+// strokes of an 8-pixel font's thin glyphs measured 4.6:1 when mended to
+// 6:1 on it.
+constexpr double kRowTextContrast = 7.0;
+constexpr uint32_t kOpaqueWhiteArgb = 0xFFFFFFFFu;
 
 } // namespace
 
@@ -275,6 +283,15 @@ std::unique_ptr<ListViewItem> AlarmList::BuildRow(uint32_t index)
         }
     }
     return item;
+}
+
+ListView::CellFill AlarmList::LookUpCellFill(const DrawContext& context, Color fill) const
+{
+    const CellFill cell = ChannelXXXList::LookUpCellFill(context, fill);
+    if (fill != Color::AlarmRed || ElementHelpers::SelectedTheme() < ColorTable::kThemeDusk)
+        return cell;
+    return {.argb = TextContrast::ReadableArgb(cell.argb, kOpaqueWhiteArgb, kRowTextContrast),
+            .mendedTextContrast = kRowTextContrast};
 }
 
 bool AlarmList::HasSelectedEntry() const

@@ -73,6 +73,11 @@ public:
     void SetFlashAll(bool flashAll) { _flashAll = flashAll; }
 
     std::unique_ptr<ListViewItem> BuildRow(uint32_t index) override;
+    // The alarm red of a row at dusk and night: the pages' alarm red, light
+    // enough to stand out from the dark page, is darkened on a row, its hue
+    // kept, until a white text reads on it with room for small glyphs; the
+    // row's text is mended as near white.
+    CellFill LookUpCellFill(const DrawContext& context, Color fill) const override;
     bool HasSelectedEntry() const override;
     // Acknowledges the rows on display, when the list is visible.
     void AcknowledgeShownAlarms();

@@ -328,6 +328,11 @@ uint32_t ListView::LookUpColor(const DrawContext& context, Color color)
     return LookUpArgb(context, color, context.dimmed);
 }
 
+ListView::CellFill ListView::LookUpCellFill(const DrawContext& context, Color fill) const
+{
+    return {.argb = LookUpColor(context, fill)};
+}
+
 ValuePropertyDescriptor* ListView::GetLineColorPD() { return &BorderColorPD; }
 ValuePropertyDescriptor* ListView::GetFillColorPD() { return &FillColorPD; }
 ValuePropertyDescriptor* ListView::GetLineWidthPD() { return &BorderWidthPD; }

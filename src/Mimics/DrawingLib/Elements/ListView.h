@@ -149,6 +149,18 @@ public:
     static constexpr float kTextPaddingX = 4.0f;
     // The colour in the context's table and theme, dimmed as the context says.
     static uint32_t LookUpColor(const DrawContext& context, Color color);
+    // What a cell's text that does not read on its fill is mended to: room
+    // for the smoothed edges of a small glyph, or as near as the fill allows.
+    static constexpr double kMendedTextContrast = 6.0;
+    // A row cell's fill, and what a text on it that does not read is mended
+    // to.
+    struct CellFill {
+        uint32_t argb = 0;
+        double mendedTextContrast = kMendedTextContrast;
+    };
+    // The fill as LookUpColor finds it; a list whose rows carry a meaning of
+    // their own may draw a colour of the table its own way.
+    virtual CellFill LookUpCellFill(const DrawContext& context, Color fill) const;
 
     bool GetHeaderVisible() const noexcept { return _headerVisible; }
     void SetHeaderVisible(bool visible);

@@ -18,21 +18,18 @@ namespace {
 constexpr float kCellPaddingY = 0.0f;
 // What the eye reads without effort, as the usual contrast ratio.
 constexpr double kReadableContrast = 4.5;
-// What a text that does not read is mended to: room for the smoothed edges
-// of a small glyph, or as near as the fill allows.
-constexpr double kMendedContrast = 6.0;
 
 bool IsTransparent(uint32_t argb) { return (argb & 0xFF000000u) == 0; }
 
-// The text colour, or its hue at the nearest lightness that reads on fill:
-// an alarm colour keeps its meaning in every scheme.
-uint32_t ReadableText(uint32_t text, uint32_t fill)
+// The text colour, or its hue at the nearest lightness that reads on fill
+// as the fill asks: an alarm colour keeps its meaning in every scheme.
+uint32_t ReadableText(uint32_t text, const ListView::CellFill& fill)
 {
-    if (IsTransparent(fill)
-        || TextContrast::Ratio(TextContrast::LuminanceOfArgb(text), TextContrast::LuminanceOfArgb(fill))
+    if (IsTransparent(fill.argb)
+        || TextContrast::Ratio(TextContrast::LuminanceOfArgb(text), TextContrast::LuminanceOfArgb(fill.argb))
             >= kReadableContrast)
         return text;
-    return TextContrast::ReadableArgb(text, fill, kMendedContrast);
+    return TextContrast::ReadableArgb(text, fill.argb, fill.mendedTextContrast);
 }
 
 } // namespace
@@ -137,7 +134,11 @@ void ListViewSubItem::Draw(IRenderer& renderer, const DrawContext& context, Colo
     const Color back = !_backgroundColor.IsEmpty() || list == nullptr ? _backgroundColor : list->GetFillColor();
     const Color flashBack
         = !_flashBackgroundColor.IsEmpty() || list == nullptr ? _flashBackgroundColor : list->GetFlashColor();
-    const uint32_t fillArgb = ListView::LookUpColor(context, inverted ? flashBack : back);
+    const Color fillColor = inverted ? flashBack : back;
+    const ListView::CellFill fill = list != nullptr
+        ? list->LookUpCellFill(context, fillColor)
+        : ListView::CellFill{.argb = ListView::LookUpColor(context, fillColor)};
+    const uint32_t fillArgb = fill.argb;
     renderer.FillRectangle(fillArgb, LightingStyle::None, 0, FillPattern::Solid, 0, cell, 0.0f);
 
     if (!_textLayout || _textLayout->GetText().IsEmpty())
@@ -151,8 +152,8 @@ void ListViewSubItem::Draw(IRenderer& renderer, const DrawContext& context, Colo
     if (IsTransparent(textArgb) || textArgb == fillArgb)
         textArgb = ListView::LookUpColor(context, Color::Foreground);
     // A cell without a fill of its own shows the list's fill behind it.
-    const uint32_t behind
-        = IsTransparent(fillArgb) && list != nullptr ? ListView::LookUpColor(context, list->GetFillColor()) : fillArgb;
+    const ListView::CellFill behind
+        = IsTransparent(fillArgb) && list != nullptr ? list->LookUpCellFill(context, list->GetFillColor()) : fill;
     textArgb = ReadableText(textArgb, behind);
     ITextLayout* shown = nullptr;
     Rect box;

@@ -4,19 +4,25 @@
 #include "Mimics/DrawingD2D/WindowsElements/ScriptedAlarmHost.h"
 #include "Mimics/DrawingLib/Elements/FrameRootElement.h"
 #include "Mimics/DrawingLib/Elements/ShapeTestSupport.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "TestSupport/ManualScheduler.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Drawing;
 using namespace Drawing::Windows;
 using WindowsElementsTests::MakeAlarm;
+using WindowsElementsTests::ScriptedAlarm;
 using WindowsElementsTests::ScriptedAlarmHost;
+using WindowsElementsTests::SetText;
 
 namespace {
 
@@ -360,6 +366,81 @@ TEST_F(AlarmListTest, FlashingCellsSwapColoursWithTheFlashPhase)
     ASSERT_EQ(off.size(), on.size());
     EXPECT_NE(off, on);
     EXPECT_NE(std::find(on.begin(), on.end(), Argb(Color::AlarmRed)), on.end());
+}
+
+// An alarm row while the flash phase shows its alarm colour, in each scheme:
+// the row's text reads on its red with room for the smoothed edges of small
+// glyphs (on the pages' dusk alarm red a white text reads 5.4:1, whose
+// strokes measured 4.2:1 at an 8-pixel list font; a text mended to 6:1 on a
+// darker red, 4.6:1), and the row stays a red apart from the list's normal
+// rows.
+TEST_F(AlarmListTest, AnAlarmRowsTextReadsOnItsRedInEveryScheme)
+{
+    struct Row {
+        const char* name;
+        uint16_t status;
+        uint8_t state;
+        uint8_t colourNumber; // of the state; 0: the list's own flash colour
+        std::u16string text;
+    };
+    const Row rows[] = {
+        {"in alarm, red by its colour number", 0x0001, 0, 1, u"Fire"},
+        {"in alarm, the list's flash colour", 0x0001, 0, 0, u"Fire"},
+        {"rate of change", 0x0010, 4, 0, u"Rate!"},
+        {"inhibited", 0x0201, 0, 1, u"Inhibit"},
+        {"skipped", 0x0101, 0, 1, u"Skipped"},
+    };
+    struct Scheme {
+        int32_t theme;
+        double reads; // by day a black text reads 5.25:1 on the pure red
+    };
+    const Scheme schemes[] = {
+        {ColorTable::kThemeDay, 5.0},
+        {ColorTable::kThemeDawn, 6.0},
+        {ColorTable::kThemeDusk, 7.0},
+        {ColorTable::kThemeNight, 7.0},
+    };
+    const auto isRed = [](uint32_t argb) {
+        const uint32_t red = (argb >> 16) & 0xFFu;
+        const uint32_t green = (argb >> 8) & 0xFFu;
+        const uint32_t blue = argb & 0xFFu;
+        return red >= 0x60 && red >= 4 * std::max(green, blue);
+    };
+    context.flashPhaseOn = true;
+    for (const Scheme& scheme : schemes) {
+        application.selectedTheme = scheme.theme;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " in theme " + std::to_string(scheme.theme));
+            host.Fill(1);
+            ScriptedAlarm& alarm = host.alarms[0];
+            alarm.update.status = row.status;
+            alarm.update.acknowledge = 0;
+            alarm.entry.alarmBit = row.state;
+            reinterpret_cast<uint8_t*>(&alarm.config)[307 + row.state] = row.colourNumber;
+            SetText(alarm.config.stateText2, 11, u"Fire");
+            List().StartPlaying();
+            List().StopPlaying();
+            TestSupport::RecordingRenderer renderer;
+            List().Draw(renderer, context);
+            // A cell's fill is drawn just before its text.
+            uint32_t fill = 0;
+            std::optional<std::pair<uint32_t, uint32_t>> status;
+            for (const TestSupport::RendererCall& call : renderer.calls) {
+                if (call.name == "FillRectangle")
+                    fill = call.argb;
+                if (call.name == "DrawTextLayout" && call.layout != nullptr
+                    && std::u16string(call.layout->GetText().View()) == row.text)
+                    status = std::make_pair(fill, call.argb);
+            }
+            ASSERT_TRUE(status);
+            const auto [red, text] = *status;
+            EXPECT_GE(TextContrast::Ratio(TextContrast::LuminanceOfArgb(text), TextContrast::LuminanceOfArgb(red)),
+                      scheme.reads);
+            EXPECT_TRUE(isRed(red)) << std::hex << red;
+            EXPECT_NE(red & 0xFFFFFFu, Argb(List().GetFillColor()) & 0xFFFFFFu);
+            EXPECT_NE(red & 0xFFFFFFu, Argb(List().GetAlternateFillColor()) & 0xFFFFFFu);
+        }
+    }
 }
 
 TEST_F(AlarmListTest, ARowWithoutConfigurationShowsOnlyIndexDateAndTime)
