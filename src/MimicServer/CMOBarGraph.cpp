@@ -5,10 +5,12 @@
 #include "Loox/LxPrimitive.h"
 #include "MimicServer/CMimicChannel.h"
 #include "MimicServer/MimicDataSource.h"
+#include "MimicServer/MimicTextLegibility.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -77,7 +79,7 @@ CMOBarGraph::CMOBarGraph(CMimic* page, LxPrimitive* primitive, MimicRefreshConte
     ReadNextField(ignored, source);
     for (uint32_t& color : _pageColors)
         color = static_cast<uint32_t>(ReadNextInt(source));
-    _colors = _pageColors;
+    ChooseColors(_pageColors);
     std::u16string word;
     ReadNextField(word, source);
     _limitType = ParseLimitType(word);
@@ -107,13 +109,32 @@ CMimicObject* CMOBarGraph::Create(CMimic* page, LxPrimitive* primitive, MimicRef
     return new CMOBarGraph(page, primitive, context);
 }
 
-LxElement* CMOBarGraph::Cover() const
+LxElement* CMOBarGraph::CoverOf(const LxPrimitive& primitive)
 {
     for (const char* name : {"SLIDER_DOWN", "SLIDER_UP", "SLIDER_LEFT", "SLIDER_RIGHT"}) {
-        if (LxElement* element = _primitive->elementNamed(name))
+        if (LxElement* element = primitive.elementNamed(name))
             return element;
     }
     return nullptr;
+}
+
+bool CMOBarGraph::IsFillZone(const LxElement& element)
+{
+    const std::string_view name = element.name();
+    return name == "LOW" || name == "NORM" || name == "HIGH";
+}
+
+LxElement* CMOBarGraph::Cover() const { return CoverOf(*_primitive); }
+
+void CMOBarGraph::ChooseColors(const std::array<uint32_t, 4>& schemeColors)
+{
+    // The level shows where the fill meets the empty part: a scheme that
+    // darkens both alike must not make them one.
+    constexpr auto coverIndex = static_cast<std::size_t>(kCover);
+    const uint32_t cover = schemeColors[coverIndex] & 0xFFFFFFu;
+    for (std::size_t i = 0; i < coverIndex; ++i)
+        _colors[i] = MimicTextLegibility::VisibleOn(schemeColors[i], cover);
+    _colors[coverIndex] = cover;
 }
 
 void CMOBarGraph::LayoutZones()
@@ -298,8 +319,10 @@ bool CMOBarGraph::Refresh(MimicRefreshContext* context, bool force)
 
 bool CMOBarGraph::ApplyColorScheme()
 {
-    for (std::size_t i = 0; i < _colors.size(); ++i)
-        _colors[i] = _facade.GetSchemeColor(_pageColors[i]);
+    std::array<uint32_t, 4> schemeColors{};
+    for (std::size_t i = 0; i < schemeColors.size(); ++i)
+        schemeColors[i] = _facade.GetSchemeColor(_pageColors[i]);
+    ChooseColors(schemeColors);
     if (_primitive != nullptr)
         LayoutZones();
     return true;

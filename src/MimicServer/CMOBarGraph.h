@@ -21,13 +21,22 @@ public:
     bool Refresh(MimicRefreshContext* context, bool force) override;
     bool ApplyColorScheme() override;
 
+    // The bar's empty part, laid over its fill zones down to the level;
+    // null on a bar without one.
+    static LxElement* CoverOf(const LxPrimitive& primitive);
+    // One of the zones the bar's fill is drawn in.
+    static bool IsFillZone(const LxElement& element);
+
 private:
     void LayoutZones();
     LxElement* Cover() const;
+    // The zones' colours read against the empty part's, which is theirs.
+    void ChooseColors(const std::array<uint32_t, 4>& schemeColors);
 
     int32_t _channel = 0;
     // As the page gives them; the scheme maps them afresh each time.
     std::array<uint32_t, 4> _pageColors{};
+    // What is drawn: the fill zones' colours made to read on the empty part.
     std::array<uint32_t, 4> _colors{};
     int32_t _limitType = 0;
     double _firstLimit = 0;

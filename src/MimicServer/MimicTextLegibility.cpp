@@ -3,6 +3,7 @@
 #include "Loox/LxElement.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
+#include "MimicServer/CMOBarGraph.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
 
 #include <algorithm>
@@ -93,10 +94,12 @@ uint32_t FillBehind(const LxGraph& graph, const LxElement& target, bool staticOn
 
 } // namespace
 
-uint32_t MimicTextLegibility::VisibleOn(uint32_t graphic, uint32_t behind)
+static_assert(MimicTextLegibility::kMinGraphicRatio == Drawing::TextContrast::kMinGraphicRatio);
+
+uint32_t MimicTextLegibility::VisibleOn(uint32_t graphic, uint32_t behind, double ratio)
 {
-    return ColorRefOf(Drawing::TextContrast::ReadableArgb(ArgbOf(graphic & 0xFFFFFFu), ArgbOf(behind & 0xFFFFFFu),
-                                                          Drawing::TextContrast::kMinGraphicRatio));
+    return ColorRefOf(
+        Drawing::TextContrast::ReadableArgb(ArgbOf(graphic & 0xFFFFFFu), ArgbOf(behind & 0xFFFFFFu), ratio));
 }
 
 double MimicTextLegibility::Ratio(uint32_t first, uint32_t second)
@@ -191,8 +194,12 @@ bool MimicTextLegibility::IsValueGraphic(const LxElement& element)
     // An alarm area's rows are its texts' backgrounds; its status blocks
     // keep a rule of their own.
     const LxPrimitive* primitive = element.primitive();
-    return element.driven() && element.show() != 0 && !IsText(element) && primitive != nullptr
-        && ObjectCode(*primitive) != "AA";
+    if (!element.driven() || element.show() == 0 || IsText(element) || primitive == nullptr)
+        return false;
+    const std::string_view code = ObjectCode(*primitive);
+    // A bar's empty part moves with the level but is what its fill is
+    // read against.
+    return code != "AA" && !(code == "BG" && CMOBarGraph::CoverOf(*primitive) == &element);
 }
 
 bool MimicTextLegibility::IsValueFill(const LxElement& element)
@@ -203,6 +210,17 @@ bool MimicTextLegibility::IsValueFill(const LxElement& element)
 uint32_t MimicTextLegibility::StaticBehindColor(const LxGraph& graph, const LxElement& graphic)
 {
     return FillBehind(graph, graphic, true);
+}
+
+uint32_t MimicTextLegibility::ValueBehindColor(const LxGraph& graph, const LxElement& graphic)
+{
+    const LxPrimitive* primitive = graphic.primitive();
+    if (primitive != nullptr && ObjectCode(*primitive) == "BG" && CMOBarGraph::IsFillZone(graphic)) {
+        const LxElement* cover = CMOBarGraph::CoverOf(*primitive);
+        if (cover != nullptr && cover->show() != 0)
+            return cover->background() & 0xFFFFFFu;
+    }
+    return StaticBehindColor(graph, graphic);
 }
 
 std::vector<LxElement*> MimicTextLegibility::ValueFrames(const LxGraph& graph)
@@ -235,9 +253,9 @@ std::vector<LxElement*> MimicTextLegibility::ValueFrames(const LxGraph& graph)
 int MimicTextLegibility::KeepValuesVisible(LxGraph& graph)
 {
     int changed = 0;
-    const auto mend = [&changed](uint32_t color, uint32_t behind, auto set) {
+    const auto mend = [&changed](uint32_t color, uint32_t behind, auto set, double ratio = kMinGraphicRatio) {
         color &= 0xFFFFFFu;
-        if (const uint32_t shown = VisibleOn(color, behind); shown != color) {
+        if (const uint32_t shown = VisibleOn(color, behind, ratio); shown != color) {
             set(shown);
             ++changed;
         }
@@ -248,11 +266,13 @@ int MimicTextLegibility::KeepValuesVisible(LxGraph& graph)
              element = primitive->nextElement(element)) {
             if (!IsValueGraphic(*element))
                 continue;
-            const uint32_t behind = StaticBehindColor(graph, *element);
+            const uint32_t behind = ValueBehindColor(graph, *element);
             if (IsValueFill(*element))
                 mend(element->background(), behind, [element](uint32_t color) { element->background(color); });
             else if (!Fills(*element) || element->lineWidth() > 0)
-                mend(element->foreground(), behind, [element](uint32_t color) { element->foreground(color); });
+                mend(
+                    element->foreground(), behind, [element](uint32_t color) { element->foreground(color); },
+                    kMendedLineRatio);
         }
     }
     // The box a value moves in shows its whole span.

@@ -13,6 +13,7 @@ class LxGraph;
 class MimicTextLegibility {
 public:
     static constexpr double kMinTextRatio = 4.5;
+    static constexpr double kMinGraphicRatio = 3.0;
     // What a mended text is given: the blended edges of small glyphs read a
     // little below their colour.
     static constexpr double kMendedTextRatio = 7.0;
@@ -22,9 +23,14 @@ public:
     // text itself when it reaches the mended ratio on background; otherwise
     // text made lighter or darker (hue and saturation kept) just enough.
     static uint32_t LegibleOn(uint32_t text, uint32_t background);
-    // graphic itself when it stands out 3:1 from behind; otherwise made
-    // lighter or darker (hue and saturation kept) just enough.
-    static uint32_t VisibleOn(uint32_t graphic, uint32_t behind);
+    // What a mended line of a value graphic is given (a needle, a dynamic
+    // line): the blended edges of a thin line read a little below its colour.
+    static constexpr double kMendedLineRatio = 3.5;
+
+    // graphic itself when it stands out by ratio (3:1 unless told) from
+    // behind; otherwise made lighter or darker (hue and saturation kept)
+    // just enough.
+    static uint32_t VisibleOn(uint32_t graphic, uint32_t behind, double ratio = kMinGraphicRatio);
     // The colour the page paints behind a text element: the last filled
     // element drawn before it that holds the text's middle, the text's own
     // fill, or the canvas.
@@ -36,8 +42,9 @@ public:
     static uint32_t BehindGraphicColor(const LxGraph& graph, const LxElement& graphic);
     // A graphic an operator reads a value from: one the page's objects
     // change (colour, size, place, visibility) or make while showing their
-    // readings (LxElement::driven), other than a text and an alarm area's
-    // rows and blocks, which keep rules of their own.
+    // readings (LxElement::driven), other than a text, an alarm area's
+    // rows and blocks, which keep rules of their own, and a bar graph's
+    // empty part, the background its fill is read against.
     static bool IsValueGraphic(const LxElement& element);
     // A value graphic whose fill is the reading: filled, and no text of its
     // object drawn on it.
@@ -46,6 +53,10 @@ public:
     // with a value: the last filled element drawn before it that holds its
     // middle and is no value graphic, or the canvas.
     static uint32_t StaticBehindColor(const LxGraph& graph, const LxElement& graphic);
+    // What a value graphic is read against: a bar graph's fill against the
+    // bar's empty part while that shows (the level is where the two meet),
+    // any other against StaticBehindColor.
+    static uint32_t ValueBehindColor(const LxGraph& graph, const LxElement& graphic);
     // The frames that show the span a value moves in: rectangles, not
     // filled and not driven themselves, that hold a value graphic whole.
     static std::vector<LxElement*> ValueFrames(const LxGraph& graph);

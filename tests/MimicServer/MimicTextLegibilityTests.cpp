@@ -181,8 +181,8 @@ TEST(MimicTextLegibility, ValueGraphicsStandOutFromWhatTheyLieOn)
     };
     const Expected expected[] = {
         {"the dial's needle on its face", needle, false, face->background(), true},
-        {"the bar's fill", normal, true, Night(0x202020), true},
-        {"the bar's empty part", cover, true, Night(0x202020), true},
+        {"the bar's fill on its empty part", normal, true, Night(0x404040), true},
+        {"the bar's empty part, the fill's background", cover, true, Night(0x202020), false},
         {"the bar's frame", barFrame, false, Night(0x202020), true},
         {"the slider's bar", slider, true, Night(0x202020), true},
         {"the moving marker", data, true, Night(0x202020), true},
@@ -217,6 +217,107 @@ TEST(MimicTextLegibility, ValueGraphicsStandOutFromWhatTheyLieOn)
         EXPECT_EQ(strongest(shown), strongest(before[k]));
     }
     EXPECT_EQ(MimicTextLegibility::KeepValuesVisible(graph), 0);
+}
+
+// The day tank at night: the fill and the bar's empty part both lifted to
+// 3:1 on the page, one as light as the other. The fill is read against the
+// empty part while that shows; a full bar's fill against the page.
+TEST(MimicTextLegibility, ABarsFillIsReadAgainstItsEmptyPart)
+{
+    TestSupport::EnsureQtApplication();
+    constexpr uint32_t kPage = Rgb(7, 4, 4);
+    constexpr uint32_t kBrown = Rgb(137, 76, 0);
+    constexpr uint32_t kRose = Rgb(136, 73, 73);
+    ASSERT_GE(MimicTextLegibility::Ratio(kBrown, kPage), 3.0);
+    ASSERT_GE(MimicTextLegibility::Ratio(kRose, kPage), 3.0);
+    ASSERT_LT(MimicTextLegibility::Ratio(kBrown, kRose), 1.1);
+    struct Case {
+        const char* what;
+        bool coverShown;
+        uint32_t behind;
+    };
+    const Case cases[] = {
+        {"a bar below its top: the fill on the empty part", true, kRose},
+        {"a full bar: the fill on the page", false, kPage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LxGraph graph(nullptr, 1);
+        graph.canvasBackground(kPage);
+        auto* bar = new LxPrimitive(&graph);
+        bar->x(40);
+        bar->y(60);
+        const auto add = [bar](const char* name, double top, double height) {
+            LxElement* element = bar->addElement(LxElement::kRect);
+            element->name(name);
+            element->ry(top);
+            element->rwidth(100);
+            element->rheight(height);
+            element->fillStyle(1);
+            return element;
+        };
+        add("MO:BG:0001", 0, 180)->fillStyle(0);
+        LxElement* low = add("LOW", 144, 36);
+        LxElement* cover = add("SLIDER_DOWN", 0, 120);
+        {
+            const LxGraph::DrivingScope driving(&graph);
+            low->background(kBrown);
+            cover->background(kRose);
+            cover->show(c.coverShown ? 1 : 0);
+        }
+        MimicTextLegibility::KeepValuesVisible(graph);
+        EXPECT_GE(MimicTextLegibility::Ratio(low->background(), c.behind), 3.0);
+        EXPECT_EQ(cover->background(), kRose);
+        // Lighter or darker in its own hue: still more red than green.
+        EXPECT_GT(low->background() & 0xFF, (low->background() >> 8) & 0xFF);
+    }
+}
+
+// The older values page at night: its needles were mended to 3.0:1 on
+// their faces just, and a turned needle's blended edges read below that. A
+// mended needle keeps a margin over 3:1, in its own hue.
+TEST(MimicTextLegibility, AMendedNeedleReadsWithAMarginOnItsFace)
+{
+    TestSupport::EnsureQtApplication();
+    struct Case {
+        const char* what;
+        uint32_t needle;
+        uint32_t face;
+    };
+    const Case cases[] = {
+        {"the cooling dial's orange needle", Rgb(171, 48, 0), Rgb(10, 7, 8)},
+        {"the speed knob's white needle", Rgb(137, 76, 76), Rgb(17, 9, 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(MimicTextLegibility::Ratio(c.needle, c.face), 3.0);
+        LxGraph graph(nullptr, 1);
+        graph.canvasBackground(Rgb(7, 4, 4));
+        auto* dial = new LxPrimitive(&graph);
+        dial->x(180);
+        dial->y(60);
+        LxElement* face = dial->addElement(LxElement::kArc);
+        face->name("MO:DA:0001");
+        face->rwidth(120);
+        face->rheight(120);
+        face->fillStyle(2);
+        face->background(c.face);
+        LxElement* needle = dial->addElement(LxElement::kLine);
+        needle->name("ARROW");
+        needle->rx(60);
+        needle->ry(12);
+        needle->rheight(48);
+        needle->lineWidth(3);
+        {
+            const LxGraph::DrivingScope driving(&graph);
+            needle->rotation(80);
+            needle->foreground(c.needle);
+        }
+        MimicTextLegibility::KeepValuesVisible(graph);
+        EXPECT_GE(MimicTextLegibility::Ratio(needle->foreground(), c.face), 3.4);
+        EXPECT_GT(needle->foreground() & 0xFF, (needle->foreground() >> 16) & 0xFF);
+        EXPECT_EQ(face->background(), c.face);
+    }
 }
 
 // The Misc page's night: the system borders' green frame and the gauge's

@@ -9,6 +9,7 @@
 #include "MimicServer/CMOMoveXY.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/CMimicChannel.h"
+#include "MimicServer/MimicTextLegibility.h"
 #include "OlderPageTestSupport.h"
 #include "TestSupport/LocaleGuard.h"
 #include "TestSupport/QtApplication.h"
@@ -26,6 +27,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -127,6 +129,14 @@ TEST_F(ValueObjectsTest, BarGraphLimitTypesReadTheirLimitsFromTheChannel)
         uint32_t normal;
         uint32_t high;
     };
+    // A state's colour as the page gives it; its red, 2.6:1 on the grey
+    // empty part, made lighter in its own hue until it reads 3:1 there.
+    const auto shows = [](uint32_t shown, uint32_t page) {
+        if (page != 255)
+            return shown == page;
+        return MimicTextLegibility::Ratio(shown, 4210752) >= 3.0 && (shown & 0xFF) == 0xFF
+            && ((shown >> 8) & 0xFF) == (shown >> 16) && (shown >> 16) < 0x80;
+    };
     // The page's limits are 10 and 90, the channel's 30 and 80, over 180.
     const Case cases[] = {
         {2, 54, 36, 65535, 65280, 255}, {4, 54, 18, 65535, 65280, 65280}, {5, 18, 36, 65280, 65280, 255},
@@ -145,11 +155,85 @@ TEST_F(ValueObjectsTest, BarGraphLimitTypesReadTheirLimitsFromTheChannel)
         EXPECT_NEAR(Element(bar, "LOW")->ry(), 180 - c.lowHeight, 1e-9);
         EXPECT_NEAR(Element(bar, "NORM")->ry(), c.highHeight, 1e-9);
         EXPECT_EQ(Element(bar, "HIGH")->ry(), 0);
-        EXPECT_EQ(Element(bar, "LOW")->background(), c.low);
-        EXPECT_EQ(Element(bar, "NORM")->background(), c.normal);
-        EXPECT_EQ(Element(bar, "HIGH")->background(), c.high);
+        EXPECT_TRUE(shows(Element(bar, "LOW")->background(), c.low));
+        EXPECT_TRUE(shows(Element(bar, "NORM")->background(), c.normal));
+        EXPECT_TRUE(shows(Element(bar, "HIGH")->background(), c.high));
         EXPECT_EQ(Element(bar, "SLIDER_DOWN")->background(), 4210752u);
         EXPECT_EQ(Element(bar, "LOW")->fillStyle(), 1);
+    }
+}
+
+// The day tank at night: the scheme darkened the fill and the empty part
+// alike, and the page's mend lifted both to 3:1 on the page, one as light as
+// the other (1.0:1). The level is where the fill meets the empty part: each
+// zone reads 3:1 on it in every scheme, in its own hue, and a colour that
+// already reads is drawn as the page gives it; the empty part keeps its own.
+TEST_F(ValueObjectsTest, BarGraphFillReadsOnItsEmptyPartInEveryScheme)
+{
+    // Each scheme's dimming of a colour (0x00BBGGRR): dusk -40 %, night
+    // -80 %, -90 %, -90 %.
+    const auto dim = [](uint32_t color, double red, double others) {
+        const auto one = [](uint32_t x, double f) { return static_cast<uint32_t>(std::lround(x * (1 + f))); };
+        return one(color & 0xFF, red) | one((color >> 8) & 0xFF, others) << 8 | one(color >> 16, others) << 16;
+    };
+    const auto dusk = [&dim](uint32_t color) { return dim(color, -0.4, -0.4); };
+    const auto night = [&dim](uint32_t color) { return dim(color, -0.8, -0.9); };
+    constexpr uint32_t kGreen = 0x00FF00;
+    constexpr uint32_t kYellow = 0x00FFFF;
+    constexpr uint32_t kRed = 0x0000FF;
+    constexpr uint32_t kGrey = 0x404040;
+    struct Case {
+        const char* what;
+        uint32_t fill;
+        uint32_t cover;
+        bool reads; // as the scheme gives it
+    };
+    const Case cases[] = {
+        {"day: green on grey", kGreen, kGrey, true},
+        {"day: yellow on grey", kYellow, kGrey, true},
+        {"day: red on grey", kRed, kGrey, false},
+        {"dusk: green on grey", dusk(kGreen), dusk(kGrey), true},
+        {"dusk: yellow on grey", dusk(kYellow), dusk(kGrey), true},
+        {"dusk: red on grey", dusk(kRed), dusk(kGrey), false},
+        {"night: green on grey", night(kGreen), night(kGrey), false},
+        {"night: yellow on grey", night(kYellow), night(kGrey), false},
+        {"night: red on grey", night(kRed), night(kGrey), false},
+        {"night: the walk's brown on rose", 0x004C89, 0x494988, false},
+    };
+    const auto strongest = [](uint32_t c) {
+        const std::array<uint32_t, 3> all{c & 0xFF, (c >> 8) & 0xFF, c >> 16};
+        return std::max_element(all.begin(), all.end()) - all.begin();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(MimicTextLegibility::Ratio(c.fill, c.cover) >= 3.0, c.reads);
+        const std::string fill = std::to_string(c.fill);
+        std::string body = BarGraph(0, 100, 0);
+        body.replace(body.find("@65280@65535@255@4210752@"), 25,
+                     "@" + fill + "@" + fill + "@" + fill + "@" + std::to_string(c.cover) + "@");
+        LoadBody(body);
+        channels.Set({.number = 500, .value = 50, .limit1 = 30, .limit2 = 80, .limitType = 2});
+        auto* bar = Object<CMOBarGraph>(u"MO:BG:0001");
+        ASSERT_NE(bar, nullptr);
+        // Laid out once the channel's limits come, and again by a scheme.
+        for (const bool scheme : {false, true}) {
+            SCOPED_TRACE(scheme ? "after a scheme" : "after the limits");
+            if (scheme)
+                bar->ApplyColorScheme();
+            else
+                bar->Refresh(&channels.context, true);
+            const uint32_t cover = Element(bar, "SLIDER_DOWN")->background();
+            EXPECT_EQ(cover, c.cover);
+            for (const char* zone : {"LOW", "NORM", "HIGH"}) {
+                SCOPED_TRACE(zone);
+                const uint32_t shown = Element(bar, zone)->background();
+                EXPECT_GE(MimicTextLegibility::Ratio(shown, cover), 3.0);
+                EXPECT_EQ(strongest(shown), strongest(c.fill));
+                if (c.reads) {
+                    EXPECT_EQ(shown, c.fill);
+                }
+            }
+        }
     }
 }
 
@@ -761,7 +845,13 @@ TEST_F(ValuesPageTest, BarGraphCoverFollowsTheLevelOverItsZones)
     const QColor cover(0x40, 0x40, 0x40);
     const QColor normal(0x00, 0xFF, 0x00);
     const QColor first(0xFF, 0xFF, 0x00);
-    const QColor second(0xFF, 0x00, 0x00);
+    // The page's red, 2.6:1 on the grey cover, made lighter in its own hue
+    // until it reads 3:1 there.
+    const auto second = [](const QColor& shown) {
+        const auto colorRef = static_cast<uint32_t>(shown.red() | shown.green() << 8 | shown.blue() << 16);
+        return shown.red() == 0xFF && shown.green() == shown.blue() && shown.green() < 0x80
+            && MimicTextLegibility::Ratio(colorRef, 0x404040) >= 3.0;
+    };
     for (double level : {30.0, 75.0, 5.0}) {
         SCOPED_TRACE(level);
         channels.SetValue(1009, level);
@@ -780,7 +870,7 @@ TEST_F(ValuesPageTest, BarGraphCoverFollowsTheLevelOverItsZones)
     }
     channels.SetValue(1009, 100);
     const QImage full = Render();
-    EXPECT_TRUE(Near(PixelAt(full, 90, 60 + 5), second));
+    EXPECT_TRUE(second(PixelAt(full, 90, 60 + 5))) << PixelAt(full, 90, 60 + 5).name().toStdString();
     EXPECT_TRUE(Near(PixelAt(full, 90, 60 + 100), normal));
 }
 

@@ -1222,6 +1222,74 @@ TEST(ScreenChecks, AnOlderPagesValueGraphicsAreReadAgainstWhatLiesBehindThem)
     }
 }
 
+// The day tank at night: its fill and its empty part each read 3:1 on the
+// page, and 1.0:1 on each other, where the level is. The fill is read
+// against the empty part while that shows, against the page when the bar is
+// full; the empty part is the fill's background, no reading of its own.
+TEST(ScreenChecks, AnOlderBarsFillIsReadAgainstItsEmptyPart)
+{
+    struct Case {
+        const char* name;
+        uint32_t fill; // 0x00BBGGRR
+        bool coverShown;
+        bool finding;
+    };
+    constexpr uint32_t kBrown = 0x00004C89;
+    const Case cases[] = {
+        {"a brown fill under a rose empty part", kBrown, true, true},
+        {"a light orange fill under a rose empty part", 0x0040C0FF, true, false},
+        {"a brown fill of a full bar on the page", kBrown, false, false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        OlderNightWindow fixture(300, 300);
+        QWidget& window = fixture.window;
+        OlderView& view = fixture.view;
+        auto* bar = new LxPrimitive(&view.graph);
+        bar->x(40);
+        bar->y(40);
+        const auto add = [bar](const char* name, double top, double height) {
+            LxElement* element = bar->addElement(LxElement::kRect);
+            element->name(name);
+            element->ry(top);
+            element->rwidth(100);
+            element->rheight(height);
+            element->fillStyle(1);
+            return element;
+        };
+        LxElement* frame = add("MO:BG:0001", 0, 180);
+        frame->fillStyle(0);
+        frame->foreground(0x00C0C0C0);
+        LxElement* low = add("LOW", 144, 36);
+        LxElement* normal = add("NORM", 36, 108);
+        LxElement* cover = add("SLIDER_DOWN", 0, 120);
+        {
+            const LxGraph::DrivingScope driving(&view.graph);
+            for (LxElement* zone : {low, normal}) {
+                zone->background(one.fill);
+                zone->foreground(one.fill);
+            }
+            cover->background(0x00494988);
+            cover->foreground(0x00494988);
+            cover->show(one.coverShown ? 1 : 0);
+        }
+        window.show();
+        QApplication::processEvents();
+        const std::vector<ScreenChecks::ShownGraphic> graphics
+            = ScreenChecks::OlderPageGraphics(view.graph, view, window);
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, fixture.Picture());
+        const bool found = std::any_of(findings.begin(), findings.end(), [](const Finding& finding) {
+            return finding.owner == QStringLiteral("LxValue MO:BG:0001 NORM")
+                && finding.rule.startsWith(QStringLiteral("graphic contrast"));
+        });
+        EXPECT_EQ(found, one.finding) << Describe(findings).toStdString();
+        EXPECT_FALSE(std::any_of(graphics.begin(), graphics.end(), [](const ScreenChecks::ShownGraphic& graphic) {
+            return graphic.owner.contains(QStringLiteral("SLIDER_DOWN"));
+        })) << "the empty part is the fill's background";
+    }
+}
+
 // The alarm line's night: the block that flashes an alarm not acknowledged
 // sank into the line it flashes on.
 TEST(ScreenChecks, ABlockOnAListedLineIsReadAgainstTheLine)

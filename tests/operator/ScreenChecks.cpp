@@ -1241,7 +1241,8 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
                                         toWindow(QRectF(x, y, width, height)), drawn, colourOf(tag->background())});
             } else if (value && (width > 0 || height > 0)) {
                 // Read against what the page paints behind it that does not
-                // move with a value.
+                // move with a value, a bar's fill against the bar's empty
+                // part.
                 const bool fill = MimicTextLegibility::IsValueFill(*element);
                 if (filled && !fill && element->lineWidth() == 0)
                     continue;
@@ -1249,7 +1250,7 @@ std::vector<ShownGraphic> OlderPageGraphics(const LxGraph& graph, const QWidget&
                 graphics.push_back({QStringLiteral("LxValue %1 %2").arg(name, own),
                                     toWindow(QRectF(x - half, y - half, width + 2 * half, height + 2 * half)),
                                     colourOf(fill ? element->background() : element->foreground()),
-                                    colourOf(MimicTextLegibility::StaticBehindColor(graph, *element))});
+                                    colourOf(MimicTextLegibility::ValueBehindColor(graph, *element))});
             } else if ((border && element->graphicClass() == LxElement::kRect)
                        || (!gauge && IsGaugeRim(gaugeCentres, x, y, width, height, *element))) {
                 // A frame that carries a state is read against what lies
