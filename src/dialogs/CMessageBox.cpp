@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -55,20 +54,3 @@ int CMessageBox::DoModal()
 }
 
 void CMessageBox::reject() { done(kIdCancel); }
-
-void CMessageBox::keyPressEvent(QKeyEvent* event)
-{
-    // The underlined digit alone answers: the station's keyboard filter takes
-    // every key pressed with Alt before a window sees it.
-    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (event->key() == Qt::Key_1) {
-            _ok->click();
-            return;
-        }
-        if (event->key() == Qt::Key_0) {
-            _cancel->click();
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
-}

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 
 // The program's small modal question or information box: a message, an icon
-// and the buttons "&1 OK" and "&0 Cancel", which the digits 1 and 0 press, under
+// and the buttons "&1 OK" and "&0 Cancel", which the digits 1 and 0 press
+// (DigitMnemonics), under
 // the program's name. GUI thread.
 class CMessageBox : public QDialog {
 public:
@@ -40,9 +40,6 @@ public:
     QLabel* IconControl() const { return _icon; }
     QPushButton* OkButton() const { return _ok; }
     QPushButton* CancelButton() const { return _cancel; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLabel* _message;

@@ -75,6 +75,7 @@ Program::Program(std::vector<std::string> arguments, ScreenshotRequest screensho
 {
     KeepFreedMemoryBetweenPaints();
     _dialogFocusReturn.Install();
+    _digitMnemonics.Install();
     // A page's web browser that cannot start says why in the diagnostic log.
     Drawing::Windows::WebBrowser::SetDiagnosticLog([](const std::string& line) {
         CQORLog::AddLog(line, CQORLog::kReportError, "WebBrowser::OnAddedToPlayWindow");

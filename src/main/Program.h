@@ -8,6 +8,7 @@
 #include "app/IMainFrameFactory.h"
 #include "app/IQuitRequest.h"
 #include "app/desktop/DialogFocusReturn.h"
+#include "app/desktop/DigitMnemonics.h"
 #include "app/desktop/QtPaletteSystemColors.h"
 #include "app/desktop/QtSoundPlayer.h"
 #include "app/servers/ServerList.h"
@@ -92,6 +93,7 @@ private:
 
     // Every dialog, whoever shows it, hands the keyboard back when it closes.
     DialogFocusReturn _dialogFocusReturn;
+    DigitMnemonics _digitMnemonics;
     platform::QtMessageBox _messageBox;
     QtSoundPlayer _soundPlayer;
     // The display colours the colour schemes dim: this program's palette.

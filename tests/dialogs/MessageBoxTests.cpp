@@ -1,4 +1,5 @@
 #include "TestSupport/QtApplication.h"
+#include "app/desktop/DigitMnemonics.h"
 #include "dialogs/CMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,8 @@ TEST_F(MessageBoxTest, EscapeOrClosingCancels)
 // reaches the box: the keyboard filter takes it).
 TEST_F(MessageBoxTest, TheUnderlinedDigitAnswers)
 {
+    DigitMnemonics mnemonics;
+    mnemonics.Install();
     constexpr int kUnanswered = 99;
     struct Case {
         Qt::Key key;

@@ -22,6 +22,8 @@
 #include "frame/bars/CRebarCtrl.h"
 #include "frame/bars/CZEVButton.h"
 #include "frame/commands/FrameCommands.h"
+#include "frame/logfiles/CDialogSelectLogFile.h"
+#include "frame/logfiles/LogFileWindows.h"
 #include "frame/textpages/CAlarmXXXListDlg.h"
 #include "frame/textpages/CLastAlarmView.h"
 #include "frame/textpages/CLastAlarmXXXView.h"
@@ -35,6 +37,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -426,6 +429,35 @@ TEST(OperatorSuite, TheDemandLogBoxAnswersItsUnderlinedZero)
     const auto met = TakeMet();
     EXPECT_FALSE(AnyMessage(met)) << MetTexts(met);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The log file chooser's "2 Cancel" answers its underlined 2 pressed alone
+// on a button, as the operator's keyboard gives it; on the list the 2 is
+// the list's own.
+TEST(OperatorSuite, TheLogFileChooserAnswersItsUnderlinedDigit)
+{
+    TakeMet();
+    ASSERT_TRUE(ChooseMenuCommand(FrameCommands::kLogFileChooser, [] { TypeKey(Qt::Key_F7); }));
+    QPointer<CDialogSelectLogFile> chooser;
+    ASSERT_TRUE(WaitFor([&] {
+        chooser = MainFrame()->LogFiles().Chooser();
+        return chooser != nullptr && chooser->isVisible();
+    }));
+    const auto press = [&chooser](Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr && focus->window() == chooser ? focus : chooser.data(), key);
+    };
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == chooser->ListBox(); }, kWaitMs));
+    press(Qt::Key_2);
+    Settle(300);
+    ASSERT_FALSE(chooser.isNull());
+    EXPECT_TRUE(chooser->isVisible()) << "the list's 2 closed the chooser";
+    press(Qt::Key_Tab);
+    press(Qt::Key_2);
+    EXPECT_TRUE(WaitFor([&] { return chooser.isNull() || !chooser->isVisible(); }, kWaitMs))
+        << "the 2 left the chooser open";
+    const auto met = TakeMet();
+    EXPECT_FALSE(AnyMessage(met)) << MetTexts(met);
 }
 
 // The Last Alarms page's filter panel, used and closed by the operator,
