@@ -5,8 +5,12 @@
 #include "MimicServer/CMOBarGraph.h"
 #include "MimicServer/CMimic.h"
 #include "MimicServer/MimicDataSource.h"
+#include "app/desktop/IMainFrame.h"
 
 #include <cstring>
+
+// The station follows the patrol warning by this kind.
+static_assert(CMOSystemBorder::kPatrolTimer == IMainFrame::kPatrolTimerBorder);
 
 CMOSystemBorder::CMOSystemBorder()
     : CMimicObject(u"SB")

@@ -10,8 +10,7 @@ class QPushButton;
 
 // The program's small modal question or information box: a message, an icon
 // and the buttons "&1 OK" and "&0 Cancel", which the digits 1 and 0 press
-// (DigitMnemonics), under
-// the program's name. GUI thread.
+// (DigitMnemonics), under the program's name. GUI thread.
 class CMessageBox : public QDialog {
 public:
     static constexpr int kIdOk = 1;
