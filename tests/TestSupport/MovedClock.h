@@ -23,6 +23,15 @@
 
 extern char** environ;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZV_MOVED_CLOCK_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZV_MOVED_CLOCK_SANITIZED 1
+#endif
+
 namespace movedclock {
 
 constexpr int64_t kStartOffsetSeconds = -400LL * 24 * 3600;
@@ -71,6 +80,10 @@ inline std::string FakeTimeLibrary()
 // scripts/install-deps.sh; without it the case fails and says so.
 inline void RunCurrentCaseMoved()
 {
+#ifdef ZV_MOVED_CLOCK_SANITIZED
+    // A sanitizer's runtime intercepts what the preloaded library does.
+    GTEST_SKIP() << "a sanitizer build runs no moved clock";
+#endif
     const std::string library = FakeTimeLibrary();
     ASSERT_FALSE(library.empty()) << "libfaketime is missing: run scripts/install-deps.sh";
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
