@@ -29,6 +29,7 @@ PACKAGES=(
   clang-format-14  # the format check
   poppler-utils  # pdftotext: the printing tests read back the PDF they print
   openssl  # the IO link's TLS test makes its CAs and certificates
+  libfaketime  # the stop tests of the chat client and the IO link run again under a moved clock, as the operator runs move it
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libgstrtspserver-1.0-dev libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # camera pictures (FFmpeg) and their loopback RTSP test server
 )
 

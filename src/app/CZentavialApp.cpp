@@ -722,15 +722,17 @@ HRESULT CZentavialApp::ReadChannelList(int32_t listKind, int32_t firstIndex, int
     return S_OK;
 }
 
-HRESULT CZentavialApp::GetSummaryListDetails(int32_t second, int32_t maximumCount,
-                                             std::vector<AlarmSummaryRecord>& records, int32_t& value,
-                                             const std::chrono::local_seconds* fromTime,
-                                             const std::chrono::local_seconds* toTime, const GroupTable* groups,
-                                             int32_t rangeCount, const ChannelRange* ranges)
+CZentavialApp::ListRead CZentavialApp::GetSummaryListDetails(int32_t second, int32_t maximumCount,
+                                                             std::vector<AlarmSummaryRecord>& records, int32_t& value,
+                                                             const std::chrono::local_seconds* fromTime,
+                                                             const std::chrono::local_seconds* toTime,
+                                                             const GroupTable* groups, int32_t rangeCount,
+                                                             const ChannelRange* ranges)
 {
-    ListReads().GetSummaryListDetails(second, maximumCount, records, value, fromTime, toTime, groups, rangeCount,
-                                      ranges);
-    return S_OK;
+    return ListReads().GetSummaryListDetails(second, maximumCount, records, value, fromTime, toTime, groups, rangeCount,
+                                             ranges)
+        ? ListRead::kRead
+        : ListRead::kFailed;
 }
 
 HRESULT CZentavialApp::GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
@@ -749,12 +751,14 @@ HRESULT CZentavialApp::GetGroupChannels(int32_t group, int32_t firstPosition, in
     return S_OK;
 }
 
-HRESULT CZentavialApp::GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                                      int32_t& total, std::chrono::local_seconds fromTime,
-                                      std::chrono::local_seconds toTime, const OperatorLogFilter& filter)
+CZentavialApp::ListRead CZentavialApp::GetOperatorLog(int32_t firstRow, int32_t rowCount,
+                                                      std::vector<OperatorLogReadEntry>& entries, int32_t& total,
+                                                      std::chrono::local_seconds fromTime,
+                                                      std::chrono::local_seconds toTime,
+                                                      const OperatorLogFilter& filter)
 {
-    ListReads().GetOperatorLog(firstRow, rowCount, entries, total, fromTime, toTime, filter);
-    return S_OK;
+    return ListReads().GetOperatorLog(firstRow, rowCount, entries, total, fromTime, toTime, filter) ? ListRead::kRead
+                                                                                                    : ListRead::kFailed;
 }
 
 int32_t CZentavialApp::AuthenticateUser(const Drawing::StringBuffer& userName, const Drawing::StringBuffer& password,

@@ -20,8 +20,6 @@ namespace rpc = zentavial::ioserver;
 constexpr int kMaxMessageBytes = 16 * 1024 * 1024;
 constexpr int64_t kWatchStepMs = 100;
 
-// On the monotonic clock, so that a step of the PC's clock neither ends a
-// wait early nor stretches it.
 std::shared_ptr<grpc::ChannelCredentials> Credentials(const IoLinkTls& tls)
 {
     if (!tls.enabled)
@@ -37,6 +35,8 @@ std::shared_ptr<grpc::ChannelCredentials> Credentials(const IoLinkTls& tls)
     return grpc::SslCredentials(options);
 }
 
+// On the monotonic clock, so that a step of the PC's clock neither ends a
+// wait early nor stretches it.
 gpr_timespec DeadlineIn(int64_t ms)
 {
     return gpr_time_add(gpr_now(GPR_CLOCK_MONOTONIC), gpr_time_from_millis(ms < 1 ? 1 : ms, GPR_TIMESPAN));
@@ -97,19 +97,18 @@ void GrpcIoTransport::StopWatcher()
 {
     if (!_watcher.joinable())
         return;
-    _stopWatcher = true;
+    _watcherStop->Raise();
     _watcher.join();
-    _stopWatcher = false;
+    _watcherStop.reset();
 }
 
-void GrpcIoTransport::Watch(std::shared_ptr<Link> link, uint64_t generation)
+void GrpcIoTransport::Watch(std::shared_ptr<Link> link, uint64_t generation, platform::StopSignal& stop)
 {
-    grpc_connectivity_state state = GRPC_CHANNEL_READY;
-    while (!_stopWatcher) {
-        if (!link->channel->WaitForStateChange(state, DeadlineIn(kWatchStepMs)))
-            continue;
-        state = link->channel->GetState(false);
-        if (state != GRPC_CHANNEL_READY) {
+    // The state is looked at between short sleeps, not waited for: a wait on
+    // the channel ends only at its deadline, which a clock step stretches,
+    // and the program's end waits for this thread.
+    while (stop.Sleep(std::chrono::milliseconds(kWatchStepMs))) {
+        if (link->channel->GetState(false) != GRPC_CHANNEL_READY) {
             ChangeState(IoLinkState::Lost, generation);
             return;
         }
@@ -178,7 +177,8 @@ bool GrpcIoTransport::Connect()
         _link = link;
     }
     ChangeState(IoLinkState::Connected, generation);
-    _watcher = std::thread([this, link, generation] { Watch(link, generation); });
+    _watcherStop = std::make_unique<platform::StopSignal>();
+    _watcher = std::thread([this, link, generation, stop = _watcherStop.get()] { Watch(link, generation, *stop); });
     return true;
 }
 

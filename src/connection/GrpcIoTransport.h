@@ -4,8 +4,8 @@
 #include "connection/IoCallTimeout.h"
 #include "connection/IoLinkState.h"
 #include "connection/IoLinkTls.h"
+#include "platform/StopSignal.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,7 +60,7 @@ private:
     struct Link;
 
     void StopWatcher();
-    void Watch(std::shared_ptr<Link> link, uint64_t generation);
+    void Watch(std::shared_ptr<Link> link, uint64_t generation, platform::StopSignal& stop);
     // Moves to the state while the generation is the current one; a loss
     // only ends a connected link.
     void ChangeState(IoLinkState state, uint64_t generation);
@@ -73,5 +73,6 @@ private:
     IoLinkState _state = IoLinkState::Disconnected;
     std::shared_ptr<const StateObserver> _observer;
     std::thread _watcher;
-    std::atomic<bool> _stopWatcher{false};
+    // The running watcher's stop, made with it.
+    std::unique_ptr<platform::StopSignal> _watcherStop;
 };

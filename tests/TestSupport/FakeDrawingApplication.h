@@ -475,14 +475,16 @@ public:
             ? readChannelList(listKind, first, count, filter, entries, values, configurations, summary)
             : S_OK;
     }
-    HRESULT GetSummaryListDetails(int32_t first, int32_t count, std::vector<AlarmSummaryRecord>& records,
-                                  int32_t& total, const std::chrono::local_seconds* from,
-                                  const std::chrono::local_seconds* to, const GroupTable* groups, int32_t rangeCount,
-                                  const ChannelRange* ranges) override
+    // The day reads' hooks answer a failed read with a failed HRESULT.
+    ListRead GetSummaryListDetails(int32_t first, int32_t count, std::vector<AlarmSummaryRecord>& records,
+                                   int32_t& total, const std::chrono::local_seconds* from,
+                                   const std::chrono::local_seconds* to, const GroupTable* groups, int32_t rangeCount,
+                                   const ChannelRange* ranges) override
     {
-        return getSummaryListDetails
+        const HRESULT result = getSummaryListDetails
             ? getSummaryListDetails(first, count, records, total, from, to, groups, rangeCount, ranges)
             : S_OK;
+        return SUCCEEDED(result) ? ListRead::kRead : ListRead::kFailed;
     }
     HRESULT GetSummaryList(int32_t first, int32_t capacity, int32_t& total,
                            std::vector<AlarmSummaryRecord>& records) override
@@ -575,11 +577,13 @@ public:
     std::function<HRESULT(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t&, std::chrono::local_seconds,
                           std::chrono::local_seconds, const OperatorLogFilter&)>
         getOperatorLog;
-    HRESULT GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                           int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
-                           const OperatorLogFilter& filter) override
+    ListRead GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                            int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
+                            const OperatorLogFilter& filter) override
     {
-        return getOperatorLog ? getOperatorLog(firstRow, rowCount, entries, total, fromTime, toTime, filter) : S_OK;
+        const HRESULT result
+            = getOperatorLog ? getOperatorLog(firstRow, rowCount, entries, total, fromTime, toTime, filter) : S_OK;
+        return SUCCEEDED(result) ? ListRead::kRead : ListRead::kFailed;
     }
     std::function<HRESULT(int32_t, int32_t, int32_t&, std::vector<EasPageEntry>&)> getPanelEasPageData;
     std::function<int32_t(std::vector<PageCycleEntry>&)> getGroupOverviewEntries;

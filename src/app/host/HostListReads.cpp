@@ -106,7 +106,7 @@ void HostListReads::ReadChannelList(int32_t listKind, int32_t firstIndex, int32_
     });
 }
 
-void HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
+bool HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
                                           std::vector<AlarmSummaryRecord>& records, int32_t& value,
                                           const std::chrono::local_seconds* fromTime,
                                           const std::chrono::local_seconds* toTime, const GroupTable* groups,
@@ -122,6 +122,7 @@ void HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
         from = serverSeconds(*fromTime);
     if (toTime != nullptr)
         to = serverSeconds(*toTime);
+    bool ok = false;
     platform::RunOnThreadPoolAndWait([&] {
         const ChannelRange allChannels{kFirstSummaryChannel, kLastSummaryChannel};
         if (ranges == nullptr || rangeCount <= 0) {
@@ -135,12 +136,13 @@ void HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
             groups = &showGroups;
         }
         int32_t count = 0;
-        const bool ok = _services.connection != nullptr
+        ok = _services.connection != nullptr
             && _services.connection->GetSummaryListDetails(
                 _services.useAltLanguage, second, static_cast<int32_t>(records.size()), groups, from ? &*from : nullptr,
                 to ? &*to : nullptr, rangeCount, ranges, value, DataOrNull(records), count);
         KeepAnswered(ok, count, records);
     });
+    return ok;
 }
 
 void HostListReads::GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
@@ -184,7 +186,7 @@ void HostListReads::GetGroupChannels(int32_t group, int32_t firstPosition, int32
     });
 }
 
-void HostListReads::GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+bool HostListReads::GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
                                    int32_t& total, std::chrono::local_seconds fromTime,
                                    std::chrono::local_seconds toTime, const OperatorLogFilter& filter)
 {
@@ -192,16 +194,18 @@ void HostListReads::GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vect
     // The method carries 32-bit second counts.
     const auto from = static_cast<int32_t>(ServerTime(fromTime).time_since_epoch().count());
     const auto to = static_cast<int32_t>(ServerTime(toTime).time_since_epoch().count());
+    bool ok = false;
     platform::RunOnThreadPoolAndWait([&] {
         int32_t count = 0;
         int32_t answeredTotal = 0;
-        const bool ok = _services.connection != nullptr
+        ok = _services.connection != nullptr
             && _services.connection->GetOperatorLog(firstRow, static_cast<int32_t>(entries.size()), filter,
                                                     answeredTotal, count, DataOrNull(entries), from, to);
         KeepAnswered(ok, count, entries);
         if (ok)
             total = answeredTotal;
     });
+    return ok;
 }
 
 void HostListReads::ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,

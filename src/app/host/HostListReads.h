@@ -47,20 +47,21 @@ public:
     void ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount, const AlarmListFilter* filter,
                          std::vector<AlarmListEntry>& entries, ChannelUpdateRecords& values,
                          ChannelConfigurationRecords& configurations, AlarmListSummary& summary);
-    // from and to: readings of the display zone.
-    void GetSummaryListDetails(int32_t second, int32_t maximumCount, std::vector<AlarmSummaryRecord>& records,
-                               int32_t& value, const std::chrono::local_seconds* fromTime,
-                               const std::chrono::local_seconds* toTime, const GroupTable* groups, int32_t rangeCount,
-                               const ChannelRange* ranges);
+    // from and to: readings of the display zone. False: the read failed.
+    [[nodiscard]] bool GetSummaryListDetails(int32_t second, int32_t maximumCount,
+                                             std::vector<AlarmSummaryRecord>& records, int32_t& value,
+                                             const std::chrono::local_seconds* fromTime,
+                                             const std::chrono::local_seconds* toTime, const GroupTable* groups,
+                                             int32_t rangeCount, const ChannelRange* ranges);
     void GetSummaryList(int32_t second, int32_t capacity, int32_t& value, std::vector<AlarmSummaryRecord>& records);
     void GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
                           std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                           ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName);
     // from and to: readings of the display zone; total is written only when
-    // the server answers.
-    void GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries, int32_t& total,
-                        std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
-                        const OperatorLogFilter& filter);
+    // the server answers. False: the read failed.
+    [[nodiscard]] bool GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                                      int32_t& total, std::chrono::local_seconds fromTime,
+                                      std::chrono::local_seconds toTime, const OperatorLogFilter& filter);
     void ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                            ChannelConfigurationRecords& configurations);
     void GetPanelEasPageData(int32_t pageSelector, int32_t capacity, int32_t& value,

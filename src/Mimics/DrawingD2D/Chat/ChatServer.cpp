@@ -72,11 +72,10 @@ ChatServer::~ChatServer()
 {
     {
         std::lock_guard lock(_callLock);
-        _stop = true;
+        _stop.Raise();
         if (_call)
             _call->context.TryCancel();
     }
-    _stopSignal.notify_all();
     _reader.join();
 }
 
@@ -146,27 +145,25 @@ void ChatServer::RemoveConsumer(void* context)
     _consumers.erase(context);
 }
 
-void ChatServer::Pause(std::chrono::milliseconds duration)
-{
-    std::unique_lock lock(_callLock);
-    _stopSignal.wait_for(lock, duration, [this] { return _stop.load(); });
-}
+void ChatServer::Pause(std::chrono::milliseconds duration) { _stop.Sleep(duration); }
 
 bool ChatServer::WaitForChannel()
 {
-    grpc_connectivity_state state = _connection->channel->GetState(true);
-    const gpr_timespec deadline = DeadlineAfter(kChannelWaitMs);
-    while (state != GRPC_CHANNEL_READY) {
-        if (_stop || !_connection->channel->WaitForStateChange(state, deadline))
+    // The channel's state is looked at between short sleeps, not waited for:
+    // a wait on the channel ends only at its deadline, which a clock step
+    // stretches, and the page that ends this reader waits for it.
+    for (int polls = 0; polls < kChannelWaitMs / kChannelPollMs; ++polls) {
+        if (_connection->channel->GetState(true) == GRPC_CHANNEL_READY)
+            return true;
+        if (!_stop.Sleep(std::chrono::milliseconds(kChannelPollMs)))
             return false;
-        state = _connection->channel->GetState(true);
     }
-    return true;
+    return _connection->channel->GetState(true) == GRPC_CHANNEL_READY;
 }
 
 void ChatServer::ReadMessages()
 {
-    while (!_stop) {
+    while (!_stop.IsRaised()) {
         if (!WaitForChannel()) {
             _connectionState = kDisconnected;
             continue;
@@ -187,7 +184,7 @@ void ChatServer::RunJoin()
     {
         std::lock_guard lock(_callLock);
         EndCall();
-        if (_stop)
+        if (_stop.IsRaised())
             return;
         _queue = std::make_unique<grpc::CompletionQueue>();
         _call = std::make_unique<JoinCall>();
@@ -223,7 +220,7 @@ void ChatServer::RunJoin()
         if (!ok || tag != call)
             break;
         TakeMessage(call->message);
-        if (_stop)
+        if (_stop.IsRaised())
             break;
         call->reader->Read(&call->message, call);
     }

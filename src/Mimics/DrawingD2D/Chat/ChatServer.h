@@ -2,10 +2,10 @@
 
 #include "Mimics/DrawingD2D/Chat/ChatMessage.h"
 #include "Mimics/DrawingD2D/Chat/IChatServer.h"
+#include "platform/StopSignal.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,6 +36,8 @@ public:
     static constexpr int kMinTimeBetweenPingsMs = 1000;
     static constexpr int kReconnectBackoffMs = 1000;
     static constexpr int kChannelWaitMs = 1000;
+    // How often the channel's state is looked at while it is not ready.
+    static constexpr int kChannelPollMs = 50;
     // A server that takes the call but never answers must not hold the
     // operator's screen for ever.
     static constexpr int kUpdateStatusDeadlineMs = 3000;
@@ -80,13 +82,13 @@ private:
     std::mutex _callLock;
     std::unique_ptr<grpc::CompletionQueue> _queue;
     std::unique_ptr<JoinCall> _call;
-    std::condition_variable _stopSignal;
 
     std::mutex _consumerLock;
     std::map<int32_t, std::shared_ptr<ChatMessage>> _messages;
     std::unordered_map<void*, ChatMessageConsumer> _consumers;
 
-    std::atomic<bool> _stop{false};
+    // Raised under the call lock; ends the reader's sleeps at once.
+    platform::StopSignal _stop;
     std::atomic<int32_t> _unreadCount{0};
     std::atomic<int32_t> _readCount{0};
     std::atomic<int32_t> _connectionState{kNotJoined};

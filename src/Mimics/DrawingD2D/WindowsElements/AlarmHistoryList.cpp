@@ -208,11 +208,11 @@ bool AlarmHistoryList::ParseChannelFilter(const StringBuffer& text, std::vector<
     return any;
 }
 
-int32_t AlarmHistoryList::QueryDay(uint32_t first, uint32_t count)
+std::optional<AlarmHistoryList::DayRows> AlarmHistoryList::QueryDay(const std::tm& day, uint32_t first, uint32_t count)
 {
     IEditorZentavialApplication* host = Host();
-    DRAWING_CHECK_OR_RETURN(host != nullptr, 0);
-    std::tm start = _shownDay;
+    DRAWING_CHECK_OR_RETURN(host != nullptr, std::nullopt);
+    std::tm start = day;
     start.tm_hour = 0;
     start.tm_min = 0;
     start.tm_sec = 0;
@@ -227,20 +227,22 @@ int32_t AlarmHistoryList::QueryDay(uint32_t first, uint32_t count)
     const bool withGroups = ParseGroupFilter(_groupFilter, groups);
     std::vector<ChannelRange> ranges;
     const bool withRanges = ParseChannelFilter(_channelFilter, ranges);
-    int32_t total = 0;
-    host->GetSummaryListDetails(static_cast<int32_t>(first), static_cast<int32_t>(count), _records, total, &from, &to,
-                                withGroups ? &groups : nullptr, static_cast<int32_t>(ranges.size()),
-                                withRanges ? ranges.data() : nullptr);
-    DropEmptyRecords();
-    return total;
+    DayRows rows;
+    if (host->GetSummaryListDetails(static_cast<int32_t>(first), static_cast<int32_t>(count), rows.records, rows.total,
+                                    &from, &to, withGroups ? &groups : nullptr, static_cast<int32_t>(ranges.size()),
+                                    withRanges ? ranges.data() : nullptr)
+        == IEditorZentavialApplication::ListRead::kFailed)
+        return std::nullopt;
+    DropEmptyRecords(rows.records);
+    return rows;
 }
 
-void AlarmHistoryList::DropEmptyRecords()
+void AlarmHistoryList::DropEmptyRecords(std::vector<AlarmSummaryRecord>& records)
 {
     // The host's answer may keep the unused tail of the caller's room; a
     // record without a time text is such an empty one.
-    while (!_records.empty() && _records.back().text48[0] == 0)
-        _records.pop_back();
+    while (!records.empty() && records.back().text48[0] == 0)
+        records.pop_back();
 }
 
 void AlarmHistoryList::Query(uint32_t first, uint32_t count)
@@ -250,14 +252,17 @@ void AlarmHistoryList::Query(uint32_t first, uint32_t count)
     _filterChanged = false;
     int32_t total = 0;
     if (_dayMode) {
-        total = QueryDay(first, count);
+        std::optional<DayRows> rows = QueryDay(_shownDay, first, count);
+        // A failed refresh shows no rows, as before the first answer.
+        _records = rows ? std::move(rows->records) : std::vector<AlarmSummaryRecord>{};
+        total = rows ? rows->total : 0;
     } else {
         IEditorZentavialApplication* host = Host();
         DRAWING_CHECK_OR_RETURN(host != nullptr);
         // The host fills a vector sized by the caller.
         _records.assign(count, AlarmSummaryRecord{});
         host->GetSummaryList(static_cast<int32_t>(first), static_cast<int32_t>(count), total, _records);
-        DropEmptyRecords();
+        DropEmptyRecords(_records);
     }
     ScrollToRow(static_cast<uint32_t>(std::max(0, total)), false);
 }
@@ -328,38 +333,49 @@ void AlarmHistoryList::TakeTopRecordDate()
     _lastGoodDay = _shownDay;
 }
 
-void AlarmHistoryList::StepDay(int32_t direction)
+bool AlarmHistoryList::StepDay(int32_t direction)
 {
     TakeTodayAnew();
     TakeTopRecordDate();
     const uint32_t n = GetVisibleRowCount();
+    // The walk reads each day aside: what is shown changes only to a day
+    // with rows.
+    std::tm day = _shownDay;
     for (;;) {
-        _shownDay.tm_mday += direction;
-        Normalize(_shownDay);
-        const int32_t total = QueryDay(0, n);
-        _requestedFirstRow = 0;
-        _queriedFirstRow = 0;
-        if (total != 0) {
+        day.tm_mday += direction;
+        Normalize(day);
+        std::optional<DayRows> rows = QueryDay(day, 0, n);
+        // A day the server could not give is not a day without rows: the
+        // walk ends on the day shown.
+        if (!rows)
+            return false;
+        if (!rows->records.empty()) {
+            _shownDay = day;
+            _lastGoodDay = day;
+            _records = std::move(rows->records);
+            _requestedFirstRow = 0;
+            _queriedFirstRow = 0;
             ScrollToTop();
-            ScrollToRow(static_cast<uint32_t>(total), false);
+            ScrollToRow(static_cast<uint32_t>(rows->total), false);
+            _dayMode = true;
+            return true;
         }
-        if (!_records.empty()) {
-            _lastGoodDay = _shownDay;
+        const bool pastEnd = direction > 0 ? DaySeconds(day) > DaySeconds(_today)
+                                           : DaySeconds(day) <= DaySeconds(_today) - kOneYearSeconds;
+        if (pastEnd)
             break;
-        }
-        const bool pastEnd = direction > 0 ? DaySeconds(_shownDay) > DaySeconds(_today)
-                                           : DaySeconds(_shownDay) <= DaySeconds(_today) - kOneYearSeconds;
-        if (pastEnd) {
-            _shownDay = _lastGoodDay;
-            break;
-        }
     }
+    // No day with rows that way: back on the last day that had rows, whose
+    // rows are read at the next cycle; the rows shown stay until then.
+    _shownDay = _lastGoodDay;
     _dayMode = true;
+    _filterChanged = true;
+    return true;
 }
 
-void AlarmHistoryList::NextDay() { StepDay(1); }
+bool AlarmHistoryList::NextDay() { return StepDay(1); }
 
-void AlarmHistoryList::PreviousDay() { StepDay(-1); }
+bool AlarmHistoryList::PreviousDay() { return StepDay(-1); }
 
 bool AlarmHistoryList::HasSelectedEntry() const
 {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 namespace Drawing::Windows {
@@ -44,8 +45,11 @@ public:
     // today.
     void OnTimeBaseChanged() override;
 
-    void NextDay();
-    void PreviousDay();
+    // The next or previous day with rows, at most a year back. False: a
+    // day could not be read; the walk ends there and the day shown stays,
+    // with its rows.
+    bool NextDay();
+    bool PreviousDay();
 
     bool IsDayMode() const noexcept { return _dayMode; }
     const std::tm& GetShownDay() const noexcept { return _shownDay; }
@@ -65,14 +69,18 @@ protected:
     bool CopySelectedRow(AlarmListEntry& entry, _CHANUPDATERECORD& record) override;
 
 private:
-    // The day query: answers the total.
-    int32_t QueryDay(uint32_t first, uint32_t count);
-    void StepDay(int32_t direction);
+    struct DayRows {
+        std::vector<AlarmSummaryRecord> records;
+        int32_t total = 0;
+    };
+    // The day's rows from first on and its total; none when the read failed.
+    std::optional<DayRows> QueryDay(const std::tm& day, uint32_t first, uint32_t count);
+    bool StepDay(int32_t direction);
     // Today as the display zone reads it now, at a date change and at a
     // switch of the time base: a list on today goes on to the new today.
     void TakeTodayAnew();
     void TakeTopRecordDate();
-    void DropEmptyRecords();
+    static void DropEmptyRecords(std::vector<AlarmSummaryRecord>& records);
     // The selected line's channel (0: none) with its current values read now.
     int32_t ReadSelectedChannel(IEditorZentavialApplication::ChannelUpdateRecords& values);
 

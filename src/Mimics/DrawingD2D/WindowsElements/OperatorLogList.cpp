@@ -230,17 +230,21 @@ StringBuffer OperatorLogList::FormatSourceCode(uint32_t code)
     }
 }
 
-int32_t OperatorLogList::RunQuery(uint32_t firstRow, uint32_t rowCount, const std::tm& day)
+std::optional<OperatorLogList::DayEntries> OperatorLogList::RunQuery(uint32_t firstRow, uint32_t rowCount,
+                                                                     const std::tm& day)
 {
-    int32_t total = 0;
     IEditorZentavialApplication* host = Host();
-    DRAWING_CHECK_OR_RETURN(host != nullptr, 0);
+    DRAWING_CHECK_OR_RETURN(host != nullptr, std::nullopt);
     const OperatorLogFilter filter = MakeFilter();
-    host->GetOperatorLog(static_cast<int32_t>(firstRow), static_cast<int32_t>(rowCount), _loadedActionHistoryRecords,
-                         total, AtTime(day, 0, 0, 0), AtTime(day, 23, 59, 59), filter);
-    if (_loadedActionHistoryRecords.size() > rowCount)
-        _loadedActionHistoryRecords.resize(rowCount);
-    return std::max(0, total);
+    DayEntries read;
+    if (host->GetOperatorLog(static_cast<int32_t>(firstRow), static_cast<int32_t>(rowCount), read.entries, read.total,
+                             AtTime(day, 0, 0, 0), AtTime(day, 23, 59, 59), filter)
+        == IEditorZentavialApplication::ListRead::kFailed)
+        return std::nullopt;
+    if (read.entries.size() > rowCount)
+        read.entries.resize(rowCount);
+    read.total = std::max(0, read.total);
+    return read;
 }
 
 void OperatorLogList::Query(uint32_t first, uint32_t count)
@@ -248,8 +252,10 @@ void OperatorLogList::Query(uint32_t first, uint32_t count)
     // A page left open past midnight asks for the new day.
     TakeTodayAnew();
     _filterChanged = false;
-    const int32_t total = RunQuery(first, count, _shownDay);
-    ScrollToRow(static_cast<uint32_t>(total), false);
+    std::optional<DayEntries> read = RunQuery(first, count, _shownDay);
+    // A failed refresh shows no entries, as before the first answer.
+    _loadedActionHistoryRecords = read ? std::move(read->entries) : std::vector<OperatorLogReadEntry>{};
+    ScrollToRow(static_cast<uint32_t>(read ? read->total : 0), false);
 }
 
 void OperatorLogList::OnPlayStarted()
@@ -282,17 +288,22 @@ void OperatorLogList::TakeTodayAnew()
         _shownDay = today;
 }
 
-int32_t OperatorLogList::QueryDay(const std::tm& day)
+OperatorLogList::DayStep OperatorLogList::TryDay(const std::tm& day)
 {
-    const int32_t total = RunQuery(0, GetVisibleRowCount(), day);
-    if (total != 0) {
-        // The records came from row 0: the rows in view start there too.
-        _requestedFirstRow = 0;
-        _queriedFirstRow = 0;
-        ScrollToRow(static_cast<uint32_t>(total), false);
-        ScrollToTop();
-    }
-    return total;
+    std::optional<DayEntries> read = RunQuery(0, GetVisibleRowCount(), day);
+    if (!read)
+        return DayStep::kFailed;
+    if (read->total == 0)
+        return DayStep::kEmpty;
+    _shownDay = day;
+    _lastGoodDay = day;
+    _loadedActionHistoryRecords = std::move(read->entries);
+    // The records came from row 0: the rows in view start there too.
+    _requestedFirstRow = 0;
+    _queriedFirstRow = 0;
+    ScrollToRow(static_cast<uint32_t>(read->total), false);
+    ScrollToTop();
+    return DayStep::kShown;
 }
 
 void OperatorLogList::SyncShownDay()
@@ -323,40 +334,41 @@ void OperatorLogList::SyncShownDay()
     _lastGoodDay = _shownDay;
 }
 
-void OperatorLogList::NextDay()
+// The walks read each day aside: what is shown changes only to a day with
+// entries, and a day the server could not give ends the walk on the day
+// shown rather than being passed over as one without entries.
+bool OperatorLogList::NextDay()
 {
     TakeTodayAnew();
     if (DayStart(AddDays(_shownDay, 1)) > DayStart(_today))
-        return;
+        return true;
     SyncShownDay();
-    for (;;) {
-        _shownDay = AddDays(_shownDay, 1);
-        if (DayStart(_shownDay) > DayStart(_today))
-            break;
-        if (QueryDay(_shownDay) != 0) {
-            _lastGoodDay = _shownDay;
-            return;
-        }
+    for (std::tm day = AddDays(_shownDay, 1); DayStart(day) <= DayStart(_today); day = AddDays(day, 1)) {
+        const DayStep step = TryDay(day);
+        if (step != DayStep::kEmpty)
+            return step == DayStep::kShown;
     }
     _shownDay = _lastGoodDay;
     // The day shown again gets its rows back on the next cycle.
     _filterChanged = true;
+    return true;
 }
 
-void OperatorLogList::PreviousDay()
+bool OperatorLogList::PreviousDay()
 {
     TakeTodayAnew();
     const std::chrono::local_seconds earliest = DayStart(_today) - std::chrono::seconds{kOneYearSeconds};
+    SyncShownDay();
+    std::tm day = _shownDay;
     do {
-        SyncShownDay();
-        _shownDay = AddDays(_shownDay, -1);
-        if (QueryDay(_shownDay) != 0) {
-            _lastGoodDay = _shownDay;
-            return;
-        }
-    } while (DayStart(_shownDay) > earliest);
+        day = AddDays(day, -1);
+        const DayStep step = TryDay(day);
+        if (step != DayStep::kEmpty)
+            return step == DayStep::kShown;
+    } while (DayStart(day) > earliest);
     _shownDay = _lastGoodDay;
     _filterChanged = true;
+    return true;
 }
 
 std::unique_ptr<ListViewItem> OperatorLogList::BuildRow(uint32_t index)

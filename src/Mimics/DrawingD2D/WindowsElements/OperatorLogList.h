@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 namespace Drawing::Windows {
@@ -69,8 +70,11 @@ public:
     // today.
     void OnTimeBaseChanged() override;
 
-    void NextDay();
-    void PreviousDay();
+    // The next or previous day with entries, at most a year back. False: a
+    // day could not be read; the walk ends there and the day shown stays,
+    // with its entries.
+    bool NextDay();
+    bool PreviousDay();
     const std::tm& GetShownDay() const noexcept { return _shownDay; }
 
     // At most max numbers of a comma-separated text.
@@ -87,9 +91,16 @@ protected:
     bool IsWholeText(uint32_t columnId) const override { return columnId == kDate || columnId == kTime; }
 
 private:
-    // Answers the day's total.
-    int32_t RunQuery(uint32_t firstRow, uint32_t rowCount, const std::tm& day);
-    int32_t QueryDay(const std::tm& day);
+    struct DayEntries {
+        std::vector<OperatorLogReadEntry> entries;
+        int32_t total = 0;
+    };
+    // The day's entries from firstRow on and its total; none when the read
+    // failed.
+    std::optional<DayEntries> RunQuery(uint32_t firstRow, uint32_t rowCount, const std::tm& day);
+    enum class DayStep { kShown, kEmpty, kFailed };
+    // Shows the day when it has entries.
+    DayStep TryDay(const std::tm& day);
     void SyncShownDay();
     // Today as the display zone reads it now, at a date change and at a
     // switch of the time base: a list on today goes on to the new today.

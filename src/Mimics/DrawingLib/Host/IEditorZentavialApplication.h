@@ -156,14 +156,18 @@ public:
                                     ChannelUpdateRecords& values, ChannelConfigurationRecords& configurations,
                                     AlarmListSummary& summary)
         = 0;
+    // A day read's outcome: kFailed when no server answered, the answer
+    // came too late or was refused; a failed read is never an empty day.
+    enum class [[nodiscard]] ListRead{kRead, kFailed};
     // Times are readings of the display zone (DisplayTime.h), which the host
     // turns into the server's moments; a null time, group table or range
-    // list is left to the host's defaults.
-    virtual HRESULT GetSummaryListDetails(int32_t second, int32_t maximumCount,
-                                          std::vector<AlarmSummaryRecord>& records, int32_t& value,
-                                          const std::chrono::local_seconds* fromTime,
-                                          const std::chrono::local_seconds* toTime, const GroupTable* groups,
-                                          int32_t rangeCount, const ChannelRange* ranges)
+    // list is left to the host's defaults. A failed read leaves records
+    // empty.
+    virtual ListRead GetSummaryListDetails(int32_t second, int32_t maximumCount,
+                                           std::vector<AlarmSummaryRecord>& records, int32_t& value,
+                                           const std::chrono::local_seconds* fromTime,
+                                           const std::chrono::local_seconds* toTime, const GroupTable* groups,
+                                           int32_t rangeCount, const ChannelRange* ranges)
         = 0;
     // records is sized by the caller and holds at least capacity records.
     virtual HRESULT GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
@@ -180,9 +184,9 @@ public:
     // entries. Times are readings of the display zone (DisplayTime.h); the
     // host turns them into the server's moments. A failed read leaves no
     // entries and total unwritten.
-    virtual HRESULT GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                                   int32_t& total, std::chrono::local_seconds fromTime,
-                                   std::chrono::local_seconds toTime, const OperatorLogFilter& filter)
+    virtual ListRead GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                                    int32_t& total, std::chrono::local_seconds fromTime,
+                                    std::chrono::local_seconds toTime, const OperatorLogFilter& filter)
         = 0;
     // 0 accepted; 1 refused, also when no server answers; another value
     // the server's own answer.

@@ -1,10 +1,18 @@
 #include "Mimics/DrawingD2D/Chat/ChatServer.h"
 
 #include "ChatTestSupport.h"
+#include "TestSupport/MovedClock.h"
 
 #include <google/protobuf/util/time_util.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace Drawing::Windows {
 namespace {
@@ -272,6 +280,83 @@ TEST_F(ChatServerTest, ClosingTheClientEndsItsStream)
     client.reset();
     EXPECT_TRUE(WaitUntil([&] { return server.GetRunningStreams() == 0; }));
 }
+
+} // namespace
+} // namespace Drawing::Windows
+
+namespace Drawing::Windows {
+namespace {
+
+// A page change must not wait for a messaging server that never answers,
+// whatever the clock does meanwhile.
+constexpr std::chrono::milliseconds kStopBound{500};
+
+enum class NeverAnswering { kNobodyListens, kListensAndNeverSpeaks };
+
+struct StopCase {
+    const char* name;
+    NeverAnswering server;
+    bool movedClock;
+};
+
+// A loopback port held for the test: bound only (a connection is refused),
+// or listening with connections taken by the kernel and never spoken to.
+class HeldPort {
+public:
+    explicit HeldPort(NeverAnswering kind)
+        : _fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (_fd < 0 || ::bind(_fd, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || (kind == NeverAnswering::kListensAndNeverSpeaks && ::listen(_fd, 16) != 0)
+            || ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        _port = ntohs(address.sin_port);
+    }
+    ~HeldPort()
+    {
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+    int Port() const { return _port; }
+
+private:
+    int _fd;
+    int _port = 0;
+};
+
+class ChatServerStopTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(ChatServerStopTest, EndingTheClientWhileItsChannelWaitsForTheServerReturnsAtOnce)
+{
+    if (GetParam().movedClock && !movedclock::InMovedRun())
+        return movedclock::RunCurrentCaseMoved();
+    const HeldPort port(GetParam().server);
+    ASSERT_NE(port.Port(), 0);
+    auto client = std::make_unique<ChatServer>(u"127.0.0.1", port.Port());
+    // The reader is inside its wait for the channel; then the clock is
+    // stepped back, as the station sets its clock from its servers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    movedclock::StepBack(std::chrono::minutes(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(client->GetConnectionState(), IChatServer::kJoined);
+    const std::chrono::milliseconds start = movedclock::RealNow();
+    client.reset();
+    EXPECT_LT(movedclock::RealNow() - start, kStopBound);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NeverAnsweringServers, ChatServerStopTest,
+    ::testing::Values(StopCase{"NobodyListens", NeverAnswering::kNobodyListens, false},
+                      StopCase{"ListensAndNeverSpeaks", NeverAnswering::kListensAndNeverSpeaks, false},
+                      StopCase{"NobodyListensMovedClock", NeverAnswering::kNobodyListens, true},
+                      StopCase{"ListensAndNeverSpeaksMovedClock", NeverAnswering::kListensAndNeverSpeaks, true}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace Drawing::Windows

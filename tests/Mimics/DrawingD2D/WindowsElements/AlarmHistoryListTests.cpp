@@ -18,7 +18,9 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Drawing;
@@ -101,6 +103,10 @@ protected:
                       request.ranges.assign(ranges, ranges + rangeCount);
                   dayRequests.push_back(request);
                   records.clear();
+                  if (answerDelay.count() > 0)
+                      std::this_thread::sleep_for(answerDelay);
+                  if (failingDays.count(request.from / kDaySeconds) != 0 || everyDayFails)
+                      return E_FAIL;
                   const auto it = days.find(request.from / kDaySeconds);
                   total = it == days.end() ? 0 : it->second;
                   for (int32_t i = first; i < first + count && i < total; ++i)
@@ -139,6 +145,10 @@ protected:
     std::vector<std::pair<int32_t, int32_t>> summaryRequests;
     // Rows by day number (seconds / 86400).
     std::map<int64_t, int32_t> days;
+    // Days whose read fails, by day number; or every day's, after the delay.
+    std::set<int64_t> failingDays;
+    bool everyDayFails = false;
+    std::chrono::milliseconds answerDelay{0};
     std::vector<DayRequest> dayRequests;
 };
 
@@ -468,6 +478,80 @@ TEST_F(AlarmHistoryListTest, NextDayFromTheLastDayWithRowsStaysThere)
     // Today and tomorrow are tried, then the list goes back to the 9th.
     EXPECT_EQ(dayRequests.size(), 2u);
     EXPECT_EQ(List().GetShownDay().tm_mday, 9);
+}
+
+// A day the server cannot give ends a day step on the day shown, with its
+// rows, after that one read: it is not a day without rows to walk over, and
+// a server that fails or answers only at its time-out must not hold the
+// screen for a year of reads.
+TEST_F(AlarmHistoryListTest, ADayStepEndsAtTheFirstDayThatCannotBeRead)
+{
+    const int64_t today = kHistoryNowSeconds / kDaySeconds;
+    struct Case {
+        const char* name;
+        bool next;
+        std::set<int64_t> failing;
+        bool everyDay;
+        std::chrono::milliseconds delay;
+        std::size_t reads;
+    };
+    const Case cases[] = {
+        {"the day before fails", false, {today - 2}, false, {}, 1},
+        {"a day after three empty ones fails", false, {today - 5}, false, {}, 4},
+        {"the day after fails", true, {today}, false, {}, 1},
+        {"no day can be read", false, {}, true, {}, 1},
+        {"every read answers late and fails", false, {}, true, std::chrono::milliseconds(20), 1},
+        {"every read fails on the way forward", true, {}, true, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        days = {{today - 1, 4}, {today - 7, 2}};
+        failingDays.clear();
+        everyDayFails = false;
+        answerDelay = {};
+        List().StartPlaying();
+        ASSERT_TRUE(List().PreviousDay());
+        ASSERT_EQ(List().GetShownDay().tm_mday, 9);
+        ASSERT_EQ(Cell(0, Column(ChannelXXXList::kTag)), u"H1");
+
+        failingDays = c.failing;
+        everyDayFails = c.everyDay;
+        answerDelay = c.delay;
+        dayRequests.clear();
+        const bool read = c.next ? List().NextDay() : List().PreviousDay();
+        EXPECT_FALSE(read);
+        EXPECT_EQ(dayRequests.size(), c.reads);
+        EXPECT_EQ(List().GetShownDay().tm_mday, 9);
+        EXPECT_EQ(List().GetScrollBar().GetMaximum(), 4);
+        Tick(1);
+        EXPECT_EQ(Cell(0, Column(ChannelXXXList::kTag)), u"H1");
+        EXPECT_EQ(Cell(0, Column(ChannelXXXList::kDate)),
+                  StationDateFormat::FromYearMonthDay(DateText((today - 1) * kDaySeconds)));
+        List().StopPlaying();
+    }
+}
+
+// A walk that finds no day with rows ends on the last day that had them,
+// whose rows come at the next cycle: the list is not left empty until its
+// period comes round.
+TEST_F(AlarmHistoryListTest, AWalkThatFindsNoDayShowsTheRowsOfTheDayItEndsOnAtTheNextCycle)
+{
+    const int64_t today = kHistoryNowSeconds / kDaySeconds;
+    days[today] = 3;
+    List().StartPlaying();
+    Tick(1);
+    const std::u16string todayDate = StationDateFormat::FromYearMonthDay(DateText(today * kDaySeconds));
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next ? "next day" : "previous day");
+        EXPECT_TRUE(next ? List().NextDay() : List().PreviousDay());
+        EXPECT_EQ(List().GetShownDay().tm_mday, 10);
+        dayRequests.clear();
+        Tick(1);
+        ASSERT_FALSE(dayRequests.empty());
+        EXPECT_EQ(dayRequests.back().from, today * kDaySeconds);
+        EXPECT_EQ(Cell(0, Column(ChannelXXXList::kDate)), todayDate);
+        EXPECT_EQ(Cell(2, Column(ChannelXXXList::kTag)), u"H3");
+    }
 }
 
 // Midnight changes today as a switch of the time base does: a day list on

@@ -73,8 +73,12 @@ protected:
         app = std::make_unique<CZentavialApp>(startedServices->Started());
         app->SetAccessorContext({connection.get(), 0, 1, 0});
         application = std::make_unique<TestSupport::FakeDrawingApplication>();
-        application->getOperatorLog
-            = [this](auto&&... args) { return app->GetOperatorLog(std::forward<decltype(args)>(args)...); };
+        application->getOperatorLog = [this](auto&&... args) {
+            return app->GetOperatorLog(std::forward<decltype(args)>(args)...)
+                    == Drawing::IEditorZentavialApplication::ListRead::kRead
+                ? S_OK
+                : E_FAIL;
+        };
         // The page comes after its host: the list's columns need the host's layouts.
         root = MakeObject<ProjectRootElement>();
         list = MakeObject<OperatorLogList>();

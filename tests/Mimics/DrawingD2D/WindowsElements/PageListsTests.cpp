@@ -195,6 +195,9 @@ struct PagedLog {
     std::vector<std::pair<int64_t, int64_t>> days;
     // Days (start seconds) that have entries; empty: every day.
     std::vector<int64_t> daysWithEntries;
+    // Days (start seconds) whose read fails; or every day's.
+    std::vector<int64_t> failingDays;
+    bool everyDayFails = false;
 
     HRESULT Read(int32_t first, int32_t count, std::vector<OperatorLogReadEntry>& entries, int32_t& total, int64_t from,
                  int64_t to)
@@ -202,6 +205,8 @@ struct PagedLog {
         pages.emplace_back(first, count);
         days.emplace_back(from, to);
         entries.clear();
+        if (everyDayFails || std::find(failingDays.begin(), failingDays.end(), from) != failingDays.end())
+            return E_FAIL;
         total = 0;
         if (!daysWithEntries.empty()
             && std::find(daysWithEntries.begin(), daysWithEntries.end(), from) == daysWithEntries.end())
@@ -475,6 +480,50 @@ TEST_F(OperatorLogListTest, DaySteppingFindsDaysWithEntriesAndComesBack)
     // Forward again: the days between are empty, today has entries.
     page.list->NextDay();
     EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(today)));
+}
+
+// A day the server cannot give ends a day step on the day shown, with its
+// entries, after that one read: it is not a day without entries to walk
+// over.
+TEST_F(OperatorLogListTest, ADayStepEndsAtTheFirstDayThatCannotBeRead)
+{
+    const int64_t today = TodayStart();
+    const int64_t shown = today - 3 * 86400;
+    struct Case {
+        const char* name;
+        bool next;
+        std::vector<int64_t> failing;
+        bool everyDay;
+        std::size_t reads;
+    };
+    const Case cases[] = {
+        {"the day before fails", false, {shown - 86400}, false, 1},
+        {"a day after two empty ones fails", false, {shown - 3 * 86400}, false, 3},
+        {"the day after fails", true, {shown + 86400}, false, 1},
+        {"no day can be read", false, {}, true, 1},
+        {"no day can be read on the way forward", true, {}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.daysWithEntries = {today, shown};
+        log.failingDays.clear();
+        log.everyDayFails = false;
+        page.list->StartPlaying();
+        ASSERT_TRUE(page.list->PreviousDay());
+        ASSERT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(shown)));
+
+        log.failingDays = c.failing;
+        log.everyDayFails = c.everyDay;
+        log.days.clear();
+        const bool read = c.next ? page.list->NextDay() : page.list->PreviousDay();
+        EXPECT_FALSE(read);
+        EXPECT_EQ(log.days.size(), c.reads);
+        EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(shown)));
+        const auto rows = page.Rows();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0][2], StationDateFormat::FromYearMonthDay(DateText(DayOf(shown))));
+        page.list->StopPlaying();
+    }
 }
 
 TEST_F(OperatorLogListTest, ContextMenuNeedsItsPropertyAndAPage)

@@ -309,6 +309,43 @@ TEST_F(ListActionsTest, TheOperatorLogBesideTheButtonIsReadForItsDay)
     EXPECT_GT(CallsOf(1, IoPosition::GetOperatorLog), 0);
 }
 
+// A server that cannot give a day's rows ends the day step at that one read,
+// and the operator is told; the list stays on its day.
+TEST_F(ListActionsTest, ADayStepOverAFailingServerTellsTheOperatorAfterOneRead)
+{
+    constexpr int32_t kFailedStatus = 5;
+    auto* history = Add<AlarmHistoryList>(*root, 100.0f);
+    auto* log = Add<OperatorLogList>(*root, 300.0f);
+    const std::tm historyDay = history->GetShownDay();
+    const std::tm logDay = log->GetShownDay();
+    for (int32_t slot = 1; slot <= 3; ++slot) {
+        Server(slot).SetForcedStatus(IoPosition::GetSummaryListDetails, kFailedStatus);
+        Server(slot).SetForcedStatus(IoPosition::GetOperatorLog, kFailedStatus);
+    }
+    ClearCallLogs();
+    const struct {
+        ObjectRef<UserAction> action;
+        int32_t position;
+        const char16_t* message;
+    } cases[] = {
+        {MakeObject<ShowAlarmHistoryCA>(), IoPosition::GetSummaryListDetails,
+         u"The alarm history could not be read from the server."},
+        {MakeObject<ShowOperatorLogCA>(), IoPosition::GetOperatorLog,
+         u"The operator log could not be read from the server."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        if (auto* step = dynamic_cast<ShowAlarmHistoryCA*>(c.action.Get()))
+            step->SetActionType(1);
+        if (auto* step = dynamic_cast<ShowOperatorLogCA*>(c.action.Get()))
+            step->SetActionType(1);
+        EXPECT_EQ(Run(c.action), c.message);
+        EXPECT_EQ(CallsOf(1, c.position), 1);
+    }
+    EXPECT_EQ(history->GetShownDay().tm_mday, historyDay.tm_mday);
+    EXPECT_EQ(log->GetShownDay().tm_mday, logDay.tm_mday);
+}
+
 TEST_F(ListActionsTest, TheChatActionNeedsAChatListSomewhereOnThePage)
 {
     const auto action = MakeObject<SetChatMessageStatusCA>();
