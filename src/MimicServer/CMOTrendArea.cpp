@@ -432,8 +432,9 @@ void CMOTrendArea::BuildLegend()
         TrendPenInfo pen;
         if (!_data->GetPenInfo(_penPage * 12 + i, pen))
             continue;
-        pen.color = PenShown(i).color;
-        _legend->SetPen(i, pen);
+        const PenLook look = PenShown(i);
+        pen.color = look.color;
+        _legend->SetPen(i, pen, look.dashed);
     }
     _grapher->setLegend(_legend.get());
     _legend->Invalidate();

@@ -1,15 +1,18 @@
 #include "MimicServer/CMOTrendChart.h"
 
 #include "Loox/LxElement.h"
+#include "Loox/LxElementPainter.h"
 #include "Loox/LxGraph.h"
 #include "Loox/LxPrimitive.h"
 #include "MimicServer/CMOClientEditorInterface.h"
 #include "MimicServer/CMOTrendData.h"
 #include "MimicServer/CMOTrendTime.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "platform/TimeBases.h"
 
 #include <QPainter>
 #include <QPen>
+#include <QPointF>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,6 +26,19 @@ constexpr const char* kToolTipName = "TOOLTIP";
 constexpr const char* kToolTipFont = "-*-Arial-regular-r-normal-*-*-8-*-*-p-*-iso8859-1";
 constexpr int64_t kMinimumWindow = 30;
 constexpr int64_t kSecondsPerDay = 86400;
+// A legend row's sample of its pen is thicker than the curve's hairline.
+constexpr double kSampleWidthPixels = 2;
+
+// The colour (0xBBGGRR) in its hue, light or dark enough to stand out 3:1
+// from behind (0xBBGGRR).
+uint32_t ReadableGraphic(uint32_t colorRef, uint32_t behind)
+{
+    const auto argbOf
+        = [](uint32_t c) { return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); };
+    const uint32_t argb = Drawing::TextContrast::ReadableArgb(argbOf(colorRef), argbOf(behind),
+                                                              Drawing::TextContrast::kMinGraphicRatio);
+    return ((argb & 0xFFu) << 16) | (argb & 0xFF00u) | ((argb >> 16) & 0xFFu);
+}
 
 // The formats come from the trend readers' own closed set ("%8.1f" ...).
 std::string FormatValue(const std::string& format, double value)
@@ -373,7 +389,7 @@ CMOTrendLxLegend::CMOTrendLxLegend(CMOTrendLxGrapher* grapher, const LxBox& box,
         = {"DESCRIPTION", "TAGNAME", "CHANNELNUMBER", "HR", "LR", "VAL", "EU"};
     const std::array<bool, kColumns> present = {(bits & 1) != 0, (bits & 2) != 0, (bits & ~0x7F) != 0, (bits & 4) != 0,
                                                 (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0};
-    double x = box.x;
+    double x = box.x + kSampleLength + kSampleGap;
     for (int c = 0; c < kColumns; ++c) {
         if (!present[static_cast<std::size_t>(c)])
             continue;
@@ -448,10 +464,21 @@ LxText* CMOTrendLxLegend::Cell(Column column, int32_t row) const
 
 void CMOTrendLxLegend::SetPenCount(int32_t count) { _penCount = std::clamp(count, 0, kRows); }
 
-void CMOTrendLxLegend::SetPen(int32_t position, const TrendPenInfo& pen)
+void CMOTrendLxLegend::SetPen(int32_t position, const TrendPenInfo& pen, bool dashed)
 {
-    if (position >= 0 && position < kRows)
-        _pens[static_cast<std::size_t>(position)] = pen;
+    if (position < 0 || position >= kRows)
+        return;
+    _pens[static_cast<std::size_t>(position)] = pen;
+    _dashed[static_cast<std::size_t>(position)] = dashed;
+}
+
+const LxText* CMOTrendLxLegend::FirstCell(int32_t row) const
+{
+    for (int c = 0; c < kColumns; ++c) {
+        if (const LxText* cell = Cell(static_cast<Column>(c), row))
+            return cell;
+    }
+    return nullptr;
 }
 
 void CMOTrendLxLegend::SetValues(const TrendAreaSampleBlock::Row& row)
@@ -490,7 +517,7 @@ void CMOTrendLxLegend::Remeasure()
 
 void CMOTrendLxLegend::PlaceColumns()
 {
-    double x = box().x;
+    double x = box().x + kSampleLength + kSampleGap;
     for (int c = 0; c < kColumns; ++c) {
         if (_headers[static_cast<std::size_t>(c)] == nullptr)
             continue;
@@ -556,10 +583,37 @@ void CMOTrendLxLegend::Update()
     _redraw = false;
 }
 
-void CMOTrendLxLegend::redraw(QPainter&)
+void CMOTrendLxLegend::redraw(QPainter& painter)
 {
     // The rows are page texts, brought up to date on the area's refresh;
-    // the box behind them is the page's LEGENDBOX.
+    // the box behind them is the page's LEGENDBOX. Pens of one hue on a dark
+    // plot differ by their dash alone: each row's sample is stroked as its
+    // curve is, in its colour made readable on the legend.
+    LxGraph* graph = this->graph();
+    if (graph == nullptr)
+        return;
+    const uint32_t behind = _style.transparent ? graph->canvasBackground() : _style.background;
+    painter.save();
+    for (int32_t i = 0; i < _penCount; ++i) {
+        const LxText* cell = FirstCell(i);
+        if (cell == nullptr || cell->element()->show() == 0)
+            continue;
+        const uint32_t color = ReadableGraphic(_pens[static_cast<std::size_t>(i)].color, behind);
+        const bool dashed = _dashed[static_cast<std::size_t>(i)];
+        const double y = cell->y() + _rowHeight / 2;
+        QPen pen(LxQColor(color));
+        pen.setCosmetic(true);
+        pen.setWidthF(kSampleWidthPixels);
+        pen.setCapStyle(Qt::FlatCap);
+        // The plot's dash, whose lengths its hairline gives: 4 pixels drawn, 2 left.
+        if (dashed)
+            pen.setDashPattern({4 / kSampleWidthPixels, 2 / kSampleWidthPixels});
+        painter.setPen(pen);
+        painter.drawLine(QPointF(box().x, y), QPointF(box().x + kSampleLength, y));
+        graph->noteDrawnGraphic(
+            {"legend swatch " + std::to_string(i + 1), {box().x, y - 1, kSampleLength, 2}, color, behind, dashed});
+    }
+    painter.restore();
 }
 
 // ------------------------------------------------------------- the interactor

@@ -184,18 +184,28 @@ public:
                      const std::array<std::string, 7>& captions);
     ~CMOTrendLxLegend() override;
 
+    // Each row starts with a sample of its pen this long, and its texts this
+    // far after it (page units).
+    static constexpr double kSampleLength = 24;
+    static constexpr double kSampleGap = 6;
+
     void SetPenCount(int32_t count);
-    void SetPen(int32_t position, const TrendPenInfo& pen);
+    // The pen at position as its curve is drawn: pen.color the curve's
+    // colour, dashed where the curve is.
+    void SetPen(int32_t position, const TrendPenInfo& pen, bool dashed);
     void SetValues(const TrendAreaSampleBlock::Row& row);
     void Invalidate() { _redraw = true; }
     // Brings the rows up to date; the kit's redraw calls it too.
     void Update();
     LxText* Cell(Column column, int32_t row) const;
     bool HasColumn(Column column) const;
+    // The rows' samples of their pens.
     void redraw(QPainter& painter) override;
 
 private:
     void UpdateRow(int32_t row);
+    // The row's first text; null for a legend of no columns.
+    const LxText* FirstCell(int32_t row) const;
     void Remeasure();
     double Measure(int characters) const;
     void PlaceColumns();
@@ -204,6 +214,7 @@ private:
     bool _redraw = true;
     int32_t _penCount = 0;
     std::array<TrendPenInfo, kRows> _pens{};
+    std::array<bool, kRows> _dashed{};
     std::array<double, kRows> _values{};
     std::array<double, kRows> _shownValues{};
     std::array<int32_t, kRows> _shownChannels{};

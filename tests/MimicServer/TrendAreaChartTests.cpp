@@ -20,8 +20,10 @@
 
 #include <unistd.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QImage>
 #include <QPushButton>
 #include <QWidget>
 
@@ -322,10 +324,10 @@ TEST_F(TrendAreaGraphTest, AnEmptyTagShowsTheChannelWhenNoChannelColumnDoes)
         legend.SetPenCount(2);
         TrendPenInfo pen = Pen(1234, 0, 100);
         pen.color = 0x00FF00;
-        legend.SetPen(0, pen);
+        legend.SetPen(0, pen, false);
         TrendPenInfo tagged = Pen(77, 0, 10);
         tagged.tag = "PUMP";
-        legend.SetPen(1, tagged);
+        legend.SetPen(1, tagged, false);
         TrendAreaSampleBlock::Row row{};
         row[0].value = 42.25;
         legend.SetValues(row);
@@ -664,6 +666,65 @@ TEST_F(TrendAreaPageTest, PensOfOneColourAtNightAreToldApartOnTheDarkPlot)
                 << j << " and " << i << " alike";
         }
     }
+}
+
+// At night two pens of one hue differ on the plot only by the dash, and the
+// legend showed coloured texts alone: each row now starts with a sample of
+// its pen, its curve's colour (readable on the legend) and dash, which the
+// screen checks read as the legend's swatches.
+TEST_F(TrendAreaPageTest, EachLegendRowStartsWithASampleOfItsPen)
+{
+    WriteGroupLog(folder.Path(), 1, 15);
+    const uint32_t pens[12] = {0x007CDF, 0x8080C0, 0x8C8CC8, 0x90A0C8, 0x7C8CB8, 0x98A8D0,
+                               0xA0A0C0, 0x88A0B0, 0x007CDF, 0x94A4C4, 0x8898C8, 0xA0B0D0};
+    std::string source = "1@60@0@100@0@3@1@0@0@0@0@1052688@3618615@16777215@14737632@14737632";
+    for (const uint32_t pen : pens)
+        source += "@" + std::to_string(pen);
+    Load(source);
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(RefreshUntilDrawn());
+    ASSERT_EQ(area->PenCount(), 12);
+    ASSERT_NE(area->Legend(), nullptr);
+    LxGraph* graph = page->Graph();
+    ASSERT_NE(graph, nullptr);
+    const QImage picture = graph->renderImage(QSize(640, 560));
+    const auto argbOf = [](uint32_t colorRef) {
+        return 0xFF000000u | ((colorRef & 0xFFu) << 16) | (colorRef & 0xFF00u) | ((colorRef >> 16) & 0xFFu);
+    };
+    int32_t swatches = 0;
+    for (const LxGraph::DrawnGraphic& drawn : graph->drawnGraphics()) {
+        if (!drawn.name.starts_with("legend swatch "))
+            continue;
+        ++swatches;
+        const int32_t row = std::stoi(drawn.name.substr(14)) - 1;
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(row >= 0 && row < 12);
+        const CMOTrendArea::PenLook look = area->PenShown(row);
+        EXPECT_EQ(drawn.dashed, look.dashed);
+        EXPECT_EQ(Drawing::ColorDifference::HueFamily(argbOf(drawn.foreground)),
+                  Drawing::ColorDifference::HueFamily(argbOf(look.color)));
+        EXPECT_GE(MimicTextLegibility::Ratio(drawn.foreground, drawn.background), 3.0);
+        // Before the row's texts, on the row.
+        const LxText* tag = area->Legend()->Cell(CMOTrendLxLegend::Tag, row);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_LE(drawn.box.x + drawn.box.width, tag->x());
+        EXPECT_GE(drawn.box.y, tag->y());
+        EXPECT_LE(drawn.box.y + drawn.box.height, tag->y() + tag->element()->rheight());
+        // Drawn in that colour, in dashes where the curve is.
+        int drawnPixels = 0;
+        int gaps = 0;
+        bool inDash = false;
+        const int y = static_cast<int>(drawn.box.y + drawn.box.height / 2);
+        for (int x = static_cast<int>(drawn.box.x); x < static_cast<int>(drawn.box.x + drawn.box.width); ++x) {
+            const bool ink = (picture.pixel(x, y) & 0xFFFFFFu) == (argbOf(drawn.foreground) & 0xFFFFFFu);
+            drawnPixels += ink ? 1 : 0;
+            gaps += inDash && !ink ? 1 : 0;
+            inDash = ink;
+        }
+        EXPECT_GE(drawnPixels, static_cast<int>(drawn.box.width) / 2);
+        EXPECT_EQ(gaps > 0, look.dashed) << gaps << " gaps";
+    }
+    EXPECT_EQ(swatches, 12);
 }
 
 // The worker follows live data only while the page's updates run: it reads

@@ -51,6 +51,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -475,6 +476,51 @@ TEST(OperatorSuite, AtNightTheGraphicsAnOperatorReadsStandOut)
     }
     Screenshot("seen-night-older-trends");
 
+    ChooseScheme(kColourSchemes[0].command);
+    TypeKey(Qt::Key_F5);
+    TakeMet();
+}
+
+// The operator manual, a light web page, stayed #F4F4F0 at night, the
+// brightest thing on the screen: each scheme shows it in the page's colours,
+// at night darker than a quarter.
+TEST(OperatorSuite, TheManualPageIsShownInTheSchemesColours)
+{
+    CMainFrame* frame = MainFrame();
+    ASSERT_NE(frame, nullptr);
+    for (const ColourScheme& scheme : kColourSchemes) {
+        SCOPED_TRACE(scheme.name);
+        ChooseScheme(scheme.command);
+        ASSERT_TRUE(ShowPageThroughStatusBar("Manual.vemx")) << ActivePageFile();
+        const bool night = std::string_view(scheme.name) == "night";
+        std::vector<ScreenChecks::ShownPage> pages;
+        std::vector<Finding> findings;
+        // The page loads in the browser engine's own process: read once its
+        // texts show (a field of one colour is the view before the page).
+        const auto drawn = [](const QImage& picture) {
+            std::map<QRgb, int> counts;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x)
+                    ++counts[picture.pixel(x, y)];
+            }
+            int most = 0;
+            for (const auto& [rgb, count] : counts)
+                most = std::max(most, count);
+            return picture.width() * picture.height() - most > picture.width() * picture.height() / 100;
+        };
+        WaitFor(
+            [&] {
+                pages = ScreenChecks::WebPages(*frame);
+                findings
+                    = night ? ScreenChecks::CheckNightWebPages(QStringLiteral("night"), pages) : std::vector<Finding>();
+                return !pages.empty() && drawn(pages.front().picture) && findings.empty();
+            },
+            kPageWaitMs);
+        ASSERT_FALSE(pages.empty()) << "no web page shown";
+        EXPECT_TRUE(drawn(pages.front().picture)) << "the page's texts do not show";
+        EXPECT_TRUE(findings.empty()) << ScreenChecks::Describe(findings).toStdString();
+        Screenshot(std::string("seen-manual-") + scheme.name);
+    }
     ChooseScheme(kColourSchemes[0].command);
     TypeKey(Qt::Key_F5);
     TakeMet();

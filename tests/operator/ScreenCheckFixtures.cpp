@@ -1037,6 +1037,38 @@ TEST(ScreenChecks, ALightWindowAtNightIsAFinding)
     }
 }
 
+// The operator manual's web page stayed #F4F4F0 on the night page, the
+// brightest thing on the screen.
+TEST(ScreenChecks, ALightWebPageAtNightIsAFinding)
+{
+    struct Case {
+        const char* name;
+        QColor field;
+        QColor text;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"the manual as by day", QColor(0xF4, 0xF4, 0xF0), QColor(0, 0, 0), true},
+        {"a mid grey page", QColor(0x80, 0x80, 0x80), QColor(0, 0, 0), true},
+        {"the manual dimmed", QColor(0x08, 0x08, 0x08), QColor(0xC0, 0xC0, 0xC0), false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(one.field);
+        {
+            QPainter painter(&picture);
+            painter.setPen(one.text);
+            for (int y = 20; y < 200; y += 20)
+                painter.drawText(QPoint(10, y), QStringLiteral("F1 Acknowledge F2 Stop horn F3 Alarm page"));
+        }
+        const std::vector<Finding> findings
+            = ScreenChecks::CheckNightWebPages(QStringLiteral("fixture"), {{QStringLiteral("Manual"), picture}});
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("a light web page at night")), one.finding)
+            << Describe(findings).toStdString();
+    }
+}
+
 TEST(ScreenChecks, AnOlderGaugesNeedleIsReadAgainstWhatItTurnsOver)
 {
     struct Case {

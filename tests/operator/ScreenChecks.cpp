@@ -100,6 +100,9 @@ constexpr int kFewGlyphs = 3;
 constexpr double kMostCovered = 1.0 / 5.0;
 // A caption or label shorter than this names what it stands for only whole.
 constexpr int kShortCaption = 12;
+// A web page at night: a field whose mean lightness reaches a quarter is the
+// brightest thing on a night screen.
+constexpr double kNightPageLightness = 0.25;
 
 double Luminance(QColor colour)
 {
@@ -1562,6 +1565,44 @@ std::vector<Finding> CheckNightWindow(const QString& screen, const QString& owne
     if (Drawing::TextContrast::LuminanceOfArgb(face.rgb()) < Drawing::ColorDifference::kDarkGroundLuminance)
         return {};
     return {{screen, owner, {}, QStringLiteral("a light window at night (its face %1)").arg(face.name())}};
+}
+
+std::vector<ShownPage> WebPages(QWidget& window)
+{
+    std::vector<ShownPage> pages;
+    for (QWidget* view : window.findChildren<QWidget*>()) {
+        // The suite does not link the browser engine: its view by class.
+        // The view's page is drawn by a child that covers the whole view.
+        if (view->window() != &window || !view->inherits("QWebEngineView") || !view->isVisibleTo(&window)
+            || view->width() <= 0 || view->height() <= 0
+            || !window.rect().intersects(InWindow(*view, window, view->rect())))
+            continue;
+        pages.push_back({OwnerName(*view), view->grab().toImage()});
+    }
+    return pages;
+}
+
+std::vector<Finding> CheckNightWebPages(const QString& screen, const std::vector<ShownPage>& pages)
+{
+    std::vector<Finding> findings;
+    for (const ShownPage& page : pages) {
+        const QImage& picture = page.picture;
+        if (picture.isNull() || picture.width() == 0 || picture.height() == 0)
+            continue;
+        double sum = 0.0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                sum += QColor(picture.pixel(x, y)).lightnessF();
+        }
+        const double mean = sum / (static_cast<double>(picture.width()) * picture.height());
+        if (mean >= kNightPageLightness)
+            findings.push_back({screen,
+                                page.owner,
+                                {},
+                                QStringLiteral("a light web page at night (mean lightness %1 %)")
+                                    .arg(static_cast<int>(mean * 100.0 + 0.5))});
+    }
+    return findings;
 }
 
 std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window)

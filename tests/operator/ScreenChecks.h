@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -10,7 +11,6 @@
 
 class CMimic;
 class LxGraph;
-class QImage;
 class QWidget;
 
 namespace Drawing {
@@ -206,6 +206,17 @@ std::vector<Finding> CheckWindow(const QString& screen, const QWidget& window);
 // A window of the program under a night scheme whose face (its most common
 // colour as drawn) is light: a dialog the scheme did not reach.
 std::vector<Finding> CheckNightWindow(const QString& screen, const QString& owner, const QImage& picture);
+// A web page a window shows: the browser view's picture of it.
+struct ShownPage {
+    QString owner;
+    QImage picture;
+};
+// The web pages a window shows in its visible browser views, each as the
+// view draws it.
+std::vector<ShownPage> WebPages(QWidget& window);
+// A web page under a night scheme whose pixels' mean lightness is a quarter
+// or more: a light field the scheme did not dim.
+std::vector<Finding> CheckNightWebPages(const QString& screen, const std::vector<ShownPage>& pages);
 std::vector<Finding> CheckWindowPlace(const QString& screen, const QWidget& window,
                                       const std::vector<QRect>& keepClear);
 

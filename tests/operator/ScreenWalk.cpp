@@ -136,6 +136,11 @@ void ScreenWalk::Check(const std::string& name)
         windows.push_back(WindowShown(screen + QStringLiteral(" / ") + TitleOf(*window), *window));
     }
     CheckWindows(windows);
+    // The walk waited in the event loop, where the main window may go.
+    if (_scheme == "night" && MainFrame() == frame) {
+        for (const Finding& finding : ScreenChecks::CheckNightWebPages(screen, ScreenChecks::WebPages(*frame)))
+            Add(finding);
+    }
     // The page's elements end above the alarm line and the bottom bar.
     std::vector<ScreenChecks::ShownBox> boxes;
     if (CMimicViewNew* view = ActivePageView(); view != nullptr && view->GetPlayArea() != nullptr) {

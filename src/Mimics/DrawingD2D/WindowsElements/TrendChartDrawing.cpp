@@ -89,8 +89,6 @@ void TrendChart::Draw(IRenderer& renderer, const DrawContext& context)
             renderer.PushClipRect(area, &axisAligned);
             DrawRuns(renderer, context, runs);
             renderer.PopClip(axisAligned);
-            if (_cursorShown)
-                DrawCursor(renderer, context, runs);
         }
         if (_showLegend) {
             bool axisAligned = true;
@@ -98,6 +96,9 @@ void TrendChart::Draw(IRenderer& renderer, const DrawContext& context)
             DrawLegend(renderer, context, runs);
             renderer.PopClip(axisAligned);
         }
+        // The read-out the operator holds lies over the legend.
+        if (IsPlaying() && project != nullptr && _cursorShown)
+            DrawCursor(renderer, context, runs);
     }
     if (_scrollBarSize > 0.0f && _horizontalScrollBar != nullptr)
         _horizontalScrollBar->Draw(renderer, context);
@@ -692,14 +693,17 @@ void TrendChart::DrawCursor(IRenderer& renderer, const DrawContext& context, con
         = start + static_cast<int64_t>(static_cast<double>(end - start) * (_cursorX - GetPlotLeft()) / plotWidth);
     const bool withDate = static_cast<int64_t>(_duration) >= kSecondsPerDay;
     const float fontSize = _legendFont._size;
-    const float rowStep = fontSize + kMargin;
+    const auto rows = static_cast<float>(runs.size() + 1);
+    // In a plot too low for the box its rows close up, down to touching.
+    const float rowStep = std::max(fontSize, std::min(fontSize + kMargin, (GetPlotBottom() - GetY() - kMargin) / rows));
     const float width = withDate ? kCursorBoxWidthWithDate : kCursorBoxWidth;
-    const float height = static_cast<float>(runs.size() + 1) * rowStep + kMargin;
+    const float height = rows * rowStep + kMargin;
     float x = _cursorX;
     float y = _cursorY;
     if (x + width > GetPlotRight())
         x -= width;
-    if (y + height > GetY() + GetHeight())
+    // The scroll bar's strip below the plot is painted after the box.
+    if (y + height > GetPlotBottom())
         y -= height;
     // Flipped, a box of many runs would leave the chart at its top.
     x = std::max(x, GetX());
@@ -726,8 +730,9 @@ void TrendChart::DrawCursor(IRenderer& renderer, const DrawContext& context, con
                      originX, originY);
         }
         const float rowY = originY + static_cast<float>(i + 1) * rowStep;
-        renderer.FillRectangle(LookUpArgb(context, run.GetLineColor(), context.dimmed), LightingStyle::None, 0,
-                               FillPattern::Solid, 0, Rect(originX, rowY, fontSize, fontSize), kSmallCorner);
+        // The run's colour as its curve is drawn in the scheme.
+        renderer.FillRectangle(TraceArgb(context, run), LightingStyle::None, 0, FillPattern::Solid, 0,
+                               Rect(originX, rowY, fontSize, fontSize), kSmallCorner);
         drawText(StringBuffer::MakeFormatted(u"%4.3f", found != nullptr ? static_cast<double>(found->value) : 0.0),
                  originX + kCursorValueIndent, rowY);
     }

@@ -522,6 +522,79 @@ TEST_F(TrendChartTest, AReadoutOfManyRunsStaysInsideTheChart)
     }
 }
 
+// The read-out of twelve runs at night: its dots were the colour table's
+// raw pens, most of them under 3:1 on the dark box and one red under an
+// olive curve, and its last row lay on the scroll bar's strip, which was
+// painted over it. Each dot is its curve's pen as drawn, every row ends
+// above the plot's bottom edge, and nothing of the chart is painted over
+// the box.
+TEST_F(TrendChartTest, TheReadoutsDotsAreTheCurvesPensAndItsRowsEndAboveThePlot)
+{
+    page.chart->SetLegendFontSize(9.0f);
+    page.chart->SetShowLegend(true);
+    page.Play();
+    const Color pens[] = {
+        Color::ColorTrendLine01, Color::ColorTrendLine02, Color::ColorTrendLine03, Color::ColorTrendLine04,
+        Color::ColorTrendLine05, Color::ColorTrendLine06, Color::ColorTrendLine07, Color::ColorTrendLine08,
+        Color::ColorTrendLine09, Color::ColorTrendLine10, Color::ColorTrendLine11, Color::ColorTrendLine12,
+    };
+    for (uint32_t i = 0; i < std::size(pens); ++i)
+        AddWorkerRun(1001 + i, u"T", u"Tank")->SetLineColor(pens[i]);
+    Feed(60);
+    NotifyTrendCharts();
+    page.chart->OnAnimationTick();
+    // 13 * (9 + 10) + 10 high: pressed where the box would end on the
+    // scroll bar's strip, where it ends just above the plot's edge and in
+    // the middle; in a chart whose plot is lower than that too.
+    constexpr float kHeight = 257.0f;
+    for (const float chartHeight : {316.0f, 240.0f}) {
+        page.chart->SetBounds({0.0f, 0.0f, 600.0f, chartHeight}, false);
+        const float plotBottom = page.chart->GetPlotBottom();
+        ASSERT_LT(plotBottom, chartHeight);
+        const float pressedAt[]
+            = {std::max(1.0f, chartHeight - kHeight), std::max(1.0f, plotBottom - kHeight), plotBottom / 2};
+        for (int32_t theme = ColorTable::kThemeDay; theme <= ColorTable::kThemeNight; ++theme) {
+            for (const float y : pressedAt) {
+                SCOPED_TRACE(testing::Message()
+                             << "chart " << chartHeight << " theme " << theme << " pressed at " << y);
+                page.app.selectedTheme = theme;
+                Element* capturing = nullptr;
+                page.chart->OnMouseDown(&page.window, true, 200.0f, y, capturing);
+                Draw();
+                std::vector<uint32_t> traces;
+                for (const auto& graphic : page.chart->GetDrawnTextRecord().GetGraphics()) {
+                    if (graphic.name.View().starts_with(u"trace "))
+                        traces.push_back(graphic.argb);
+                }
+                ASSERT_EQ(traces.size(), std::size(pens));
+                const std::vector<TestSupport::RendererCall> fills = renderer.CallsNamed("FillRectangle");
+                std::optional<Rect> box;
+                std::vector<TestSupport::RendererCall> dots;
+                for (const TestSupport::RendererCall& call : fills) {
+                    if (call.argb == page.Argb(Color::Background) && call.radius == 4.0f && call.rect.width == 100.0f) {
+                        box = call.rect;
+                    } else if (box && call.rect.width == 9.0f && call.rect.height == 9.0f) {
+                        dots.push_back(call);
+                    } else if (box) {
+                        const Rect& r = call.rect;
+                        EXPECT_FALSE(r.x < box->x + box->width && box->x < r.x + r.width && r.y < box->y + box->height
+                                     && box->y < r.y + r.height)
+                            << "painted over the box at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+                    }
+                }
+                ASSERT_TRUE(box.has_value());
+                EXPECT_LE(box->y + box->height, plotBottom);
+                ASSERT_EQ(dots.size(), std::size(pens));
+                for (std::size_t i = 0; i < dots.size(); ++i) {
+                    EXPECT_EQ(dots[i].argb, traces[i]) << "dot " << i + 1;
+                    EXPECT_LE(dots[i].rect.y + dots[i].rect.height, plotBottom) << "dot " << i + 1;
+                }
+                page.chart->OnMouseUp(&page.window, true, 200.0f, y);
+            }
+        }
+    }
+}
+
 TEST_F(TrendChartTest, TheTimeGridFollowsTheZoneOfTheLabels)
 {
     page.app.textLayoutFactory = [](const StringBuffer& text, const Font& font, float maxWidth, bool) {

@@ -2,11 +2,15 @@
 
 #include "Mimics/DrawingD2D/D2DWindow.h"
 #include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowserOleSite.h"
+#include "Mimics/DrawingLib/Elements/ElementHelpers.h"
 #include "Mimics/DrawingLib/Elements/Frame.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/RootElement.h"
+#include "Mimics/DrawingLib/Elements/ShapeColors.h"
+#include "Mimics/DrawingLib/Events/SelectedThemeChangedEvent.h"
 #include "Mimics/DrawingLib/Geometry/Rect.h"
 #include "Mimics/DrawingLib/Geometry/Vector.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IZoomable.h"
@@ -91,6 +95,10 @@ void WebBrowser::OnAddedToPlayWindow(IPlayWindow* window)
     site->SetVisible(AreViewsShown());
     _oleSites.emplace(window, std::move(site));
     WatchVisibleAbove();
+    if (!_themeWatch.IsConnected() && Application != nullptr)
+        _themeWatch = ConnectEventHandler<SelectedThemeChangedEvent>(Application->GetSelectedThemeChangedEventSource(),
+                                                                     &WebBrowser::OnSelectedThemeChanged, this);
+    ShowViewsInPageColours();
 }
 
 void WebBrowser::OnRemovingFromPlayWindow(IPlayWindow* window)
@@ -100,8 +108,10 @@ void WebBrowser::OnRemovingFromPlayWindow(IPlayWindow* window)
         _oleSites.erase(it);
     else
         DRAWING_ASSERT_TEXT("it != _oleSites.end()");
-    if (_oleSites.empty())
+    if (_oleSites.empty()) {
         _visibleWatches.clear();
+        _themeWatch.Reset();
+    }
     MovableSizableRectangularElement::OnRemovingFromPlayWindow(window);
 }
 
@@ -218,6 +228,21 @@ void WebBrowser::OnVisibleAboveChanged(void* context, Object*, const PropertyCha
 {
     if (change.pd == &VisiblePD)
         static_cast<WebBrowser*>(context)->UpdateViewsShown();
+}
+
+void WebBrowser::ShowViewsInPageColours()
+{
+    const ColorTable& table = FindColorTableForInvalidate(*this);
+    const int32_t theme = ElementHelpers::SelectedTheme();
+    const uint32_t background = table.GetArgb(Color::Background, theme);
+    const uint32_t text = table.GetArgb(Color::Foreground, theme);
+    for (auto& [window, site] : _oleSites)
+        site->ShowInColours(background, text);
+}
+
+void WebBrowser::OnSelectedThemeChanged(void* context, int32_t)
+{
+    static_cast<WebBrowser*>(context)->ShowViewsInPageColours();
 }
 
 bool WebBrowser::IsPagePlaying() const

@@ -27,7 +27,8 @@ namespace Drawing::Windows {
 // input only while the page plays, and each play starts on Address again.
 // The element draws nothing itself, so the views hide by themselves while
 // the element, a container or a frame above it is not Visible or its tab
-// page is not selected. GUI thread only.
+// page is not selected. The views show their pages in the page's colours
+// of the scheme selected, at once and at each change of it. GUI thread only.
 class WebBrowser : public MovableSizableRectangularElement {
 public:
     class OleSite;
@@ -78,10 +79,15 @@ private:
     // word to the element: its changes are watched while views exist.
     void WatchVisibleAbove();
     static void OnVisibleAboveChanged(void* context, Object* sender, const PropertyChange& change);
+    // The page's background and text colours in the selected theme.
+    void ShowViewsInPageColours();
+    static void OnSelectedThemeChanged(void* context, int32_t theme);
 
     StringBuffer _address;
     std::unordered_map<IPlayWindow*, std::unique_ptr<OleSite>> _oleSites;
     std::vector<EventConnection> _visibleWatches;
+    // Held while views exist.
+    EventConnection _themeWatch;
 };
 
 } // namespace Drawing::Windows

@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowserOleSite.h"
 
 #include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowser.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/IZoomable.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 
@@ -11,6 +12,8 @@
 #include <QString>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -39,6 +42,28 @@ bool SandboxSwitchedOff()
 }
 
 constexpr char kNoticeText[] = "The web page cannot be shown here.";
+
+// The script that keeps a page in the scheme's colours: run in a world of
+// its own as each document is made, before anything of it is drawn, and
+// again on the document shown when the scheme changes. Its style sheet is
+// adopted by the document, so no element of the page is touched.
+constexpr char kSchemeScriptName[] = "zentavial-scheme";
+constexpr char kSchemeScript[] = R"((function (css) {
+    let sheet = window.zentavialSchemeSheet;
+    if (!sheet) {
+        sheet = new CSSStyleSheet();
+        window.zentavialSchemeSheet = sheet;
+        document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);
+    }
+    sheet.replaceSync(css);
+})("%1");)";
+
+// The grey level (0 to 1) that has the colour's luminance.
+double GreyLevelOf(uint32_t argb)
+{
+    const double luminance = Drawing::TextContrast::LuminanceOfArgb(argb | 0xFF000000u);
+    return luminance <= 0.0031308 ? luminance * 12.92 : 1.055 * std::pow(luminance, 1.0 / 2.4) - 0.055;
+}
 
 } // namespace
 
@@ -119,13 +144,61 @@ void WebBrowser::OleSite::ShowUnavailable(QWidget* parent, const std::string& re
         _notice->setFrameShape(QFrame::Box);
         _notice->setMargin(8);
         _notice->setAutoFillBackground(true);
-        QPalette palette = _notice->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        palette.setColor(QPalette::WindowText, Qt::black);
-        _notice->setPalette(palette);
+        ColourNotice();
         _notice->setVisible(_visible);
     }
     UpdatePlacement();
+}
+
+void WebBrowser::OleSite::ColourNotice()
+{
+    if (!_notice)
+        return;
+    QPalette palette = _notice->palette();
+    palette.setColor(QPalette::Window, _background);
+    palette.setColor(QPalette::WindowText, _text);
+    _notice->setPalette(palette);
+}
+
+void WebBrowser::OleSite::ShowInColours(uint32_t background, uint32_t text)
+{
+    _background = QColor::fromRgb(background | 0xFF000000u);
+    _text = QColor::fromRgb(text | 0xFF000000u);
+    ColourNotice();
+    if (!_view)
+        return;
+    QWebEnginePage* page = _view->page();
+    page->setBackgroundColor(_background);
+    const QString source = QString::fromLatin1(kSchemeScript).arg(DimmingStyle(background, text));
+    QWebEngineScriptCollection& scripts = page->scripts();
+    for (const QWebEngineScript& old : scripts.find(QString::fromLatin1(kSchemeScriptName)))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(QString::fromLatin1(kSchemeScriptName));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(source);
+    scripts.insert(script);
+    page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
+}
+
+QString WebBrowser::OleSite::DimmingStyle(uint32_t background, uint32_t text)
+{
+    const double dark = GreyLevelOf(background);
+    const double light = GreyLevelOf(text);
+    if (!(dark < light))
+        return {};
+    // Inverted with its hues turned back, a page's white is black and its
+    // black white; contrast and brightness then take black to the
+    // background's grey and white to the text's. Pictures are turned back
+    // and only dimmed.
+    const double brightness = dark + light;
+    const double contrast = (light - dark) / (light + dark);
+    return QStringLiteral(":root { filter: invert(1) hue-rotate(180deg) contrast(%1) brightness(%2) !important; } "
+                          "img, video, canvas { filter: invert(1) hue-rotate(180deg) !important; }")
+        .arg(contrast, 0, 'f', 3)
+        .arg(brightness, 0, 'f', 3);
 }
 
 void WebBrowser::OleSite::Navigate(const StringBuffer& address)

@@ -4,8 +4,10 @@
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 
+#include <QColor>
 #include <QMetaObject>
 #include <QPointer>
+#include <QString>
 #include <QUrl>
 
 #include <cstdint>
@@ -45,6 +47,11 @@ public:
     void UpdatePlacement();
     // Disabled the view shows its page but takes no input.
     void SetEnabled(bool enabled);
+    // The page's colours (ARGB): the area shows its background until a page
+    // has drawn, and where the background is the darker of the two every
+    // page is dimmed into them, its white to the background and its black
+    // to the text, so that a light page does not glare on a dark screen.
+    void ShowInColours(uint32_t background, uint32_t text);
     void SetVisible(bool visible);
 
     // Null once the play window's widget took it down, and when the browser
@@ -66,6 +73,9 @@ public:
     // page units, in whole percent within what the view supports; 100 for an
     // element of no width.
     static int32_t ZoomPercentFor(int32_t pixelWidth, float elementWidth);
+    // The style sheet that dims a page into those colours; empty where the
+    // background is the lighter.
+    static QString DimmingStyle(uint32_t background, uint32_t text);
 
 private:
     static void OnZoomOrOriginChanged(void* context, IZoomable* sender);
@@ -75,6 +85,7 @@ private:
     // The engine is not there or its page process ended: a notice over the
     // element's area instead, and a line in the diagnostic log.
     void ShowUnavailable(QWidget* parent, const std::string& reason);
+    void ColourNotice();
 
     WebBrowser* _owner;
     IZoomable* _zoomable;
@@ -88,6 +99,8 @@ private:
     QMetaObject::Connection _renderEnded;
     EventConnection _zoomConnection;
     int32_t _zoomPercent = 100;
+    QColor _background = Qt::white;
+    QColor _text = Qt::black;
     // Empty: no navigation of ours under way.
     QUrl _noHistoryUrl;
 };

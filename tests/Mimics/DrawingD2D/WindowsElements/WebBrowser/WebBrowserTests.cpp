@@ -3,13 +3,18 @@
 #include "Mimics/DrawingD2D/WindowsElements/WebBrowser/WebBrowserOleSite.h"
 #include "Mimics/DrawingLib/Elements/Panel.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Events/SelectedThemeChangedEvent.h"
+#include "Mimics/DrawingLib/Graphics/ColorTable.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QRect>
 #include <QString>
@@ -67,6 +72,9 @@ public:
     {
         Write("first.html", "First page");
         Write("second.html", "Second page");
+        // The operator manual's colours: a near-white page, black text.
+        Write("light.html", "Light page",
+              "<body style=\"background: #f4f4f0; margin: 0\"><p>Tank levels</p><img src=\"missing.png\"></body>");
     }
     std::string Url(const char* name) const
     {
@@ -74,12 +82,11 @@ public:
     }
 
 private:
-    void Write(const char* name, const char* title)
+    void Write(const char* name, const char* title, const char* body = "<body><p>Tank levels</p></body>")
     {
         QFile file(_dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("<!DOCTYPE html><html><head><title>") + title
-                   + "</title></head><body><p>Tank levels</p></body></html>");
+        file.write(QByteArray("<!DOCTYPE html><html><head><title>") + title + "</title></head>" + body + "</html>");
     }
 
     QTemporaryDir _dir;
@@ -96,6 +103,20 @@ WebBrowser* FirstBrowser(PlayAreaFixture& page)
 }
 
 QRect Geometry(int left, int top, int width, int height) { return {left, top, width, height}; }
+
+// The mean lightness (0 to 1) of what the view shows.
+double MeanLightness(QWebEngineView& view)
+{
+    const QImage picture = view.grab().toImage();
+    if (picture.isNull() || picture.width() == 0 || picture.height() == 0)
+        return -1.0;
+    double sum = 0.0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            sum += QColor(picture.pixel(x, y)).lightnessF();
+    }
+    return sum / (static_cast<double>(picture.width()) * picture.height());
+}
 
 } // namespace
 
@@ -405,4 +426,63 @@ TEST(WebBrowserTest, WithoutAnEngineTheElementSaysSoInItsAreaAndTheLogSaysWhy)
     EXPECT_NE(logged.front().find("sandbox"), std::string::npos) << logged.front();
     // With the switch set the engine may start.
     EXPECT_TRUE(WebBrowser::OleSite::EngineUnavailableReason().empty());
+}
+
+// The operator manual stayed a near-white field on a night page, the
+// brightest thing on the screen, and blank white until it had loaded. What
+// the view shows takes the page's colours in the scheme selected, at once
+// and on every later change: its empty area the page's background, a light
+// web page dimmed to a dark one.
+TEST(WebBrowserTest, AWebPageIsShownInThePagesColoursOfTheScheme)
+{
+    struct Case {
+        const char* name;
+        int32_t theme;
+        bool dark;
+    };
+    const Case cases[] = {
+        {"day", Drawing::ColorTable::kThemeDay, false},
+        {"dusk", Drawing::ColorTable::kThemeDusk, true},
+        {"night", Drawing::ColorTable::kThemeNight, true},
+    };
+    // A light page is at 90 % and more; a night screen's field under a quarter.
+    constexpr double kDarkAtMost = 0.25;
+    constexpr double kLightAtLeast = 0.8;
+    LocalPages pages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayAreaFixture page;
+        page.application.selectedTheme = c.theme;
+        const uint32_t background = page.project.colorTable->GetArgb(Drawing::Color::Background, c.theme);
+        auto browser = Drawing::MakeObject<WebBrowser>();
+        browser->SetBounds(Rect(20, 10, 150, 80), false);
+        browser->SetAddress(Drawing::StringBuffer(QString::fromStdString(pages.Url("light.html")).toStdU16String()));
+        page.project.Root()->AppendChild(browser.Get());
+        QWebEngineView* view = browser->GetBrowserView(page.area.get());
+        ASSERT_NE(view, nullptr);
+        // Before anything has loaded.
+        EXPECT_EQ(view->page()->backgroundColor(), QColor::fromRgba(background));
+        ASSERT_TRUE(WaitForTitle(view, QStringLiteral("Light page")));
+        const std::function<bool()> dimmed = [&] { return MeanLightness(*view) <= kDarkAtMost; };
+        const std::function<bool()> light = [&] { return MeanLightness(*view) >= kLightAtLeast; };
+        EXPECT_TRUE(WaitUntil(c.dark ? dimmed : light)) << MeanLightness(*view);
+
+        // The scheme changes while the page stays: day, then back.
+        const int32_t other = c.dark ? Drawing::ColorTable::kThemeDay : Drawing::ColorTable::kThemeNight;
+        page.application.selectedTheme = other;
+        Drawing::RaiseEvent<Drawing::SelectedThemeChangedEvent>(page.application.GetSelectedThemeChangedEventSource(),
+                                                                other);
+        EXPECT_EQ(view->page()->backgroundColor(),
+                  QColor::fromRgba(page.project.colorTable->GetArgb(Drawing::Color::Background, other)));
+        EXPECT_TRUE(WaitUntil(c.dark ? light : dimmed)) << MeanLightness(*view);
+        page.application.selectedTheme = c.theme;
+        Drawing::RaiseEvent<Drawing::SelectedThemeChangedEvent>(page.application.GetSelectedThemeChangedEventSource(),
+                                                                c.theme);
+        EXPECT_TRUE(WaitUntil(c.dark ? dimmed : light)) << MeanLightness(*view);
+        // A page loaded later keeps the scheme.
+        browser->SetAddress(Drawing::StringBuffer(QString::fromStdString(pages.Url("first.html")).toStdU16String()));
+        ASSERT_TRUE(WaitForTitle(view, QStringLiteral("First page")));
+        EXPECT_TRUE(WaitUntil(c.dark ? dimmed : light)) << MeanLightness(*view);
+        page.project.Root()->RemoveChild(browser.Get());
+    }
 }
