@@ -542,7 +542,7 @@ void ShellLifecycle::CreateServices()
                                                                                .clientName = _ini->ClientName(),
                                                                                .localSetupFolder = _folders->Setup(),
                                                                                .stationIniFile = _ini->FilePath(),
-                                                                               .shareRoot = _env.shareRoot},
+                                                                               .shareRoot = ShareRoot()},
                                                  *_textTable,
                                                  ConfigDatabaseAccess::Services{.connection = *connection,
                                                                                 .serverAddresses = _serverAddresses,
