@@ -197,6 +197,8 @@ void ShellLifecycle::PublishApplicationName() const
 
 bool ShellLifecycle::InitInstance()
 {
+    // What is said before the folders tell where the log goes is written there then.
+    const CQORLog::EarlyEntries earlyEntries;
     _screen.ParseCommandLineSwitches(_env.commandLine);
     PublishApplicationName();
     _instanceLock = std::make_unique<InstanceLock>(_env.runtimeFolder.empty() ? InstanceLock::DefaultRuntimeFolder()
