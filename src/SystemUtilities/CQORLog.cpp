@@ -162,17 +162,18 @@ void CQORLog::AddLog(std::string_view message, int32_t reportType, std::string_v
     }
     line += '\n';
 
-    std::string name = DayFileName(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    const std::filesystem::path file = FileForDay(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
     std::lock_guard lock(LogMutex());
+    // The folder as it is now: it may have been set since the name was made.
     if (!Folder().empty()) {
-        Append(Folder() / name, line);
+        Append(Folder() / file.filename(), line);
         return;
     }
     EarlyLog& early = Early();
     if (!early.keeping)
         return;
     if (early.entries.size() < kMaxEarlyEntries)
-        early.entries.emplace_back(std::move(name), std::move(line));
+        early.entries.emplace_back(file.filename().string(), std::move(line));
     else
         ++early.dropped;
 }
