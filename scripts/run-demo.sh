@@ -174,11 +174,35 @@ if [ -z "$port" ]; then
     exit 1
   fi
 fi
-# The chat page's messaging server on its fixed loopback port, unless one
-# runs there already.
+# The chat page's messaging server: the client dials a page's server on the
+# messaging port, so each run takes a loopback address of its own, where no
+# other run's simulator listens, and its chat pages name it.
+chat_address=""
 if [ -x "$chat_simulator" ]; then
-  "$chat_simulator" --address 127.0.0.1:5001 > "$work/chat-sim.out" 2>&1 &
-  chat_pid=$!
+  first=$((2 + $$ % 200))
+  for attempt in $(seq 0 19); do
+    address="127.0.0.$((first + attempt))"
+    "$chat_simulator" --address "$address:5001" > "$work/chat-sim.out" 2>&1 &
+    chat_pid=$!
+    for _ in $(seq 1 100); do
+      if grep -q '^chat-sim: listening on' "$work/chat-sim.out" 2> /dev/null; then
+        chat_address="$address"
+        break
+      fi
+      kill -0 "$chat_pid" 2> /dev/null || break
+      sleep 0.1
+    done
+    [ -z "$chat_address" ] || break
+    kill "$chat_pid" 2> /dev/null || true
+    wait "$chat_pid" 2> /dev/null || true
+    chat_pid=""
+  done
+  if [ -n "$chat_address" ]; then
+    sed -i "s/ServerIPAddress=\"127\.0\.0\.1\"/ServerIPAddress=\"$chat_address\"/" "$work/root/SETUP/MIMICS/"*.vemx
+    echo "run-demo: chat-sim on $chat_address:5001"
+  else
+    echo "run-demo: chat-sim found no free loopback address; the chat pages stay empty" >&2
+  fi
 fi
 # The station's server setting carries the port.
 sed -i "s/^MAINSERVER_IP=.*/MAINSERVER_IP=127.0.0.1:$port/" "$work/root/SETUP/SysConfig/${computer}_ZENTAVIAL.INI"

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,20 @@ std::filesystem::path& Folder()
 {
     static std::filesystem::path folder;
     return folder;
+}
+
+// The entries kept while no folder is set: each with its day file's name.
+struct EarlyLog {
+    bool keeping = false;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::size_t dropped = 0;
+};
+
+// Under LogMutex. Never destroyed: the quit steps that run at exit log too.
+EarlyLog& Early()
+{
+    static EarlyLog& early = *new EarlyLog;
+    return early;
 }
 
 void AppendNumber(std::string& text, int64_t value, int width)
@@ -39,6 +55,22 @@ void AppendOneLine(std::string& line, std::string_view text)
         line += (c == '\r' || c == '\n') ? ' ' : c;
 }
 
+std::string DayFileName(int year, int month, int day)
+{
+    std::string name;
+    AppendNumber(name, year, 4);
+    AppendNumber(name, month, 2);
+    AppendNumber(name, day, 2);
+    name += ".log";
+    return name;
+}
+
+void Append(const std::filesystem::path& file, std::string_view line)
+{
+    std::ofstream stream(file, std::ios::app | std::ios::binary);
+    stream.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
 } // namespace
 
 void CQORLog::SetLogPath(const std::filesystem::path& folder)
@@ -49,8 +81,34 @@ void CQORLog::SetLogPath(const std::filesystem::path& folder)
         std::error_code error;
         std::filesystem::create_directories(folder, error);
     }
+    std::size_t dropped = 0;
+    {
+        std::lock_guard lock(LogMutex());
+        Folder() = folder;
+        EarlyLog& early = Early();
+        if (folder.empty() || !early.keeping)
+            return;
+        for (const auto& [name, line] : early.entries)
+            Append(folder / name, line);
+        dropped = early.dropped;
+        early = EarlyLog{};
+    }
+    if (dropped > 0) {
+        AddLog(std::to_string(dropped) + " entries made before the log folder was known were not kept", kReportError,
+               "CQORLog::SetLogPath");
+    }
+}
+
+CQORLog::EarlyEntries::EarlyEntries()
+{
     std::lock_guard lock(LogMutex());
-    Folder() = folder;
+    Early().keeping = Folder().empty();
+}
+
+CQORLog::EarlyEntries::~EarlyEntries()
+{
+    std::lock_guard lock(LogMutex());
+    Early() = EarlyLog{};
 }
 
 std::filesystem::path CQORLog::LogPath()
@@ -61,12 +119,7 @@ std::filesystem::path CQORLog::LogPath()
 
 std::filesystem::path CQORLog::FileForDay(int year, int month, int day)
 {
-    std::string name;
-    AppendNumber(name, year, 4);
-    AppendNumber(name, month, 2);
-    AppendNumber(name, day, 2);
-    name += ".log";
-    return LogPath() / name;
+    return LogPath() / DayFileName(year, month, day);
 }
 
 void CQORLog::AddLog(std::string_view message, int32_t reportType, std::string_view source, int32_t action,
@@ -111,8 +164,16 @@ void CQORLog::AddLog(std::string_view message, int32_t reportType, std::string_v
 
     const std::filesystem::path file = FileForDay(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
     std::lock_guard lock(LogMutex());
-    if (Folder().empty())
+    // The folder as it is now: it may have been set since the name was made.
+    if (!Folder().empty()) {
+        Append(Folder() / file.filename(), line);
         return;
-    std::ofstream stream(file, std::ios::app | std::ios::binary);
-    stream.write(line.data(), static_cast<std::streamsize>(line.size()));
+    }
+    EarlyLog& early = Early();
+    if (!early.keeping)
+        return;
+    if (early.entries.size() < kMaxEarlyEntries)
+        early.entries.emplace_back(file.filename().string(), std::move(line));
+    else
+        ++early.dropped;
 }

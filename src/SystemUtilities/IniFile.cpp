@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -122,6 +124,16 @@ void ForEachLine(std::string_view content, F&& f)
 }
 
 // A symbolic link keeps pointing at the file it named.
+// 64 bits from the system's random source, in hex.
+std::string UnguessableName()
+{
+    std::random_device source;
+    const uint64_t value = (uint64_t{source()} << 32) ^ source();
+    char text[17];
+    std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 std::filesystem::path WriteTarget(const std::filesystem::path& path)
 {
     std::error_code error;
@@ -856,20 +868,19 @@ std::string IniFile::FormatInt64(std::int64_t value)
     return std::string(buffer, result.ptr);
 }
 
-bool IniFile::WriteFileAtomically(const std::filesystem::path& path, std::string_view content)
+bool IniFile::WriteFileAtomically(const std::filesystem::path& path, std::string_view content, LinkAtPath link)
 {
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path target = WriteTarget(path);
+    const std::filesystem::path target = link == LinkAtPath::Follow ? WriteTarget(path) : path;
     const std::filesystem::path folder = FolderOf(target);
-    const std::filesystem::path temporary = folder
-        / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_"
-           + std::to_string(counter.fetch_add(1)));
+    const std::filesystem::path temporary
+        = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" + UnguessableName());
 
-    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    // Made here and now: nothing planted at the name is written through.
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (file.Get() < 0)
         return false;
     struct stat previous {};
-    if (::stat(target.c_str(), &previous) == 0)
+    if (::lstat(target.c_str(), &previous) == 0 && S_ISREG(previous.st_mode))
         ::fchmod(file.Get(), previous.st_mode & 07777);
 
     bool ok = true;

@@ -104,9 +104,16 @@ public:
     static std::int64_t ParseInt64(std::string_view text);
     static std::string FormatInt64(std::int64_t value);
 
-    // Replaces the file's content through a temporary file in the same folder
-    // that is flushed to disk and renamed over the target.
-    static bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content);
+    // What a symbolic link at the path names: the file it leads to (a station
+    // INI kept as a link), or the link itself, replaced by the file (a folder
+    // another account may write).
+    enum class LinkAtPath { Follow, Replace };
+
+    // Replaces the file's content through a temporary file in the same folder,
+    // made anew under a name nobody can guess, flushed to disk and renamed
+    // over the target.
+    static bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
+                                    LinkAtPath link = LinkAtPath::Follow);
 
 private:
     struct Document;

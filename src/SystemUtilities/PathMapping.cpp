@@ -26,6 +26,17 @@ std::string PathMapping::UncServer(std::string_view text)
     return std::string(text.substr(0, end));
 }
 
+bool PathMapping::IsBelow(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    if (folder.empty() || !path.is_absolute())
+        return false;
+    const std::filesystem::path relative = path.lexically_relative(folder.lexically_normal());
+    if (relative.empty())
+        return false;
+    const std::filesystem::path& first = *relative.begin();
+    return first != ".." && !relative.is_absolute();
+}
+
 std::filesystem::path PathMapping::ToNative(std::string_view text, const std::filesystem::path& shareRoot)
 {
     std::string native;

@@ -21,6 +21,9 @@ public:
     static bool IsUnc(std::string_view text);
     // The server part of a UNC path, else empty.
     static std::string UncServer(std::string_view text);
+    // An absolute path that is the folder or lies below it, as written (no
+    // link is followed); an empty folder holds nothing.
+    static bool IsBelow(const std::filesystem::path& path, const std::filesystem::path& folder);
 
     // The path as it is when it exists; otherwise each missing component is
     // looked up without regard to case (files copied from Windows keep their

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +21,29 @@ std::filesystem::path PrivateFolder::UserRuntimeFolder(const std::string& name)
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && *runtime == '/')
         return std::filesystem::path(runtime) / name;
+    // Not under /tmp, where another account could make the folder first:
+    // in this user's cache folder, which holds what may be lost at any time.
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && *cache == '/')
+        return std::filesystem::path(cache) / (name + "-runtime");
+    const std::filesystem::path home = HomeFolder();
+    if (!home.empty())
+        return home / ".cache" / (name + "-runtime");
     return std::filesystem::path("/tmp") / (name + "-" + std::to_string(::geteuid()));
+}
+
+std::filesystem::path PrivateFolder::HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home == '/')
+        return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_dir != nullptr && found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
 }
 
 bool PrivateFolder::Ensure(const std::filesystem::path& folder, std::string& reason)

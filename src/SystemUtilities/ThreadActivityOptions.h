@@ -23,8 +23,8 @@ struct ThreadActivityOptions {
     // Seconds since 1970 UTC; empty: the system clock.
     std::function<int64_t()> clock;
 
-    // Prefix "halvex-<uid>-", lock folder $XDG_RUNTIME_DIR/halvex (else
-    // /tmp/halvex-<uid>), crash folder DefaultCrashFolder().
+    // Prefix "halvex-<uid>-", lock folder PrivateFolder::UserRuntimeFolder
+    // ("halvex"), crash folder DefaultCrashFolder().
     static ThreadActivityOptions Defaults();
     // $XDG_STATE_HOME/halvex, else $HOME/.local/state/halvex: one folder for
     // every program that shares this user's registry.

@@ -197,6 +197,8 @@ void ShellLifecycle::PublishApplicationName() const
 
 bool ShellLifecycle::InitInstance()
 {
+    // What is said before the folders tell where the log goes is written there then.
+    const CQORLog::EarlyEntries earlyEntries;
     _screen.ParseCommandLineSwitches(_env.commandLine);
     PublishApplicationName();
     _instanceLock = std::make_unique<InstanceLock>(_env.runtimeFolder.empty() ? InstanceLock::DefaultRuntimeFolder()
@@ -542,7 +544,7 @@ void ShellLifecycle::CreateServices()
                                                                                .clientName = _ini->ClientName(),
                                                                                .localSetupFolder = _folders->Setup(),
                                                                                .stationIniFile = _ini->FilePath(),
-                                                                               .shareRoot = _env.shareRoot},
+                                                                               .shareRoot = ShareRoot()},
                                                  *_textTable,
                                                  ConfigDatabaseAccess::Services{.connection = *connection,
                                                                                 .serverAddresses = _serverAddresses,

@@ -116,17 +116,30 @@ bool TimeSynchronisation::ApplyServerTime(const IoSystemTime& time, const IoTime
         TimeZoneRecord pcZone;
         const int32_t pcState = system->GetTimeZoneInformation(pcZone);
         const TimeZoneRecord serverZone = ToTimeZoneRecord(zone);
-        if (!_zoneTakenUp || serverZone != _lastServerZone || pcZone != _lastPcZone || pcState != _lastPcState) {
+        const bool pairChanged
+            = !_zoneTakenUp || serverZone != _lastServerZone || pcZone != _lastPcZone || pcState != _lastPcState;
+        const bool zonesDiffer = !SameOffsets(serverZone, pcZone);
+        // A refused change is asked for again at every synchronisation
+        // while the zones differ; the machine says each refusal once.
+        if (pairChanged || (zonesDiffer && _zoneRefused)) {
             _zoneTakenUp = true;
             _lastServerZone = serverZone;
             _lastPcZone = pcZone;
             _lastPcState = pcState;
+            _zoneRefused = false;
             CTimeZone store(ConfigurationFolder(), *system);
             // One search of the zone database serves the change and the file.
             const std::optional<ITimeZoneSystem::KnownZone> known = system->FindZone(serverZone);
-            if (!SameOffsets(serverZone, pcZone) && store.UpdateTimeZoneInformation(serverZone, known, "Time Sync")
-                && logging)
-                CQORLog::AddLog(caller + ": Time Zone Change Detected", CQORLog::kReportInformation, kSource);
+            if (zonesDiffer) {
+                if (store.UpdateTimeZoneInformation(serverZone, known, "Time Sync")) {
+                    if (logging)
+                        CQORLog::AddLog(caller + ": Time Zone Change Detected", CQORLog::kReportInformation, kSource);
+                } else {
+                    // A zone this PC has no rules for is not asked for again
+                    // until a zone changes: asking cannot bring the rules.
+                    _zoneRefused = known.has_value();
+                }
+            }
             // The file keeps only a zone this PC can take at its next start.
             if (known)
                 store.SaveIfChanged(serverZone, pcState);

@@ -34,8 +34,8 @@ public:
     // A server's answer to _TimeSync: its zone where it differs, its clock
     // where it is more than kClockToleranceSeconds away. A zone is taken up
     // once for each pair of the server's zone and the PC's zone and state,
-    // whatever came of it, so that a zone the PC does not take is not asked
-    // for again at every synchronisation. Always true.
+    // and again at every synchronisation while the PC refuses it; a zone the
+    // PC has no rules for is asked for once. Always true.
     bool ApplyServerTime(const IoSystemTime& time, const IoTimeZoneInformation& zone, std::string_view callerText);
     // The server runs on this PC: records the PC's own zone instead.
     void RecordLocalZone(std::string_view source);
@@ -56,4 +56,6 @@ private:
     TimeZoneRecord _lastServerZone;
     TimeZoneRecord _lastPcZone;
     int32_t _lastPcState = 0;
+    // The PC refused the last pair's zone: asked for again at the next synchronisation.
+    bool _zoneRefused = false;
 };

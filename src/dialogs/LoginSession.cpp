@@ -46,9 +46,9 @@ bool LoginSession::Login(const StringBuffer* userName, const StringBuffer* passw
         LoginWithCredentials(userName->View(), password->View());
     else
         LoginWithDialog();
-    // A refused attempt is nobody's: the operator it logged out is gone.
-    if (!_loggedIn)
-        _userName.assign(kNoUserName);
+    // A refused attempt keeps the name of the operator it logged out: the
+    // login action's own operator-log entry is that operator's, the next
+    // one nobody's.
     return _loggedIn;
 }
 

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,34 +182,54 @@ TEST_F(LocalExposureTest, AMissingFolderIsMadeOwnerOnly)
     EXPECT_EQ(info.st_uid, ::geteuid());
 }
 
-TEST(PrivateFolderTest, UserRuntimeFolderIsTheSessionsElseOneOfThisUserUnderTmp)
+fs::path UserDatabaseHome()
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry != nullptr && entry->pw_dir != nullptr ? fs::path(entry->pw_dir) : fs::path("/tmp");
+}
+
+// Without a session's runtime folder (a service unit, su) the folder lies
+// in this user's home, where no other account can make it first.
+TEST(PrivateFolderTest, UserRuntimeFolderIsTheSessionsElseOneInThisUsersHome)
 {
     struct Case {
         const char* runtime;
+        const char* cache;
+        const char* home;
         fs::path expected;
     };
-    const fs::path fallback = "/tmp/halvex-" + std::to_string(::geteuid());
     const Case cases[] = {
-        {"/run/user/1000", "/run/user/1000/halvex"},
-        {"", fallback},
-        {"relative/run", fallback},
-        {nullptr, fallback},
+        {"/run/user/1000", "/home/op/.cache-elsewhere", "/home/op", "/run/user/1000/halvex"},
+        {"", "/home/op/.cache-elsewhere", "/home/op", "/home/op/.cache-elsewhere/halvex-runtime"},
+        {"relative/run", nullptr, "/home/op", "/home/op/.cache/halvex-runtime"},
+        {nullptr, nullptr, "/home/op", "/home/op/.cache/halvex-runtime"},
+        {nullptr, "relative/cache", "/home/op", "/home/op/.cache/halvex-runtime"},
+        {nullptr, "", "/home/op", "/home/op/.cache/halvex-runtime"},
+        {nullptr, nullptr, nullptr, UserDatabaseHome() / ".cache" / "halvex-runtime"},
     };
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string savedValue = saved != nullptr ? saved : "";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.runtime != nullptr ? c.runtime : "unset");
-        if (c.runtime != nullptr)
-            ::setenv("XDG_RUNTIME_DIR", c.runtime, 1);
+    const char* names[] = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    const auto set = [](const char* name, const char* value) {
+        if (value != nullptr)
+            ::setenv(name, value, 1);
         else
-            ::unsetenv("XDG_RUNTIME_DIR");
+            ::unsetenv(name);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.runtime != nullptr ? c.runtime : "unset") + ", "
+                     + (c.cache != nullptr ? c.cache : "unset"));
+        set("XDG_RUNTIME_DIR", c.runtime);
+        set("XDG_CACHE_HOME", c.cache);
+        set("HOME", c.home);
         EXPECT_EQ(PrivateFolder::UserRuntimeFolder("halvex"), c.expected);
         EXPECT_EQ(ThreadActivityOptions::Defaults().lockFolder, c.expected);
     }
-    if (saved != nullptr)
-        ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
-    else
-        ::unsetenv("XDG_RUNTIME_DIR");
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        set(names[i], saved[i] ? saved[i]->c_str() : nullptr);
 }
 
 } // namespace

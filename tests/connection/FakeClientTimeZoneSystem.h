@@ -33,9 +33,21 @@ public:
     {
         std::lock_guard lock(mutex);
         appliedZones.push_back(record);
-        if (applyError != 0)
-            reason = "refused";
-        return applyError;
+        if (applyError != 0 && refusals != 0) {
+            if (refusals > 0)
+                --refusals;
+            // As the machine says it: a reason said before is not said again.
+            if (!refusalSaid)
+                reason = "refused";
+            refusalSaid = true;
+            return applyError;
+        }
+        zone.bias = record.zone.bias;
+        zone.standardBias = record.zone.standardBias;
+        zone.daylightBias = record.zone.daylightBias;
+        zone.standardDate = record.zone.standardDate;
+        zone.daylightDate = record.zone.daylightDate;
+        return 0;
     }
     bool SetSystemTimeUtcMs(int64_t utcMs) override
     {
@@ -53,5 +65,8 @@ public:
     std::vector<int64_t> clockSetTo;
     bool knowsZones = true;
     uint32_t applyError = 0;
+    // How many changes applyError refuses before the zone is taken; -1: every one.
+    int refusals = -1;
+    bool refusalSaid = false;
     bool clockSets = true;
 };

@@ -64,6 +64,8 @@ protected:
             timeZoneSystem.clockSetTo.clear();
             timeZoneSystem.knowsZones = true;
             timeZoneSystem.applyError = 0;
+            timeZoneSystem.refusals = -1;
+            timeZoneSystem.refusalSaid = false;
             timeZoneSystem.clockSets = true;
         }
         for (std::size_t i = 0; i < 3; ++i)

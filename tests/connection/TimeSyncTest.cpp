@@ -103,27 +103,48 @@ TEST_F(TimeSyncTest, ZoneFollowsTheServerWhenItsBiasesDiffer)
     EXPECT_TRUE(std::filesystem::exists(folder / "TIMEZONE.ini"));
 }
 
-// The PC does not take the zone: asked for once, not at every synchronisation.
-TEST_F(TimeSyncTest, AZoneThePcDoesNotTakeIsAskedForOnce)
+// A zone the PC refused (its time service out of reach for a moment) is
+// asked for again at every synchronisation while the zones differ; the
+// refusal is logged once.
+TEST_F(TimeSyncTest, AZoneThePcRefusedIsAskedForAgainUntilTaken)
 {
+    struct Case {
+        const char* name;
+        int refusals;
+        std::size_t applied;
+        bool taken;
+        bool known = true;
+    };
+    constexpr int kRounds = 5;
+    const Case cases[] = {
+        {"refused once", 1, 2, true},
+        {"refused three times", 3, 4, true},
+        {"refused at every synchronisation", -1, kRounds, false},
+        // Asking again cannot bring rules the PC lacks.
+        {"no such zone on this PC", -1, 0, false, false},
+    };
     // The server's PC runs in UTC, whatever the zone of this run.
     const TestSupport::TimeZoneGuard serverZone("UTC");
-    {
-        std::lock_guard lock(timeZoneSystem.mutex);
-        timeZoneSystem.zone.bias = -60;
-        timeZoneSystem.applyError = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        {
+            std::lock_guard lock(timeZoneSystem.mutex);
+            timeZoneSystem.zone.bias = -60;
+            timeZoneSystem.applyError = 5;
+            timeZoneSystem.refusals = c.refusals;
+            timeZoneSystem.knowsZones = c.known;
+        }
+        connection->SetTimeSyncOptions(false, true, true);
+        Start({1});
+        for (int round = 0; round < kRounds; ++round)
+            ASSERT_TRUE(connection->SyncTime("Client"));
+        EXPECT_EQ(ZonesApplied(), c.applied);
+        EXPECT_EQ(LinesWith(c.known ? "Error: 5 Time Sync TZ Update: TimeBias: 0" : "This PC has no time zone"), 1u)
+            << LogText();
+        EXPECT_EQ(LinesWith("Client: Time Zone Change Detected"), c.taken ? 1u : 0u) << LogText();
     }
-    connection->SetTimeSyncOptions(false, true, true);
-    Start({1});
-    for (int round = 0; round < 3; ++round)
-        ASSERT_TRUE(connection->SyncTime("Client"));
-    EXPECT_EQ(ZonesApplied(), 1u);
-    EXPECT_EQ(LinesWith("Error: 5 Time Sync TZ Update: TimeBias: 0"), 1u) << LogText();
-    EXPECT_EQ(LogText().find("Time Zone Change Detected"), std::string::npos) << "nothing changed";
-    // Another zone of the server is asked for again.
-    ServerSends(IndiaZone());
-    ASSERT_TRUE(connection->SyncTime("Client"));
-    EXPECT_EQ(ZonesApplied(), 2u);
 }
 
 // TIMEZONE.ini keeps only a zone the PC has, for its next start.

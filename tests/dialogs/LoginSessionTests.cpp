@@ -195,8 +195,9 @@ TEST_F(LoginSessionTest, RefusedLoginsShowTheUnknownUserTextAndEndLoggedOut)
             EXPECT_EQ(fresh.GetLoginState(), 0);
             EXPECT_FALSE(fresh.HasRole(2));
             EXPECT_EQ(fresh.GetRemainingSeconds(), 0u);
-            // A refused attempt leaves nobody's name, also after a login.
-            EXPECT_EQ(fresh.GetUserName().View(), u"----");
+            // The name changes only with a login that succeeds: after a
+            // login it is still the operator the attempt logged out.
+            EXPECT_EQ(fresh.GetUserName().View(), loggedInBefore ? u"Chief" : u"----");
             const auto shown = box.ShownBoxes();
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].text, u"'Password' / 'User Name' is unknown \r\n(Beware of case sensitivity)");
@@ -327,6 +328,45 @@ TEST_F(LoginSessionTest, TheRecordCutsItsTextsToTheirFieldsWithTheirZero)
     for (std::size_t i = 0; i < 255; ++i)
         ASSERT_EQ(unitAt(32 + 2 * i), u'x') << i;
     EXPECT_EQ(unitAt(32 + 2 * 255), 0);
+}
+
+// A login that does not succeed logs the operator out but keeps the name:
+// the login action's own operator-log record carries the operator who
+// pressed it, the next entry nobody's.
+TEST_F(LoginSessionTest, ALoginThatFailsKeepsTheNameForTheActionsRecord)
+{
+    struct Case {
+        const char* what;
+        int32_t answer;
+        const char16_t* name; // null: the dialog
+        bool dialogOk;
+    };
+    const Case cases[] = {
+        {"stored credentials refused by the server", IUserDirectory::kUnknownUser, u"Nobody", false},
+        {"stored credentials not in the table", IUserDirectory::kAccepted, u"Visitor", false},
+        {"the dialog cancelled", IUserDirectory::kAccepted, nullptr, false},
+        {"the dialog ended by auto-login", IUserDirectory::kAccepted, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        operatorLog.sent.clear();
+        users.answer = IUserDirectory::kAccepted;
+        ASSERT_TRUE(LoginAs(u"Operator", u"op"));
+        users.answer = c.answer;
+        prompt.ok = c.dialogOk;
+        prompt.handsUser = false;
+        if (c.name != nullptr)
+            EXPECT_FALSE(LoginAs(c.name, u"x"));
+        else
+            EXPECT_FALSE(session.Login(nullptr, nullptr));
+        ExpectLoggedOut();
+        EXPECT_EQ(session.GetUserName().View(), u"Operator");
+        session.AddToOperatorLog(StringBuffer(u"Login"), 0);
+        session.AddToOperatorLog(StringBuffer(u"Next"), 0);
+        ASSERT_EQ(operatorLog.sent.size(), 2u);
+        EXPECT_EQ(Field(operatorLog.sent[0].userName, 12), u"Operator");
+        EXPECT_EQ(Field(operatorLog.sent[1].userName, 12), u"----");
+    }
 }
 
 TEST_F(LoginSessionTest, TheDialogLogsInWithTheLevelItFound)

@@ -372,7 +372,11 @@ bool OperatorStation::WriteConfigDatabase(std::string& error)
     return true;
 }
 
-fs::path OperatorStation::ServerDatabase() const { return _work / "share" / "SETUP" / "Config.db"; }
+// The simulator runs on this machine and answers its folders as local paths:
+// its SETUP share, and beside it the station INI folders it names, lie within
+// the station's SETUP folder, the one local folder the station copies its
+// INI to.
+fs::path OperatorStation::ServerDatabase() const { return _root / "SETUP" / "IoServer" / "SETUP" / "Config.db"; }
 
 bool OperatorStation::StartIoServer(std::string& error)
 {

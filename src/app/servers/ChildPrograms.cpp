@@ -26,17 +26,6 @@
 
 namespace {
 
-bool IsBelow(const std::filesystem::path& path, const std::filesystem::path& folder)
-{
-    if (folder.empty() || !path.is_absolute())
-        return false;
-    const std::filesystem::path relative = path.lexically_relative(folder.lexically_normal());
-    if (relative.empty())
-        return false;
-    const std::filesystem::path& first = *relative.begin();
-    return first != ".." && !relative.is_absolute();
-}
-
 std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -149,8 +138,8 @@ std::string ChildPrograms::FormatConfigToolTitle(std::string_view fileDescriptio
 std::filesystem::path ChildPrograms::AllowedServerFolder(std::string_view serverText) const
 {
     const std::filesystem::path folder = PathMapping::ToNative(serverText, _station.shareRoot).lexically_normal();
-    const bool allowed = IsBelow(folder, _station.shareRoot) || IsBelow(folder, _folders.Mimics())
-        || IsBelow(folder, _folders.Setup());
+    const bool allowed = PathMapping::IsBelow(folder, _station.shareRoot)
+        || PathMapping::IsBelow(folder, _folders.Mimics()) || PathMapping::IsBelow(folder, _folders.Setup());
     if (allowed)
         return folder;
     CQORLog::AddLog("A server folder outside the mimic, set-up and share folders was refused: "

@@ -21,7 +21,9 @@ IoLinkTls LinkTlsSetting::ForLink()
         return IoLinkTls::Refused();
     }
     _held = *read;
+    // An answer that is off says what it left unused; one that is on
+    // without a CA refuses every link.
     if (!error.empty())
-        _report(error + "; no IO server is connected");
+        _report(_held->enabled ? error + "; no IO server is connected" : error);
     return *_held;
 }

@@ -16,10 +16,11 @@
 class LinkTlsSetting {
 public:
     // read: the keys as the file holds them now (ServerList::ReadLinkTls);
-    // error names what makes a read answer refuse the link.
+    // error names what makes a read answer refuse the link, or, with TLS
+    // off, the TLS keys it leaves unused.
     using Read = std::function<IniValue<IoLinkTls>(std::string& error)>;
     // Told why links are refused: once while the file cannot be read, once
-    // for a read answer that refuses them.
+    // for a read answer that refuses them or names files TLS off leaves unused.
     using Report = std::function<void(const std::string& reason)>;
 
     LinkTlsSetting(Read read, Report report);

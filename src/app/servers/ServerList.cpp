@@ -141,16 +141,28 @@ bool ServerList::RemoveLegacyKeys(StationIni& ini, bool independentServers)
 IniValue<IoLinkTls> ServerList::ReadLinkTls(StationIni& ini, std::string& error)
 {
     error.clear();
-    const IniValue<int> on = ini.GetProfileIntNoWrite(kSection, "TLS");
-    if (!on.Read())
-        return IniValue<IoLinkTls>::Unreadable();
-    if (*on == 0)
-        return IniValue<IoLinkTls>(IoLinkTls{});
+    const IniValue<std::string> on = ini.GetProfileString(kSection, "TLS", "", false);
     const IniValue<std::string> ca = ini.GetProfileString(kSection, "TLSCAFILE", "", false);
     const IniValue<std::string> cert = ini.GetProfileString(kSection, "TLSCERTFILE", "", false);
     const IniValue<std::string> key = ini.GetProfileString(kSection, "TLSKEYFILE", "", false);
-    if (!ca.Read() || !cert.Read() || !key.Read())
+    if (!on.Read() || !ca.Read() || !cert.Read() || !key.Read())
         return IniValue<IoLinkTls>::Unreadable();
+    // Only 0 and 1 are understood: "yes" read as a number would be off, and
+    // every link would run in plaintext while TLS was meant.
+    if (!on->empty() && *on != "0" && *on != "1") {
+        error = "TLS=" + *on + " is neither 0 (off) nor 1 (on)";
+        return IniValue<IoLinkTls>(IoLinkTls::Refused());
+    }
+    if (*on != "1") {
+        std::string named;
+        for (const auto& [name, value] : {std::pair{"TLSCAFILE", &ca}, {"TLSCERTFILE", &cert}, {"TLSKEYFILE", &key}}) {
+            if (!(*value)->empty())
+                named += named.empty() ? name : std::string(", ") + name;
+        }
+        if (!named.empty())
+            error = "TLS is off while " + named + " is named: the IO link runs in plaintext";
+        return IniValue<IoLinkTls>(IoLinkTls{});
+    }
     std::optional<IoLinkTls> tls = IoLinkTls::Read(*ca, *cert, *key, error);
     if (tls && tls->caPem.empty())
         error = "TLS is on without TLSCAFILE";

@@ -49,8 +49,9 @@ public:
 
     // TLS on the IO link: TLS=1 with TLSCAFILE (the CA the servers'
     // certificates must chain to) and, for servers that ask for one, the
-    // station's TLSCERTFILE and TLSKEYFILE; absent or 0: plaintext. Nothing
-    // is written back. On with files that cannot be read, the answer stays
+    // station's TLSCERTFILE and TLSKEYFILE; absent or 0: plaintext (error
+    // names a TLS file left unused); another value than 0 and 1 refuses
+    // every link, and error says why. Nothing is written back. On with files that cannot be read, the answer stays
     // on without a CA, so no server is connected, and error says why.
     // Unreadable while the station INI cannot be read: nobody knows then
     // whether TLS is asked for (LinkTlsSetting refuses the link).

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::string_view kSentinel = "ITEM_NOT_FOUND";
+constexpr std::string_view kPathsIniSource = "AppFolders::ReadPathsIni";
 // UTF-16 units, as the profile functions' 255-character buffer holds them.
 constexpr std::size_t kMaxValueLength = 254;
 
@@ -64,11 +65,12 @@ bool TooLongForAPath(const std::string& value, const std::filesystem::path& nati
 } // namespace
 
 AppFolders::AppFolders(IFolderRegistry& registry, int screenNumber, std::filesystem::path defaultRoot,
-                       std::filesystem::path shareRoot)
+                       std::filesystem::path shareRoot, const IniFileIo& io)
     : _registry(registry)
     , _screenNumber(screenNumber)
     , _defaultRoot(std::move(defaultRoot))
     , _shareRoot(std::move(shareRoot))
+    , _io(io)
 {}
 
 std::filesystem::path AppFolders::DefaultRootFolder()
@@ -122,14 +124,24 @@ void AppFolders::DeriveFolders()
 
 void AppFolders::ReadPathsIniLocation()
 {
-    const std::string value
-        = _registry.RegisterAndRead(kPathsIniSetting, kRegistryKey, kPathsIniSetting, kNotSet).Or(std::string(kNotSet));
+    std::string value;
+    if (!_registry.RegisterAndRead(kPathsIniSetting, kRegistryKey, kPathsIniSetting, kNotSet).Into(value)) {
+        CQORLog::AddLog("The registry value " + std::string(kPathsIniSetting)
+                            + " that names PATHS.ini cannot be read: " + _pathsIni.string() + " is used",
+                        CQORLog::kReportError, kPathsIniSource);
+        return;
+    }
     if (value == kNotSet)
         return;
     const std::filesystem::path file = PathMapping::FindCaseInsensitive(PathMapping::ToNative(value, _shareRoot));
     std::error_code error;
-    if (std::filesystem::is_regular_file(file, error))
+    if (std::filesystem::is_regular_file(file, error)) {
         _pathsIni = file;
+    } else if (error) {
+        CQORLog::AddLog("The PATHS.ini the registry names, " + file.string() + ", cannot be read (" + error.message()
+                            + "): " + _pathsIni.string() + " is used",
+                        CQORLog::kReportError, kPathsIniSource);
+    }
 }
 
 std::string AppFolders::ReadScreenPathSection(std::string_view key) const
@@ -141,7 +153,7 @@ std::string AppFolders::ReadScreenPathSection(std::string_view key) const
 
 std::string AppFolders::ReadWholeScreenValue(std::string_view key) const
 {
-    const IniFile ini(_pathsIni);
+    const IniFile ini(_pathsIni, _io);
     std::string value;
     const auto read = [&](std::string_view section) {
         // A PATHS.ini that cannot be read gives the built-in folders, as one
@@ -161,7 +173,14 @@ void AppFolders::ReadPathsIni()
     _refusedValues.clear();
     ReadPathsIniLocation();
     std::error_code error;
-    const bool exists = std::filesystem::is_regular_file(_pathsIni, error);
+    bool exists = std::filesystem::is_regular_file(_pathsIni, error);
+    // Taken as a missing one, and said: every folder is then the built-in one.
+    if (error || (exists && IniFile(_pathsIni, _io).Find("Path", "DIAGNOSTICLOG").IsUnreadable())) {
+        CQORLog::AddLog(_pathsIni.string() + " cannot be read" + (error ? " (" + error.message() + ")" : std::string())
+                            + ": every folder is the built-in one",
+                        CQORLog::kReportError, kPathsIniSource);
+        exists = false;
+    }
     const std::pair<const char*, std::filesystem::path*> folders[] = {
         {"DIAGNOSTICLOG", &_diagnosticLog}, {"GROUPLOG", &_groupLog},       {"HOURCOUNTER", &_hourCounter},
         {"INIFILES", &_iniFiles},           {"MIMICS", &_mimics},           {"SETUP", &_setup},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemUtilities/IniFileIo.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,9 +21,10 @@ public:
     static constexpr std::string_view kNotSet = "REGISTRY_KEY_NOT_SET";
 
     // screenNumber 1..3 (the default instance is 1); defaultRoot stands for
-    // "D:\Software\System"; UNC values of PATHS.ini lie below shareRoot.
+    // "D:\Software\System"; UNC values of PATHS.ini lie below shareRoot;
+    // io reads PATHS.ini and must outlive this object.
     AppFolders(IFolderRegistry& registry, int screenNumber, std::filesystem::path defaultRoot,
-               std::filesystem::path shareRoot);
+               std::filesystem::path shareRoot, const IniFileIo& io = IniFileIo::System());
 
     // $HOME/Software/System.
     static std::filesystem::path DefaultRootFolder();
@@ -30,7 +33,8 @@ public:
     // derives every folder from it.
     std::filesystem::path ReadRootPath();
     void ReadPathsIniLocation();
-    // Applies PATHS.ini (after ReadPathsIniLocation) to the eight folders.
+    // Applies PATHS.ini (after ReadPathsIniLocation) to the eight folders;
+    // one that cannot be read is logged and read as a missing one.
     void ReadPathsIni();
     // This instance's value of a PATHS.ini key, or empty.
     std::string ReadScreenPathSection(std::string_view key) const;
@@ -69,6 +73,7 @@ private:
     int _screenNumber;
     std::filesystem::path _defaultRoot;
     std::filesystem::path _shareRoot;
+    const IniFileIo& _io;
 
     std::filesystem::path _root;
     std::filesystem::path _bin;

@@ -1,6 +1,7 @@
 #include "app/station/ConfigDatabaseAccess.h"
 
 #include "SystemUtilities/CQORLog.h"
+#include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/PathMapping.h"
 #include "app/station/ConfigDatabase.h"
 #include "app/station/IServerAddresses.h"
@@ -79,22 +80,21 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path)
 }
 
 // The station INI as it is now (it is replaced whole by its writers), written
-// beside the server's copy, read back the same, then renamed over it: a
-// reader of the server's copy finds the old one or the new one, never a part.
+// as the station writes its own INI: a reader of the server's copy finds the
+// old one or the new one, never a part, and a link planted in the server's
+// folder is replaced, never written through.
 bool UploadWhole(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     const std::optional<std::string> text = ReadWhole(from);
-    if (!text)
-        return false;
-    const std::filesystem::path part = PartBeside(to);
-    bool written = false;
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << *text;
-        out.flush();
-        written = static_cast<bool>(out);
-    }
-    return RenameOver(part, to, written && ReadWhole(part) == text);
+    return text && IniFile::WriteFileAtomically(to, *text, IniFile::LinkAtPath::Replace);
+}
+
+// Where a folder lies once its links are followed.
+std::filesystem::path Resolved(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? std::filesystem::path() : resolved;
 }
 
 } // namespace
@@ -322,16 +322,38 @@ bool ConfigDatabaseAccess::UploadStationIni(int32_t pathNumber)
         return false;
     // The server's folder text ends in its own separator; the name follows directly.
     const std::filesystem::path to = ServerPath(folder + _station.stationIniFile.filename().string());
+    if (!IsUploadFolder(to.parent_path())) {
+        LogUploadFailure(UploadFailure::Folder,
+                         "A station INI folder outside the servers' shares and the station's SETUP folder was "
+                         "refused: "
+                             + folder);
+        return false;
+    }
     for (int32_t attempt = 0; attempt < kStationIniCopyAttempts; ++attempt) {
         if (UploadWhole(_station.stationIniFile, to)) {
-            _uploadFailureLogged = false;
+            _uploadFailure = UploadFailure::None;
             return true;
         }
     }
-    // The next runs try again; one entry says why until a copy succeeds.
-    if (!_uploadFailureLogged) {
-        _uploadFailureLogged = true;
-        CQORLog::AddLog(CopyFileText(_station.stationIniFile, to), CQORLog::kReportError, kSourceUpload);
-    }
+    LogUploadFailure(UploadFailure::Copy, CopyFileText(_station.stationIniFile, to));
     return false;
+}
+
+bool ConfigDatabaseAccess::IsUploadFolder(const std::filesystem::path& folder) const
+{
+    // Followed through its links: a link in a share another account can
+    // write leads nowhere else.
+    const std::filesystem::path resolved = Resolved(folder);
+    return !resolved.empty()
+        && (PathMapping::IsBelow(resolved, Resolved(_station.shareRoot))
+            || PathMapping::IsBelow(resolved, Resolved(_station.localSetupFolder)));
+}
+
+void ConfigDatabaseAccess::LogUploadFailure(UploadFailure failure, const std::string& text)
+{
+    // The next runs try again; one entry says why until a copy succeeds.
+    if (failure == _uploadFailure)
+        return;
+    _uploadFailure = failure;
+    CQORLog::AddLog(text, CQORLog::kReportError, kSourceUpload);
 }

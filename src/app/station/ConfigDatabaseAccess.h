@@ -110,6 +110,11 @@ private:
     std::string ActiveServerAddress(int32_t slotNumber);
     bool CopyDatabase(const std::filesystem::path& from, std::string_view source);
     bool UploadStationIni(int32_t pathNumber);
+    // Below a server's share (the share root) or the station's own SETUP
+    // folder, where station INIs live, for a server on this machine.
+    bool IsUploadFolder(const std::filesystem::path& folder) const;
+    enum class UploadFailure { None, Copy, Folder };
+    void LogUploadFailure(UploadFailure failure, const std::string& text);
     std::u16string Text(int32_t id) const;
     std::u16string ClientName16() const;
 
@@ -121,5 +126,6 @@ private:
     bool _useServerDatabase = false;
     bool _uploadToMain = false;
     bool _uploadToBackup = false;
-    bool _uploadFailureLogged = false;
+    // Why the last upload failed, as logged.
+    UploadFailure _uploadFailure = UploadFailure::None;
 };

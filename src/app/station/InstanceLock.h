@@ -14,7 +14,7 @@ public:
     static constexpr std::string_view kAlreadyStartedMessage = "Zentavial already started";
     static constexpr std::string_view kUnsafeFolderMessage = "Zentavial not started: ";
 
-    // $XDG_RUNTIME_DIR/zentavial, else /tmp/zentavial-<uid>.
+    // $XDG_RUNTIME_DIR/zentavial, else zentavial-runtime in the user's cache folder.
     static std::filesystem::path DefaultRuntimeFolder();
 
     explicit InstanceLock(std::filesystem::path runtimeFolder = DefaultRuntimeFolder());

@@ -237,7 +237,8 @@ TEST_F(ServerListTest, TheLinksTlsComesFromItsKeysAndIsNeverWrittenBack)
     };
     const Case cases[] = {
         {"no key", "", false, "", "", ""},
-        {"off", "TLS=0\n" + ca, false, "", "", ""},
+        {"off", "TLS=0\n", false, "", "", ""},
+        {"off with a CA named", "TLS=0\n" + ca, false, "", "", "TLSCAFILE"},
         {"on with the CA", "TLS=1\n" + ca, true, "CA TEXT", "", ""},
         {"on with the CA and the station's certificate", "TLS=1\n" + ca + own, true, "CA TEXT", "CERTIFICATE TEXT", ""},
         {"on without a CA", "TLS=1\n" + own, true, "", "", "without TLSCAFILE"},
@@ -281,7 +282,8 @@ TEST_F(ServerListTest, AnUnreadableStationIniRefusesTheLinkUntilTheFileReadsAgai
     };
     const Case cases[] = {
         {"no key", "", false, "", ""},
-        {"off", "TLS=0\n" + ca, false, "", ""},
+        {"off", "TLS=0\n", false, "", ""},
+        {"off with a CA named", "TLS=0\n" + ca, false, "", "TLSCAFILE"},
         {"on with the CA", "TLS=1\n" + ca, true, "CA TEXT", ""},
         {"on without a CA", "TLS=1\n", true, "", "without TLSCAFILE"},
     };
@@ -327,6 +329,50 @@ TEST_F(ServerListTest, AnUnreadableStationIniRefusesTheLinkUntilTheFileReadsAgai
             EXPECT_EQ(held.enabled, c.enabled) << "read once, it holds for the run";
             EXPECT_EQ(held.caPem, c.caPem);
             EXPECT_EQ(ReadText(_dir / "PC1_ZENTAVIAL.INI"), content);
+        }
+    }
+}
+
+// TLS is 0 or 1: a value the station cannot understand refuses every link
+// and says why, never taken as off; TLS files named while it is off are said
+// as well, and the links run in plaintext as asked.
+TEST_F(ServerListTest, ATlsValueOtherThanZeroOrOneRefusesTheLinks)
+{
+    WriteText(_dir / "ca.pem", "CA TEXT");
+    const std::string ca = "TLSCAFILE=" + (_dir / "ca.pem").string() + "\n";
+    struct Case {
+        const char* name;
+        std::string keys;
+        bool refused;
+        const char* reported; // empty: nothing
+    };
+    const Case cases[] = {
+        {"yes", "TLS=yes\n" + ca, true, "TLS=yes is neither 0 (off) nor 1 (on); no IO server is connected"},
+        {"on", "TLS=on\n" + ca, true, "TLS=on is neither"},
+        {"true", "TLS=true\n" + ca, true, "TLS=true is neither"},
+        {"two", "TLS=2\n" + ca, true, "TLS=2 is neither"},
+        {"one and more", "TLS=1x\n" + ca, true, "TLS=1x is neither"},
+        {"minus one", "TLS=-1\n", true, "TLS=-1 is neither"},
+        {"off with a CA named", "TLS=0\n" + ca, false,
+         "TLS is off while TLSCAFILE is named: the IO link runs in plaintext"},
+        {"absent with a certificate named", "TLSCERTFILE=station.pem\n", false, "TLSCERTFILE"},
+        {"off", "TLS=0\n", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationIni ini = Ini("[ServerConnection]\nMAINSERVER_IP=10.0.0.1\n" + c.keys);
+        std::vector<std::string> reports;
+        LinkTlsSetting setting([&ini](std::string& error) { return ServerList::ReadLinkTls(ini, error); },
+                               [&reports](const std::string& reason) { reports.push_back(reason); });
+        const IoLinkTls tls = setting.ForLink();
+        EXPECT_EQ(tls.enabled, c.refused) << "never plaintext for a value not understood";
+        EXPECT_EQ(tls.caPem, "");
+        if (*c.reported == 0) {
+            EXPECT_TRUE(reports.empty());
+        } else {
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_NE(reports[0].find(c.reported), std::string::npos) << reports[0];
+            EXPECT_EQ(reports[0].find("no IO server is connected") != std::string::npos, c.refused) << reports[0];
         }
     }
 }

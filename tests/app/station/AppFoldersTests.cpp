@@ -1,9 +1,15 @@
+#include "SystemUtilities/CQORLog.h"
 #include "SystemUtilities/IniFile.h"
 #include "SystemUtilities/NamedSettings.h"
 #include "app/station/AppFolders.h"
 #include "app/station/NamedSettingsFolderRegistry.h"
 
+#include "TestSupport/FailingIniReads.h"
 #include "app/AppTestFolder.h"
+#include "app/station/IFolderRegistry.h"
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -224,6 +230,74 @@ TEST_F(AppFoldersTest, PathsIniLocationFromTheRegistry)
         NamedSettingsFolderRegistry registry(IniRegistry(_dir / "registry.ini"));
         const AppFolders folders = Read(registry, 1);
         EXPECT_EQ(folders.PathsIni(), c.expected);
+    }
+}
+
+// The registry's answers, but the named setting's value cannot be read.
+class UnreadableValueRegistry : public IFolderRegistry {
+public:
+    UnreadableValueRegistry(IFolderRegistry& registry, std::string_view unreadable)
+        : _registry(registry)
+        , _unreadable(unreadable)
+    {}
+    IniValue<std::string> RegisterAndRead(std::string_view name, std::string_view keyPath, std::string_view valueName,
+                                          std::string_view defaultText) override
+    {
+        if (name == _unreadable)
+            return IniValue<std::string>::Unreadable();
+        return _registry.RegisterAndRead(name, keyPath, valueName, defaultText);
+    }
+    void Write(std::string_view name, std::string_view value) override { _registry.Write(name, value); }
+
+private:
+    IFolderRegistry& _registry;
+    std::string _unreadable;
+};
+
+// A PATHS.ini that cannot be read is read as a missing one (every folder
+// the built-in one), and the diagnostic log says so.
+TEST_F(AppFoldersTest, APathsIniThatCannotBeReadIsLoggedAndReadAsMissing)
+{
+    using Road = TestSupport::FailingIniReads::Road;
+    fs::create_directories(_dir / "elsewhere");
+    WriteText(_root / "PATHS.ini", "[Path]\r\nMIMICS=" + (_dir / "elsewhere").string() + "\r\n");
+    struct Case {
+        const char* name;
+        std::optional<Road> road;
+        bool registryUnreadable;
+        bool moved;
+        const char* logged; // empty: nothing
+    };
+    const Case cases[] = {
+        {"read", std::nullopt, false, true, ""},
+        {"open refused", Road::OpenRefused, false, false, "PATHS.ini cannot be read: every folder is the built-in one"},
+        {"error partway", Road::ErrorPartway, false, false,
+         "PATHS.ini cannot be read: every folder is the built-in one"},
+        {"the registry value naming it unreadable", std::nullopt, true, true,
+         "The registry value PathIni_ES that names PATHS.ini cannot be read"},
+    };
+    const fs::path log = _dir / "log";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(log);
+        CQORLog::SetLogPath(log);
+        TestSupport::FailingIniReads failing(c.road.value_or(Road::OpenRefused));
+        failing.failing = c.road.has_value();
+        NamedSettingsFolderRegistry named(IniRegistry(_dir / "registry.ini"));
+        UnreadableValueRegistry registry(named, c.registryUnreadable ? AppFolders::kPathsIniSetting : "");
+        AppFolders folders(registry, 1, _dir / "default-root", _dir / "shares", failing);
+        folders.ReadRootPath();
+        folders.ReadPathsIniLocation();
+        folders.ReadPathsIni();
+        CQORLog::SetLogPath({});
+        EXPECT_EQ(folders.Mimics(), c.moved ? _dir / "elsewhere" : _root / "SETUP" / "MIMICS");
+        std::string text;
+        for (const auto& entry : fs::directory_iterator(log))
+            text += ReadText(entry.path());
+        if (*c.logged == 0)
+            EXPECT_EQ(text, "");
+        else
+            EXPECT_NE(text.find(c.logged), std::string::npos) << text;
     }
 }
 

@@ -720,4 +720,82 @@ TEST_F(ConfigDatabaseAccessTest, UploadReplacesTheServersCopyWhole)
         EXPECT_EQ(entry.path().filename(), "PC07_ZENTAVIAL.INI") << "no part of a copy is left behind";
 }
 
+// Another account that can write the server's folder, or a server that
+// names a folder the station is not meant to write, makes the station
+// overwrite no file of its own user.
+TEST_F(ConfigDatabaseAccessTest, UploadWritesOnlyItsOwnFileInAServersFolder)
+{
+    enum class Plant { Nothing, LinkAtCopyName, LinkAtTarget, FolderLinkOut };
+    struct Case {
+        const char* name;
+        Plant plant;
+        // Path 9's answer; {share} is the main server's share, {outside} a
+        // folder of this user's outside it, {setup} the station's SETUP.
+        std::string path;
+        // Where the copy lands: the main server's INI folder, the station's
+        // SETUP folder, or nowhere (refused).
+        enum { ShareIni, Setup, Refused } landsIn;
+    };
+    const Case cases[] = {
+        {"a link planted at the copy's name", Plant::LinkAtCopyName, "{share}INI\\", Case::ShareIni},
+        {"a link planted at the server's copy", Plant::LinkAtTarget, "{share}INI\\", Case::ShareIni},
+        {"a share folder that is a link out", Plant::FolderLinkOut, "{share}INI\\", Case::Refused},
+        {"a folder outside the shares", Plant::Nothing, "{outside}", Case::Refused},
+        {"a folder that climbs out of the share", Plant::Nothing, "{share}..\\..\\outside\\", Case::Refused},
+        {"the station's own SETUP folder", Plant::Nothing, "{setup}", Case::Setup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::filesystem::path outside = folder / "outside";
+        const std::filesystem::path victim = outside / "victim.txt";
+        WriteFile(victim, "mine");
+        const std::filesystem::path share = shareRoot / AddressText(1);
+        const auto expand = [&](std::string text) {
+            const std::pair<std::string, std::string> names[] = {{"{share}", "\\\\" + AddressText(1) + "\\"},
+                                                                 {"{outside}", outside.string() + "/"},
+                                                                 {"{setup}", localSetup.string() + "/"}};
+            for (const auto& [name, value] : names) {
+                if (const std::size_t at = text.find(name); at != std::string::npos)
+                    text.replace(at, name.size(), value);
+            }
+            return text;
+        };
+        std::string error;
+        ASSERT_TRUE(Server(1).LoadConfigurationText("[paths]\n9 = " + expand(c.path) + "\n", error)) << error;
+        std::filesystem::create_directories(share);
+        if (c.plant == Plant::FolderLinkOut) {
+            std::filesystem::create_directory_symlink(outside, share / "INI");
+        } else {
+            std::filesystem::create_directories(share / "INI");
+        }
+        const std::filesystem::path target = share / "INI" / "PC07_ZENTAVIAL.INI";
+        if (c.plant == Plant::LinkAtTarget)
+            std::filesystem::create_symlink(victim, target);
+        if (c.plant == Plant::LinkAtCopyName)
+            std::filesystem::create_symlink(victim, target.string() + "." + std::to_string(::getpid()) + ".part");
+
+        auto access = MakeAccess({}, "none");
+        Start({1});
+        access->MarkStationIniUpload();
+        access->RunStationIniUpload();
+        EXPECT_EQ(ReadFile(victim), "mine");
+        EXPECT_FALSE(std::filesystem::exists(outside / "PC07_ZENTAVIAL.INI"));
+        if (c.landsIn == Case::Refused) {
+            EXPECT_TRUE(access->IsMainUploadPending());
+            EXPECT_NE(LogText().find("A station INI folder outside the servers' shares and the station's SETUP folder "
+                                     "was refused"),
+                      std::string::npos)
+                << LogText();
+            continue;
+        }
+        EXPECT_FALSE(access->IsMainUploadPending());
+        const std::filesystem::path copy
+            = (c.landsIn == Case::Setup ? localSetup : share / "INI") / "PC07_ZENTAVIAL.INI";
+        EXPECT_FALSE(std::filesystem::is_symlink(copy));
+        EXPECT_EQ(ReadFile(copy), ReadFile(stationIni));
+    }
+}
+
 } // namespace
