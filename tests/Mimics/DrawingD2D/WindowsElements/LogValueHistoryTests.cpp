@@ -14,6 +14,8 @@ using namespace Drawing::Windows;
 namespace {
 
 constexpr int64_t kTicksPerMs = 10'000;
+// A now after every sample of these cases.
+constexpr int64_t kNoNow = std::numeric_limits<int64_t>::max();
 
 // Samples as (milliseconds, value) pairs.
 using Samples = std::vector<std::pair<int64_t, float>>;
@@ -87,7 +89,7 @@ TEST(LogValueHistory, NormalModeMerges)
             holder.history->AppendSampleColumn(0, lastReceived, *chunk);
             for (const auto& sample : samples)
                 lastReceived = std::max(lastReceived, sample.first);
-            holder.history->MergeLive(c.fixedWindow);
+            holder.history->MergeLive(c.fixedWindow, kNoNow);
         }
         EXPECT_EQ(PointsOf(*holder.history), c.shown);
     }
@@ -134,15 +136,15 @@ TEST(LogValueHistory, LogModeMergesTheBaseWithTheReceived)
         holder.history->SetLogMode(true);
         const auto first = ChunkOf(c.base);
         holder.history->AppendSampleColumn(0, 0, *first);
-        holder.history->MergeLive(false);
+        holder.history->MergeLive(false, kNoNow);
         if (!c.received.empty()) {
             const auto later = ChunkOf(c.received);
             holder.history->AppendSampleColumn(0, 0, *later);
-            EXPECT_EQ(holder.history->MergeLive(false), c.result);
+            EXPECT_EQ(holder.history->MergeLive(false, kNoNow), c.result);
         }
         EXPECT_EQ(PointsOf(*holder.history), c.shown);
         // Without received samples the shown ones stay as they are.
-        EXPECT_FALSE(holder.history->MergeLive(false));
+        EXPECT_FALSE(holder.history->MergeLive(false, kNoNow));
         EXPECT_EQ(PointsOf(*holder.history), c.shown);
     }
 }
@@ -152,7 +154,7 @@ TEST(LogValueHistory, DurationAndReferences)
     HistoryHolder holder(10'000);
     const auto chunk = ChunkOf({{1000, 1}});
     holder.history->AppendSampleColumn(0, 0, *chunk);
-    holder.history->MergeLive(false);
+    holder.history->MergeLive(false, kNoNow);
     holder.history->SetDuration(10'000);
     EXPECT_EQ(holder.history->GetPoints().size(), 1u);
     holder.history->SetDuration(20'000);
