@@ -175,3 +175,116 @@ TEST(LogValueHistory, ClearSamplesKeepsTheBase)
     EXPECT_TRUE(holder.history->GetReceived().empty());
     EXPECT_EQ(holder.history->GetBase().size(), 2u);
 }
+
+// What the merge shows holds no sample after the chart's now: in normal mode
+// later rows wait until now passes them, in log mode they go (the next
+// answer brings them again); a clock gone back under the shown samples drops
+// them; a replacement shows nothing of itself until it is complete, and then
+// takes the place of everything shown.
+TEST(LogValueHistory, TheMergeShowsUpToNowAndAWholeReplacementOnly)
+{
+    struct Case {
+        const char* name;
+        bool logMode;
+        Samples first;
+        int64_t firstNowMs;
+        // Appended after a replacement began (when replacing), else as a
+        // later answer.
+        bool replacing;
+        bool complete;
+        Samples then;
+        int64_t thenNowMs;
+        Samples shown;
+    };
+    const Case cases[] = {
+        {"normal: later rows wait",
+         false,
+         {{1000, 1}, {2000, 2}, {3000, 3}},
+         2000,
+         false,
+         false,
+         {},
+         2000,
+         {{1000, 1}, {2000, 2}}},
+        {"normal: they come once now passes them",
+         false,
+         {{1000, 1}, {2000, 2}, {3000, 3}},
+         2000,
+         false,
+         false,
+         {},
+         3000,
+         {{1000, 1}, {2000, 2}, {3000, 3}}},
+        {"normal: a clock gone back drops them",
+         false,
+         {{1000, 1}, {2000, 2}, {3000, 3}},
+         3000,
+         false,
+         false,
+         {},
+         1500,
+         {{1000, 1}}},
+        {"normal: an incomplete replacement shows the old",
+         false,
+         {{1000, 1}, {2000, 2}},
+         2000,
+         true,
+         false,
+         {{500, 5}},
+         2000,
+         {{1000, 1}, {2000, 2}}},
+        {"normal: a complete one replaces, up to now",
+         false,
+         {{1000, 1}, {2000, 2}},
+         2000,
+         true,
+         true,
+         {{500, 5}, {1500, 6}, {2500, 7}},
+         2000,
+         {{500, 5}, {1500, 6}}},
+        {"log: later rows go",
+         true,
+         {{1000, 1}, {2000, 2}, {3000, 3}},
+         2000,
+         false,
+         false,
+         {},
+         3000,
+         {{1000, 1}, {2000, 2}}},
+        {"log: the next answer replaces, up to now",
+         true,
+         {{1000, 1}, {2000, 2}},
+         2000,
+         false,
+         false,
+         {{1000, 3}, {2000, 4}, {3000, 5}},
+         2500,
+         {{1000, 3}, {2000, 4}}},
+        {"log: a clock gone back drops the shown and the base",
+         true,
+         {{1000, 1}, {2000, 2}, {3000, 3}},
+         3000,
+         false,
+         false,
+         {{1500, 4}},
+         2500,
+         {{1500, 4}, {2000, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryHolder holder(60'000);
+        holder.history->SetLogMode(c.logMode);
+        holder.history->AppendSampleColumn(0, 0, *ChunkOf(c.first));
+        holder.history->MergeLive(false, c.firstNowMs * kTicksPerMs);
+        if (c.replacing)
+            holder.history->BeginReplace();
+        else if (c.logMode)
+            holder.history->DropReceived();
+        if (!c.then.empty())
+            holder.history->AppendSampleColumn(0, 0, *ChunkOf(c.then));
+        if (c.complete)
+            holder.history->CompleteReplace();
+        holder.history->MergeLive(false, c.thenNowMs * kTicksPerMs);
+        EXPECT_EQ(PointsOf(*holder.history), c.shown);
+    }
+}
