@@ -664,3 +664,83 @@ TEST(ChangingStation, TheTrendsPagesLogChartKeepsUpWithTheClockWhileItStaysOpen)
     Screenshot("changing-trends-log-chart-after-clock-back");
     BackToTrueTime(servers);
 }
+
+// The Trends page left open through a ten-minute step back, the station's
+// clock stepped a quarter minute before its servers' (a server and the
+// station need not step together; the servers' memory keeps its rows from
+// ahead of the new clock until they step): within two minutes the trend
+// memory's chart draws its curves up to now again, and the log chart, read
+// every second for a minute, never paints its runs without curves.
+TEST(ChangingStation, TheTrendsPagesChartsFollowAStepBackWhileItStaysOpen)
+{
+    using namespace ChangingStationClock;
+    ASSERT_NE(MainFrame(), nullptr);
+    Servers servers;
+    ASSERT_TRUE(ShowPageThroughStatusBar("Trends.vemx")) << ActivePageFile();
+    constexpr int64_t kTicksPerMs = 10000;
+    // The memory keeps a row a second; the chart reads once a period.
+    constexpr int64_t kRowStepMs = 1000;
+    constexpr int kFollowWithinMs = 120 * 1000;
+    constexpr int kPicturedSeconds = 60;
+    std::string problem;
+    const auto memoryUpToNow = [&] {
+        problem = "no trend memory chart collecting";
+        bool any = false;
+        for (Drawing::Windows::TrendChart* chart : ElementsOf<Drawing::Windows::TrendChart>(ActivePageElement())) {
+            if (!chart->GetShowMemoryTrending() || chart->UsesFixedWindow() || chart->GetCollector() == nullptr
+                || dynamic_cast<Drawing::Windows::LogChart*>(chart) != nullptr)
+                continue;
+            any = true;
+            const int64_t paceMs = chart->GetCollector()->GetPeriodMs() + kRowStepMs;
+            const int64_t now = ProgramMs();
+            std::shared_lock lock(chart->GetLock());
+            for (uint32_t r = 0; r < chart->GetRunCount(); ++r) {
+                const Drawing::Windows::IChannelValueLogHistory* history = chart->GetRun(r)->GetHistory();
+                const int64_t newest = history != nullptr && !history->GetPoints().empty()
+                    ? history->GetPoints().back().ticks / kTicksPerMs
+                    : 0;
+                if (newest < now - paceMs || newest > now + kRowStepMs || chart->GetRun(r)->GetPoints().size() < 2) {
+                    problem = "run " + std::to_string(r) + "'s newest sample is "
+                        + ChangingStation::LocalText(newest / 1000, "%F %T") + ", the clock's now "
+                        + ChangingStation::LocalText(now / 1000, "%F %T");
+                    return false;
+                }
+            }
+        }
+        return any;
+    };
+    // Every log chart's runs that hold samples drew curves at the last paint.
+    const auto logCurvesDrawn = [&] {
+        for (Drawing::Windows::LogChart* chart : ElementsOf<Drawing::Windows::LogChart>(ActivePageElement())) {
+            std::shared_lock lock(chart->GetLock());
+            std::size_t points = 0;
+            for (uint32_t r = 0; r < chart->GetRunCount(); ++r)
+                points += chart->GetRun(r)->GetPoints().size();
+            if (points < 2) {
+                problem = "the log chart's runs drew " + std::to_string(points) + " points";
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(WaitFor(memoryUpToNow, kChartWaitMs)) << problem;
+    ASSERT_TRUE(WaitFor(logCurvesDrawn, kChartWaitMs)) << problem;
+    constexpr int kServersLagMs = 15 * 1000;
+    OperatorRun::Station().ChangingClock()->StepWall(std::chrono::milliseconds(-10 * kMinuteMs));
+    Settle(kServersLagMs);
+    ASSERT_TRUE(servers.SetServersOffsetMs(-10 * kMinuteMs));
+    ASSERT_TRUE(ProgramFollows(servers));
+    EXPECT_TRUE(WaitFor(memoryUpToNow, kFollowWithinMs)) << problem;
+    Screenshot("changing-trends-memory-chart-after-clock-back");
+    int blank = 0;
+    for (int second = 0; second < kPicturedSeconds; ++second) {
+        Settle(1000);
+        if (!logCurvesDrawn()) {
+            ++blank;
+            ADD_FAILURE() << second << " s on: " << problem;
+            Screenshot("changing-trends-log-chart-blank-" + std::to_string(second));
+        }
+    }
+    EXPECT_EQ(blank, 0);
+    BackToTrueTime(servers);
+}

@@ -139,6 +139,8 @@ struct CCollectTrendData::State {
     std::atomic<bool> endChanged{false};
     bool fixedWindow = false;
     int32_t periodMs = 0;
+    // The memory is being read again from its beginning.
+    bool readingAgain = false;
 
     std::mutex windowMutex;
     int64_t from = 0;
@@ -173,8 +175,10 @@ void CCollectTrendData::State::Run()
 
 void CCollectTrendData::State::HandleRefresh()
 {
-    if (startOver.exchange(false))
+    if (startOver.exchange(false)) {
         WithChart([](ITrendCollectionChart& target) { target.DropSamples(); });
+        readingAgain = true;
+    }
     if (file != nullptr) {
         std::filesystem::path folder;
         if (GetTrendFolder(reader, folder))
@@ -287,8 +291,14 @@ void CCollectTrendData::State::CollectMemory(bool refreshing)
         memory->RequestReset();
     auto chunk = std::make_unique<TrendSampleChunk>();
     chunk->maxRecords = maxRecords;
-    if (memory->Read(*chunk) && !abort.load())
+    if (!memory->Read(*chunk) || abort.load())
+        return;
+    // Read again from its beginning, the memory has given all it holds once
+    // a chunk comes short, and the chart is told so even by an empty one.
+    if (chunk->count > 0 || readingAgain)
         Deliver(*chunk);
+    if (chunk->count < std::min(maxRecords, TrendSampleChunk::kCapacity))
+        readingAgain = false;
 }
 
 void CCollectTrendData::State::CollectLogStorage()

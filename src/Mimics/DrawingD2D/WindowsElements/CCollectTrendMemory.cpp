@@ -85,12 +85,14 @@ bool CCollectTrendMemory::Read(TrendSampleChunk& chunk)
     }
     const int32_t capacity = std::clamp(chunk.maxRecords, 0, kMaxRecords);
     int32_t count = 0;
-    if (!_reader.ReadTrendMemory(_group, _lastRecordTime, capacity, _dataValid, _buffer.data(), count) || count <= 0
+    if (!_reader.ReadTrendMemory(_group, _lastRecordTime, capacity, _dataValid, _buffer.data(), count)
         || _dataValid == 0)
         return false;
     const int32_t rows = std::min({count, capacity, kMaxRecords});
-    if (rows <= 0)
-        return false;
+    if (rows <= 0) {
+        chunk.count = 0;
+        return true;
+    }
     _lastRecordTime = IoSystemTime{};
     for (int32_t k = 0; k < rows; ++k) {
         const TrendRowRecord& source = _buffer[static_cast<std::size_t>(k)];

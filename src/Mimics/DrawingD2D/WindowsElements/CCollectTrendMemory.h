@@ -36,6 +36,8 @@ public:
     bool GetChannelInfo(int32_t index, TrendChannelInfo& info) const;
     // The next read starts from the beginning again.
     void RequestReset() { _resetPending = true; }
+    // False when the server could not be read; true with no rows when it
+    // holds none after the last one delivered.
     bool Read(TrendSampleChunk& chunk);
 
 private:

@@ -36,8 +36,9 @@ public:
     // The chart keeps nothing of the chunk; it writes the newest accepted
     // sample time into lastSampleTime.
     virtual bool ReceiveTrendChunk(TrendSampleChunk& chunk) = 0;
-    // Drops every sample taken and the newest time taken: the source is
-    // read again from its beginning.
+    // The source is read again from its beginning: the newest time taken
+    // is dropped, and the samples taken give way to the new answer once a
+    // chunk comes short of maxRecords (an empty one too).
     virtual void DropSamples() = 0;
 
 protected:

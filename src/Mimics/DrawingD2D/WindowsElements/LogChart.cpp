@@ -641,6 +641,8 @@ void LogChart::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y,
 
 int32_t LogChart::Export(const std::u16string& path, std::function<void(const std::u16string&)> completion)
 {
+    // What the chart shows at its now, the answer in hand merged.
+    UpdateRuns();
     std::vector<ChartExportRun> runs;
     {
         std::shared_lock lock(GetLock());

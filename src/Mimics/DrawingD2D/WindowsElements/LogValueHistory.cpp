@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace Drawing::Windows {
@@ -45,10 +47,35 @@ void LogValueHistory::ClearSamples()
     _received.clear();
 }
 
-void LogValueHistory::StartOver()
+void LogValueHistory::BeginReplace()
 {
-    ClearSamples();
-    _base.clear();
+    _received.clear();
+    _replacing = true;
+    _replaceComplete = false;
+}
+
+void LogValueHistory::CompleteReplace()
+{
+    if (_replacing)
+        _replaceComplete = true;
+}
+
+void LogValueHistory::DropAfter(int64_t nowTicks)
+{
+    std::erase_if(_base, [nowTicks](const LogValueSample& sample) { return sample.ticks > nowTicks; });
+    DropShownAfter(nowTicks);
+}
+
+bool LogValueHistory::TakeShownRebuilt() { return std::exchange(_shownRebuilt, false); }
+
+void LogValueHistory::DropShownAfter(int64_t nowTicks)
+{
+    const auto after = std::upper_bound(_shown.begin(), _shown.end(), nowTicks,
+                                        [](int64_t now, const LogValueSample& sample) { return now < sample.ticks; });
+    if (after == _shown.end())
+        return;
+    _shown.erase(after, _shown.end());
+    _shownRebuilt = true;
 }
 
 void LogValueHistory::AppendSampleColumn(int32_t column, int64_t lastReceivedMs, const TrendSampleChunk& chunk)
@@ -70,9 +97,10 @@ void LogValueHistory::AppendSampleColumn(int32_t column, int64_t lastReceivedMs,
     // whatever order the source sent them in; none goes before one held.
     std::stable_sort(samples.begin(), samples.end(),
                      [](const LogValueSample& a, const LogValueSample& b) { return a.ticks < b.ticks; });
-    const int64_t held = !_received.empty() ? _received.back().ticks
-        : !_shown.empty() && !_logMode      ? _shown.back().ticks
-                                            : std::numeric_limits<int64_t>::min();
+    // Samples being replaced are no bound to their replacement.
+    const int64_t held = !_received.empty()           ? _received.back().ticks
+        : !_shown.empty() && !_logMode && !_replacing ? _shown.back().ticks
+                                                      : std::numeric_limits<int64_t>::min();
     for (const LogValueSample& sample : samples) {
         if (sample.ticks < held)
             continue;
@@ -82,14 +110,29 @@ void LogValueHistory::AppendSampleColumn(int32_t column, int64_t lastReceivedMs,
     }
 }
 
-bool LogValueHistory::MergeLive(bool fixedWindow) { return _logMode ? MergeLog() : MergeNormal(fixedWindow); }
-
-bool LogValueHistory::MergeNormal(bool fixedWindow)
+bool LogValueHistory::MergeLive(bool fixedWindow, int64_t nowTicks)
 {
-    if (!_received.empty()) {
-        const int64_t newest = _received.back().ticks;
-        _shown.insert(_shown.end(), _received.begin(), _received.end());
-        _received.clear();
+    return _logMode ? MergeLog(nowTicks) : MergeNormal(fixedWindow, nowTicks);
+}
+
+bool LogValueHistory::MergeNormal(bool fixedWindow, int64_t nowTicks)
+{
+    if (_replacing) {
+        if (!_replaceComplete)
+            return !_shown.empty();
+        _replacing = false;
+        _replaceComplete = false;
+        _shown.clear();
+        _shownRebuilt = true;
+    }
+    DropShownAfter(nowTicks);
+    // Rows from ahead of the clock wait until it passes them.
+    const auto due = std::upper_bound(_received.begin(), _received.end(), nowTicks,
+                                      [](int64_t now, const LogValueSample& sample) { return now < sample.ticks; });
+    if (due != _received.begin()) {
+        const int64_t newest = std::prev(due)->ticks;
+        _shown.insert(_shown.end(), _received.begin(), due);
+        _received.erase(_received.begin(), due);
         if (!fixedWindow) {
             // One sample older than the window stays, so a curve can start at the left edge.
             const int64_t limit = (_durationMs + 2) * kSampleTicksPerMs;
@@ -100,11 +143,23 @@ bool LogValueHistory::MergeNormal(bool fixedWindow)
     return !_shown.empty();
 }
 
-bool LogValueHistory::MergeLog()
+bool LogValueHistory::MergeLog(int64_t nowTicks)
 {
+    DropShownAfter(nowTicks);
     if (_received.empty())
         return false;
+    // Rows from ahead of the clock come again with the next answer; the
+    // base keeps none (a clock stepped back under them, the servers write
+    // over them).
+    const auto isAfterNow = [nowTicks](const LogValueSample& sample) { return sample.ticks > nowTicks; };
+    std::erase_if(_received, isAfterNow);
+    std::erase_if(_base, isAfterNow);
     _shown.clear();
+    _shownRebuilt = true;
+    if (_received.empty()) {
+        _shown.assign(_base.begin(), _base.end());
+        return !_shown.empty();
+    }
     if (_base.empty()) {
         // Nothing to merge with: the received samples are all there is.
         _shown.insert(_shown.end(), _received.begin(), _received.end());

@@ -21,8 +21,10 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 namespace Drawing::Windows {
 
@@ -362,34 +364,42 @@ void TrendChart::SetChannelRunTexts(uint32_t index, const std::u16string& tag, c
 
 bool TrendChart::ReceiveTrendChunk(TrendSampleChunk& chunk)
 {
-    if (chunk.count > 0 && chunk.count <= TrendSampleChunk::kCapacity) {
-        // The newest by moment: a source's rows need not come in order.
-        const auto last = chunk.records.begin() + chunk.count;
-        const int64_t newest = std::max_element(chunk.records.begin(), last, [](const auto& a, const auto& b) {
-                                   return a.time < b.time;
-                               })->time;
+    if (chunk.count >= 0 && chunk.count <= TrendSampleChunk::kCapacity) {
         std::unique_lock lock(_lock);
-        const bool replace = ChunksReplaceSamples();
-        if (replace || newest > _lastReceivedMs) {
-            const std::size_t columns = std::min<std::size_t>(_runInfos.size(), kChunkColumns);
-            for (std::size_t i = 0; i < columns; ++i) {
-                // A run whose data did not come in this chunk keeps what it has.
-                const int32_t column = ChunkColumnOf(i, chunk);
-                auto* history = column >= 0 ? static_cast<LogValueHistory*>(FindChunkHistory(i)) : nullptr;
-                if (history == nullptr)
-                    continue;
-                if (replace) {
-                    if (Run* run = GetRun(static_cast<uint32_t>(i)))
-                        run->MarkForRebuild();
-                    history->ClearSamples();
+        if (chunk.count > 0) {
+            // The newest by moment: a source's rows need not come in order.
+            const auto last = chunk.records.begin() + chunk.count;
+            const int64_t newest = std::max_element(chunk.records.begin(), last, [](const auto& a, const auto& b) {
+                                       return a.time < b.time;
+                                   })->time;
+            const bool replace = ChunksReplaceSamples();
+            if (replace || newest > _lastReceivedMs) {
+                const std::size_t columns = std::min<std::size_t>(_runInfos.size(), kChunkColumns);
+                for (std::size_t i = 0; i < columns; ++i) {
+                    // A run whose data did not come in this chunk keeps what it has.
+                    const int32_t column = ChunkColumnOf(i, chunk);
+                    auto* history = column >= 0 ? static_cast<LogValueHistory*>(FindChunkHistory(i)) : nullptr;
+                    if (history == nullptr)
+                        continue;
+                    // What is shown stays until the GUI thread merges this
+                    // answer in its place.
+                    if (replace)
+                        history->DropReceived();
+                    history->AppendSampleColumn(column, replace ? 0 : _lastReceivedMs, chunk);
                 }
-                history->AppendSampleColumn(column, replace ? 0 : _lastReceivedMs, chunk);
+                _lastReceivedMs = newest;
+                chunk.lastSampleTime = newest;
+                const int64_t following = _followingUntilMs.load();
+                if (following >= 0 && following > newest)
+                    _repaintRequested = true;
             }
-            _lastReceivedMs = newest;
-            chunk.lastSampleTime = newest;
-            const int64_t following = _followingUntilMs.load();
-            if (following >= 0 && following > newest)
-                _repaintRequested = true;
+        }
+        // A source read again from its beginning has answered all it holds
+        // once a chunk comes short.
+        if (_replacePending && chunk.count < std::min(chunk.maxRecords, TrendSampleChunk::kCapacity)) {
+            _replacePending = false;
+            ForEachHistory([](LogValueHistory& history) { history.CompleteReplace(); });
+            _repaintRequested = true;
         }
     }
     // The dictionary belongs to the GUI thread, which publishes its choice.
@@ -405,12 +415,21 @@ void TrendChart::DropSamples()
 {
     {
         std::unique_lock lock(_lock);
-        ClearHistories();
+        ForEachHistory([](LogValueHistory& history) { history.BeginReplace(); });
+        _lastReceivedMs = 0;
+        _replacePending = true;
     }
-    // The runs are the GUI thread's: it rebuilds their points at its next
-    // merge or tick.
-    _rebuildWanted = true;
     _repaintRequested = true;
+}
+
+void TrendChart::ForEachHistory(const std::function<void(LogValueHistory&)>& action)
+{
+    for (Run* run : AllRuns()) {
+        if (auto* history = dynamic_cast<LogValueHistory*>(run->GetHistory()))
+            action(*history);
+    }
+    for (auto& [channel, history] : _histories)
+        action(*static_cast<LogValueHistory*>(history.Get()));
 }
 
 int32_t TrendChart::ChunkColumnOf(std::size_t index, const TrendSampleChunk& chunk) const
@@ -455,8 +474,6 @@ ObjectRef<IChannelValueLogHistory> TrendChart::GetChannelHistory(uint32_t channe
 
 void TrendChart::PublishGuiState()
 {
-    if (_rebuildWanted.exchange(false))
-        MarkRunsForRebuild();
     _dictionaryLanguage = Dictionary::Instance().GetCurrentLanguage() != 0;
     if (_memoryRefreshWanted.exchange(false) && _collector)
         _collector->RequestMemoryRefresh();
@@ -542,10 +559,21 @@ void TrendChart::UpdateRuns()
     {
         std::shared_lock lock(_lock);
         const bool fixed = UsesFixedWindow();
+        const int64_t now = Now();
+        std::vector<const LogValueHistory*> rebuilt;
         for (Run* run : AllRuns()) {
             if (auto* history = dynamic_cast<LogValueHistory*>(run->GetHistory())) {
                 arrived = arrived || !history->GetReceived().empty();
-                history->MergeLive(fixed);
+                history->MergeLive(fixed, now);
+                if (history->TakeShownRebuilt())
+                    rebuilt.push_back(history);
+            }
+        }
+        // Runs may share a history.
+        for (Run* run : AllRuns()) {
+            if (std::find(rebuilt.begin(), rebuilt.end(), run->GetHistory()) != rebuilt.end()) {
+                run->MarkForRebuild();
+                arrived = true;
             }
         }
     }
@@ -629,12 +657,7 @@ void TrendChart::ResetHistories()
 
 void TrendChart::ClearHistories()
 {
-    for (Run* run : AllRuns()) {
-        if (auto* history = dynamic_cast<LogValueHistory*>(run->GetHistory()))
-            history->ClearSamples();
-    }
-    for (auto& [channel, history] : _histories)
-        static_cast<LogValueHistory*>(history.Get())->ClearSamples();
+    ForEachHistory([](LogValueHistory& history) { history.ClearSamples(); });
     _lastReceivedMs = 0;
 }
 
@@ -874,7 +897,7 @@ float TrendChart::TimeToX(int64_t ticks, int64_t windowStart, int64_t windowEnd)
 int64_t TrendChart::Now() const
 {
     int64_t now = RunChart::WallNow();
-    if (UsesFixedWindow() && _endSeconds * kTicksPerSecond < now)
+    if (UsesFixedWindow() && _endSeconds > 0 && _endSeconds * kTicksPerSecond < now)
         now = _endSeconds * kTicksPerSecond;
     return now;
 }
@@ -967,28 +990,32 @@ void TrendChart::StartOverAfterClockStepBack(int64_t now)
     if (_lastTickNow != 0 && now < _lastTickNow - slack)
         _clockWentBack = true;
     _lastTickNow = now;
-    if (!_clockWentBack)
-        return;
     int64_t newestMs = 0;
+    bool replacing = false;
     {
         std::shared_lock lock(_lock);
         newestMs = _lastReceivedMs;
+        replacing = _replacePending;
     }
-    // The step stays noted until rows from before it come (they may still
-    // be under way). Once per step: rows that come ahead of the clock
-    // anyway (a server running ahead, not followed) are not read again and
-    // again.
-    if (newestMs * kTicksPerMs <= now + slack)
+    // Rows held from ahead of the clock may be the source's no more (a
+    // clock stepped back, the source not yet written over them): the chart
+    // reads again, at the source's pace and once the last reading is all
+    // in, until what it holds ends at now.
+    if (newestMs * kTicksPerMs <= now + slack || replacing || !_collector)
         return;
-    _clockWentBack = false;
+    const std::chrono::steady_clock::time_point steady = platform::SteadyNow();
+    if (_startedOverAt != std::chrono::steady_clock::time_point{}
+        && steady - _startedOverAt < std::chrono::milliseconds(_collector->GetPeriodMs()))
+        return;
+    _startedOverAt = steady;
     if (AsksAtSourcePace()) {
-        // The rows held from ahead of the clock are the servers' no more:
-        // what they answer next, asked at once, is all there is.
+        // Each answer is the whole window: the one asked for at once takes
+        // the place of what is held, without its rows from ahead of now.
         {
             std::unique_lock lock(_lock);
             for (Run* run : AllRuns()) {
                 if (auto* history = dynamic_cast<LogValueHistory*>(run->GetHistory()))
-                    history->StartOver();
+                    history->DropAfter(now);
             }
             _lastReceivedMs = 0;
         }
@@ -997,10 +1024,13 @@ void TrendChart::StartOverAfterClockStepBack(int64_t now)
         Invalidate();
         return;
     }
-    if (!_collector || !_collector->StartOver())
+    if (!_collector->StartOver())
         return;
-    _firstDrawPending = true;
-    ResetAllScrollBars();
+    // The view starts over as when first shown once per step.
+    if (std::exchange(_clockWentBack, false)) {
+        _firstDrawPending = true;
+        ResetAllScrollBars();
+    }
     Invalidate();
 }
 
@@ -1175,10 +1205,12 @@ void TrendChart::StartPlaying()
     _firstDrawPending = true;
     _lastTickNow = 0;
     _clockWentBack = false;
+    _startedOverAt = {};
     {
         std::unique_lock lock(_lock);
         _acceptingRuns = true;
         _lastReceivedMs = 0;
+        _replacePending = false;
     }
     ComposeStart();
     ComposeEnd();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <shared_mutex>
@@ -196,7 +197,7 @@ public:
     float TimeToX(int64_t ticks, int64_t windowStart, int64_t windowEnd) const;
 
     // The chart's present in ticks since 1970 (UTC), the samples' base: the
-    // wall clock, lowered to the fixed window's end.
+    // wall clock, lowered to the fixed window's end once it has one.
     int64_t Now() const;
     bool ComputeVisibleWindow(int64_t now, int64_t& end, int64_t& start, bool force) const;
     void ResetScrollBar(ScrollBar& scrollBar) override;
@@ -281,10 +282,13 @@ private:
     // The samples and the newest time taken, the runs left alone; the
     // caller holds the exclusive lock.
     void ClearHistories();
-    // A chart that follows the clock starts over, as when it is first shown,
-    // once the clock was stepped back past the newest row it took: newer
-    // rows would wait for the clock to pass that one, and the window, which
-    // ends at now, would stay empty as long.
+    // Every history of the runs and channels; the caller holds the
+    // exclusive lock.
+    void ForEachHistory(const std::function<void(LogValueHistory&)>& action);
+    // A chart that follows the clock reads its source again while the
+    // newest row it took lies ahead of now (the clock stepped back past it):
+    // newer rows would wait for the clock to pass that one, and the window,
+    // which ends at now, would stay empty as long.
     void StartOverAfterClockStepBack(int64_t now);
     // The window asked for again once a source period passed, while the
     // chart follows the clock and its source wants asking.
@@ -378,8 +382,9 @@ private:
     // chart last started over.
     int64_t _lastTickNow = 0;
     bool _clockWentBack = false;
-    // When the source was last asked at its pace.
+    // When the source was last asked at its pace, and last read again.
     std::chrono::steady_clock::time_point _askedAt{};
+    std::chrono::steady_clock::time_point _startedOverAt{};
     std::unique_ptr<CCollectTrendData> _collector;
     // Guarded by the lock (exclusive to write).
     int64_t _lastReceivedMs = 0;
@@ -399,8 +404,8 @@ private:
     // Published by the GUI thread for the collection thread.
     std::atomic<bool> _dictionaryLanguage{false};
     std::atomic<bool> _memoryRefreshWanted{false};
-    // Set by the collection thread when it dropped the samples.
-    std::atomic<bool> _rebuildWanted{false};
+    // Guarded by the lock: a source read again whose answer is not all in.
+    bool _replacePending = false;
     std::atomic<int64_t> _followingUntilMs{-1};
 };
 

@@ -1,9 +1,12 @@
 #include "Mimics/DrawingD2D/WindowsElements/ChartCsvExport.h"
 
+#include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
 #include "Mimics/DrawingD2D/WindowsElements/LogChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/RunChartTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChartTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
+#include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
 #include "TestSupport/FileSizeLimit.h"
 #include "TestSupport/RecordingFatalReporter.h"
@@ -288,6 +291,83 @@ TEST(LogChartExport, TheRunsGiveTheirShownSamplesAndTheChartWaitsForItsWriter)
     EXPECT_EQ(lines[0], "Time,Flow, main (5),Tank (TankSymbol)");
     EXPECT_EQ(lines.back(), "2026-01-15 12:00:00:500,1.5,7");
     EXPECT_TRUE(reports.Expressions().empty());
+}
+
+// The export holds what the chart shows up to its now: an answer in hand
+// that the GUI thread has not merged yet takes the place of the one shown
+// (never an export of the header alone), and no row stamped after now is
+// written, whether the clock stepped back under the rows shown or the
+// servers still answer rows from ahead of it. On a winter day and at 02:20
+// winter time in the night the clocks go back, in the zone the tests run in.
+TEST(LogChartExport, TheExportHoldsTheShownRowsUpToTheChartsNow)
+{
+    enum class Then { AnswerInHand, ClockBack, AnswerAheadMerged };
+    struct Case {
+        const char* name;
+        Then then;
+        // The rows expected, seconds before the first answer's newest, and
+        // their value.
+        int64_t newestBefore;
+        int64_t oldestBefore;
+        double value;
+    };
+    const Case cases[] = {
+        {"the next answer in hand, not yet merged", Then::AnswerInHand, 0, 60, 2.0},
+        {"the clock stepped back 30 s under the rows shown", Then::ClockBack, 30, 60, 1.0},
+        {"an answer holding rows from ahead of the clock, merged", Then::AnswerAheadMerged, 30, 60, 2.0},
+    };
+    for (const int64_t start : {TrendChartTests::kNowSeconds, TrendTests::kNightChange + 1200}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(start) + ": " + c.name);
+            TestSupport::RecordingFatalReporter reports;
+            TrendTests::ScratchFolder scratch;
+            TrendChartTests::TrendPage page;
+            TrendChartTests::SteeredWall() = start * TrendChartTests::kTicksPerSecond;
+            ObjectRef<LogChart> chart = MakeObject<LogChart>();
+            chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
+            ObjectRef<TrendChartChannelRun> design = MakeObject<TrendChartChannelRun>();
+            design->SetChannelNumber(5);
+            design->SetTitle(StringBuffer(u"Flow"));
+            LogChart::RunsPD.Insert(chart.Get(), 0, design.Get());
+            page.root->AppendChild(chart.Get());
+            page.root->AttachProjectOrFrame(&page.project);
+            const int64_t firstNowMs = TrendChartTests::TrendPage::NowMs();
+            const auto answer = [&](double value) {
+                auto chunk = TrendChartTests::MakeChunk(firstNowMs - 60'000, firstNowMs, 1000,
+                                                        [value](int, int64_t) { return value; });
+                chart->ReceiveTrendChunk(*chunk);
+            };
+            answer(1.0);
+            NotifyTrendCharts();
+            switch (c.then) {
+            case Then::AnswerInHand:
+                answer(2.0);
+                break;
+            case Then::ClockBack:
+                page.AdvanceSeconds(-30);
+                break;
+            case Then::AnswerAheadMerged:
+                page.AdvanceSeconds(-30);
+                answer(2.0);
+                NotifyTrendCharts();
+                break;
+            }
+            const std::filesystem::path path = scratch.Path() / "log.csv";
+            EXPECT_EQ(chart->Export(Wide(path), nullptr), 0);
+            chart->JoinExport();
+            page.root->DetachProjectOrFrame(&page.project);
+            page.root->RemoveAllChildren();
+            std::vector<std::string> expected = {"Time,Flow (5)"};
+            auto* host = dynamic_cast<IEditorZentavialApplication*>(Drawing::Application);
+            for (int64_t before = c.oldestBefore; before >= c.newestBefore; --before) {
+                const ChartCsvExport::Moment moment{std::chrono::milliseconds(firstNowMs - before * 1000 + 500)};
+                expected.push_back(ChartCsvExport::RowStamp(ChartCsvExport::RowReading(moment, host)) + ","
+                                   + ChartCsvExport::ValueText(static_cast<float>(c.value)));
+            }
+            EXPECT_EQ(ReadLines(path), expected);
+            EXPECT_TRUE(reports.Expressions().empty());
+        }
+    }
 }
 
 TEST(RunChartExport, TheRunsGiveTheirStoredValuesDatedBackFromTheWallClock)

@@ -671,8 +671,9 @@ public:
                         const IoSystemTime& to, int32_t& valid, int32_t capacity, TrendRowRecord* answer,
                         int32_t& count) override
     {
-        const int64_t fromMs = TrendTimes::MomentMs(from, std::nullopt);
-        const int64_t toMs = TrendTimes::MomentMs(to, std::nullopt);
+        // Bounds the clock shows twice take in both of their moments.
+        const int64_t fromMs = TrendTests::MomentsNamed(from).front();
+        const int64_t toMs = TrendTests::MomentsNamed(to).back();
         std::lock_guard lock(mutex);
         count = 0;
         for (const int64_t at : rows) {
@@ -749,4 +750,76 @@ TEST_F(LogChartTest, AChartLeftOpenAsksForNewerRowsAtItsSourcesPaceWhateverTheCl
     }
     page.root->DetachProjectOrFrame(&page.project);
     attached = false;
+}
+
+// A log chart left open is answered about every second; each answer takes
+// the place of the one shown at the merge on the GUI thread: a paint between
+// an answer and that merge, or at any other time, draws the curve. On a
+// winter day and in the night the clocks go back (02:20 winter time), in
+// the zone the tests run in.
+TEST_F(LogChartTest, EveryPaintBetweenTwoAnswersDrawsTheCurves)
+{
+    for (const int64_t start : {kNowSeconds, TrendTests::kNightChange + 1200}) {
+        SCOPED_TRACE(start);
+        SteeredWall() = start * kTicksPerSecond;
+        LogStorageHost host;
+        host.scheduler = &page.scheduler;
+        host.colorTable = page.table.Get();
+        chart = MakeObject<LogChart>();
+        chart->SetBounds({0.0f, 0.0f, 600.0f, 316.0f}, false);
+        chart->SetStartDate((2026u << 9) | (1u << 5) | 1u);
+        chart->SetStartTime(0);
+        chart->SetEndDate((2035u << 9) | (1u << 5) | 1u);
+        chart->SetEndTime(0);
+        InsertChannelRun(5);
+        host.RunTo(TrendPage::NowMs());
+        Play();
+        TestSupport::RecordingRenderer renderer;
+        std::string problem;
+        // A paint: the first run's points as drawn.
+        const auto paintedPoints = [&] {
+            renderer.Clear();
+            chart->Draw(renderer, page.Context());
+            std::shared_lock lock(chart->GetLock());
+            return chart->GetRunCount() > 0 ? chart->GetRun(0)->GetPoints().size() : std::size_t{0};
+        };
+        const auto answerInHand = [&] {
+            std::shared_lock lock(chart->GetLock());
+            const auto* history = chart->GetRunCount() > 0
+                ? dynamic_cast<const LogValueHistory*>(chart->GetRun(0)->GetHistory())
+                : nullptr;
+            return history != nullptr && !history->GetReceived().empty();
+        };
+        // Until the first answer is drawn.
+        const auto deadline = std::chrono::steady_clock::now() + TrendTests::kPatience;
+        while (paintedPoints() < 2 && std::chrono::steady_clock::now() < deadline) {
+            chart->OnAnimationTick();
+            NotifyTrendCharts();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_GE(paintedPoints(), 2u);
+        for (int answer = 0; answer < 3; ++answer) {
+            SCOPED_TRACE(answer);
+            page.AdvanceSeconds(1);
+            host.RunTo(TrendPage::NowMs());
+            // Ticks and paints until the next answer is in hand, then a
+            // paint before the merge and one after it.
+            const auto answerDeadline = std::chrono::steady_clock::now() + TrendTests::kPatience;
+            bool answered = false;
+            while (!answered && std::chrono::steady_clock::now() < answerDeadline) {
+                chart->OnAnimationTick();
+                answered = answerInHand();
+                EXPECT_GE(paintedPoints(), 2u) << "while waiting for the answer";
+                if (!answered)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ASSERT_TRUE(answered);
+            EXPECT_GE(paintedPoints(), 2u) << "with the answer in hand, not yet merged";
+            NotifyTrendCharts();
+            EXPECT_GE(paintedPoints(), 2u) << "after the merge";
+        }
+        page.root->DetachProjectOrFrame(&page.project);
+        page.root->RemoveAllChildren();
+        attached = false;
+    }
 }

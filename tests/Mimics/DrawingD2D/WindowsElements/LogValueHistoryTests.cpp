@@ -14,6 +14,8 @@ using namespace Drawing::Windows;
 namespace {
 
 constexpr int64_t kTicksPerMs = 10'000;
+// A now after every sample of these cases.
+constexpr int64_t kNoNow = std::numeric_limits<int64_t>::max();
 
 // Samples as (milliseconds, value) pairs.
 using Samples = std::vector<std::pair<int64_t, float>>;
@@ -87,7 +89,7 @@ TEST(LogValueHistory, NormalModeMerges)
             holder.history->AppendSampleColumn(0, lastReceived, *chunk);
             for (const auto& sample : samples)
                 lastReceived = std::max(lastReceived, sample.first);
-            holder.history->MergeLive(c.fixedWindow);
+            holder.history->MergeLive(c.fixedWindow, kNoNow);
         }
         EXPECT_EQ(PointsOf(*holder.history), c.shown);
     }
@@ -134,15 +136,15 @@ TEST(LogValueHistory, LogModeMergesTheBaseWithTheReceived)
         holder.history->SetLogMode(true);
         const auto first = ChunkOf(c.base);
         holder.history->AppendSampleColumn(0, 0, *first);
-        holder.history->MergeLive(false);
+        holder.history->MergeLive(false, kNoNow);
         if (!c.received.empty()) {
             const auto later = ChunkOf(c.received);
             holder.history->AppendSampleColumn(0, 0, *later);
-            EXPECT_EQ(holder.history->MergeLive(false), c.result);
+            EXPECT_EQ(holder.history->MergeLive(false, kNoNow), c.result);
         }
         EXPECT_EQ(PointsOf(*holder.history), c.shown);
         // Without received samples the shown ones stay as they are.
-        EXPECT_FALSE(holder.history->MergeLive(false));
+        EXPECT_FALSE(holder.history->MergeLive(false, kNoNow));
         EXPECT_EQ(PointsOf(*holder.history), c.shown);
     }
 }
@@ -152,7 +154,7 @@ TEST(LogValueHistory, DurationAndReferences)
     HistoryHolder holder(10'000);
     const auto chunk = ChunkOf({{1000, 1}});
     holder.history->AppendSampleColumn(0, 0, *chunk);
-    holder.history->MergeLive(false);
+    holder.history->MergeLive(false, kNoNow);
     holder.history->SetDuration(10'000);
     EXPECT_EQ(holder.history->GetPoints().size(), 1u);
     holder.history->SetDuration(20'000);
@@ -172,4 +174,117 @@ TEST(LogValueHistory, ClearSamplesKeepsTheBase)
     holder.history->ClearSamples();
     EXPECT_TRUE(holder.history->GetReceived().empty());
     EXPECT_EQ(holder.history->GetBase().size(), 2u);
+}
+
+// What the merge shows holds no sample after the chart's now: in normal mode
+// later rows wait until now passes them, in log mode they go (the next
+// answer brings them again); a clock gone back under the shown samples drops
+// them; a replacement shows nothing of itself until it is complete, and then
+// takes the place of everything shown.
+TEST(LogValueHistory, TheMergeShowsUpToNowAndAWholeReplacementOnly)
+{
+    struct Case {
+        const char* name;
+        bool logMode;
+        Samples first;
+        int64_t firstNowMs;
+        // Appended after a replacement began (when replacing), else as a
+        // later answer.
+        bool replacing;
+        bool complete;
+        Samples then;
+        int64_t thenNowMs;
+        Samples shown;
+    };
+    const Case cases[] = {
+        {"normal: later rows wait",
+         false,
+         {{1000, 1}, {2000, 2}, {3000, 3}},
+         2000,
+         false,
+         false,
+         {},
+         2000,
+         {{1000, 1}, {2000, 2}}},
+        {"normal: they come once now passes them",
+         false,
+         {{1000, 1}, {2000, 2}, {3000, 3}},
+         2000,
+         false,
+         false,
+         {},
+         3000,
+         {{1000, 1}, {2000, 2}, {3000, 3}}},
+        {"normal: a clock gone back drops them",
+         false,
+         {{1000, 1}, {2000, 2}, {3000, 3}},
+         3000,
+         false,
+         false,
+         {},
+         1500,
+         {{1000, 1}}},
+        {"normal: an incomplete replacement shows the old",
+         false,
+         {{1000, 1}, {2000, 2}},
+         2000,
+         true,
+         false,
+         {{500, 5}},
+         2000,
+         {{1000, 1}, {2000, 2}}},
+        {"normal: a complete one replaces, up to now",
+         false,
+         {{1000, 1}, {2000, 2}},
+         2000,
+         true,
+         true,
+         {{500, 5}, {1500, 6}, {2500, 7}},
+         2000,
+         {{500, 5}, {1500, 6}}},
+        {"log: later rows go",
+         true,
+         {{1000, 1}, {2000, 2}, {3000, 3}},
+         2000,
+         false,
+         false,
+         {},
+         3000,
+         {{1000, 1}, {2000, 2}}},
+        {"log: the next answer replaces, up to now",
+         true,
+         {{1000, 1}, {2000, 2}},
+         2000,
+         false,
+         false,
+         {{1000, 3}, {2000, 4}, {3000, 5}},
+         2500,
+         {{1000, 3}, {2000, 4}}},
+        {"log: a clock gone back drops the shown and the base",
+         true,
+         {{1000, 1}, {2000, 2}, {3000, 3}},
+         3000,
+         false,
+         false,
+         {{1500, 4}},
+         2500,
+         {{1500, 4}, {2000, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryHolder holder(60'000);
+        holder.history->SetLogMode(c.logMode);
+        holder.history->AppendSampleColumn(0, 0, *ChunkOf(c.first));
+        holder.history->MergeLive(false, c.firstNowMs * kTicksPerMs);
+        if (c.replacing)
+            holder.history->BeginReplace();
+        else if (c.logMode)
+            holder.history->DropReceived();
+        if (!c.then.empty())
+            holder.history->AppendSampleColumn(0, 0, *ChunkOf(c.then));
+        if (c.complete)
+            holder.history->CompleteReplace();
+        holder.history->MergeLive(false, c.thenNowMs * kTicksPerMs);
+        EXPECT_EQ(PointsOf(*holder.history), c.shown);
+    }
 }

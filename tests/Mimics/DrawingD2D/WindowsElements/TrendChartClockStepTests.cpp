@@ -1,6 +1,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/PlayingTrendCharts.h"
 #include "Mimics/DrawingD2D/WindowsElements/GroupChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendChartTestSupport.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTestSupport.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 #include "TestSupport/FakeDrawingApplication.h"
@@ -19,7 +20,9 @@
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 // A chart of a server's trend memory while the station's clock is stepped,
 // as the time synchronisation steps it after its server's.
@@ -101,11 +104,23 @@ public:
                          TrendRowRecord* rows, int32_t& count) override
     {
         std::lock_guard lock(_mutex);
-        const int64_t fromMs = from.year == 0 ? 0 : TrendTimes::MomentMs(from, std::nullopt);
+        // A reading the clock shows twice is the latest of its moments up
+        // to the newest row.
+        int64_t fromMs = 0;
+        if (from.year != 0) {
+            const std::vector<int64_t> named = TrendTests::MomentsNamed(from);
+            fromMs = named.front();
+            for (const int64_t moment : named) {
+                if (!_rows.empty() && moment <= _rows.back().first)
+                    fromMs = moment;
+            }
+        }
         valid = 1;
         count = 0;
         if (source != kGroup)
             return false;
+        if (from.year == 0)
+            _readsFromTheBeginning.push_back(std::chrono::steady_clock::now());
         for (const auto& [atMs, row] : _rows) {
             if (count >= capacity)
                 break;
@@ -113,6 +128,14 @@ public:
                 rows[count++] = row;
         }
         return true;
+    }
+    // How many reads started from the first row within [since, until].
+    std::size_t ReadsFromTheBeginning(std::chrono::steady_clock::time_point since,
+                                      std::chrono::steady_clock::time_point until)
+    {
+        std::lock_guard lock(_mutex);
+        return static_cast<std::size_t>(std::count_if(_readsFromTheBeginning.begin(), _readsFromTheBeginning.end(),
+                                                      [&](auto at) { return at >= since && at <= until; }));
     }
     bool ReadLogStorage(int32_t, const int32_t*, int32_t, const SymbolNameEntry*, const IoSystemTime&,
                         const IoSystemTime&, int32_t& valid, int32_t, TrendRowRecord*, int32_t& count) override
@@ -134,14 +157,17 @@ private:
 
     std::mutex _mutex;
     std::deque<std::pair<int64_t, TrendRowRecord>> _rows;
+    std::vector<std::chrono::steady_clock::time_point> _readsFromTheBeginning;
 };
+
+constexpr int32_t kSourcePeriodMs = 10;
 
 class TrendChartClockStepTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TrendWorkerTiming timing;
-        timing.serverPeriodMs = 10;
+        timing.serverPeriodMs = kSourcePeriodMs;
         GroupChart::SetWorkerTiming(&timing);
         page.chart->SetGroupNumber(kGroup);
         page.chart->SetDurationShown(kDurationSeconds);
@@ -176,6 +202,8 @@ protected:
         if (chart.GetRunCount() == 0)
             return "no run";
         const int64_t nowMs = Page::NowMs();
+        if (const std::string ahead = AheadOfNow(); !ahead.empty())
+            return ahead;
         if (chart.GetLastDrawnEnd() != nowMs * kMsTicks)
             return "the time axis ends " + std::to_string(chart.GetLastDrawnEnd() / kMsTicks - nowMs) + " ms from now";
         std::shared_lock lock(chart.GetLock());
@@ -194,6 +222,21 @@ protected:
         const float last = run.GetPoints().back().x;
         if (std::abs(last - right) > 1.0f)
             return "the curve ends at x " + std::to_string(last) + ", the plot at " + std::to_string(right);
+        return {};
+    }
+
+    // Empty unless a run's shown samples hold one stamped after now.
+    std::string AheadOfNow()
+    {
+        GroupChart& chart = *page.chart;
+        const int64_t nowTicks = Page::NowMs() * kMsTicks;
+        std::shared_lock lock(chart.GetLock());
+        for (uint32_t i = 0; i < chart.GetRunCount(); ++i) {
+            const IChannelValueLogHistory* history = chart.GetRun(i)->GetHistory();
+            if (history != nullptr && !history->GetPoints().empty() && history->GetPoints().back().ticks > nowTicks)
+                return "run " + std::to_string(i) + " shows a sample "
+                    + std::to_string((history->GetPoints().back().ticks - nowTicks) / kMsTicks) + " ms after now";
+        }
         return {};
     }
 
@@ -231,5 +274,75 @@ TEST_F(TrendChartClockStepTest, TheCurveEndsAtTheNewNowAfterTheClockWasStepped)
         page.AdvanceSeconds(3);
         page.app.RunTo(Page::NowMs());
         EXPECT_TRUE(PumpUntil([&] { return CurveProblem().empty(); })) << CurveProblem();
+    }
+}
+
+// Where the station's clock stands before it is stepped back: a winter
+// day; and the night Berlin's clock goes back, at 02:20 winter time (back
+// to 02:10) and at 02:05 (back into the first pass, 02:55 summer time).
+class TrendChartStepBackTest : public TrendChartClockStepTest, public ::testing::WithParamInterface<int64_t> {
+protected:
+    void SetUp() override
+    {
+        TrendChartClockStepTest::SetUp();
+        TrendChartTests::SteeredWall() = GetParam() * TrendChart::kTicksPerSecond;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, TrendChartStepBackTest,
+                         ::testing::Values(TrendChartTests::kNowSeconds, TrendTests::kNightChange + 1200,
+                                           TrendTests::kNightChange + 300));
+
+// The station's clock is stepped back first and its server keeps the rows
+// from ahead of the new clock a while longer (it writes over them only at
+// its own step, or never, and they age out): meanwhile the chart shows the
+// rows up to now and none after, reading the memory again at most once a
+// source period; once the server answers rows up to now, the curve ends at
+// now with them.
+TEST_P(TrendChartStepBackTest, TheCurveEndsAtNowOnceTheServerAnswersUpToIt)
+{
+    constexpr int64_t kStepSeconds = 600;
+    constexpr int64_t kWaitStrideSeconds = 10;
+    struct Case {
+        const char* name;
+        // How long the server keeps its rows from ahead of the new clock.
+        int64_t lagSeconds;
+    };
+    const Case cases[] = {
+        {"the server steps with the station", 0},
+        {"the server steps 5 s later", 5},
+        {"the server steps a minute later", 60},
+        {"the rows age out over the whole step", kStepSeconds},
+    };
+    page.app.RunTo(Page::NowMs());
+    page.Play();
+    ASSERT_TRUE(PumpUntil([&] { return CurveProblem().empty(); })) << CurveProblem();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stepped = std::chrono::steady_clock::now();
+        page.AdvanceSeconds(-kStepSeconds);
+        bool waited = true;
+        for (int64_t waitedSeconds = 0; waitedSeconds < c.lagSeconds && waited;) {
+            const int64_t stride = std::min(kWaitStrideSeconds, c.lagSeconds - waitedSeconds);
+            page.AdvanceSeconds(stride);
+            waitedSeconds += stride;
+            // Up to now with the rows the server still holds, none after.
+            waited = PumpUntil([&] { return CurveProblem().empty(); });
+            EXPECT_TRUE(waited) << waitedSeconds << " s after the step: " << CurveProblem();
+        }
+        if (!waited)
+            continue;
+        if (c.lagSeconds < kStepSeconds)
+            page.app.StepTo(Page::NowMs());
+        else
+            page.app.RunTo(Page::NowMs());
+        EXPECT_TRUE(PumpUntil([&] { return CurveProblem().empty(); })) << CurveProblem();
+        page.AdvanceSeconds(3);
+        page.app.RunTo(Page::NowMs());
+        EXPECT_TRUE(PumpUntil([&] { return CurveProblem().empty(); })) << CurveProblem();
+        const auto until = std::chrono::steady_clock::now();
+        const auto periods
+            = std::chrono::duration_cast<std::chrono::milliseconds>(until - stepped).count() / kSourcePeriodMs;
+        EXPECT_LE(page.app.ReadsFromTheBeginning(stepped, until), static_cast<std::size_t>(periods) + 1);
     }
 }

@@ -205,7 +205,7 @@ TEST(TrendMemoryNight, AReadAcrossTheRepeatedHourTakesEveryRowOnce)
             for (;;) {
                 chunk->count = 0;
                 chunk->maxRecords = 7;
-                if (!memory.Read(*chunk))
+                if (!memory.Read(*chunk) || chunk->count == 0)
                     break;
                 const std::vector<int64_t> read = TimesOf(*chunk);
                 times.insert(times.end(), read.begin(), read.end());

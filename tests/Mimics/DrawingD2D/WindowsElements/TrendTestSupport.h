@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingD2D/WindowsElements/ITrendCollectionChart.h"
 #include "Mimics/DrawingD2D/WindowsElements/TrendSampleChunk.h"
+#include "Mimics/DrawingD2D/WindowsElements/TrendTimes.h"
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 
 #include "TestSupport/CivilSeconds.h"
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -37,6 +39,22 @@ namespace TrendTests {
 constexpr int64_t kNightUtcMidnight = 1824940800;                 // 2027-10-31 00:00:00 UTC
 constexpr int64_t kNightLocalMidnight = kNightUtcMidnight - 7200; // 00:00 summer time
 constexpr int64_t kNightChange = kNightUtcMidnight + 3600;        // 02:00 winter time
+
+// The moments a server's wall-clock reading names, oldest first: two in the
+// hour the clock shows twice. A fake server reads its bounds as the
+// simulated one does.
+inline std::vector<int64_t> MomentsNamed(const IoSystemTime& reading)
+{
+    using Drawing::Windows::TrendTimes;
+    const int64_t earliest = TrendTimes::MomentMs(reading, std::nullopt);
+    std::vector<int64_t> moments{earliest};
+    const int64_t later = earliest + 3600 * 1000;
+    const IoSystemTime again = TrendTimes::LocalSystemTime(later);
+    if (again.year == reading.year && again.month == reading.month && again.day == reading.day
+        && again.hour == reading.hour && again.minute == reading.minute && again.second == reading.second)
+        moments.push_back(later);
+    return moments;
+}
 
 // A day's log of rows kNightLogStep seconds apart across that change, begun
 // at midnight or at 02:59 summer time (a logger starts at the minute it
