@@ -155,7 +155,7 @@ TEST_F(PanelsUsersAndServerInformationTest, DiagnosticBlocksAreNeverCleared)
 
     // A server that fails still hands its block over.
     Start({1});
-    Server(1).SetForcedStatus(IoPosition::DiagnosticsGetJYXC, 5);
+    Server(1).SetForcedStatus(IoPosition::DiagnosticsGetJYXC, 5, IoServerSimulator::ForcedMode::AfterApplying);
     auto jyxc = std::make_unique<JyxcDiagnosticsBlock>();
     Fill(*jyxc);
     EXPECT_FALSE(connection->DiagnosticsGetJYXC(*jyxc));

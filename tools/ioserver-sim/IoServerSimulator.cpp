@@ -590,7 +590,7 @@ int32_t IoServerSimulator::HandleCall(const IoCallArgs& args)
     }
     // A refused call must leave the server as it was: a test that forces
     // a write to fail sees whether the client writes it again.
-    if (forced && forced->mode == ForcedMode::Refused)
+    if (forced && forced->mode == ForcedMode::Refused && forced->status != kIoStatusOk)
         return forced->status;
     int32_t status = kIoStatusOk;
     if (auto scripted = _scriptedReplies.find(position); scripted != _scriptedReplies.end())

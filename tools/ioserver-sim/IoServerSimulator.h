@@ -124,7 +124,8 @@ public:
     void SetMethodDelayMs(int32_t position, int64_t delayMs);
     void ReleaseDelays();
     // How a forced status answers. Refused: the call changes nothing on the
-    // server and its out blocks stay zero, as a server that refused it.
+    // server and its out blocks stay zero, as a server that refused it (a
+    // forced success answers as usual).
     // AfterApplying: the method's model runs (a write lands, the blocks are
     // filled) and the status is put on the answer.
     enum class ForcedMode { Refused, AfterApplying };
