@@ -4,6 +4,7 @@
 #include "Mimics/DrawingD2D/WindowsBindings/LocalRetainServices.h"
 #include "Mimics/DrawingD2D/WindowsBindings/SymbolCollector.h"
 #include "Mimics/DrawingD2D/WindowsBindings/VariableManager.h"
+#include "SystemUtilities/CQORLog.h"
 #include "app/ShellLifecycle.h"
 #include "app/desktop/IMainFrame.h"
 #include "app/host/ChannelValueWrites.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -601,6 +603,14 @@ HRESULT CZentavialApp::SetChannelValueDouble(int32_t channelNumber, double value
 HRESULT CZentavialApp::SetChannelLock(int32_t channelNumber, int32_t seconds)
 {
     return ValueWrites().SetChannelLock(channelNumber, seconds, _lockedChannels);
+}
+
+void CZentavialApp::ReportRefusedRelease(int32_t channelNumber, double value)
+{
+    std::ostringstream text;
+    text << "Could not write value " << value << " to channel " << channelNumber
+         << ": the release is held and written again until the server takes it";
+    CQORLog::AddLog(text.str(), CQORLog::kReportError, "Channel writes");
 }
 
 void CZentavialApp::LoadTranslationTable()

@@ -196,6 +196,8 @@ public:
     HRESULT SetChannelValue(int32_t channelNumber, double value) override;
     HRESULT SetChannelValueDouble(int32_t channelNumber, double value) override;
     HRESULT SetChannelLock(int32_t channelNumber, int32_t seconds) override;
+    // In the diagnostic log.
+    void ReportRefusedRelease(int32_t channelNumber, double value) override;
     void LoadTranslationTable() override;
     void ReleaseTranslationTable() override;
     ChannelListEntries::mapped_type::iterator UpdateChannelListEntries(float key, int32_t channelNumber) override;

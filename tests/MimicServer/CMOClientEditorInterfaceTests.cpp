@@ -131,7 +131,8 @@ TEST_F(CMOClientEditorInterfaceTest, TrendMemoryPensCarryTheGroupsLimitsAndValue
     EXPECT_EQ(pen.limit, 2.5);
 
     for (int32_t slot = 1; slot <= 3; ++slot)
-        Server(slot).SetForcedStatus(IoPosition::UpdateGroupData, kIoStatusFail);
+        Server(slot).SetForcedStatus(IoPosition::UpdateGroupData, kIoStatusFail,
+                                     IoServerSimulator::ForcedMode::AfterApplying);
     CMOTrendMemory failing(dynamic_cast<Drawing::ITrendReader*>(CMOClientEditorInterface::Application()), 1);
     EXPECT_FALSE(failing.Load());
 }
@@ -148,7 +149,8 @@ TEST_F(CMOClientEditorInterfaceTest, WriteChannelValueChangesTheSimulatorsChanne
 
     // A read that fails: nothing is written.
     ClearCallLogs();
-    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kIoStatusFail);
+    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kIoStatusFail,
+                              IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_FALSE(facade.WriteChannelValue(1004, &written));
     Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
     EXPECT_EQ(CallsOf(1, IoPosition::SetChannelData), 0);

@@ -400,7 +400,7 @@ TEST_F(CMimicViewInputTest, AReleaseTheServerDidNotTakeIsReportedAndWrittenAgain
         pageView->OnLButtonDown(kOnButton);
         ASSERT_EQ(Value(2001), c.pressed);
         // The write reads the channel first: no read, no write.
-        Server(1).SetForcedStatus(IoPosition::UpdateChannelData, E_FAIL);
+        Server(1).SetForcedStatus(IoPosition::UpdateChannelData, E_FAIL, IoServerSimulator::ForcedMode::AfterApplying);
         pageView->OnLButtonUp(kOnButton);
         const std::string released = std::to_string(static_cast<int>(1 - c.pressed));
         EXPECT_EQ(input.messages, std::vector<std::string>{"Could not write value " + released + " to channel 2001."});

@@ -165,7 +165,7 @@ TEST_F(CPickActionDlgTest, AChannelNotReadIsNotWrittenBack)
         {"OK", u"KEYPAD SETPOINT", bindKeypad, [this] { Click(dialog->Control(CPickActionDlg::kIdOk)); }},
         {"refresh reads fail too", u"KEYPAD SETPOINT", bindKeypad,
          [this] {
-             Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5);
+             Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5, IoServerSimulator::ForcedMode::AfterApplying);
              Ticks(CPickActionDlg::kTimerRefresh, 2);
              Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
              Click(Edit(61));
@@ -183,7 +183,7 @@ TEST_F(CPickActionDlgTest, AChannelNotReadIsNotWrittenBack)
         SetValue(kSpeed, 5);
         ASSERT_TRUE(Build(road.dialogName));
         road.bind();
-        Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5);
+        Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5, IoServerSimulator::ForcedMode::AfterApplying);
         Open();
         Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
         road.act();
@@ -196,7 +196,7 @@ TEST_F(CPickActionDlgTest, AChannelNotReadIsNotWrittenBack)
     StartWithTemplates();
     ASSERT_TRUE(Build(u"KEYPAD SETPOINT"));
     bindKeypad();
-    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5);
+    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5, IoServerSimulator::ForcedMode::AfterApplying);
     Open();
     EXPECT_EQ(Edit(61)->text(), QStringLiteral("*****"));
     Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
@@ -236,7 +236,7 @@ TEST_F(CPickActionDlgTest, AComboBoxShowsAndWritesItsChannel)
         ASSERT_TRUE(Build(c.dialogName));
         Var(c.key).channelNumber = kSpeed;
         if (c.readFails)
-            Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5);
+            Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5, IoServerSimulator::ForcedMode::AfterApplying);
         Open();
         Server(1).ClearForcedStatus(IoPosition::UpdateChannelData);
         auto* combo = static_cast<QComboBox*>(dialog->Control(Var(c.key).controlId));

@@ -86,7 +86,7 @@ TEST_F(CVariableTest, AFailedReadWritesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Server(1).SetForcedStatus(c.failingPosition, kForcedFailure);
+        Server(1).SetForcedStatus(c.failingPosition, kForcedFailure, IoServerSimulator::ForcedMode::AfterApplying);
         ClearCallLogs();
         CVariable variable = On(c.channel, c.operation, 10);
         EXPECT_FALSE(variable.Execute(facade));
@@ -111,7 +111,8 @@ TEST_F(CVariableTest, APercentageWithoutTheRangeWritesTheValueBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetValue(kSetPoint, c.start);
-        Server(1).SetForcedStatus(IoPosition::GetChannelData, kForcedFailure);
+        Server(1).SetForcedStatus(IoPosition::GetChannelData, kForcedFailure,
+                                  IoServerSimulator::ForcedMode::AfterApplying);
         ClearCallLogs();
         CVariable variable = On(kSetPoint, c.operation, 10);
         EXPECT_TRUE(variable.Execute(facade));
@@ -134,7 +135,8 @@ TEST_F(CVariableTest, ReadValueGivesTheValueAndTheFormat)
     EXPECT_DOUBLE_EQ(variable.value, 10);
     EXPECT_EQ(format, u"%4.1f");
 
-    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kForcedFailure);
+    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kForcedFailure,
+                              IoServerSimulator::ForcedMode::AfterApplying);
     variable.value = 3;
     EXPECT_FALSE(variable.ReadValue(facade, value, format));
     EXPECT_TRUE(format.empty());

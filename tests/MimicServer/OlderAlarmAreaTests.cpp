@@ -338,7 +338,7 @@ TEST_F(OlderLiveTest, AFailedReadKeepsTheRowsAndReadsTheDetailsAgain)
     ASSERT_EQ(Cell(area, "TAG:00"), "AL2001");
 
     for (const int32_t position : {IoPosition::GetAlarmXXXList, IoPosition::GetAlarmXXXListCG})
-        Server(1).SetForcedStatus(position, 5);
+        Server(1).SetForcedStatus(position, 5, IoServerSimulator::ForcedMode::AfterApplying);
     Refresh(area);
     EXPECT_EQ(area->Source().Count(), 20);
     EXPECT_EQ(Cell(area, "TAG:00"), "AL2001");
@@ -348,7 +348,7 @@ TEST_F(OlderLiveTest, AFailedReadKeepsTheRowsAndReadsTheDetailsAgain)
     // The next page: every row takes another alarm.
     area->ScrollClick(10 + 300 - 5);
     ASSERT_EQ(area->Source().FirstIndex(), 20);
-    Server(1).SetForcedStatus(IoPosition::GetBlockChannelData, 5);
+    Server(1).SetForcedStatus(IoPosition::GetBlockChannelData, 5, IoServerSimulator::ForcedMode::AfterApplying);
     Refresh(area);
     EXPECT_NE(Cell(area, "TAG:00"), "AL2001");
     Server(1).ClearForcedStatus(IoPosition::GetBlockChannelData);
@@ -374,7 +374,8 @@ TEST_F(OlderLiveTest, ARowShowsOnlyTheValueReadForItsOwnAlarm)
         area->ScrollClick(10 + 300 - 5);
         ASSERT_EQ(area->Source().FirstIndex(), 20);
         if (answer == Answer::Failed)
-            Server(1).SetForcedStatus(IoPosition::UpdateBlockChannelData, 5);
+            Server(1).SetForcedStatus(IoPosition::UpdateBlockChannelData, 5,
+                                      IoServerSimulator::ForcedMode::AfterApplying);
         if (answer == Answer::Short) {
             // One record of the twenty asked, a zeroed one.
             std::vector<uint8_t> reply(20 * sizeof(_CHANUPDATERECORD) + sizeof(int32_t), 0);

@@ -439,6 +439,7 @@ public:
     }
     HRESULT SetChannelValueDouble(int32_t channel, double value) override { return SetChannelValue(channel, value); }
     HRESULT SetChannelLock(int32_t, int32_t) override { return E_FAIL; }
+    void ReportRefusedRelease(int32_t, double) override {}
     void LoadTranslationTable() override {}
     void ReleaseTranslationTable() override {}
     ChannelListEntries::mapped_type::iterator UpdateChannelListEntries(float key, int32_t channel) override

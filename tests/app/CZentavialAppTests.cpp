@@ -234,7 +234,7 @@ protected:
     void FailOnEveryServer(int32_t position)
     {
         for (int32_t slot = 1; slot <= 3; ++slot)
-            Server(slot).SetForcedStatus(position, kFailedStatus);
+            Server(slot).SetForcedStatus(position, kFailedStatus, IoServerSimulator::ForcedMode::AfterApplying);
     }
     void ClearFailures(int32_t position)
     {

@@ -426,7 +426,7 @@ TEST_F(ConfigDatabaseStartupTest, AReloadWhoseServerReadIsRefusedIsTriedAgain)
     ASSERT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());
     for (const int32_t refused : {IoPosition::EnumGroups, IoPosition::GetTableConfigData}) {
         SCOPED_TRACE(refused);
-        services.server.Simulator().SetForcedStatus(refused, 5);
+        services.server.Simulator().SetForcedStatus(refused, 5, IoServerSimulator::ForcedMode::AfterApplying);
         EXPECT_FALSE(app.GetLifecycle()->ReloadServerConfiguration());
         services.server.Simulator().ClearForcedStatus(refused);
         EXPECT_TRUE(app.GetLifecycle()->ReloadServerConfiguration());

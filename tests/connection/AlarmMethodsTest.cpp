@@ -105,7 +105,7 @@ TEST_F(AlarmMethodsTest, LastAlarmsCopyTheWholeCapacity)
     EXPECT_EQ(entries[1].channelNumber, 0);
     EXPECT_EQ(entries[2].channelNumber, 0);
 
-    Server(1).SetForcedStatus(IoPosition::GetLastAlarms, 5);
+    Server(1).SetForcedStatus(IoPosition::GetLastAlarms, 5, IoServerSimulator::ForcedMode::AfterApplying);
     std::memset(entries, 0x5A, sizeof(entries));
     flagsA = flagsB = 9;
     EXPECT_FALSE(connection->GetLastAlarms(AllGroups(), 3, count, entries, flagsA, flagsB));
@@ -118,9 +118,9 @@ TEST_F(AlarmMethodsTest, LastAlarmsCopyTheWholeCapacity)
 TEST_F(AlarmMethodsTest, ListsAndSummariesClearTheirOutputsOnFailure)
 {
     Start({1});
-    Server(1).SetForcedStatus(IoPosition::GetAlarmXXXList, 5);
-    Server(1).SetForcedStatus(IoPosition::GetSummaryList, 5);
-    Server(1).SetForcedStatus(IoPosition::GetAlarmGroups, 5);
+    Server(1).SetForcedStatus(IoPosition::GetAlarmXXXList, 5, IoServerSimulator::ForcedMode::AfterApplying);
+    Server(1).SetForcedStatus(IoPosition::GetSummaryList, 5, IoServerSimulator::ForcedMode::AfterApplying);
+    Server(1).SetForcedStatus(IoPosition::GetAlarmGroups, 5, IoServerSimulator::ForcedMode::AfterApplying);
     AlarmListSummary summary;
     std::memset(&summary, 0x5A, sizeof(summary));
     AlarmListEntry entries[4];

@@ -67,8 +67,9 @@ TEST_F(BlockReadsTest, TheCallersRecordsAreWrittenOnlyByAWholeAnswer)
             Restart();
             Start({1});
             const std::string label = std::string(block.name) + " answer " + std::to_string(static_cast<int>(answer));
+            // A failed answer that still carries both records.
             if (answer == Answer::Failed)
-                Server(1).SetForcedStatus(block.position, 5);
+                Server(1).SetForcedStatus(block.position, 5, IoServerSimulator::ForcedMode::AfterApplying);
             if (answer == Answer::Short)
                 Server(1).SetAnswerLimit(1);
             std::vector<uint8_t> buffer(block.recordSize * 2, kUntouched);

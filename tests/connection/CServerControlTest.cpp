@@ -61,7 +61,7 @@ TEST_F(CServerControlTest, MissingRecordIsFetchedAgainOnTheNextCall)
     computer.SetAddress(AddressText(1));
     CServerControl control(1, *connection, computer);
     ASSERT_TRUE(control.UpdateServerName());
-    Server(1).SetForcedStatus(kPosGetSystemHealthStatus, 1);
+    Server(1).SetForcedStatus(kPosGetSystemHealthStatus, 1, IoServerSimulator::ForcedMode::AfterApplying);
     std::string text;
     EXPECT_EQ(control.GetFieldbusText(text), CServerControl::kNoData);
     EXPECT_EQ(text, "ERROR No Data Available");

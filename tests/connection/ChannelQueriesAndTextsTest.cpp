@@ -129,7 +129,7 @@ TEST_F(ChannelQueriesAndTextsTest, FailedChannelQueriesClearWhatTheTableSays)
          {IoPosition::GetChannelData, IoPosition::GetBlockChannelData, IoPosition::GetBlockChannelVRAXData,
           IoPosition::GetChannelTextValue, IoPosition::GetChannelDataTest, IoPosition::GetPickTempDlg,
           IoPosition::GetPickTempCtrl})
-        Server(1).SetForcedStatus(position, 5);
+        Server(1).SetForcedStatus(position, 5, IoServerSimulator::ForcedMode::AfterApplying);
 
     _CHANTEXTRECORD record;
     Fill(record);
@@ -212,7 +212,7 @@ TEST_F(ChannelQueriesAndTextsTest, TagNameQueryIsTrueWithoutAnyServerAndLeavesIt
 
     // A failing server does not overwrite either.
     Start({1});
-    Server(1).SetForcedStatus(IoPosition::GetChannelByTagName, 5);
+    Server(1).SetForcedStatus(IoPosition::GetChannelByTagName, 5, IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_TRUE(connection->GetChannelByTagName(0, u"TT1001", numbers, count));
     EXPECT_EQ(count, 3);
 }
@@ -286,7 +286,7 @@ TEST_F(ChannelQueriesAndTextsTest, TextTableLoadsInBlocksAndFailuresClearTheCoun
     EXPECT_EQ(std::u16string(records[0].alternativeText), std::u16string(60, u'y'));
     Server(1).ClearScriptedReply(IoPosition::GetLangTextStruct);
 
-    Server(1).SetForcedStatus(IoPosition::GetLangTextStruct, 5);
+    Server(1).SetForcedStatus(IoPosition::GetLangTextStruct, 5, IoServerSimulator::ForcedMode::AfterApplying);
     records[0].textId = 77;
     EXPECT_FALSE(connection->GetLangTextStruct(0, 241, total, records.data(), count));
     EXPECT_EQ(total, 0);
@@ -343,7 +343,7 @@ TEST_F(ChannelQueriesAndTextsTest, FailedTextsAndButtonsClearTheirOutputs)
     for (const int32_t position :
          {IoPosition::GetAltFontData, IoPosition::GetTopButtonDesc, IoPosition::GetBotButtonsDesc,
           IoPosition::GetJobMessage, IoPosition::GetJobMessageList})
-        Server(1).SetForcedStatus(position, 5);
+        Server(1).SetForcedStatus(position, 5, IoServerSimulator::ForcedMode::AfterApplying);
 
     AltFontValues font;
     Fill(font);

@@ -98,8 +98,8 @@ TEST_F(CommandsAndConfigurationTest, GroupsAndGroupLogging)
 
     // A failed group read shows placeholders; a failed list clears only its
     // first entry.
-    Server(1).SetForcedStatus(IoPosition::GetGroupData, 5);
-    Server(1).SetForcedStatus(IoPosition::EnumGroups, 5);
+    Server(1).SetForcedStatus(IoPosition::GetGroupData, 5, IoServerSimulator::ForcedMode::AfterApplying);
+    Server(1).SetForcedStatus(IoPosition::EnumGroups, 5, IoServerSimulator::ForcedMode::AfterApplying);
     _CHANTEXTRECORD records[2];
     std::memset(records, 0x5A, sizeof(records));
     EXPECT_FALSE(connection->GetGroupData(0, 1, 0, 2, records, count));
@@ -192,7 +192,7 @@ TEST_F(CommandsAndConfigurationTest, TableConfigurationIsReadInPagesOf288)
     EXPECT_EQ(wire[4], 288);
     EXPECT_EQ(wire[5], 208);
 
-    Server(1).SetForcedStatus(IoPosition::GetTableConfigData, 5);
+    Server(1).SetForcedStatus(IoPosition::GetTableConfigData, 5, IoServerSimulator::ForcedMode::AfterApplying);
     int32_t count = 9;
     EXPECT_FALSE(connection->GetTableConfigData(7, 1, 0, total, entries.data(), count));
     EXPECT_EQ(total, 0);
@@ -239,9 +239,9 @@ TEST_F(CommandsAndConfigurationTest, ConfigurationStatusReadsAndClearsOnFailure)
     ASSERT_TRUE(connection->GetSaveChangesStatus(read));
     EXPECT_EQ(read.pages, 6);
 
-    Server(1).SetForcedStatus(IoPosition::GetSaveChangesStatus, 5);
-    Server(1).SetForcedStatus(IoPosition::GetDownloadStatus, 5);
-    Server(1).SetForcedStatus(IoPosition::GetLockingStatus, 5);
+    Server(1).SetForcedStatus(IoPosition::GetSaveChangesStatus, 5, IoServerSimulator::ForcedMode::AfterApplying);
+    Server(1).SetForcedStatus(IoPosition::GetDownloadStatus, 5, IoServerSimulator::ForcedMode::AfterApplying);
+    Server(1).SetForcedStatus(IoPosition::GetLockingStatus, 5, IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_FALSE(connection->GetSaveChangesStatus(read));
     EXPECT_EQ(read.languageTexts, 0);
     EXPECT_EQ(read.pages, 0);

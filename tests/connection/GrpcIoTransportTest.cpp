@@ -44,9 +44,9 @@ public:
     {
         EXPECT_TRUE(_client.SetScriptedReply(position, outBlocks));
     }
-    void SetForcedStatus(int32_t position, int32_t status) override
+    void SetForcedStatusAfterApplying(int32_t position, int32_t status) override
     {
-        EXPECT_TRUE(_client.SetForcedStatus(position, status));
+        EXPECT_TRUE(_client.SetForcedStatusAfterApplying(position, status));
     }
     void ClearCallLog() override { EXPECT_TRUE(_client.ClearCallLog()); }
     std::vector<IoServerSimulator::LoggedCall> CallLog() override

@@ -25,7 +25,8 @@ class IoRoundTripControls {
 public:
     virtual ~IoRoundTripControls() = default;
     virtual void SetScriptedReply(int32_t position, const std::vector<uint8_t>& outBlocks) = 0;
-    virtual void SetForcedStatus(int32_t position, int32_t status) = 0;
+    // The call runs as usual and then answers the status.
+    virtual void SetForcedStatusAfterApplying(int32_t position, int32_t status) = 0;
     virtual void ClearCallLog() = 0;
     virtual std::vector<IoServerSimulator::LoggedCall> CallLog() = 0;
 };
@@ -40,7 +41,10 @@ public:
     {
         _simulator.SetScriptedReply(position, outBlocks);
     }
-    void SetForcedStatus(int32_t position, int32_t status) override { _simulator.SetForcedStatus(position, status); }
+    void SetForcedStatusAfterApplying(int32_t position, int32_t status) override
+    {
+        _simulator.SetForcedStatus(position, status, IoServerSimulator::ForcedMode::AfterApplying);
+    }
     void ClearCallLog() override { _simulator.ClearCallLog(); }
     std::vector<IoServerSimulator::LoggedCall> CallLog() override { return _simulator.CallLog(); }
 
@@ -201,7 +205,7 @@ inline void RunServerStatusRoundTrip(IIoServer& proxy, IoRoundTripControls& cont
         GenericCall call(method, random);
         const std::vector<uint8_t> answer = call.OutPattern(random);
         controls.SetScriptedReply(method.position, answer);
-        controls.SetForcedStatus(method.position, kServerStatus);
+        controls.SetForcedStatusAfterApplying(method.position, kServerStatus);
         EXPECT_EQ(IoServerDispatcher::Invoke(proxy, call.Args()), kServerStatus);
         EXPECT_EQ(call.OutBytes(), answer);
     }

@@ -155,7 +155,7 @@ TEST_F(PanelsUsersAndServerInformationTest, DiagnosticBlocksAreNeverCleared)
 
     // A server that fails still hands its block over.
     Start({1});
-    Server(1).SetForcedStatus(IoPosition::DiagnosticsGetJYXC, 5);
+    Server(1).SetForcedStatus(IoPosition::DiagnosticsGetJYXC, 5, IoServerSimulator::ForcedMode::AfterApplying);
     auto jyxc = std::make_unique<JyxcDiagnosticsBlock>();
     Fill(*jyxc);
     EXPECT_FALSE(connection->DiagnosticsGetJYXC(*jyxc));
@@ -220,7 +220,7 @@ TEST_F(PanelsUsersAndServerInformationTest, EasStateMovesWithTheClockAndPanelsAn
 TEST_F(PanelsUsersAndServerInformationTest, FailedEasCallsClearWhatTheTableSays)
 {
     Start({1});
-    Server(1).SetForcedStatus(IoPosition::GetEASGlobalData, 5);
+    Server(1).SetForcedStatus(IoPosition::GetEASGlobalData, 5, IoServerSimulator::ForcedMode::AfterApplying);
     EasGlobalRecord global;
     Fill(global);
     EXPECT_FALSE(connection->GetEASGlobalData(global));
@@ -270,7 +270,7 @@ TEST_F(PanelsUsersAndServerInformationTest, UserTableAndRequiredLevels)
     EXPECT_EQ(std::u16string(users[0].password), std::u16string(51, u'7'));
     Server(1).ClearScriptedReply(IoPosition::GetPasswords);
 
-    Server(1).SetForcedStatus(IoPosition::GetPasswords, 5);
+    Server(1).SetForcedStatus(IoPosition::GetPasswords, 5, IoServerSimulator::ForcedMode::AfterApplying);
     Fill(levels);
     EXPECT_FALSE(connection->GetPasswords(users.data(), levels));
     EXPECT_TRUE(std::all_of(users.begin(), users.end(), [](const UserPasswordEntry& e) { return AllZero(e); }));
@@ -414,7 +414,7 @@ TEST_F(PanelsUsersAndServerInformationTest, FailedServerInformationClearsWhatThe
     for (const int32_t position :
          {IoPosition::GetSystemHealthStatus, IoPosition::GetMemoryConsumption, IoPosition::GetIOServerDetails,
           IoPosition::GetVersion, IoPosition::GetDisplayLocalTime, IoPosition::GetReplayTime})
-        Server(1).SetForcedStatus(position, 5);
+        Server(1).SetForcedStatus(position, 5, IoServerSimulator::ForcedMode::AfterApplying);
 
     SystemHealthRecord health;
     Fill(health);
@@ -459,8 +459,8 @@ TEST_F(PanelsUsersAndServerInformationTest, FailedServerInformationClearsWhatThe
 TEST_F(PanelsUsersAndServerInformationTest, ReadersGoOnToTheNextServerAfterAFailure)
 {
     Start({1, 2});
-    Server(1).SetForcedStatus(IoPosition::GetEASGlobalData, 5);
-    Server(1).SetForcedStatus(IoPosition::GetPasswords, 5);
+    Server(1).SetForcedStatus(IoPosition::GetEASGlobalData, 5, IoServerSimulator::ForcedMode::AfterApplying);
+    Server(1).SetForcedStatus(IoPosition::GetPasswords, 5, IoServerSimulator::ForcedMode::AfterApplying);
     EasGlobalRecord global{};
     EXPECT_TRUE(connection->GetEASGlobalData(global));
     EXPECT_EQ(CallsOf(2, IoPosition::GetEASGlobalData), 1);

@@ -147,11 +147,11 @@ TEST_F(RemoteCallMachineryTest, WriterCallsEveryUsableServer)
 TEST_F(RemoteCallMachineryTest, InitializeCountsAnyAnswerInTimeAndReaderStopsAtFirstSuccess)
 {
     Start({1, 2});
-    Server(1).SetForcedStatus(kPosInitialize, 7);
+    Server(1).SetForcedStatus(kPosInitialize, 7, IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_TRUE(connection->Initialize(1, 0));
 
     // Main answers with an error status: the reader goes on to the back-up.
-    Server(1).SetForcedStatus(kPosQueryPageState, 1);
+    Server(1).SetForcedStatus(kPosQueryPageState, 1, IoServerSimulator::ForcedMode::AfterApplying);
     Server(2).SetScriptedReply(kPosQueryPageState, Int32Block(5));
     Server(2).ClearCallLog();
     EXPECT_EQ(connection->QueryPageState(1), 5);

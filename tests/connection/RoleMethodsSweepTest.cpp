@@ -491,7 +491,7 @@ TEST_F(RoleMethodsSweepTest, RefusingMainServer)
         Restart();
         Prepare();
         Start({1, 2});
-        Server(1).SetForcedStatus(op.position, 5);
+        Server(1).SetForcedStatus(op.position, 5, IoServerSimulator::ForcedMode::AfterApplying);
         auto outputs = Poisoned();
         const bool ok = op.call(*connection, *outputs);
         EXPECT_EQ(ok, op.shape != Shape::SingleReader);

@@ -134,7 +134,7 @@ TEST_F(ServerMonitorTest, TenFailedChecksReleaseTheInterfaceAndReconnectInTheSam
         out = std::shared_ptr<IIoServer>(link, &link->proxy);
         return 0;
     });
-    Server(1).SetForcedStatus(kPosCheckServer, 1);
+    Server(1).SetForcedStatus(kPosCheckServer, 1, IoServerSimulator::ForcedMode::AfterApplying);
     for (int cycle = 1; cycle <= 9; ++cycle)
         RunCycle(1);
     EXPECT_EQ(connects, 0);

@@ -219,7 +219,7 @@ TEST_F(TimeSyncTest, MonitorSynchronisesEveryThirdActiveCycleAndAtOnceOnRequest)
 
     Server(1).ClearCallLog();
     connection->ForceTimeZoneCheck();
-    Server(1).SetForcedStatus(kPosTimeSync, 1);
+    Server(1).SetForcedStatus(kPosTimeSync, 1, IoServerSimulator::ForcedMode::AfterApplying);
     RunCycle(1);
     EXPECT_TRUE(Logged(Server(1), kPosTimeSync));
     EXPECT_TRUE(connection->IsTimeZoneCheckRequested()); // a failed sync leaves the request

@@ -122,7 +122,7 @@ TEST_F(WritesAndOperatorLogTest, PageLockCarriesTheClientName)
     ASSERT_TRUE(connection->GetMimicLock(12, holder, locked));
     EXPECT_EQ(locked, 0);
 
-    Server(1).SetForcedStatus(IoPosition::GetMimicLock, 5);
+    Server(1).SetForcedStatus(IoPosition::GetMimicLock, 5, IoServerSimulator::ForcedMode::AfterApplying);
     holder[0] = u'x';
     locked = 9;
     EXPECT_FALSE(connection->GetMimicLock(12, holder, locked));
@@ -355,7 +355,7 @@ TEST_F(WritesAndOperatorLogTest, VariablesAndSymbolsAreReadAndWritten)
     EXPECT_EQ(symbols[1].state, 0);
 
     // On failure: nothing came and the answers are left.
-    Server(1).SetForcedStatus(IoPosition::GetSymbolValues, 5);
+    Server(1).SetForcedStatus(IoPosition::GetSymbolValues, 5, IoServerSimulator::ForcedMode::AfterApplying);
     std::memset(symbols, 0x5A, sizeof(symbols));
     const BlockRead failed = connection->GetSymbolValues(2, names, symbols);
     EXPECT_TRUE(failed.IsFailed());
@@ -398,9 +398,10 @@ TEST_F(WritesAndOperatorLogTest, CurrentValueFetchesCopyWhatTheServerAnswersAndZ
 
     // Every server refuses: zeroed records and counts.
     for (int32_t slot : {1, 2}) {
-        Server(slot).SetForcedStatus(IoPosition::UpdateBlockChannelData, 5);
-        Server(slot).SetForcedStatus(IoPosition::UpdateChannelData, 5);
-        Server(slot).SetForcedStatus(IoPosition::UpdateGroupData, 5);
+        Server(slot).SetForcedStatus(IoPosition::UpdateBlockChannelData, 5,
+                                     IoServerSimulator::ForcedMode::AfterApplying);
+        Server(slot).SetForcedStatus(IoPosition::UpdateChannelData, 5, IoServerSimulator::ForcedMode::AfterApplying);
+        Server(slot).SetForcedStatus(IoPosition::UpdateGroupData, 5, IoServerSimulator::ForcedMode::AfterApplying);
     }
     const _CHANUPDATERECORD zero{};
     EXPECT_TRUE(connection->UpdateBlockChannelData(3, channels, records).IsFailed());

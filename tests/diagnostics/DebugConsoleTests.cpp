@@ -363,11 +363,11 @@ TEST_F(DebugConsoleTest, ChannelDumpFailures)
     };
     for (const Case& c : cases) {
         Reopen(0);
-        Server(1).SetForcedStatus(c.position, kIoStatusFail);
+        Server(1).SetForcedStatus(c.position, kIoStatusFail, IoServerSimulator::ForcedMode::AfterApplying);
         EXPECT_EQ(Run(c.line), Shown(c.reply)) << c.position;
     }
     Reopen(0, {1, 2});
-    Server(2).SetForcedStatus(IoPosition::GetChannelData, kIoStatusFail);
+    Server(2).SetForcedStatus(IoPosition::GetChannelData, kIoStatusFail, IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_EQ(Run("GCR 1001"), Shown("Unknown or unavailable channelnumber on Server_2.\r\n\r\n"));
     Server(2).ClearForcedStatus(IoPosition::GetChannelData);
     const std::string both = Run("GCR 1001");
@@ -394,7 +394,7 @@ TEST_F(DebugConsoleTest, ReportsAndTheirFailedReads)
     };
     for (const Case& c : cases) {
         Reopen(0);
-        Server(1).SetForcedStatus(c.position, kIoStatusFail);
+        Server(1).SetForcedStatus(c.position, kIoStatusFail, IoServerSimulator::ForcedMode::AfterApplying);
         EXPECT_EQ(Run(c.line), Shown(c.reply)) << c.line;
     }
 
@@ -464,7 +464,7 @@ TEST_F(DebugConsoleTest, BoardsRemoteDataAndServerStatus)
 TEST_F(DebugConsoleTest, VersionOfAMissingFileAndOfTheServers)
 {
     Open(0, {1, 2});
-    Server(2).SetForcedStatus(IoPosition::GetVersion, kIoStatusFail);
+    Server(2).SetForcedStatus(IoPosition::GetVersion, kIoStatusFail, IoServerSimulator::ForcedMode::AfterApplying);
     const std::string version = Run("VER");
     const std::string plus(54, '+');
     EXPECT_EQ(version.rfind(plus + "\n+ ", 0), 0u) << version;

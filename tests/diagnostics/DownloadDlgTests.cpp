@@ -95,7 +95,7 @@ TEST_F(DownloadDlgTest, AnEndedDownloadOrAFailedReadKeepsTheRows)
     Server(1).SetScriptedReply(IoPosition::GetDownloadStatus, DownloadReply(0, {}));
     dialog->Tick();
     EXPECT_EQ(Text(1, 0), QStringLiteral("50 %"));
-    Server(1).SetForcedStatus(IoPosition::GetDownloadStatus, 5);
+    Server(1).SetForcedStatus(IoPosition::GetDownloadStatus, 5, IoServerSimulator::ForcedMode::AfterApplying);
     dialog->Tick();
     EXPECT_EQ(Text(1, 0), QStringLiteral("50 %"));
     EXPECT_EQ(dialog->Status().inProgress, 0) << "a failed read zero-fills the copy";

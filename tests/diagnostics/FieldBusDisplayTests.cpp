@@ -403,7 +403,7 @@ TEST_F(FieldBusDisplayTest, ARowShowsAgainWhenItsNodeReports)
     display.Tick();
     EXPECT_EQ(display.Grid().GetRowHeight(6), display.DefaultRowHeight());
     Script(NodeBlock{});
-    Server(1).SetForcedStatus(IoPosition::DiagnosticsGetJYXC, 5);
+    Server(1).SetForcedStatus(IoPosition::DiagnosticsGetJYXC, 5, IoServerSimulator::ForcedMode::AfterApplying);
     display.Tick();
     EXPECT_EQ(display.Grid().GetRowHeight(6), display.DefaultRowHeight()) << "a failed read changes nothing";
     Server(1).ClearForcedStatus(IoPosition::DiagnosticsGetJYXC);

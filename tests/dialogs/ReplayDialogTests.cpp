@@ -451,7 +451,7 @@ TEST_F(ReplayDialogTest, ARefusedSpeedOrFileChangesNothingShown)
         Click(CReplayDialog::kFaster);
         ASSERT_EQ(player->Speed(), 2);
         const std::vector<std::u16string> files = player->FileList();
-        Server(1).SetForcedStatus(test.refused, 5);
+        Server(1).SetForcedStatus(test.refused, 5, IoServerSimulator::ForcedMode::AfterApplying);
         test.act();
         Server(1).ClearForcedStatus(test.refused);
         EXPECT_EQ(player->Speed(), 2);

@@ -3,6 +3,7 @@
 #include "TestSupport/TimeZoneGuard.h"
 #include "connection/ChannelLineRules.h"
 #include "connection/InProcessIoTransport.h"
+#include "connection/IoMethodTable.h"
 #include "connection/IoServerDispatcher.h"
 #include "connection/IoServerProxy.h"
 #include "connection/IoStatus.h"
@@ -416,6 +417,42 @@ TEST_F(IoServerSimulatorTest, WritesShowOnTheNextPoll)
     ASSERT_EQ(proxy.SetChannelData(1003, &digital), kIoStatusOk);
     simulator.AdvanceClockMs(1000);
     EXPECT_EQ(Poll(1003).status & kChannelStatusDigitalStateMask, 1);
+}
+
+// A write forced to fail leaves the channel as it was, also after calls let
+// through first; only the mode named for it applies the write under the
+// failure status. A read forced to fail answers no record.
+TEST_F(IoServerSimulatorTest, AForcedFailureLeavesTheServerAsItWas)
+{
+    const struct {
+        const char* what;
+        int32_t passing;
+        IoServerSimulator::ForcedMode mode;
+        double kept;
+    } cases[] = {
+        {"refused", 0, IoServerSimulator::ForcedMode::Refused, 3.0},
+        {"refused after one call let through", 1, IoServerSimulator::ForcedMode::Refused, 4.0},
+        {"refused after applying", 0, IoServerSimulator::ForcedMode::AfterApplying, 5.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(simulator.SetChannelValue(1002, 3.0));
+        simulator.SetForcedStatusAfter(IoPosition::SetChannelData, kIoStatusFail, c.passing, c.mode);
+        _CHANUPDATERECORD record = Poll(1002);
+        if (c.passing > 0) {
+            record.value = 4.0;
+            ASSERT_EQ(proxy.SetChannelData(1002, &record), kIoStatusOk);
+        }
+        record.value = 5.0;
+        EXPECT_EQ(proxy.SetChannelData(1002, &record), kIoStatusFail);
+        simulator.ClearForcedStatus(IoPosition::SetChannelData);
+        EXPECT_EQ(Poll(1002).value, c.kept);
+    }
+    simulator.SetForcedStatus(IoPosition::UpdateChannelData, kIoStatusFail);
+    _CHANUPDATERECORD unread{};
+    unread.value = 9.0;
+    EXPECT_EQ(proxy.UpdateChannelData(1002, &unread), kIoStatusFail);
+    EXPECT_EQ(unread.value, 0.0);
 }
 
 // Skip and inhibit are two bits: a skipped channel is on the skip page only,

@@ -203,7 +203,7 @@ TEST(ChangingStation, AReloadTheServerRefusesKeepsTheLastGoodDataAndIsTriedAgain
         const int32_t raised = 0x100 + word.index;
         words[static_cast<std::size_t>(word.index)] = raised;
         if (word.refused) {
-            ASSERT_TRUE(main.SetForcedStatus(*word.refused, kRefusedStatus));
+            ASSERT_TRUE(main.SetForcedStatusAfterApplying(*word.refused, kRefusedStatus));
             ASSERT_TRUE(main.SetScriptedReply(IoPosition::GetSaveChangesStatus, StatusReply(words)));
             // The word left differing: the frame saw the change and the refusal.
             EXPECT_TRUE(WaitFor([&] { return SnapshotWord(word.index) == ~raised; }, kFrameCheckWaitMs))

@@ -671,7 +671,7 @@ bool JobMessageRefused(bool refused)
     bool done = true;
     for (const uint16_t port : {OperatorRun::Station().IoServerPort(), OperatorRun::Station().BackupServerPort()}) {
         SimulatorControlClient server("127.0.0.1", port);
-        done = (refused ? server.SetForcedStatus(IoPosition::GetJobMessageList, kJobMessageRefusedStatus)
+        done = (refused ? server.SetForcedStatusAfterApplying(IoPosition::GetJobMessageList, kJobMessageRefusedStatus)
                         : server.ClearForcedStatus(IoPosition::GetJobMessageList))
             && done;
     }

@@ -233,7 +233,7 @@ TEST(OperatorSuite, APickTemplateReloadTheServerRefusesKeepsThePreWarning)
     ASSERT_NE(view, nullptr);
     TakeMet();
 
-    ASSERT_TRUE(control.SetForcedStatus(IoPosition::GetPickTempDlg, kRefusedStatus));
+    ASSERT_TRUE(control.SetForcedStatusAfterApplying(IoPosition::GetPickTempDlg, kRefusedStatus));
     const bool refused = WaitForFrameChecks(control, 2);
     ASSERT_TRUE(control.ClearForcedStatus(IoPosition::GetPickTempDlg));
     ASSERT_TRUE(refused) << "the frame did not check the servers' changes";
@@ -575,7 +575,7 @@ TEST(OperatorSuite, AnOlderPageRestartedWhileItsConfigurationIsRefusedLocksOnceI
         words[static_cast<std::size_t>(index)] = MainFrame()->SaveChangesSnapshotWord(index);
     const int32_t raised = words[kTextsWord] + 0x300;
     words[kTextsWord] = raised;
-    ASSERT_TRUE(control.SetForcedStatus(IoPosition::GetBlockChannelData, kRefusedStatus));
+    ASSERT_TRUE(control.SetForcedStatusAfterApplying(IoPosition::GetBlockChannelData, kRefusedStatus));
     ASSERT_TRUE(control.SetScriptedReply(IoPosition::GetSaveChangesStatus, SaveChangesReply(words)));
     ASSERT_TRUE(
         WaitFor([raised] { return MainFrame()->SaveChangesSnapshotWord(kTextsWord) == raised; }, kFrameChecksWaitMs))

@@ -195,6 +195,41 @@ void SendSigterm()
 
 } // namespace
 
+// A pulse and a lock started on the Station page, the server refusing every
+// channel write across their ends (the page left, which ends the lock; the
+// pulse's length): each release is held and written again, so both channels
+// read 0 within seconds of the server taking writes again.
+TEST(QuitStation, ARefusedPulseEndAndLockEndAreWrittenOnceTheServerTakesWrites)
+{
+    constexpr int32_t kRefusedStatus = 5;
+    constexpr int kRefusedMs = 5000;
+    constexpr int kTakenWithinMs = 10000;
+    ASSERT_NE(MainFrame(), nullptr);
+    SimulatorControlClient control("127.0.0.1", OperatorRun::Station().IoServerPort());
+    ASSERT_TRUE(control.SetChannelValue(kPulseChannel, 0));
+    ASSERT_TRUE(control.SetChannelValue(kLockChannel, 0));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Station.vemx")) << ActivePageFile();
+    ASSERT_TRUE(ClickButtonCaptioned("Lock fire pump 30 s"));
+    ASSERT_TRUE(ClickButtonCaptioned("Pulse fire pump"));
+    ASSERT_TRUE(
+        WaitFor([] { return ChannelValue(kPulseChannel) == 1 && ChannelValue(kLockChannel) > 0; }, kServerWaitMs))
+        << "the pulse or the lock did not start";
+
+    ASSERT_TRUE(control.SetForcedStatus(IoPosition::SetChannelData, kRefusedStatus));
+    ASSERT_TRUE(ShowPageThroughStatusBar("Commands.vemx")) << ActivePageFile();
+    Settle(kRefusedMs);
+    const double pulse = ChannelValue(kPulseChannel);
+    const double lock = ChannelValue(kLockChannel);
+    ASSERT_TRUE(control.ClearForcedStatus(IoPosition::SetChannelData));
+    EXPECT_EQ(pulse, 1) << "a refused write landed";
+    EXPECT_GT(lock, 0) << "a refused write landed";
+    EXPECT_TRUE(WaitFor([] { return ChannelValue(kPulseChannel) == 0; }, kTakenWithinMs))
+        << "the pulse's channel stays at " << ChannelValue(kPulseChannel);
+    EXPECT_TRUE(WaitFor([] { return ChannelValue(kLockChannel) == 0; }, kTakenWithinMs))
+        << "the lock's channel stays at " << ChannelValue(kLockChannel);
+    TakeMet();
+}
+
 // The shutdown channel set on a station that allows no machine changes: the
 // command goes to the server, the power-off is refused, and the station runs
 // on as it was: a lock counts on, a held output stays on while held, the

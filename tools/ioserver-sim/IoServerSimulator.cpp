@@ -453,17 +453,17 @@ void IoServerSimulator::ReleaseDelays()
     _delayReleased.notify_all();
 }
 
-void IoServerSimulator::SetForcedStatus(int32_t position, int32_t status)
+void IoServerSimulator::SetForcedStatus(int32_t position, int32_t status, ForcedMode mode)
 {
     std::lock_guard lock(_mutex);
-    _forcedStatus[position] = status;
+    _forcedStatus[position] = {status, mode};
     _callsBeforeForced.erase(position);
 }
 
-void IoServerSimulator::SetForcedStatusAfter(int32_t position, int32_t status, int32_t passingCalls)
+void IoServerSimulator::SetForcedStatusAfter(int32_t position, int32_t status, int32_t passingCalls, ForcedMode mode)
 {
     std::lock_guard lock(_mutex);
-    _forcedStatus[position] = status;
+    _forcedStatus[position] = {status, mode};
     _callsBeforeForced[position] = std::max(0, passingCalls);
 }
 
@@ -580,19 +580,24 @@ int32_t IoServerSimulator::HandleCall(const IoCallArgs& args)
     ZeroOutputs(args);
 
     std::lock_guard lock(_mutex);
+    std::optional<ForcedStatus> forced;
+    if (auto found = _forcedStatus.find(position); found != _forcedStatus.end()) {
+        auto passing = _callsBeforeForced.find(position);
+        if (passing != _callsBeforeForced.end() && passing->second > 0)
+            --passing->second;
+        else
+            forced = found->second;
+    }
+    // A refused call must leave the server as it was: a test that forces
+    // a write to fail sees whether the client writes it again.
+    if (forced && forced->mode == ForcedMode::Refused && forced->status != kIoStatusOk)
+        return forced->status;
     int32_t status = kIoStatusOk;
     if (auto scripted = _scriptedReplies.find(position); scripted != _scriptedReplies.end())
         status = IoWireFormat::ApplyOutBlocks(args, scripted->second) ? kIoStatusOk : kIoStatusFail;
     else
         status = Answer(args);
-    if (auto forced = _forcedStatus.find(position); forced != _forcedStatus.end()) {
-        auto passing = _callsBeforeForced.find(position);
-        if (passing != _callsBeforeForced.end() && passing->second > 0)
-            --passing->second;
-        else
-            status = forced->second;
-    }
-    return status;
+    return forced ? forced->status : status;
 }
 
 SimulatedChannel* IoServerSimulator::FindChannel(int32_t channelNumber)

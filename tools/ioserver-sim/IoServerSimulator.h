@@ -123,10 +123,17 @@ public:
     // ReleaseDelays or destruction).
     void SetMethodDelayMs(int32_t position, int64_t delayMs);
     void ReleaseDelays();
-    // The position answers this status (its blocks are still filled).
-    void SetForcedStatus(int32_t position, int32_t status);
+    // How a forced status answers. Refused: the call changes nothing on the
+    // server and its out blocks stay zero, as a server that refused it (a
+    // forced success answers as usual).
+    // AfterApplying: the method's model runs (a write lands, the blocks are
+    // filled) and the status is put on the answer.
+    enum class ForcedMode { Refused, AfterApplying };
+    // The position answers this status.
+    void SetForcedStatus(int32_t position, int32_t status, ForcedMode mode = ForcedMode::Refused);
     // The same after the position's next passingCalls calls, which answer as usual.
-    void SetForcedStatusAfter(int32_t position, int32_t status, int32_t passingCalls);
+    void SetForcedStatusAfter(int32_t position, int32_t status, int32_t passingCalls,
+                              ForcedMode mode = ForcedMode::Refused);
     void ClearForcedStatus(int32_t position);
     // The position answers these out blocks (wire form, no status) instead of
     // the model; a block that does not fit the call is answered with E_FAIL.
@@ -320,7 +327,11 @@ private:
     std::map<int32_t, SimulatedChannel> _channels;
     std::multiset<std::u16string> _clients;
     std::map<int32_t, int64_t> _delaysMs;
-    std::map<int32_t, int32_t> _forcedStatus;
+    struct ForcedStatus {
+        int32_t status = 0;
+        ForcedMode mode = ForcedMode::Refused;
+    };
+    std::map<int32_t, ForcedStatus> _forcedStatus;
     std::map<int32_t, int32_t> _callsBeforeForced;
     std::map<int32_t, std::vector<uint8_t>> _scriptedReplies;
     std::optional<int32_t> _answerLimit;

@@ -71,6 +71,11 @@ bool SimulatorControlClient::SetForcedStatus(int32_t position, int32_t status)
     return _stub->Invoke(&rpc::SimulatorControl::Stub::SetForcedStatus, PositionValueOf(position, status));
 }
 
+bool SimulatorControlClient::SetForcedStatusAfterApplying(int32_t position, int32_t status)
+{
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetForcedStatusAfterApplying, PositionValueOf(position, status));
+}
+
 bool SimulatorControlClient::ClearForcedStatus(int32_t position)
 {
     return _stub->Invoke(&rpc::SimulatorControl::Stub::ClearForcedStatus, PositionValueOf(position, 0));

@@ -20,6 +20,7 @@ public:
     bool SetMethodDelayMs(int32_t position, int64_t delayMs);
     bool ReleaseDelays();
     bool SetForcedStatus(int32_t position, int32_t status);
+    bool SetForcedStatusAfterApplying(int32_t position, int32_t status);
     bool ClearForcedStatus(int32_t position);
     bool SetScriptedReply(int32_t position, const std::vector<uint8_t>& outBlocks);
     bool ClearScriptedReply(int32_t position);

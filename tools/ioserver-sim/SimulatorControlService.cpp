@@ -18,13 +18,28 @@ grpc::Status SimulatorControlService::ReleaseDelays(grpc::ServerContext*, const 
     return grpc::Status::OK;
 }
 
+namespace {
+
+grpc::Status ForceStatus(IoServerSimulator& simulator, const rpc::PositionValue& request,
+                         IoServerSimulator::ForcedMode mode)
+{
+    if (request.value() < std::numeric_limits<int32_t>::min() || request.value() > std::numeric_limits<uint32_t>::max())
+        return {grpc::StatusCode::INVALID_ARGUMENT, "status out of range"};
+    simulator.SetForcedStatus(request.position(), static_cast<int32_t>(static_cast<uint32_t>(request.value())), mode);
+    return grpc::Status::OK;
+}
+
+} // namespace
+
 grpc::Status SimulatorControlService::SetForcedStatus(grpc::ServerContext*, const PositionValue* request, Empty*)
 {
-    if (request->value() < std::numeric_limits<int32_t>::min()
-        || request->value() > std::numeric_limits<uint32_t>::max())
-        return {grpc::StatusCode::INVALID_ARGUMENT, "status out of range"};
-    _simulator.SetForcedStatus(request->position(), static_cast<int32_t>(static_cast<uint32_t>(request->value())));
-    return grpc::Status::OK;
+    return ForceStatus(_simulator, *request, IoServerSimulator::ForcedMode::Refused);
+}
+
+grpc::Status SimulatorControlService::SetForcedStatusAfterApplying(grpc::ServerContext*, const PositionValue* request,
+                                                                   Empty*)
+{
+    return ForceStatus(_simulator, *request, IoServerSimulator::ForcedMode::AfterApplying);
 }
 
 grpc::Status SimulatorControlService::ClearForcedStatus(grpc::ServerContext*, const PositionValue* request, Empty*)

@@ -18,6 +18,7 @@ public:
     grpc::Status SetMethodDelay(grpc::ServerContext*, const PositionValue* request, Empty*) override;
     grpc::Status ReleaseDelays(grpc::ServerContext*, const Empty*, Empty*) override;
     grpc::Status SetForcedStatus(grpc::ServerContext*, const PositionValue* request, Empty*) override;
+    grpc::Status SetForcedStatusAfterApplying(grpc::ServerContext*, const PositionValue* request, Empty*) override;
     grpc::Status ClearForcedStatus(grpc::ServerContext*, const PositionValue* request, Empty*) override;
     grpc::Status SetScriptedReply(grpc::ServerContext*, const zentavial::ioserver::ScriptedReply* request,
                                   Empty*) override;

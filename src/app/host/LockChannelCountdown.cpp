@@ -5,6 +5,7 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,11 @@ void LockChannelCountdown::AddOneSecondTask(int32_t channelNumber, int32_t secon
     record->channelNumber = channelNumber;
     record->timer
         = _scheduler.CreateTimer(&LockChannelCountdown::OnTimer, record.get(), kTickIntervalMs, kCountdownTimerFlag);
+    List(std::move(record));
+}
+
+void LockChannelCountdown::List(std::unique_ptr<LockCountdownRecord> record)
+{
     LockCountdownRecord* listed = record.get();
     record->hold = _host.GetHeldControls().Take([this, listed] { End(listed); }, Drawing::HeldControls::Kind::Started);
     _lockChannelData.push_back(std::move(record));
@@ -79,9 +85,19 @@ void LockChannelCountdown::Tick(LockCountdownRecord* record)
         _host.SetChannelLock(val->channelNumber, val->_counter);
         return;
     }
-    if (_host.SetChannelLock(val->channelNumber, 0) < 0)
+    if (!WriteRelease(*val))
         return;
-    _lockChannelData.erase(it);
+    if (const auto written = Find(val); written != _lockChannelData.end())
+        _lockChannelData.erase(written);
+}
+
+bool LockChannelCountdown::WriteRelease(LockCountdownRecord& record)
+{
+    if (_host.SetChannelLock(record.channelNumber, 0) >= 0)
+        return true;
+    if (!std::exchange(record.releaseRefused, true))
+        _host.ReportRefusedRelease(record.channelNumber, 0.0);
+    return false;
 }
 
 void LockChannelCountdown::End(LockCountdownRecord* record)
@@ -90,8 +106,16 @@ void LockChannelCountdown::End(LockCountdownRecord* record)
     if (it == _lockChannelData.end())
         return;
     // Unlisted first: the write may show a message and let go of more.
-    const std::unique_ptr<LockCountdownRecord> ended = std::move(*it);
+    std::unique_ptr<LockCountdownRecord> ended = std::move(*it);
     _lockChannelData.erase(it);
     ended->hold.Drop();
-    _host.SetChannelLock(ended->channelNumber, 0);
+    if (WriteRelease(*ended) || ended->timer == nullptr)
+        return;
+    // Counted on from 0, unless the write let a new countdown of the channel in.
+    const int32_t channelNumber = ended->channelNumber;
+    if (std::any_of(_lockChannelData.begin(), _lockChannelData.end(),
+                    [channelNumber](const auto& r) { return r->channelNumber == channelNumber; }))
+        return;
+    ended->_counter = 0;
+    List(std::move(ended));
 }

@@ -14,11 +14,11 @@ class IScheduler;
 
 // Lock countdowns the host runs on its own, one per channel: once a second
 // each writes the channel's remaining lock seconds through the host's
-// SetChannelLock, and 0 at the end; a 0 the server refused is written
-// again a second later. Each is listed with the host's held controls, which
-// end it with its 0 (the exit, a server switch); the scheduler's going
-// writes the 0 too. Destroying the countdowns stops their timers without
-// writing. GUI thread.
+// SetChannelLock, and 0 at the end; a 0 the server refused is said once and
+// written again a second later, until it is taken. Each is listed with the
+// host's held controls, which end it with its 0 (the exit, a server switch),
+// a refused one counted on; the scheduler's going writes the 0 too.
+// Destroying the countdowns stops their timers without writing. GUI thread.
 class LockChannelCountdown {
 public:
     static constexpr uint32_t kTickIntervalMs = 1000;
@@ -43,6 +43,7 @@ private:
         LockChannelCountdown* owner = nullptr;
         int32_t _counter = 0;
         int32_t channelNumber = 0;
+        bool releaseRefused = false;
         std::unique_ptr<Drawing::ITimerHandle> timer;
         Drawing::HeldControls::Hold hold;
     };
@@ -50,8 +51,12 @@ private:
 
     static void OnTimer(void* context, bool final);
     void Tick(LockCountdownRecord* record);
-    // Writes the 0 and forgets the record.
+    // Writes the 0 and forgets the record; a refused 0 stays counted while
+    // its timer ticks.
     void End(LockCountdownRecord* record);
+    // False when the server refused the 0, which is said once.
+    bool WriteRelease(LockCountdownRecord& record);
+    void List(std::unique_ptr<LockCountdownRecord> record);
     Records::iterator Find(const LockCountdownRecord* record);
 
     Drawing::IScheduler& _scheduler;

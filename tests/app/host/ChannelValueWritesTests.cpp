@@ -87,7 +87,7 @@ TEST_F(ChannelValueWritesTest, ChangeModes)
     }
 
     // Without the channel's range the percentage modes write the value unchanged.
-    Server(1).SetForcedStatus(IoPosition::GetChannelData, kFailedStatus);
+    Server(1).SetForcedStatus(IoPosition::GetChannelData, kFailedStatus, IoServerSimulator::ForcedMode::AfterApplying);
     ASSERT_TRUE(Server(1).SetChannelValue(kChannel, 62.25));
     ASSERT_EQ(Writes().ChangeChannelValue(3, kChannel, 10.0f), S_OK);
     EXPECT_DOUBLE_EQ(LastWrite().value, 62.25);
@@ -95,7 +95,8 @@ TEST_F(ChannelValueWritesTest, ChangeModes)
 
 TEST_F(ChannelValueWritesTest, FailedReadOrWriteFails)
 {
-    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kFailedStatus);
+    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kFailedStatus,
+                              IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_EQ(Writes().SetChannelValue(kChannel, 1.0f), E_FAIL);
     EXPECT_EQ(Writes().ChangeChannelValue(1, kChannel, 1.0f), E_FAIL);
     EXPECT_EQ(CallsOf(1, IoPosition::SetChannelData), 0);

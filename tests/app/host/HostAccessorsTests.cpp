@@ -243,7 +243,8 @@ TEST_F(HostAccessorsTest, AShortAnswerFailsEveryKeyOfItsBatch)
 
 TEST_F(HostAccessorsTest, FailingFirstBatchAndSucceedingSecond)
 {
-    Server(1).SetForcedStatus(IoPosition::UpdateBlockChannelData, kIoStatusFail);
+    Server(1).SetForcedStatus(IoPosition::UpdateBlockChannelData, kIoStatusFail,
+                              IoServerSimulator::ForcedMode::AfterApplying);
     int failures = 0;
     int successes = 0;
     const std::atomic<bool> keepGoing{true};
@@ -300,7 +301,8 @@ TEST_F(HostAccessorsTest, RdTextsReportEveryChannelWithItsBatchResult)
     }
 
     reported.clear();
-    Server(1).SetForcedStatus(IoPosition::GetChannelTextValue, kIoStatusFail);
+    Server(1).SetForcedStatus(IoPosition::GetChannelTextValue, kIoStatusFail,
+                              IoServerSimulator::ForcedMode::AfterApplying);
     accessors.GetChannelTextValue(Channels(1001, 5), &keepGoing, record);
     ASSERT_EQ(reported.size(), 5u);
     for (const Reported& r : reported)
@@ -406,7 +408,8 @@ TEST_F(HostAccessorsTest, OtherVariableValuesAreReadWithOneTextRequest)
     EXPECT_EQ(AskedCounts(IoPosition::GetVariablesShort), std::vector<int32_t>{1});
     EXPECT_EQ(CallsOf(1, IoPosition::GetSystemVariableValue), 0);
 
-    Server(1).SetForcedStatus(IoPosition::GetVariablesShort, kIoStatusFail);
+    Server(1).SetForcedStatus(IoPosition::GetVariablesShort, kIoStatusFail,
+                              IoServerSimulator::ForcedMode::AfterApplying);
     reported.clear();
     accessors.GetVariableValues(
         StringBuffer(u"Speed"), VariableValueType::Float,

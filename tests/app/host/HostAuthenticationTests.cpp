@@ -168,7 +168,8 @@ TEST_F(HostAuthenticationTest, AnExpiredAccountIsTheServersOwnRefusal)
 TEST_F(HostAuthenticationTest, AFailedCallGrantsNothingWhateverTheServerFilledIn)
 {
     // The failing server still answers "accepted" with the user's level.
-    recording->SetForcedStatus(IoPosition::AuthenticateUser, kFailedStatus);
+    recording->SetForcedStatus(IoPosition::AuthenticateUser, kFailedStatus,
+                               IoServerSimulator::ForcedMode::AfterApplying);
     std::vector<int32_t> rights;
     EXPECT_EQ(Authenticate(u"Chief", u"chief", rights), HostAuthentication::kRefused);
     EXPECT_TRUE(rights.empty());

@@ -99,7 +99,7 @@ protected:
     void FailOnEveryServer(int32_t position)
     {
         for (int32_t slot = 1; slot <= 3; ++slot)
-            Server(slot).SetForcedStatus(position, kFailedStatus);
+            Server(slot).SetForcedStatus(position, kFailedStatus, IoServerSimulator::ForcedMode::AfterApplying);
     }
 
     // The test channels with these groups in place of group 1.
@@ -218,7 +218,8 @@ TEST_F(HostConfigurationTest, TableConfigReloadGivesUpAfterFiveFailedReadsAndKee
     // Failures after a good read, or everywhere: the last whole table stays.
     LoadConfiguration(TableSection(301));
     for (int32_t slot = 1; slot <= 3; ++slot)
-        Server(slot).SetForcedStatusAfter(IoPosition::GetTableConfigData, kFailedStatus, 1);
+        Server(slot).SetForcedStatusAfter(IoPosition::GetTableConfigData, kFailedStatus, 1,
+                                          IoServerSimulator::ForcedMode::AfterApplying);
     ClearCallLogs();
     EXPECT_FALSE(configuration.ReloadTableConfig(Services()));
     EXPECT_EQ(CallsOf(1, IoPosition::GetTableConfigData), 6);

@@ -115,7 +115,8 @@ TEST_F(HostGroupLoggingTest, RefusalsTellWhy)
 TEST_F(HostGroupLoggingTest, FailedStatusReadOrRefusedSwitchIsNoSuccess)
 {
     std::u16string message;
-    Server(1).SetForcedStatus(IoPosition::GetGroupLogStatus, kFailedStatus);
+    Server(1).SetForcedStatus(IoPosition::GetGroupLogStatus, kFailedStatus,
+                              IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_EQ(Switch(1, 1, message), E_FAIL);
     EXPECT_EQ(message, HostGroupLogging::kStatusReadFailed);
     EXPECT_TRUE(Commands().empty());

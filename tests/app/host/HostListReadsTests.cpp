@@ -100,7 +100,10 @@ protected:
         ASSERT_TRUE(Server(1).SetChannelValue(1001, 90));
         Server(1).AdvanceClockMs(1000);
     }
-    void Fail(int32_t position) { Server(1).SetForcedStatus(position, kFailedStatus); }
+    void Fail(int32_t position)
+    {
+        Server(1).SetForcedStatus(position, kFailedStatus, IoServerSimulator::ForcedMode::AfterApplying);
+    }
 
     // Leftovers of an earlier read that every read must clear.
     void Stale(HostListReads::ChannelUpdateRecords& values, HostListReads::ChannelConfigurationRecords& configurations)

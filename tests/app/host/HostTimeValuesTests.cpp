@@ -132,7 +132,7 @@ TEST_F(HostTimeValuesTest, CurrentTimeFromTheServersReplay)
     }
 
     // A failed details read falls back to the system clock.
-    Server(1).SetForcedStatus(IoPosition::GetIOServerDetails, 5);
+    Server(1).SetForcedStatus(IoPosition::GetIOServerDetails, 5, IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_EQ(Values(kSummerNoon).GetCurrentTime(), Moment(kSummerNoon));
 }
 

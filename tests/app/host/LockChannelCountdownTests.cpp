@@ -166,4 +166,26 @@ TEST_F(LockChannelCountdownTest, TheStationLettingGoEndsEachCountdownWithItsZero
     EXPECT_EQ(WrittenValues(Server(1)).size(), 2u);
 }
 
+// A 0 refused when the station lets go of everything (a server switch) stays
+// held and counted: it is written again at the next ticks until taken, and
+// the station's lock list keeps the channel until then.
+TEST_F(LockChannelCountdownTest, AZeroRefusedWhenTheStationLetsGoIsWrittenAgain)
+{
+    ASSERT_EQ(host->SetChannelLock(kChannel, 10), S_OK);
+    countdown->AddOneSecondTask(kChannel, 10);
+    Server(1).SetForcedStatus(IoPosition::SetChannelData, E_FAIL);
+    host->GetHeldControls().EndAll();
+    EXPECT_TRUE(host->GetHeldControls().AnyHeld());
+    scheduler.AdvanceBy(2000);
+    EXPECT_EQ(Server(1).ChannelRecord(kChannel)->value, 10.0);
+    EXPECT_EQ(host->GetLockedChannels().count(kChannel), 1u);
+    Server(1).ClearForcedStatus(IoPosition::SetChannelData);
+    ClearCallLogs();
+    scheduler.AdvanceBy(1000);
+    EXPECT_EQ(WrittenValues(Server(1)), (std::vector<double>{0.0}));
+    EXPECT_EQ(host->GetLockedChannels().count(kChannel), 0u);
+    EXPECT_EQ(countdown->RunningCount(), 0u);
+    EXPECT_FALSE(host->GetHeldControls().AnyHeld());
+}
+
 } // namespace

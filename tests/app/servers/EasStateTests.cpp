@@ -346,7 +346,7 @@ TEST_F(EasStateServerTest, CabinTextsFromTheServersTopButtons)
     EXPECT_EQ(CallsOf(1, IoPosition::GetTopButtonDesc), 0);
 
     // A failed call falls back to the own description.
-    Server(1).SetForcedStatus(IoPosition::GetTopButtonDesc, 5);
+    Server(1).SetForcedStatus(IoPosition::GetTopButtonDesc, 5, IoServerSimulator::ForcedMode::AfterApplying);
     state.SetTopButtonDescription(13, u"Own cabin");
     ASSERT_TRUE(state.GetCabinTextRemote(13, text, flag));
     EXPECT_EQ(text, u"Own cabin");

@@ -57,7 +57,8 @@ TEST_F(ServerRoleMessagesTest, AJobMessageThatCannotBeReadIsLogged)
 {
     Start({1});
     machine.mainServerPc = true;
-    Server(1).SetForcedStatus(IoPosition::GetJobMessage, static_cast<int32_t>(0x80004005u));
+    Server(1).SetForcedStatus(IoPosition::GetJobMessage, static_cast<int32_t>(0x80004005u),
+                              IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_TRUE(roles.Check(connection.get(), machine));
     EXPECT_NE(LogText().find("The job message of the main server could not be read"), std::string::npos) << LogText();
     // Without a client the role is gone.

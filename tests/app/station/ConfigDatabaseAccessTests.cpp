@@ -392,7 +392,7 @@ TEST_F(ConfigDatabaseAccessTest, ConnectionStringNamesTheDatabaseInUse)
     EXPECT_EQ(access->GetODBCConnectionString(), (ServerSetup(1) / "Config.db").string());
 
     // The server's folder unknown: back to the local copy for good.
-    Server(1).SetForcedStatus(IoPosition::GetGroupLogPath, 5);
+    Server(1).SetForcedStatus(IoPosition::GetGroupLogPath, 5, IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_EQ(access->GetODBCConnectionString(), LocalDatabase().string());
     EXPECT_FALSE(access->UsesServerDatabase());
     Server(1).ClearForcedStatus(IoPosition::GetGroupLogPath);

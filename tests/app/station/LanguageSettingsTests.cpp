@@ -143,7 +143,7 @@ TEST_F(LanguageSettingsTest, AFailedJobMessageMeansTheMainLanguageAndAMagentaJob
 
     for (int failed = 0; failed < 2; ++failed) {
         SCOPED_TRACE(failed);
-        Server(1).SetForcedStatus(IoPosition::GetJobMessageList, 5);
+        Server(1).SetForcedStatus(IoPosition::GetJobMessageList, 5, IoServerSimulator::ForcedMode::AfterApplying);
         language->CheckLanguageJobMessage(false);
         EXPECT_EQ(language->UseAltLanguage(), 0);
         EXPECT_EQ(TakeViewCalls(), failed == 0 ? (Calls{"refresh", "texts", "apply 0"}) : Calls{});
@@ -253,7 +253,7 @@ TEST_F(LanguageSettingsTest, ANewFontIsMadeOnceAndAnUnchangedOneRefreshesNothing
     EXPECT_EQ(fonts.pointFonts.size(), 1u);
     EXPECT_TRUE(TakeViewCalls().empty());
 
-    Server(1).SetForcedStatus(IoPosition::GetAltFontData, 5);
+    Server(1).SetForcedStatus(IoPosition::GetAltFontData, 5, IoServerSimulator::ForcedMode::AfterApplying);
     language->LoadAltLanguageFont(false);
     EXPECT_EQ(language->AltLogFont().weight, 700);
     EXPECT_EQ(language->AltFaceName(), u"Liberation Sans");

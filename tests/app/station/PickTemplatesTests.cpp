@@ -189,7 +189,7 @@ TEST_F(PickTemplatesTest, FailedCallsLoadNothingOrNoItems)
     templates->LoadPickDialogTemplate(u"NO SUCH TEMPLATE", 0);
     EXPECT_TRUE(templates->DialogTemplates().empty());
 
-    Server(1).SetForcedStatus(IoPosition::GetPickTempCtrl, 5);
+    Server(1).SetForcedStatus(IoPosition::GetPickTempCtrl, 5, IoServerSimulator::ForcedMode::AfterApplying);
     templates->LoadPickDialogTemplate(u"ALARM", 0);
     EXPECT_EQ(LoadedNumbers(), std::vector<int32_t>{1});
     EXPECT_TRUE(templates->ControlTemplates().empty());
@@ -219,7 +219,7 @@ TEST_F(PickTemplatesTest, AReloadTheServerRefusesKeepsTheTemplatesHeld)
         templates->LoadPickDialogTemplate(u"ALARM", 0);
         templates->LoadPickDialogTemplate(u"TANKS", 0);
 
-        Server(1).SetForcedStatus(refused, 5);
+        Server(1).SetForcedStatus(refused, 5, IoServerSimulator::ForcedMode::AfterApplying);
         templates->ReloadPickTemplates(true);
         EXPECT_EQ(LoadedNumbers(), (std::vector<int32_t>{1, 20, 21}));
         PickTemplateControlRecord item{};
@@ -262,7 +262,7 @@ TEST_F(PickTemplatesTest, AReloadAsksAsTheFirstLoadAskedAndKeepsWhatItCannotRead
         ASSERT_EQ(LoadedNumbers(), test.kept);
         const std::size_t items = templates->ControlTemplates().size();
         if (test.refused != 0)
-            Server(1).SetForcedStatus(test.refused, 5);
+            Server(1).SetForcedStatus(test.refused, 5, IoServerSimulator::ForcedMode::AfterApplying);
         templates->ReloadPickTemplates(true);
         if (test.refused != 0)
             Server(1).ClearForcedStatus(test.refused);

@@ -433,7 +433,7 @@ TEST_F(ShutdownChannelTest, NothingWithoutTheSettingOrAnAnswer)
     EXPECT_EQ(power.shutdowns, 0);
 
     settings.systemShutdownChannel = 1001;
-    Server(1).SetForcedStatus(IoPosition::GetChannelDataTest, 5);
+    Server(1).SetForcedStatus(IoPosition::GetChannelDataTest, 5, IoServerSimulator::ForcedMode::AfterApplying);
     state = 0;
     services.WatchShutdownChannel(state);
     EXPECT_EQ(state, 0);

@@ -61,7 +61,8 @@ TEST_F(StationPermissionsTest, UnreadableLockChannelAllows)
     ASSERT_TRUE(Server(1).SetChannelValue(kLockChannel, 5.0));
     EXPECT_FALSE(permissions->IsEditorAllowed());
     for (int32_t slot = 1; slot <= 3; ++slot)
-        Server(slot).SetForcedStatus(IoPosition::UpdateChannelData, kIoStatusFail);
+        Server(slot).SetForcedStatus(IoPosition::UpdateChannelData, kIoStatusFail,
+                                     IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_TRUE(permissions->IsEditorAllowed());
 
     // No IO-server client at all.

@@ -212,7 +212,7 @@ TEST_F(TextTableLoadTest, AReadThatBreaksOffKeepsTheLastWholeTable)
     table.AddTextItem(9999, u"old", u"");
 
     // The total and the first block pass.
-    Server(1).SetForcedStatusAfter(IoPosition::GetLangTextStruct, 5, 2);
+    Server(1).SetForcedStatusAfter(IoPosition::GetLangTextStruct, 5, 2, IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_EQ(table.LoadTextTablesFromServer(), 0);
     EXPECT_EQ(table.Count(), 1u);
     EXPECT_EQ(table.GetTextItem(9999), u"old");
@@ -250,7 +250,7 @@ TEST_F(TextTableLoadTest, WithoutTheTotalOrAnActiveServerTheTableStays)
     EXPECT_TRUE(TextRequests().empty());
 
     Start({1});
-    Server(1).SetForcedStatus(IoPosition::GetLangTextStruct, 5);
+    Server(1).SetForcedStatus(IoPosition::GetLangTextStruct, 5, IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_EQ(table.LoadTextTablesFromServer(), 0);
     EXPECT_EQ(TextRequests().size(), 1u);
     EXPECT_EQ(table.GetTextItem(9999), u"old");

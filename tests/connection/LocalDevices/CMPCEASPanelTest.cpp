@@ -171,7 +171,7 @@ TEST_F(CMPCEASPanelTest, ConfigurationIsKeptWholeAndAFailedReadKeepsIt)
     EXPECT_EQ(kept.acknowledgeCommandChannel, kAcknowledgeChannel);
     const GroupTable table = panel->GetCabinStateTable();
 
-    Server(1).SetForcedStatus(IoPosition::GetPanelEASChannelConfig, 5);
+    Server(1).SetForcedStatus(IoPosition::GetPanelEASChannelConfig, 5, IoServerSimulator::ForcedMode::AfterApplying);
     LoadPanel(PanelText(kStopHornChannel, "0 0 0 0 0 0 0 0", 12, 0));
     ASSERT_TRUE(WaitForCycles(3));
     const EasChannelConfig after = panel->GetPanelConfiguration();
@@ -202,7 +202,7 @@ TEST_F(CMPCEASPanelTest, CallChannelRaisesTheEasPageOncePerRise)
     }
 
     // A call channel that cannot be read counts as no call.
-    Server(1).SetForcedStatus(IoPosition::GetChannelDataTest, 5);
+    Server(1).SetForcedStatus(IoPosition::GetChannelDataTest, 5, IoServerSimulator::ForcedMode::AfterApplying);
     ASSERT_TRUE(WaitForCycles(2));
     Server(1).ClearForcedStatus(IoPosition::GetChannelDataTest);
     ASSERT_TRUE(WaitForCycles(2));
@@ -243,7 +243,7 @@ TEST_F(CMPCEASPanelTest, CommandChannelsAreSwitchedOn)
     }
 
     // A read that fails sends nothing.
-    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5);
+    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, 5, IoServerSimulator::ForcedMode::AfterApplying);
     const int writes = Calls(IoPosition::SetChannelData);
     EXPECT_FALSE(panel->SwitchOnCommandChannel());
     EXPECT_EQ(Calls(IoPosition::SetChannelData), writes);

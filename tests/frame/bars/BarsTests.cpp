@@ -297,7 +297,7 @@ TEST_F(BarsTest, FailedValueReadKeepsTheLineAndReadsEverythingNextTime)
     ASSERT_EQ(Cell(CChanLines::kTag).text, u"TT1001");
     EXPECT_FALSE(Line().IsFullRepaintPending());
 
-    Server(1).SetForcedStatus(IoPosition::UpdateBlockChannelData, 5);
+    Server(1).SetForcedStatus(IoPosition::UpdateBlockChannelData, 5, IoServerSimulator::ForcedMode::AfterApplying);
     frame->HandleTimerPart2();
     EXPECT_TRUE(Line().IsFullRepaintPending());
     EXPECT_EQ(Cell(CChanLines::kValue).text, u"90.0");
@@ -321,7 +321,11 @@ TEST_F(BarsTest, ANewAlarmIsNotShownWithThePreviousChannelsDetails)
         bool valuesRead;
     };
     const Road roads[] = {
-        {"details read fails", [this] { Server(1).SetForcedStatus(IoPosition::GetBlockChannelData, 5); },
+        {"details read fails",
+         [this] {
+             Server(1).SetForcedStatus(IoPosition::GetBlockChannelData, 5,
+                                       IoServerSimulator::ForcedMode::AfterApplying);
+         },
          [this] { Server(1).ClearForcedStatus(IoPosition::GetBlockChannelData); }, true},
         {"details and values answers short", [this] { Server(1).SetAnswerLimit(0); },
          [this] { Server(1).SetAnswerLimit(std::nullopt); }, false},

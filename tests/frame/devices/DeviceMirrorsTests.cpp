@@ -281,7 +281,8 @@ TEST_F(DeviceMirrorsTest, UnconfiguredAndUnreadableChannelsAreSkipped)
     Mirrors().SetAnalogChannel(0, 10, false, 0);
     Mirrors().SetAnalogChannel(-3, 10, true, 1);
     EXPECT_TRUE(WrittenChannels().empty());
-    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kIoStatusFail);
+    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kIoStatusFail,
+                              IoServerSimulator::ForcedMode::AfterApplying);
     Mirrors().SetAnalogChannel(kAnalog, 10, false, 0);
     Mirrors().SetButtonChannel(kDigital, 0, true, true);
     EXPECT_TRUE(WrittenChannels().empty());
@@ -402,7 +403,8 @@ TEST_F(DeviceMirrorsTest, ConnectionLostSoundsTheBuzzerAndBlinksLedEightUntilCon
                       {"BUZZER_CHANNEL", kAnalog + 2},
                       {"BUTTON_8", kDigital}});
     Mirrors().SetConnectionState(DeviceMirrors::kConnectionLost);
-    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kIoStatusFail);
+    Server(1).SetForcedStatus(IoPosition::UpdateChannelData, kIoStatusFail,
+                              IoServerSimulator::ForcedMode::AfterApplying);
 
     Mirrors().HandleDeskKeyboard();
     EXPECT_EQ(Output(15), 1);

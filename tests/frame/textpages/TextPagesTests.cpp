@@ -624,7 +624,7 @@ TEST_F(TextPagesTest, QueriesEveryTenthTickUnlessScrolledOrFailed)
     // After a failure every tick asks until one succeeds.
     for (int tick = 1; tick < CLastAlarmXXXView::kTicksPerQuery; ++tick)
         queried();
-    Server(1).SetForcedStatus(IoPosition::GetAlarmXXXListCG, 5);
+    Server(1).SetForcedStatus(IoPosition::GetAlarmXXXListCG, 5, IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_TRUE(queried());
     EXPECT_TRUE(view.IsReloadPending());
     // The lines stay on screen meanwhile.
@@ -663,7 +663,7 @@ TEST_F(TextPagesTest, ANewListIsTakenOnlyWithAllItsRecords)
         view.OnRefreshTick();
         ASSERT_EQ(view.LineEntry(0).channelNumber, 1001);
         if (c.answer == Answer::Failed)
-            Server(1).SetForcedStatus(c.position, 5);
+            Server(1).SetForcedStatus(c.position, 5, IoServerSimulator::ForcedMode::AfterApplying);
         if (c.answer == Answer::Short) {
             // One record of the 32 asked.
             std::vector<uint8_t> reply(CPageView::kLinesPerPage * c.recordSize + sizeof(int32_t), 0);
@@ -762,7 +762,7 @@ TEST_F(TextPagesTest, FilterPanelRequestsGoOutWithTheirListTypes)
 
     // A failed request stays and the tick goes on with the page's own query.
     panel.RequestCreateFile();
-    Server(1).SetForcedStatus(IoPosition::GetAlarmXXXListCG, 5);
+    Server(1).SetForcedStatus(IoPosition::GetAlarmXXXListCG, 5, IoServerSimulator::ForcedMode::AfterApplying);
     view.OnRefreshTick();
     EXPECT_TRUE(panel.IsRequestSet(0));
     Server(1).ClearForcedStatus(IoPosition::GetAlarmXXXListCG);
@@ -975,7 +975,7 @@ TEST_F(TextPagesTest, PrintsTheShownLinesOrTheWholeList)
     std::filesystem::remove(pdf);
 
     // A list that cannot be read prints nothing.
-    Server(1).SetForcedStatus(IoPosition::GetAlarmXXXListCG, 5);
+    Server(1).SetForcedStatus(IoPosition::GetAlarmXXXListCG, 5, IoServerSimulator::ForcedMode::AfterApplying);
     EXPECT_FALSE(view.Print(true));
     EXPECT_FALSE(std::filesystem::exists(pdf));
 }

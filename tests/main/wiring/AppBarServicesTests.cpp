@@ -148,7 +148,9 @@ TEST_F(AppBarServicesTest, ThePatrolWarningReachesTheHornOnlyFromAFetchedRecord)
         {"running", [&] { answer(600); }, true, {false}},
         {"into its warning", [&] { answer(60); }, true, {false, true}},
         {"a refused fetch",
-         [this] { Server(1).SetForcedStatus(IoPosition::GetEASGlobalData, 5); },
+         [this] {
+             Server(1).SetForcedStatus(IoPosition::GetEASGlobalData, 5, IoServerSimulator::ForcedMode::AfterApplying);
+         },
          false,
          {false, true}},
         {"running again",

@@ -9,6 +9,7 @@
 #include "platform/FatalErrorReporter.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace Drawing::Windows {
@@ -47,9 +48,10 @@ ChannelPulseAction::~ChannelPulseAction() { ForgetPulse(this); }
 void ChannelPulseAction::EndRunningPulses()
 {
     // An end takes its pulse off the list and may release others with the
-    // page it completes: always the first that is left.
+    // page it completes: always the first that is left. No tick comes after
+    // the exit: a refused second value is not held again.
     while (!RunningPulses().empty())
-        RunningPulses().front()->EndPulse();
+        RunningPulses().front()->EndPulse(true);
 }
 
 void ChannelPulseAction::GetDescription(StringBuffer& description) const
@@ -86,14 +88,14 @@ void ChannelPulseAction::Execute(IDrawingApplication* application, IPlayWindow*,
         HeldControls::Kind::Started);
 }
 
-void ChannelPulseAction::OnPulseTimer(void* context, bool)
+void ChannelPulseAction::OnPulseTimer(void* context, bool final)
 {
     // The scheduler's final call writes the second value too, so that no
     // pulse stays on when the timers end.
-    static_cast<ChannelPulseAction*>(context)->EndPulse();
+    static_cast<ChannelPulseAction*>(context)->EndPulse(final);
 }
 
-void ChannelPulseAction::EndPulse()
+void ChannelPulseAction::EndPulse(bool lastChance)
 {
     DRAWING_ASSERT(_timerHandle != nullptr);
     _timerHandle.reset();
@@ -101,11 +103,31 @@ void ChannelPulseAction::EndPulse()
     ForgetPulse(this);
     // Only while the host that took the first write still serves the pages:
     // at shutdown it may be half gone.
-    if (_application != nullptr && Application == _application)
-        _application->SetChannelValue(static_cast<int32_t>(_channelNumber), _secondValue);
+    if (_application != nullptr && Application == _application
+        && _application->SetChannelValue(static_cast<int32_t>(_channelNumber), _secondValue) < 0 && !lastChance) {
+        HoldRefusedRelease();
+        return;
+    }
+    _releaseRefused = false;
     UserAction* self = this;
     RaiseEvent<UserActionCompletedEvent>(static_cast<const void*>(self), self);
     const ObjectRef<ChannelPulseAction> released = std::move(_self);
+}
+
+void ChannelPulseAction::HoldRefusedRelease()
+{
+    if (!std::exchange(_releaseRefused, true))
+        _application->ReportRefusedRelease(static_cast<int32_t>(_channelNumber), _secondValue);
+    IScheduler* scheduler = _application->GetScheduler();
+    DRAWING_CHECK_OR_RETURN(scheduler != nullptr);
+    _timerHandle = scheduler->CreateTimer(&ChannelPulseAction::OnPulseTimer, this, kReleaseRetryMs, false);
+    RunningPulses().push_back(this);
+    _hold = _application->GetHeldControls().Take(
+        [this] {
+            if (_timerHandle != nullptr)
+                EndPulse();
+        },
+        HeldControls::Kind::Started);
 }
 
 } // namespace Drawing::Windows

@@ -18,10 +18,15 @@ namespace Drawing::Windows {
 
 // What both pulse actions share: the first value at the click, the second
 // one pulse length later from a one-shot scheduler timer; a click while the
-// pulse runs only beeps. The action keeps itself alive until its timer has
-// run or the program ends them at its exit. GUI thread only.
+// pulse runs only beeps. A second value the server refuses is said once and
+// written again every kReleaseRetryMs until it is taken: the pulse runs and
+// stays listed with the held controls until then. The action keeps itself
+// alive until its second value is written or the program ends them at its
+// exit. GUI thread only.
 class ChannelPulseAction : public UserAction, public IButtonUserAction {
 public:
+    static constexpr uint32_t kReleaseRetryMs = 1000;
+
     ChannelPulseAction() noexcept;
     // A copy has the values only: no timer, no host.
     ChannelPulseAction(const ChannelPulseAction& other);
@@ -50,16 +55,21 @@ protected:
 
 private:
     static void OnPulseTimer(void* context, bool final);
-    void EndPulse();
+    // Writes the second value; a refused one stays held unless this is its
+    // last chance (the scheduler's end).
+    void EndPulse(bool lastChance = false);
+    void HoldRefusedRelease();
 
     std::unique_ptr<ITimerHandle> _timerHandle;
     IEditorZentavialApplication* _application = nullptr;
     float _secondValue = 0.0f;
+    // The second value was refused: the timer writes it again.
+    bool _releaseRefused = false;
     // Held from the first write until the second.
     ObjectRef<ChannelPulseAction> _self;
     // Listed with the station's held controls while it runs: a server
     // switch, the exit and the power-off end it with its second value on
-    // the server that took the first.
+    // the server that took the first, or write a refused one once more.
     HeldControls::Hold _hold;
 };
 

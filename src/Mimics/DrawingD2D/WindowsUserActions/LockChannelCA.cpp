@@ -82,7 +82,7 @@ void LockChannelClickAction::SetLockDuration(uint32_t seconds)
 
 void LockChannelClickAction::Execute(IDrawingApplication* application, IPlayWindow*, IProjectOrFrame* project)
 {
-    if (_timerHandle != nullptr) {
+    if (_timerHandle != nullptr && !_releaseRefused) {
         _restarting = true;
         Stop();
     }
@@ -92,6 +92,13 @@ void LockChannelClickAction::Execute(IDrawingApplication* application, IPlayWind
     if (hr < 0) {
         throw Exception(StringBuffer::MakeFormatted(u"Could not write value %u to channel %u (%s).", _lockDuration,
                                                     _channelNumber, HResultMessage(hr).c_str()));
+    }
+    // The channel took the new lock: a 0 still refused is over with it.
+    const ObjectRef<LockChannelClickAction> pending = std::move(_self);
+    if (std::exchange(_releaseRefused, false)) {
+        _timerHandle.reset();
+        _hold.Drop();
+        _completeOnRelease = false;
     }
     // One countdown per channel: one the host runs for it (handed over by
     // a pop-up that closed) would write in turn with this one.
@@ -124,8 +131,10 @@ void LockChannelClickAction::Execute(IDrawingApplication* application, IPlayWind
 void LockChannelClickAction::OnLockTimer(void* context, bool final)
 {
     auto* action = static_cast<LockChannelClickAction*>(context);
-    if (final)
-        action->Stop();
+    if (action->_releaseRefused)
+        action->RetryRelease(final);
+    else if (final)
+        action->Stop(true, true);
     else
         action->Tick();
 }
@@ -158,29 +167,75 @@ void LockChannelClickAction::OnPlayStopping(void* context, IProject*)
         action->Stop();
 }
 
-void LockChannelClickAction::Stop(bool mayHandOver)
+IEditorZentavialApplication* LockChannelClickAction::LiveHost() const
+{
+    // Only while the host that took the lock still serves the pages: at
+    // shutdown it may be half gone.
+    return _application != nullptr && Application == _application ? _application : nullptr;
+}
+
+void LockChannelClickAction::Stop(bool mayHandOver, bool lastChance)
 {
     DRAWING_ASSERT(_timerHandle != nullptr);
     _hold.Drop();
-    // Only while the host that took the lock still serves the pages: at
-    // shutdown it may be half gone.
-    IEditorZentavialApplication* host = _application != nullptr && Application == _application ? _application : nullptr;
-    if (host != nullptr) {
-        if (mayHandOver && _inFloatingFrame && _counter > 0 && !_restarting)
-            host->AddOneSecondTask(static_cast<int32_t>(_channelNumber), static_cast<int32_t>(_counter));
-        else
-            host->SetChannelLock(static_cast<int32_t>(_channelNumber), 0);
-    }
     _playStopping.Reset();
     _ownerRemoving.Reset();
     _timerHandle.reset();
     const bool restarting = std::exchange(_restarting, false);
-    _counter = 0;
+    const uint32_t counter = std::exchange(_counter, 0);
     // Its button redraws out of the running colour; a restart runs on.
-    if (!restarting) {
+    _completeOnRelease = !restarting;
+    IEditorZentavialApplication* host = LiveHost();
+    if (host != nullptr && mayHandOver && _inFloatingFrame && counter > 0 && !restarting) {
+        host->AddOneSecondTask(static_cast<int32_t>(_channelNumber), static_cast<int32_t>(counter));
+        Complete();
+        return;
+    }
+    WriteRelease(lastChance);
+}
+
+void LockChannelClickAction::WriteRelease(bool lastChance)
+{
+    IEditorZentavialApplication* host = LiveHost();
+    if (host != nullptr && host->SetChannelLock(static_cast<int32_t>(_channelNumber), 0) < 0 && !lastChance) {
+        HoldRefusedRelease(*host);
+        return;
+    }
+    Complete();
+}
+
+void LockChannelClickAction::HoldRefusedRelease(IEditorZentavialApplication& host)
+{
+    if (!std::exchange(_releaseRefused, true))
+        host.ReportRefusedRelease(static_cast<int32_t>(_channelNumber), 0.0);
+    IScheduler* scheduler = host.GetScheduler();
+    DRAWING_CHECK_OR_RETURN(scheduler != nullptr);
+    _self.Reset(this);
+    _timerHandle = scheduler->CreateTimer(&LockChannelClickAction::OnLockTimer, this, kLockTickMs, true);
+    _hold = host.GetHeldControls().Take(
+        [this] {
+            if (_releaseRefused && _timerHandle != nullptr)
+                RetryRelease(false);
+        },
+        HeldControls::Kind::Started);
+}
+
+void LockChannelClickAction::RetryRelease(bool lastChance)
+{
+    _timerHandle.reset();
+    _hold.Drop();
+    WriteRelease(lastChance);
+}
+
+void LockChannelClickAction::Complete()
+{
+    _releaseRefused = false;
+    if (std::exchange(_completeOnRelease, false)) {
         UserAction* self = this;
         RaiseEvent<UserActionCompletedEvent>(static_cast<const void*>(self), self);
     }
+    // Last: it may be the action's last reference.
+    const ObjectRef<LockChannelClickAction> released = std::move(_self);
 }
 
 } // namespace Drawing::Windows

@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Host/HeldControls.h"
 #include "Mimics/DrawingLib/Host/ITimerHandle.h"
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
+#include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
 #include "Mimics/DrawingLib/UserActions/IButtonUserAction.h"
 #include "Mimics/DrawingLib/UserActions/ICheckBoxUserAction.h"
@@ -25,6 +26,9 @@ namespace Drawing::Windows {
 // left every second until 0. The countdown ends with the page's play, with
 // the owner's removal from its page, or at a new click, which starts it
 // again; a lock in a pop-up frame that closes is counted down by the host.
+// A 0 the server refuses is said once and written again at every tick until
+// it is taken: the lock runs and stays listed with the held controls until
+// then, and the action keeps itself alive for it when its page goes.
 // GUI thread only.
 class LockChannelClickAction : public UserAction,
                                public ICheckBoxUserAction,
@@ -61,7 +65,14 @@ private:
     static void OnPlayStopping(void* context, IProject* sender);
     void Tick();
     // Writes 0, or hands the rest of a floating frame's lock to the host.
-    void Stop(bool mayHandOver = true);
+    // A refused 0 is held unless this is its last chance (the scheduler's end).
+    void Stop(bool mayHandOver = true, bool lastChance = false);
+    void WriteRelease(bool lastChance);
+    void HoldRefusedRelease(IEditorZentavialApplication& host);
+    void RetryRelease(bool lastChance);
+    // The lock is over: its button redraws unless a restart runs on.
+    void Complete();
+    IEditorZentavialApplication* LiveHost() const;
 
     uint32_t _channelNumber;
     uint32_t _lockDuration;
@@ -70,6 +81,12 @@ private:
     IEditorZentavialApplication* _application = nullptr;
     bool _inFloatingFrame = false;
     bool _restarting = false;
+    // The 0 was refused: the timer writes it again.
+    bool _releaseRefused = false;
+    // The lock's end redraws its button once the 0 is taken.
+    bool _completeOnRelease = false;
+    // Held while a refused 0 waits: the page may go first.
+    ObjectRef<LockChannelClickAction> _self;
     // Listed with the station's held controls while counting: the exit and
     // a server switch end it with its 0.
     HeldControls::Hold _hold;

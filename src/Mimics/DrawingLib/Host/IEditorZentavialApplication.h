@@ -142,6 +142,9 @@ public:
     virtual HRESULT RequestStopHorn() = 0;
     // Writes the lock seconds to the channel and keeps the locked channels.
     virtual HRESULT SetChannelLock(int32_t channelNumber, int32_t seconds) = 0;
+    // A release the server refused (a pulse's second value, a lock's 0),
+    // said once: its owner holds it and writes it again at each tick.
+    virtual void ReportRefusedRelease(int32_t channelNumber, double value) = 0;
     // button is 1-based; empty when there is no text.
     virtual StringBuffer GetTopButtonDescription(int32_t button) = 0;
     // button is 1-based; kind 0, 1 or 2.

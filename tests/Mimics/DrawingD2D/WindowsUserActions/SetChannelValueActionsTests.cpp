@@ -207,7 +207,7 @@ TEST_F(ChannelValueActionTest, ClickActionWritesEachSetValueTypeWithTheDigitalBi
         ASSERT_TRUE(Server(1).SetChannelValue(kTank, c.current));
         ASSERT_TRUE(Server(1).SetChannelStatusBits(kTank, c.digitalOne ? 0x0000 : 0x0001));
         if (c.rangeUnreadable)
-            Server(1).SetForcedStatus(IoPosition::GetChannelData, E_FAIL);
+            Server(1).SetForcedStatus(IoPosition::GetChannelData, E_FAIL, IoServerSimulator::ForcedMode::AfterApplying);
         const auto action = MakeObject<SetChannelValueClickAction>();
         action->SetChannelNumber(kTank);
         action->SetValue(c.value);

@@ -38,7 +38,8 @@
 namespace StationActionTests {
 
 // The application with time in the test's hand: its pages' timers run on a
-// manual scheduler, and the lock countdowns handed to it are recorded.
+// manual scheduler, and the lock countdowns handed to it and the refused
+// releases it is told of are recorded.
 class ManualTimeApp final : public CZentavialApp {
 public:
     ManualTimeApp(const Services& services, TestSupport::ManualScheduler& scheduler)
@@ -51,9 +52,14 @@ public:
         handedOver.emplace_back(channelNumber, seconds);
     }
     void EndOneSecondTask(int32_t channelNumber) override { endedCountdowns.push_back(channelNumber); }
+    void ReportRefusedRelease(int32_t channelNumber, double value) override
+    {
+        refusedReleases.emplace_back(channelNumber, value);
+    }
 
     std::vector<std::pair<int32_t, int32_t>> handedOver;
     std::vector<int32_t> endedCountdowns;
+    std::vector<std::pair<int32_t, double>> refusedReleases;
 
 private:
     TestSupport::ManualScheduler& _scheduler;

@@ -1,0 +1,163 @@
+// A release the servers refuse (a pulse's second value, a lock's 0) is held
+// and written again at each tick until a server takes it, whatever ended the
+// pulse or the lock and however long the refusal lasts.
+
+#include "Mimics/DrawingLib/Host/HeldControls.h"
+#include "StationActionHost.h"
+#include "SwitchOverConnection.h"
+#include "TestSupport/ServerSwitchKeyForTests.h"
+#include "app/ChannelWriteLog.h"
+#include "connection/IoMethodTable.h"
+#include "frame/start/ServerSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace StationActionTests {
+namespace {
+
+using namespace Drawing;
+
+constexpr int32_t kPulsed = 601;
+constexpr int32_t kAnalogPulsed = 602;
+constexpr int32_t kLocked = 603;
+constexpr uint32_t kTickMs = 1000;
+
+// The station over a redundant pair, the main server preferred, as the
+// station's one server switch finds them.
+class RefusedReleaseTest : public StationActionHost {
+protected:
+    void SetUp() override
+    {
+        StationActionHost::SetUp();
+        ASSERT_TRUE(LoginAs(u"Operator", u"op"));
+        Start({2});
+        connection->EnterRedundancyMode();
+        connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 0);
+    }
+    void Refuse(bool refused)
+    {
+        for (const int32_t slot : {1, 2}) {
+            if (refused)
+                Server(slot).SetForcedStatus(IoPosition::SetChannelData, E_FAIL);
+            else
+                Server(slot).ClearForcedStatus(IoPosition::SetChannelData);
+        }
+    }
+    void Reach(bool reachable)
+    {
+        for (const int32_t slot : {1, 2}) {
+            pinger.SetReachable(Address(slot), reachable);
+            RunCycle(slot);
+        }
+    }
+    double Value(int32_t slot, int32_t channel) { return Server(slot).ChannelRecord(channel)->value; }
+};
+
+TEST_F(RefusedReleaseTest, ARefusedReleaseIsWrittenAgainUntilEveryServerHoldsIt)
+{
+    SwitchOverConnection servers(*connection, app->GetHeldControls());
+    std::optional<ServerSelection> selection;
+    const struct {
+        const char* what;
+        std::string action;
+        int32_t channel;
+        double held;
+        double release;
+        bool lock;
+        // What ends the pulse or the lock, its release refused.
+        std::function<void()> end;
+        // The server the station writes to once the release is due.
+        int32_t writtenTo = 1;
+    } holds[] = {
+        {"a pulse high", "<PulseChannelClickAction ChannelNumber=\"601\"/>", kPulsed, 1.0, 0.0, false,
+         [this] { scheduler.AdvanceBy(1000); }},
+        {"a pulse low", "<PulseChannelClickAction ChannelNumber=\"601\" PulseType=\"pulsetypelow\"/>", kPulsed, 0.0,
+         1.0, false, [this] { scheduler.AdvanceBy(1000); }},
+        {"an analog pulse",
+         "<PulseAnalogChannelClickAction ChannelNumber=\"602\" PulseLength=\"500\" BPValue=\"75\" BRValue=\"20\"/>",
+         kAnalogPulsed, 75.0, 20.0, false, [this] { scheduler.AdvanceBy(500); }},
+        {"a lock at its end", "<LockChannelClickAction ChannelNumber=\"603\" LockDuration=\"3\"/>", kLocked, 1.0, 0.0,
+         true, [this] { scheduler.AdvanceBy(kTickMs); }},
+        {"a lock stopped by its page going", "<LockChannelClickAction ChannelNumber=\"603\" LockDuration=\"30\"/>",
+         kLocked, 28.0, 0.0, true, [this] { UnloadPage(); }},
+        {"a lock stopped by a server switch", "<LockChannelClickAction ChannelNumber=\"603\" LockDuration=\"30\"/>",
+         kLocked, 28.0, 0.0, true,
+         [&] {
+             // The pair's back-up holds the lock as the main one does.
+             ASSERT_TRUE(Server(2).SetChannelValue(kLocked, 28.0));
+             selection->SelectServer(1);
+         },
+         2},
+    };
+    enum class Refusal { Once, ThreeTimes, UntilEveryServerIsLost };
+    const struct {
+        const char* what;
+        Refusal refusal;
+    } refusals[] = {
+        {"refused once", Refusal::Once},
+        {"refused three times", Refusal::ThreeTimes},
+        {"refused until every server is lost", Refusal::UntilEveryServerIsLost},
+    };
+    for (const auto& hold : holds) {
+        for (const auto& refusal : refusals) {
+            SCOPED_TRACE(std::string(hold.what) + ", " + refusal.what);
+            connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 0);
+            selection.emplace(ServerSelection::Services{.server = servers, .followUp = servers, .channels = servers});
+            for (const int32_t slot : {1, 2})
+                ASSERT_TRUE(Server(slot).SetChannelValue(hold.channel, hold.release));
+            LoadPage("<Button X=\"0\" Y=\"0\" Width=\"100\" Height=\"30\"><ClickActions>" + hold.action
+                     + "</ClickActions></Button>");
+            Click();
+            // A lock counts down to what it holds when the refusal starts.
+            if (hold.lock)
+                scheduler.AdvanceBy(2 * kTickMs);
+            ASSERT_EQ(Value(1, hold.channel), hold.held);
+
+            app->refusedReleases.clear();
+            Refuse(true);
+            hold.end();
+            EXPECT_EQ(Value(hold.writtenTo, hold.channel), hold.held) << "a refused release landed";
+            EXPECT_TRUE(app->GetHeldControls().AnyHeld()) << "a refused release is no longer held";
+            if (refusal.refusal == Refusal::ThreeTimes)
+                scheduler.AdvanceBy(2 * kTickMs);
+            if (refusal.refusal == Refusal::UntilEveryServerIsLost) {
+                Reach(false);
+                scheduler.AdvanceBy(2 * kTickMs);
+            }
+            EXPECT_EQ(Value(hold.writtenTo, hold.channel), hold.held);
+            if (hold.lock) {
+                EXPECT_EQ(app->GetLockedChannels().count(kLocked), 1u) << "the station let go of a lock still held";
+            }
+            Refuse(false);
+            if (refusal.refusal == Refusal::UntilEveryServerIsLost)
+                Reach(true);
+            scheduler.AdvanceBy(kTickMs);
+            // A server switch leaves the release to the server chosen: the
+            // station writes only to the server it prefers.
+            for (const int32_t slot : {1, 2}) {
+                if (hold.writtenTo == 1 || slot == hold.writtenTo) {
+                    EXPECT_EQ(Value(slot, hold.channel), hold.release) << "server " << slot;
+                }
+            }
+            EXPECT_EQ(app->GetLockedChannels().count(kLocked), 0u);
+            EXPECT_FALSE(app->GetHeldControls().AnyHeld());
+            EXPECT_EQ(app->refusedReleases, (std::vector<std::pair<int32_t, double>>{{hold.channel, hold.release}}))
+                << "the refusal is said once";
+            // Taken once, it is written no more.
+            ClearCallLogs();
+            scheduler.AdvanceBy(5 * kTickMs);
+            EXPECT_TRUE(WrittenValues(Server(1)).empty());
+            EXPECT_TRUE(WrittenValues(Server(2)).empty());
+            UnloadPage();
+        }
+    }
+}
+
+} // namespace
+} // namespace StationActionTests
