@@ -579,8 +579,10 @@ void ShellLifecycle::CreateServices()
                                                                           .sound = _env.sound,
                                                                           .registry = IniRegistry()});
     _colorDimming->BuildSchemeFactors();
-    // The user's own colours, before any scheme dims them.
+    // The user's own colours, before any scheme dims them; applied at once,
+    // so that the scheme started in (the day's too) has its texts mended.
     _colorDimming->ReadSystemColors();
+    _colorDimming->ApplyDimmedSystemColors();
 
     _activity = std::make_unique<UserActivity>(*_stationServices);
     _preFilter = std::make_unique<MessagePreFilter>(

@@ -126,6 +126,54 @@ TEST(ScreenChecks, TextBelowTheContrastRatioOfItsBackgroundFails)
     }
 }
 
+// A setting the user may see but not change: its text is drawn fainter and
+// still read, 3:1 at least; an enabled text beside it needs 4.5:1.
+TEST(ScreenChecks, ADisabledTextIsReadAtThreeToOne)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* background;
+        bool button;
+        bool enabled;
+        bool disabledFinding;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"a night dialog's disabled label", "#291717", "#402b2b", false, false, true, false},
+        {"a dusk dialog's disabled button", "#767676", "#9d9d9d", true, false, true, false},
+        {"a disabled label by day", "#c0c0c0", "#f0f0f0", false, false, true, false},
+        {"a disabled label at about 4.5:1", "#6e6e6e", "#f0f0f0", false, false, false, false},
+        {"a disabled button at 3.5:1", "#808080", "#f0f0f0", true, false, false, false},
+        {"an enabled label at 3.5:1", "#808080", "#f0f0f0", false, true, false, true},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(240, 60);
+        std::unique_ptr<QWidget> control;
+        const QString style = QStringLiteral("color: %1; background: %2; border: none;")
+                                  .arg(QString::fromLatin1(one.text), QString::fromLatin1(one.background));
+        if (one.button)
+            control = std::make_unique<QPushButton>(QStringLiteral("Redundant"), &window);
+        else
+            control = std::make_unique<QLabel>(QStringLiteral("Show page"), &window);
+        control->setGeometry(10, 10, 220, 40);
+        QFont font = control->font();
+        font.setPointSize(14);
+        control->setFont(font);
+        control->setAutoFillBackground(true);
+        control->setStyleSheet(style);
+        control->setEnabled(one.enabled);
+        const std::vector<Finding> findings = CheckShown(window);
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("disabled text contrast")), one.disabledFinding)
+            << Describe(findings).toStdString();
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("contrast")), one.finding || one.disabledFinding)
+            << Describe(findings).toStdString();
+    }
+}
+
 // A short text has few pixels of its own colour: "..." at a small size is
 // three dots of about a pixel each.
 TEST(ScreenChecks, AShortTextIsReadOnThePixelsItHas)
@@ -1010,6 +1058,63 @@ TEST(ScreenChecks, APagesAlarmFillsAreReadAgainstWhatTheyLieOn)
         const std::vector<Finding> findings = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, picture);
         EXPECT_EQ(AnyRule(findings, QStringLiteral("graphic contrast")), one.finding)
             << Describe(findings).toStdString();
+    }
+}
+
+// An operator who tells red from green poorly: at dusk and at night a lamp
+// in alarm stands out from the page 1.25 times as much as the normal green
+// would; by day the page's table sets the two.
+TEST(ScreenChecks, AnAlarmLampNoMoreSalientThanTheNormalGreenIsAFindingAtDuskAndNight)
+{
+    struct Case {
+        const char* name;
+        QColor red;
+        QColor green;
+        QColor page;
+        bool finding;
+    };
+    const Case cases[] = {
+        {"red and green of one luminance at night", QColor(0xd0, 0, 0), QColor(0, 0x78, 0), QColor(0, 0, 0), true},
+        {"green above red at dusk", QColor(0xd8, 0, 0), QColor(0, 0x88, 0), QColor(0x20, 0x20, 0x20), true},
+        {"red well above green at night", QColor(0xf0, 0, 0), QColor(0, 0x76, 0), QColor(0, 0, 0), false},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        const std::vector<Finding> findings = ScreenChecks::CheckGraphics(
+            QStringLiteral("fixture"),
+            {{QStringLiteral("Rectangle alarm fill"), QRect(20, 20, 36, 36), one.red, one.page, one.green}}, QImage());
+        EXPECT_EQ(AnyRule(findings, QStringLiteral("alarm contrast")), one.finding) << Describe(findings).toStdString();
+    }
+    // A page's lamp in alarm is read against its page's normal green at dusk
+    // and night only; the scheme's own colours keep the alarm above it.
+    for (int32_t theme = Drawing::ColorTable::kThemeDay; theme <= Drawing::ColorTable::kThemeNight; ++theme) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        TestSupport::FakeDrawingApplication host;
+        const auto table = Drawing::MakeObject<Drawing::ColorTable>();
+        host.colorTable = table.Get();
+        host.selectedTheme = theme;
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fixture"));
+        window.resize(100, 100);
+        const auto root = Drawing::MakeObject<FixtureRoot>();
+        const auto lamp = Drawing::MakeObject<Drawing::Rectangle>();
+        lamp->SetBounds(Drawing::Rect(20, 20, 36, 36), false);
+        lamp->SetFillColor(Drawing::Color::AlarmRed);
+        root->AppendChild(lamp.Get());
+        QImage picture(window.size(), QImage::Format_RGB32);
+        picture.fill(QColor::fromRgb(table->GetArgb(Drawing::Color::Background, theme)));
+        const std::vector<ScreenChecks::ShownGraphic> graphics
+            = ScreenChecks::PageGraphics(root.Get(), Drawing::Matrix(), window, window);
+        root->RemoveAllChildren();
+        ASSERT_EQ(graphics.size(), 1u);
+        const bool dimmed = theme >= Drawing::ColorTable::kThemeDusk;
+        EXPECT_EQ(graphics[0].normal.isValid(), dimmed);
+        if (dimmed) {
+            EXPECT_EQ(graphics[0].normal.rgb(),
+                      QColor::fromRgb(table->GetArgb(Drawing::Color::NoAlarmGreen, theme)).rgb());
+        }
+        const std::vector<Finding> findings = ScreenChecks::CheckGraphics(QStringLiteral("fixture"), graphics, picture);
+        EXPECT_FALSE(AnyRule(findings, QStringLiteral("alarm contrast"))) << Describe(findings).toStdString();
     }
 }
 

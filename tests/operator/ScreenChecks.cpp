@@ -71,6 +71,10 @@ constexpr int kChartBorderPx = 2;
 // Two texts may touch; more than this is one drawn over the other.
 constexpr int kOverlapSlackPx = 2;
 constexpr double kMinimumContrast = 4.5;
+// A control that cannot be used is drawn fainter, and still read.
+constexpr double kMinimumDisabledContrast = 3.0;
+// An alarm stands out this much more than the normal colour beside it.
+constexpr double kAlarmOverNormal = 1.25;
 // What a graphic an operator reads needs from what lies behind it.
 constexpr double kMinimumGraphicContrast = 3.0;
 // A plot is read once it has had this long to draw.
@@ -205,7 +209,7 @@ void AddLabel(QLabel& label, const QWidget& window, std::vector<ShownText>& text
         text = StripMnemonic(text);
     ShownText shown = Laid(OwnerName(label), text, label.fontMetrics(), room, label.alignment(), label.wordWrap());
     shown.box = ShownPart(label, window, room);
-    shown.contrast = label.isEnabled();
+    shown.disabled = !label.isEnabled();
     texts.push_back(shown);
 }
 
@@ -241,8 +245,7 @@ void AddButton(QAbstractButton& button, const QWidget& window, std::vector<Shown
     const QRect room = InWindow(button, window, contents);
     ShownText shown = Laid(OwnerName(button), text, button.fontMetrics(), room, alignment, false);
     shown.box = ShownPart(button, window, room);
-    // A control that cannot be used may be drawn dimmed.
-    shown.contrast = button.isEnabled();
+    shown.disabled = !button.isEnabled();
     texts.push_back(shown);
 }
 
@@ -535,10 +538,15 @@ void CollectAlarmFills(Drawing::Element* element, const Drawing::Matrix& toWidge
         const float past = lamp->GetBorderWidth() / 2.0f + 1.0f;
         const Drawing::Rect rect = lamp->GetRect();
         const Drawing::Rect box(rect.x - past, rect.y - past, rect.width + 2 * past, rect.height + 2 * past);
+        // By day the page's own table sets red against green; a dimmed
+        // scheme's may not let the alarm sink to the normal colour.
+        const bool dimmed = Drawing::Application != nullptr
+            && Drawing::Application->GetSelectedTheme() >= Drawing::ColorTable::kThemeDusk;
         graphics.push_back({ElementName(*element) + QStringLiteral(" alarm fill"),
                             ToWindow(toWidget, box, origin),
                             PageColour(*lamp, lamp->GetFillColor()),
-                            {}});
+                            {},
+                            dimmed ? PageColour(*lamp, Drawing::Color::NoAlarmGreen) : QColor()});
     }
 }
 
@@ -1412,7 +1420,10 @@ std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownTe
             const double ratio = told ? ContrastRatio(shown.foreground, shown.background)
                                       : AreaContrast(picture, shown.drawn.intersected(shown.box),
                                                      glyphs <= kFewGlyphs ? 1 : kMinimumTextPixels);
-            if (ratio < kMinimumContrast)
+            if (shown.disabled && ratio < kMinimumDisabledContrast)
+                findings.push_back({screen, shown.owner, shown.text,
+                                    QStringLiteral("disabled text contrast %1:1 below 3:1").arg(ratio, 0, 'f', 2)});
+            if (!shown.disabled && ratio < kMinimumContrast)
                 findings.push_back({screen, shown.owner, shown.text,
                                     QStringLiteral("contrast %1:1 below 4.5:1").arg(ratio, 0, 'f', 2)});
         }
@@ -1552,6 +1563,18 @@ std::vector<Finding> CheckGraphics(const QString& screen, const std::vector<Show
                                 QStringLiteral("graphic contrast %1:1 below 3:1 (%2 on %3)")
                                     .arg(ratio, 0, 'f', 2)
                                     .arg(colour.name(), behind.name())});
+        if (graphic.normal.isValid()) {
+            const double normal = ContrastRatio(graphic.normal, behind);
+            if (ratio < kAlarmOverNormal * normal)
+                findings.push_back({screen,
+                                    graphic.owner,
+                                    {},
+                                    QStringLiteral("alarm contrast %1:1 under 1.25 times the normal colour's %2:1 "
+                                                   "(%3 and %4 on %5)")
+                                        .arg(ratio, 0, 'f', 2)
+                                        .arg(normal, 0, 'f', 2)
+                                        .arg(colour.name(), graphic.normal.name(), behind.name())});
+        }
     }
     return findings;
 }

@@ -42,6 +42,8 @@ struct ShownText {
     // A list's tag, channel, value, limit or delay cell on a screen of
     // 1280x1024 and above: shortened, it hides what its column is for.
     bool mustShowWhole = false;
+    // A control that cannot be used: drawn fainter, read at 3:1.
+    bool disabled = false;
 };
 
 // A box one of the program's objects laid over the area it shows its
@@ -76,6 +78,9 @@ struct ShownGraphic {
     QRect box;
     QColor colour;
     QColor behind;
+    // A lamp in alarm at dusk and night: the colour it shows out of alarm,
+    // which the alarm stands out from what lies behind 1.25 times as much as.
+    QColor normal = QColor();
 };
 
 // A plot an operator reads a trail or a curve on (an older page's XY plot,
@@ -165,7 +170,8 @@ std::vector<ShownPlot> OlderPagePlots(const LxGraph& graph, const QWidget& view,
 // The charts' traces and curves among graphics, each over its plot.
 std::vector<ShownPlot> TracePlots(const std::vector<ShownGraphic>& graphics);
 
-// Fits, contrast (against picture, which shows window) and overlap.
+// Fits, contrast (against picture, which shows window: 4.5:1, a disabled
+// control's text 3:1) and overlap.
 std::vector<Finding> CheckTexts(const QString& screen, const std::vector<ShownText>& texts, const QImage& picture);
 // Every curve a chart of the engine page below root drew at its last paint
 // (a graphic "trace <title>") has a scale shown for it ("axis <title>").
@@ -189,7 +195,8 @@ std::vector<Finding> CheckCovers(const QString& screen, const std::vector<ShownC
 // strongest pixels against the face's most common colour in picture; and
 // the glyph's two largest parts (an arrow and its disc) 3:1 from each other.
 std::vector<Finding> CheckIcons(const QString& screen, const std::vector<ShownIcon>& icons, const QImage& picture);
-// Each graphic stands out 3:1 from what lies behind it.
+// Each graphic stands out 3:1 from what lies behind it; a lamp in alarm at
+// dusk and night 1.25 times as much as its normal colour would.
 std::vector<Finding> CheckGraphics(const QString& screen, const std::vector<ShownGraphic>& graphics,
                                    const QImage& picture);
 // Shown for a minute or more (shownMs), each plot draws something readable

@@ -79,6 +79,15 @@ constexpr std::array<TextOnFace, 9> kTextsOnFaces = {{
     {26, 5},
 }};
 
+// A disabled text (a setting shown to a user who may not change it) on
+// the faces it is drawn on: the desktop's own grey sinks into them by day
+// as it does dimmed, so it is mended in every scheme; to what a text needs
+// and no further, so that it still looks fainter than the enabled texts.
+constexpr std::array<TextOnFace, 2> kDisabledTextsOnFaces = {{
+    {17, 5},
+    {17, 15},
+}};
+
 // What a mended text reads at on its face: well above the least a text
 // needs, so that it still reads where the style shades a button's face and
 // on the smoothed edges of a thin glyph alone (a button's ">"), as the
@@ -356,6 +365,14 @@ void ColorDimming::ApplyDimmedSystemColors()
             >= kMendedTextRatio)
             continue;
         dimmed[text] = ColorRefOfArgb(Drawing::TextContrast::ReadableArgb(textArgb, faceArgb, kMendedTextRatio));
+    }
+    for (const TextOnFace& pair : kDisabledTextsOnFaces) {
+        const std::size_t text = at(pair.text);
+        const std::size_t face = at(pair.face);
+        if (text == elements.size() || face == elements.size())
+            continue;
+        dimmed[text] = ColorRefOfArgb(Drawing::TextContrast::ReadableArgb(
+            ArgbOfColorRef(dimmed[text]), ArgbOfColorRef(dimmed[face]), Drawing::TextContrast::kMinTextRatio));
     }
     if (!elements.empty())
         _services.systemColors->SetSysColors(elements, dimmed);

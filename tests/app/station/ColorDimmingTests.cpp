@@ -464,6 +464,44 @@ TEST_F(ColorDimmingTest, WithoutColourSettingsTheDesktopsOwnColoursAreDimmed)
         EXPECT_EQ(systemColors.LastColorOf(element), color) << element;
 }
 
+// A disabled text (a setting the user may see but not change) reads on the
+// faces it is drawn on in every scheme, the day's included, and still reads
+// fainter than the enabled texts beside it.
+TEST_F(ColorDimmingTest, DisabledTextsReadOnTheirFacesInEveryScheme)
+{
+    WriteText(registryPath, "[Control Panel\\Desktop]\nWallpaper=none\n");
+    systemColors.desktop = {{5, Rgb(255, 255, 255)},
+                            {15, Rgb(239, 239, 239)},
+                            {8, Rgb(0, 0, 0)},
+                            {18, Rgb(0, 0, 0)},
+                            {17, Rgb(190, 190, 190)}};
+    settings.changeSysColors = 1;
+    SetSchemes({{Rgb(128, 128, 128), 0}, {Rgb(70, 70, 70), 0}, {Rgb(32, 16, 16), 1}});
+    auto dimming = Make();
+    dimming->ReadSystemColors();
+    struct Pair {
+        int32_t disabled;
+        int32_t enabled;
+        int32_t face;
+    };
+    for (const int32_t scheme : {0, 1, 2}) {
+        schemes.current = scheme;
+        dimming->ApplyDimmedSystemColors();
+        for (const Pair pair : {Pair{17, 8, 5}, Pair{17, 18, 15}}) {
+            SCOPED_TRACE("scheme " + std::to_string(scheme) + ", face " + std::to_string(pair.face));
+            ASSERT_NE(systemColors.LastColorOf(pair.disabled), -1);
+            const int64_t face = systemColors.LastColorOf(pair.face);
+            const double disabled
+                = ColorRefContrast(static_cast<uint32_t>(systemColors.LastColorOf(pair.disabled)), face);
+            const double enabled
+                = ColorRefContrast(static_cast<uint32_t>(systemColors.LastColorOf(pair.enabled)), face);
+            EXPECT_GE(disabled, 4.5);
+            EXPECT_LT(disabled, 7.0);
+            EXPECT_LT(disabled, enabled);
+        }
+    }
+}
+
 // The desktop's colours as the program reads them: each element from its
 // palette role.
 TEST(QtPaletteSystemColorsTest, ElementsAreReadFromTheirPaletteRoles)

@@ -6,6 +6,7 @@
 #include "Mimics/DrawingLib/Events/TypedAppEvent.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
@@ -37,6 +38,9 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kPressedFillPercent = 80;
 constexpr uint32_t kPressedBevelPercent = 50;
 constexpr uint32_t kBevelPercent = 50;
+// Darkened by a fifth, a near-black face looks the same held as released: a
+// ring inside the bevel, in the text's colour, shows the press in every scheme.
+constexpr float kPressedRingWidth = 2.0f;
 constexpr float kPressedTextOffset = 3.0f;
 constexpr float kPressedChildrenOffset = 1.0f;
 constexpr float kTextMarginX = 3.0f;
@@ -333,6 +337,7 @@ void Button::Draw(IRenderer& renderer, const DrawContext& context)
         borderWidth = 0.0f;
 
     uint32_t bevelArgb = BlendArgb(fillArgb, borderArgb, kBevelPercent);
+    const uint32_t releasedFillArgb = fillArgb;
     if (_pressed) {
         fillArgb = BlendArgb(fillArgb, kOpaqueBlack, kPressedFillPercent);
         patternArgb = BlendArgb(patternArgb, kOpaqueBlack, kPressedFillPercent);
@@ -379,6 +384,16 @@ void Button::Draw(IRenderer& renderer, const DrawContext& context)
                 renderer.DrawPlainLine(gridArgb, outline.x, midY, outline.x + outline.width, midY, kFrameOutlineWidth);
             }
         }
+    }
+
+    if (_pressed) {
+        const uint32_t ringBase = hasText ? textArgb : LookUpArgb(context, Color::Foreground, context.dimmed);
+        const uint32_t ringArgb = hasFill
+            ? TextContrast::ReadableArgb(ringBase, releasedFillArgb, TextContrast::kMinGraphicRatio)
+            : ringBase;
+        const float inset = borderWidth + 1.0f + kPressedRingWidth / 2.0f;
+        renderer.DrawRectangle(ringArgb, LineStyle::Flat, kPressedRingWidth, rect.Inflated(-inset),
+                               std::max(_cornerRoundRadius - inset, 0.0f));
     }
 
     if (_keepHorizontal)

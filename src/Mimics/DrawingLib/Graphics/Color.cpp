@@ -17,17 +17,20 @@ namespace {
 // in every theme (backgrounds, panels, buttons, selections, input), also
 // where a button's lighting is brightest, with room for the smoothed edges of
 // small glyphs on an alarm fill by day. The alarm state colours stand out
-// 3:1 from a dark page, red no less than green, and at night from its
-// panels too; at dusk the red stays dark enough for a white text on it to
-// read with room for small glyphs (a text on a dusk or night alarm fill is
-// lightened by whoever draws it). A button's outline
+// 3:1 from a dark page and its panels; there the alarm red stands out a
+// quarter more than the normal green, so that an operator who tells the two
+// hues apart poorly still sees the alarm: green just above its floor, red
+// light (a text on a dusk or night alarm fill is mended by whoever draws it;
+// the alarm list draws its rows' red darker for its white texts). By day the
+// pure red and green keep their usual look: a darker green would only stand
+// out more on the white page. A button's outline
 // stands out 3:1 from the page and the panels it lies on, so that its face
 // shows when it is dimmed to nearly the page's colour.
 constexpr Color::PredefinedColor kPredefinedColors[Color::kPredefinedCount] = {
     {1, u"Background", {0xFFFFFFFF, 0xFF606060, 0xFF202020, 0xFF000000}},
     {2, u"Foreground", {0xFF000000, 0xFFFFFFFF, 0xFFC0C0C0, 0xFFC0C0C0}},
     {3, u"Grid", {0x20000000, 0x20555555, 0x20AAAAAA, 0x20FFFFFF}},
-    {4, u"AlarmRed", {0xFFFF0000, 0xFFC00000, 0xFFD80000, 0xFFD00000}},
+    {4, u"AlarmRed", {0xFFFF0000, 0xFFC00000, 0xFFFF2000, 0xFFF00000}},
     {5, u"PanelFace", {0xFFE8E8E8, 0xFF686868, 0xFF282828, 0xFF171717}},
     {6, u"ButtonFill", {0xFFC4D4F4, 0xFF45576A, 0xFF2A3138, 0xFF141414}},
     {7, u"ButtonFillActionRunning", {0xFF009100, 0xFF006000, 0xFF004000, 0xFF002000}},
@@ -39,7 +42,7 @@ constexpr Color::PredefinedColor kPredefinedColors[Color::kPredefinedCount] = {
     {13, u"SelectedTextBackground", {0xFF8DC6FF, 0xFF4571A6, 0xFF344A63, 0xFF202040}},
     {14, u"MissingColor", {0xFFFF00FF, 0xFFFF00FF, 0xFFFF00FF, 0xFF1A001A}},
     {15, u"InactivePanelFace", {0xFFC0C0C0, 0xFF4C4C4C, 0xFF141414, 0xFF000000}},
-    {16, u"NoAlarmGreen", {0xFF008000, 0xFF006000, 0xFF008800, 0xFF007800}},
+    {16, u"NoAlarmGreen", {0xFF008000, 0xFF006000, 0xFF008400, 0xFF007600}},
     {17, u"OldAlarm", {0xFFFFFF00, 0xFFD5D500, 0xFFAAAA00, 0xFF1A1A00}},
     {18, u"KeyboardInputBackground", {0xFFFF8000, 0xFFAF5700, 0xFF723900, 0xFF603000}},
     {19, u"Red", {0xFFFF0000, 0xFFD50000, 0xFFAA0000, 0xFF1A0000}},

@@ -7,6 +7,7 @@
 #include "Mimics/DrawingLib/Events/TypedAppEvent.h"
 #include "Mimics/DrawingLib/Graphics/ColorTable.h"
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
+#include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/VirtualKeys.h"
 #include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -179,17 +181,45 @@ TEST_F(ButtonTest, HeldButtonDarkensLowersTextAndSinksChildren)
     ASSERT_EQ(Press(60.0f, 40.0f), button.Get());
     EXPECT_TRUE(button->IsPressed());
     const std::vector<TestSupport::RendererCall> down = DrawCalls();
-    ASSERT_EQ(down.size(), 3u);
+    ASSERT_EQ(down.size(), 4u);
     EXPECT_EQ(down[0].argb, BlendArgb(up[0].argb, 0xFF000000u, 50));
     EXPECT_EQ(down[1].argb, BlendArgb(up[1].argb, 0xFF000000u, 80));
     EXPECT_EQ(down[1].patternArgb, BlendArgb(up[1].patternArgb, 0xFF000000u, 80));
     EXPECT_EQ(down[2].points.at(0), (Vector{32.0f, 35.0f}));
+    // A ring in the text's colour inside the bevel.
+    EXPECT_EQ(down[3].name, "DrawRectangle");
+    EXPECT_EQ(down[3].argb, up[2].argb);
+    EXPECT_EQ(down[3].rect, (Rect{12, 22, 96, 36}));
     EXPECT_EQ(GetTransformToWindow(child.Get()).TransformPoint({5, 5}), (Vector{15.0f, 26.0f}));
 
     Release();
     EXPECT_FALSE(button->IsPressed());
     EXPECT_EQ(DrawCalls()[1].argb, up[1].argb);
     EXPECT_EQ(GetTransformToWindow(child.Get()).TransformPoint({5, 5}), (Vector{15.0f, 25.0f}));
+}
+
+// A held button shows that it is held in every scheme, also where a near
+// black face darkened by a fifth looks the same: its fill or a ring drawn
+// over it stands out 3:1 from the face it shows released.
+TEST_F(ButtonTest, HeldLookStandsOutFromTheReleasedFaceInEveryTheme)
+{
+    for (int32_t theme = ColorTable::kThemeDay; theme <= ColorTable::kThemeNight; ++theme) {
+        SCOPED_TRACE("theme " + std::to_string(theme));
+        page.application.selectedTheme = theme;
+        const uint32_t upFace = DrawCalls().at(1).argb;
+        ASSERT_EQ(Press(60.0f, 40.0f), button.Get());
+        double best = 1.0;
+        for (const TestSupport::RendererCall& call : DrawCalls()) {
+            const bool face = call.name == "FillRectangle";
+            const bool ring = call.name == "DrawRectangle" && call.width >= 2.0f;
+            if (face || ring)
+                best = std::max(best,
+                                TextContrast::Ratio(TextContrast::LuminanceOfArgb(call.argb),
+                                                    TextContrast::LuminanceOfArgb(upFace)));
+        }
+        EXPECT_GE(best, TextContrast::kMinGraphicRatio);
+        Release();
+    }
 }
 
 TEST_F(ButtonTest, KeepHorizontalDrawsUprightInARotatedContainerAndRestoresTheTransform)
