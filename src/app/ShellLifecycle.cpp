@@ -70,6 +70,7 @@
 #include "app/station/TextTable.h"
 #include "app/station/UserDecimalSeparator.h"
 #include "app/sync/CZentavialMimicSync.h"
+#include "app/system/AbruptEnd.h"
 #include "app/system/LogindMachinePower.h"
 #include "app/system/LogindShutdownWatch.h"
 #include "app/system/ProgramEndSignals.h"
@@ -1124,6 +1125,8 @@ void ShellLifecycle::WatchProgramEnd()
     _shutdownWatch = std::make_unique<LogindShutdownWatch>(SystemBus(),
                                                            [this] { QuitFromOutside("the machine shuts down", true); });
     _desktopQuit = std::make_unique<DesktopQuitWatch>([this](const std::string& why) { QuitFromOutside(why, false); });
+    // The ends that skip the quit steps let go of the same.
+    _abruptEnd = std::make_unique<AbruptEnd>([this] { LetGoOfWhatIsHeld(); });
     g_running.store(this);
     static const bool exitHandler = std::atexit(&ShellLifecycle::QuitAtProcessExit) == 0;
     (void)exitHandler;
@@ -1167,6 +1170,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _desktopQuit.reset();
     _shutdownWatch.reset();
     _endSignals.reset();
+    _abruptEnd.reset();
     _app.Host().ReleaseTranslationTable();
     _app.StopBackgroundProcessing();
     _startupConnection.reset();

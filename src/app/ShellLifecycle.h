@@ -56,6 +56,7 @@ class DesktopQuitWatch;
 class QDBusConnection;
 class LogindShutdownWatch;
 class ProgramEndSignals;
+class AbruptEnd;
 class GdiHooks;
 class EasState;
 class IMainFrame;
@@ -358,6 +359,7 @@ private:
     bool _quitting = false;
     bool _quitStepsRun = false;
     std::unique_ptr<ProgramEndSignals> _endSignals;
+    std::unique_ptr<AbruptEnd> _abruptEnd;
     std::unique_ptr<LogindShutdownWatch> _shutdownWatch;
     std::unique_ptr<DesktopQuitWatch> _desktopQuit;
     std::string _systemBusName;
