@@ -1140,7 +1140,13 @@ void ShellLifecycle::OnAppExit()
     std::u16string designation;
     if (_serverCalls != nullptr)
         _serverCalls->GetActiveServerName(slot, active, inverse, designation);
+    // The menu's exit, a page's and the window's close alike.
+    const auto logEnd = [](const char* how) {
+        CQORLog::AddLog(std::string("The program ends: the operator's exit") + how, CQORLog::kReportInformation,
+                        "ShellLifecycle::QuitApplication");
+    };
     if (active == 0) {
+        logEnd(" (no active server asks for its password)");
         QuitApplication();
         return;
     }
@@ -1152,6 +1158,7 @@ void ShellLifecycle::OnAppExit()
     if (_quitStepsRun)
         return;
     if (answer.accepted) {
+        logEnd(" (its password given)");
         if (_mainFrame != nullptr)
             _mainFrame->EndReplayOnExit();
         QuitApplication();

@@ -1,6 +1,7 @@
 // Every road that ends the program goes through the lifecycle's one quit
 // door: what the operator holds is let go once, while the servers still hear
 // it, and a power-off that is refused lets nothing go.
+#include "SystemUtilities/CQORLog.h"
 #include "app/QuietServers.h"
 #include "app/ShellTestRoot.h"
 
@@ -135,6 +136,20 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Quit; }
 };
 
+// The diagnostic log's lines that say why the program ends.
+std::size_t EndLinesLogged()
+{
+    std::size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(CQORLog::LogPath(), error)) {
+        std::ifstream file(entry.path());
+        std::string line;
+        while (std::getline(file, line))
+            count += line.find("\tThe program ends: ") != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
 class ShellQuitDoorTest : public ShellTestRoot {
 protected:
     void SetUp() override
@@ -260,6 +275,7 @@ TEST_F(ShellQuitDoorTest, EveryRoadOutLetsGoOnceAndARefusedPowerOffNothing)
         pulse->Execute(&pages, nullptr, nullptr);
         ASSERT_TRUE(pulse->IsRunning(nullptr, nullptr));
         lastFrame->calls.clear();
+        const std::size_t endLines = EndLinesLogged();
 
         road.road(app);
         if (road.quits) {
@@ -270,6 +286,7 @@ TEST_F(ShellQuitDoorTest, EveryRoadOutLetsGoOnceAndARefusedPowerOffNothing)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         const std::vector<std::string> all{"button", "key", "push button", "lock"};
+        EXPECT_EQ(EndLinesLogged(), endLines + (road.quits ? 1 : 0)) << "the diagnostic log's end line";
         if (road.quits) {
             EXPECT_EQ(released, all);
             EXPECT_FALSE(pulse->IsRunning(nullptr, nullptr)) << "the pulse stays high";
