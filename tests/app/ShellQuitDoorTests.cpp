@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -326,9 +327,11 @@ TEST_F(ShellQuitDoorTest, EveryRoadOutLetsGoOnceAndARefusedPowerOffNothing)
 struct EndingRoad {
     const char* road;
     const char* what;
-    // How the process ends: its exit code, or the signal that ends it; 0: either.
+    // How the process ends: its exit code, or the signal that ends it.
     int exitCode;
     int signal;
+    // How its end line in the diagnostic log begins.
+    const char* endLine;
 };
 
 void PrintTo(const EndingRoad& road, std::ostream* out) { *out << road.what; }
@@ -361,8 +364,6 @@ TEST_P(ShellQuitDoorEndingTest, LetsGoOnceThenEndsAsBefore)
     ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    // What the process's end does after the exit handler (the statics'
-    // destructors beside the running workers) is not the matter here.
     if (road.exitCode != 0) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == road.exitCode) << "status " << status;
     }
@@ -373,6 +374,20 @@ TEST_P(ShellQuitDoorEndingTest, LetsGoOnceThenEndsAsBefore)
     std::stringstream text;
     text << released.rdbuf();
     EXPECT_EQ(text.str(), "button\nlock\npulse\n");
+    // One end line in the station's diagnostic log, which says why.
+    std::vector<std::string> endLines;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(_dir)) {
+        if (entry.path().extension() != ".log")
+            continue;
+        std::ifstream file(entry.path());
+        std::string line;
+        while (std::getline(file, line)) {
+            if (line.find("\tThe program ends") != std::string::npos)
+                endLines.push_back(line.substr(line.find("\tThe program ends") + 1));
+        }
+    }
+    ASSERT_EQ(endLines.size(), 1u);
+    EXPECT_EQ(endLines[0].substr(0, std::string_view(road.endLine).size()), road.endLine);
 }
 
 // An assertion's exit code, as a process exit status keeps it.
@@ -380,15 +395,21 @@ constexpr int kAssertionExitStatus = 668 & 0xFF;
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, ShellQuitDoorEndingTest,
-    testing::Values(EndingRoad{"exit", "the display going away", 0, 0},
-                    EndingRoad{"fatal-close", "a fatal error's Close Application", kAssertionExitStatus, 0},
-                    EndingRoad{"fatal-unseen", "a fatal error with no display", kAssertionExitStatus, 0},
-                    EndingRoad{"fatal-worker", "a fatal error on another thread", kAssertionExitStatus, 0},
-                    EndingRoad{"uncaught", "an uncaught exception", 0, SIGABRT},
-                    EndingRoad{"uncaught-worker", "an uncaught exception on another thread", 0, SIGABRT},
-                    EndingRoad{"sigquit", "SIGQUIT", 0, SIGQUIT},
-                    EndingRoad{"sigquit-worker", "SIGQUIT on another thread", 0, SIGQUIT},
-                    EndingRoad{"sigabrt", "SIGABRT (abort)", 0, SIGABRT}),
+    testing::Values(EndingRoad{"exit", "the display going away", 1, 0, "The program ends: the process exits"},
+                    EndingRoad{"fatal-close", "a fatal error's Close Application", kAssertionExitStatus, 0,
+                               "The program ends at once: a fatal error"},
+                    EndingRoad{"fatal-unseen", "a fatal error with no display", kAssertionExitStatus, 0,
+                               "The program ends at once: a fatal error"},
+                    EndingRoad{"fatal-worker", "a fatal error on another thread", kAssertionExitStatus, 0,
+                               "The program ends at once: a fatal error"},
+                    EndingRoad{"uncaught", "an uncaught exception", 0, SIGABRT,
+                               "The program ends at once: an uncaught exception: not caught"},
+                    EndingRoad{"uncaught-worker", "an uncaught exception on another thread", 0, SIGABRT,
+                               "The program ends at once: an uncaught exception: not caught"},
+                    EndingRoad{"sigquit", "SIGQUIT", 0, SIGQUIT, "The program ends at once: signal 3"},
+                    EndingRoad{"sigquit-worker", "SIGQUIT on another thread", 0, SIGQUIT,
+                               "The program ends at once: signal 3"},
+                    EndingRoad{"sigabrt", "SIGABRT (abort)", 0, SIGABRT, "The program ends at once: signal 6"}),
     [](const testing::TestParamInfo<EndingRoad>& info) {
         std::string name = info.param.road;
         std::replace(name.begin(), name.end(), '-', '_');
@@ -417,9 +438,13 @@ TEST(ShellQuitDoorChild, DISABLED_EndsWhileHolding)
     ::setrlimit(RLIMIT_CORE, &noCore);
     const std::filesystem::path folder(dir);
     ::setenv("HALVEX_REGISTRY", (folder / "registry.ini").c_str(), 1);
-    TestSupport::EnsureQtApplication();
     // Everything below is never freed, as the program's own, which lives in
-    // main's frame that neither exit() nor an abrupt end unwinds.
+    // main's frame that neither exit() nor an abrupt end unwinds: the
+    // application too, which the tests' own would destroy at the exit.
+    static int argc = 1;
+    static char name[] = "zv-quit-door-child";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
     auto* closing = new ClosingTaskDialog;
     FatalErrorReporterConfig reporting;
     reporting.taskDialog = road == "fatal-close" ? closing : nullptr;
