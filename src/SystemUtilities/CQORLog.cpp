@@ -19,10 +19,12 @@ std::mutex& LogMutex()
     return mutex;
 }
 
+// Never destroyed: the quit steps log from the process's exit handler,
+// after the statics built later than its registration are gone.
 std::filesystem::path& Folder()
 {
-    static std::filesystem::path folder;
-    return folder;
+    static auto* const folder = new std::filesystem::path;
+    return *folder;
 }
 
 // The entries kept while no folder is set: each with its day file's name.

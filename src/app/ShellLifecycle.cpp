@@ -70,6 +70,7 @@
 #include "app/station/TextTable.h"
 #include "app/station/UserDecimalSeparator.h"
 #include "app/sync/CZentavialMimicSync.h"
+#include "app/system/AbruptEnd.h"
 #include "app/system/LogindMachinePower.h"
 #include "app/system/LogindShutdownWatch.h"
 #include "app/system/ProgramEndSignals.h"
@@ -1128,6 +1129,8 @@ void ShellLifecycle::WatchProgramEnd()
     _shutdownWatch = std::make_unique<LogindShutdownWatch>(SystemBus(),
                                                            [this] { QuitFromOutside("the machine shuts down", true); });
     _desktopQuit = std::make_unique<DesktopQuitWatch>([this](const std::string& why) { QuitFromOutside(why, false); });
+    // The ends that skip the quit steps let go of the same.
+    _abruptEnd = std::make_unique<AbruptEnd>([this] { LetGoOfWhatIsHeld(); });
     g_running.store(this);
     static const bool exitHandler = std::atexit(&ShellLifecycle::QuitAtProcessExit) == 0;
     (void)exitHandler;
@@ -1141,7 +1144,13 @@ void ShellLifecycle::OnAppExit()
     std::u16string designation;
     if (_serverCalls != nullptr)
         _serverCalls->GetActiveServerName(slot, active, inverse, designation);
+    // The menu's exit, a page's and the window's close alike.
+    const auto logEnd = [](const char* how) {
+        CQORLog::AddLog(std::string("The program ends: the operator's exit") + how, CQORLog::kReportInformation,
+                        "ShellLifecycle::QuitApplication");
+    };
     if (active == 0) {
+        logEnd(" (no active server asks for its password)");
         QuitApplication();
         return;
     }
@@ -1153,6 +1162,7 @@ void ShellLifecycle::OnAppExit()
     if (_quitStepsRun)
         return;
     if (answer.accepted) {
+        logEnd(" (its password given)");
         if (_mainFrame != nullptr)
             _mainFrame->EndReplayOnExit();
         QuitApplication();
@@ -1171,6 +1181,7 @@ int ShellLifecycle::ExitInstance(int loopExitCode)
     _desktopQuit.reset();
     _shutdownWatch.reset();
     _endSignals.reset();
+    _abruptEnd.reset();
     _app.Host().ReleaseTranslationTable();
     _app.StopBackgroundProcessing();
     _startupConnection.reset();

@@ -56,6 +56,7 @@ class DesktopQuitWatch;
 class QDBusConnection;
 class LogindShutdownWatch;
 class ProgramEndSignals;
+class AbruptEnd;
 class GdiHooks;
 class EasState;
 class IMainFrame;
@@ -189,7 +190,9 @@ public:
     // (PrepareForShutdown, also after this station's own accepted
     // power-off), the desktop's log-out (these through QuitFromOutside) and
     // the display going away (QuitAtProcessExit). The quit steps run once,
-    // bounded in time; the main window is closed at every call.
+    // bounded in time; the main window is closed at every call. The ends
+    // that skip them (a fatal error's, an uncaught exception, SIGQUIT,
+    // SIGABRT) let go of what is held first through AbruptEnd.
     void QuitApplication();
     void OnAppExit();
     // Releases every service; answers the event loop's exit code. Runs the
@@ -358,6 +361,7 @@ private:
     bool _quitting = false;
     bool _quitStepsRun = false;
     std::unique_ptr<ProgramEndSignals> _endSignals;
+    std::unique_ptr<AbruptEnd> _abruptEnd;
     std::unique_ptr<LogindShutdownWatch> _shutdownWatch;
     std::unique_ptr<DesktopQuitWatch> _desktopQuit;
     std::string _systemBusName;

@@ -166,26 +166,30 @@ void BreakIntoDebugger()
         std::raise(SIGTRAP);
 }
 
-[[noreturn]] void EndProcess(uint32_t exitCode)
+[[noreturn]] void EndProcess(const FatalErrorReporterConfig& config, uint32_t exitCode)
 {
     // No clean-up, as when the operator closes the program from the dialog.
     // A process exit status keeps only the low 8 bits (668 is seen as 156).
+    if (config.endAtOnce)
+        config.endAtOnce(static_cast<int>(exitCode));
     std::_Exit(static_cast<int>(exitCode));
 }
 
 // Without a dialog the operator sees nothing, so the report goes to stderr.
-[[noreturn]] void EndProcessUnseen(const std::u16string& report, uint32_t exitCode)
+[[noreturn]] void EndProcessUnseen(const FatalErrorReporterConfig& config, const std::u16string& report,
+                                   uint32_t exitCode)
 {
     const std::string text = platform::ToUtf8(report);
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
-    EndProcess(exitCode);
+    EndProcess(config, exitCode);
 }
 
-void ShowFatalErrorDialog(platform::ITaskDialog* dialog, const std::u16string& report, uint32_t exitCode)
+void ShowFatalErrorDialog(const FatalErrorReporterConfig& reporting, const std::u16string& report, uint32_t exitCode)
 {
+    platform::ITaskDialog* dialog = reporting.taskDialog;
     if (!dialog)
-        EndProcessUnseen(report, exitCode);
+        EndProcessUnseen(reporting, report, exitCode);
     platform::TaskDialogConfig config;
     config.mainInstruction = u"Application Error";
     config.content = kFatalErrorPreface + report;
@@ -200,7 +204,7 @@ void ShowFatalErrorDialog(platform::ITaskDialog* dialog, const std::u16string& r
     const int result = dialog->Show(config);
     switch (result) {
     case platform::ITaskDialog::kCannotShow:
-        EndProcessUnseen(report, exitCode);
+        EndProcessUnseen(reporting, report, exitCode);
     case kFatalErrorIgnoreButtonId:
         return;
     case kFatalErrorDebugButtonId:
@@ -208,7 +212,7 @@ void ShowFatalErrorDialog(platform::ITaskDialog* dialog, const std::u16string& r
         BreakIntoDebugger();
         return;
     default:
-        EndProcess(exitCode);
+        EndProcess(reporting, exitCode);
     }
 }
 
@@ -309,7 +313,7 @@ void ReportFatalError(const char16_t* expression, const char16_t* sourceFile, in
     const std::u16string report = BuildFatalErrorReport(expression, sourceFile, line, kind, code);
     CopyTextToClipboard(config.clipboard, report);
     AppendFatalErrorLog(config.programPath ? *config.programPath : platform::ProgramInfo::ProgramPath(), report);
-    ShowFatalErrorDialog(config.taskDialog, report, FatalErrorExitCode(kind, code));
+    ShowFatalErrorDialog(config, report, FatalErrorExitCode(kind, code));
 
     FatalReportActive = false;
 }

@@ -33,6 +33,10 @@ struct FatalErrorReporterConfig {
     // The path the log's name is made from; unset: the running program's.
     // An empty path writes no log.
     std::optional<std::filesystem::path> programPath;
+    // Ends the process at once with the exit code (Close Application, or
+    // nobody to show the dialog to) and must not return; unset: std::_Exit.
+    // The program lets go of what the operator holds first.
+    std::function<void(int exitCode)> endAtOnce;
 };
 
 // Installs a configuration and answers the one it replaces.

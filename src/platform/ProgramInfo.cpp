@@ -49,10 +49,13 @@ struct State {
     std::chrono::steady_clock::time_point tracedReadAt;
 };
 
+// Never destroyed: a failed check in the quit steps, which run from the
+// process's exit handler, reports the command line after the statics built
+// later than that handler's registration are gone.
 State& GetState()
 {
-    static State state;
-    return state;
+    static auto* const state = new State;
+    return *state;
 }
 
 void AppendArgument(std::u16string& line, std::u16string_view argument)

@@ -1,12 +1,16 @@
 // Every road that ends the program goes through the lifecycle's one quit
 // door: what the operator holds is let go once, while the servers still hear
 // it, and a power-off that is refused lets nothing go.
+#include "SystemUtilities/CQORLog.h"
 #include "app/QuietServers.h"
 #include "app/ShellTestRoot.h"
 
+#include "Mimics/DrawingD2D/Scheduler.h"
 #include "Mimics/DrawingD2D/WindowsUserActions/PulseChannelCA.h"
 #include "Mimics/DrawingLib/Host/HeldControls.h"
+#include "Mimics/DrawingLib/ObjectModel/EventBus.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
+#include "Mimics/DrawingLib/UserActions/UserActionCompletedEvent.h"
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/ManualScheduler.h"
 #include "TestSupport/PrivateBus.h"
@@ -17,9 +21,12 @@
 #include "connection/FakeClientTimeZoneSystem.h"
 #include "connection/FakePinger.h"
 #include "connection/SimulatorClientFixture.h"
+#include "platform/FatalErrorServices.h"
+#include "platform/ITaskDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -33,6 +40,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,12 +51,15 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr const char* kExitChildDirVariable = "ZV_QUIT_DOOR_CHILD_DIR";
+constexpr const char* kExitChildRoadVariable = "ZV_QUIT_DOOR_CHILD_ROAD";
 
 // logind as the program asks it: a delay inhibitor whose release it sees,
 // and a power-off that, accepted, announces the shutdown as logind does.
@@ -125,6 +136,20 @@ class SwallowQuit final : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Quit; }
 };
+
+// The diagnostic log's lines that say why the program ends.
+std::size_t EndLinesLogged()
+{
+    std::size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(CQORLog::LogPath(), error)) {
+        std::ifstream file(entry.path());
+        std::string line;
+        while (std::getline(file, line))
+            count += line.find("\tThe program ends: ") != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
 
 class ShellQuitDoorTest : public ShellTestRoot {
 protected:
@@ -251,6 +276,7 @@ TEST_F(ShellQuitDoorTest, EveryRoadOutLetsGoOnceAndARefusedPowerOffNothing)
         pulse->Execute(&pages, nullptr, nullptr);
         ASSERT_TRUE(pulse->IsRunning(nullptr, nullptr));
         lastFrame->calls.clear();
+        const std::size_t endLines = EndLinesLogged();
 
         road.road(app);
         if (road.quits) {
@@ -261,6 +287,7 @@ TEST_F(ShellQuitDoorTest, EveryRoadOutLetsGoOnceAndARefusedPowerOffNothing)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         const std::vector<std::string> all{"button", "key", "push button", "lock"};
+        EXPECT_EQ(EndLinesLogged(), endLines + (road.quits ? 1 : 0)) << "the diagnostic log's end line";
         if (road.quits) {
             EXPECT_EQ(released, all);
             EXPECT_FALSE(pulse->IsRunning(nullptr, nullptr)) << "the pulse stays high";
@@ -291,17 +318,38 @@ TEST_F(ShellQuitDoorTest, EveryRoadOutLetsGoOnceAndARefusedPowerOffNothing)
     }
 }
 
-// The display going away: Qt's X platform ends the process with exit(1).
-// A station of a process of its own holds a press and a lock and exits so;
-// the process's exit handler lets both go once.
-TEST_F(ShellQuitDoorTest, TheProcessExitingWhileRunningLetsGoOnce)
+// The roads that end the process where it stands, each in a process of its
+// own holding a press, a lock and a pulse still high: the display going away
+// (Qt's X platform ends the process with exit(1), whose handler runs the quit
+// steps), a fatal error closed from its dialog or with nobody to show it to,
+// an uncaught exception and SIGQUIT or SIGABRT, on the GUI thread or another.
+// Each lets go of all three once first and still ends as it would.
+struct EndingRoad {
+    const char* road;
+    const char* what;
+    // How the process ends: its exit code, or the signal that ends it.
+    int exitCode;
+    int signal;
+    // How its end line in the diagnostic log begins.
+    const char* endLine;
+};
+
+void PrintTo(const EndingRoad& road, std::ostream* out) { *out << road.what; }
+
+class ShellQuitDoorEndingTest : public ShellTestRoot, public testing::WithParamInterface<EndingRoad> {};
+
+TEST_P(ShellQuitDoorEndingTest, LetsGoOnceThenEndsAsBefore)
 {
+    const EndingRoad& road = GetParam();
+    SCOPED_TRACE(road.what);
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
     std::vector<std::string> variables
-        = {std::string(kExitChildDirVariable) + "=" + _dir.string(), "QT_QPA_PLATFORM=offscreen"};
+        = {std::string(kExitChildDirVariable) + "=" + _dir.string(),
+           std::string(kExitChildRoadVariable) + "=" + road.road, "QT_QPA_PLATFORM=offscreen"};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
-        if (!text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with(kExitChildDirVariable))
+        if (!text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with(kExitChildDirVariable)
+            && !text.starts_with(kExitChildRoadVariable))
             variables.emplace_back(text);
     }
     std::vector<char*> envp;
@@ -309,59 +357,166 @@ TEST_F(ShellQuitDoorTest, TheProcessExitingWhileRunningLetsGoOnce)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
     std::string path = program;
-    std::string filter = "--gtest_filter=ShellQuitDoorChild.DISABLED_ExitsWhileHolding";
+    std::string filter = "--gtest_filter=ShellQuitDoorChild.DISABLED_EndsWhileHolding";
     std::string alsoDisabled = "--gtest_also_run_disabled_tests";
     char* argv[] = {path.data(), filter.data(), alsoDisabled.data(), nullptr};
     pid_t child = -1;
     ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    // What the process's end does after the exit handler (the statics'
-    // destructors beside the running workers) is not the matter here.
-    (void)status;
+    if (road.exitCode != 0) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == road.exitCode) << "status " << status;
+    }
+    if (road.signal != 0) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == road.signal) << "status " << status;
+    }
     std::ifstream released(_dir / "released.txt");
     std::stringstream text;
     text << released.rdbuf();
-    EXPECT_EQ(text.str(), "button\nlock\n");
+    EXPECT_EQ(text.str(), "button\nlock\npulse\n");
+    // One end line in the station's diagnostic log, which says why.
+    std::vector<std::string> endLines;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(_dir)) {
+        if (entry.path().extension() != ".log")
+            continue;
+        std::ifstream file(entry.path());
+        std::string line;
+        while (std::getline(file, line)) {
+            if (line.find("\tThe program ends") != std::string::npos)
+                endLines.push_back(line.substr(line.find("\tThe program ends") + 1));
+        }
+    }
+    ASSERT_EQ(endLines.size(), 1u);
+    EXPECT_EQ(endLines[0].substr(0, std::string_view(road.endLine).size()), road.endLine);
 }
 
-TEST(ShellQuitDoorChild, DISABLED_ExitsWhileHolding)
+// An assertion's exit code, as a process exit status keeps it.
+constexpr int kAssertionExitStatus = 668 & 0xFF;
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ShellQuitDoorEndingTest,
+    testing::Values(EndingRoad{"exit", "the display going away", 1, 0, "The program ends: the process exits"},
+                    EndingRoad{"fatal-close", "a fatal error's Close Application", kAssertionExitStatus, 0,
+                               "The program ends at once: a fatal error"},
+                    EndingRoad{"fatal-unseen", "a fatal error with no display", kAssertionExitStatus, 0,
+                               "The program ends at once: a fatal error"},
+                    EndingRoad{"fatal-worker", "a fatal error on another thread", kAssertionExitStatus, 0,
+                               "The program ends at once: a fatal error"},
+                    EndingRoad{"uncaught", "an uncaught exception", 0, SIGABRT,
+                               "The program ends at once: an uncaught exception: not caught"},
+                    EndingRoad{"uncaught-worker", "an uncaught exception on another thread", 0, SIGABRT,
+                               "The program ends at once: an uncaught exception: not caught"},
+                    EndingRoad{"sigquit", "SIGQUIT", 0, SIGQUIT, "The program ends at once: signal 3"},
+                    EndingRoad{"sigquit-worker", "SIGQUIT on another thread", 0, SIGQUIT,
+                               "The program ends at once: signal 3"},
+                    EndingRoad{"sigabrt", "SIGABRT (abort)", 0, SIGABRT, "The program ends at once: signal 6"}),
+    [](const testing::TestParamInfo<EndingRoad>& info) {
+        std::string name = info.param.road;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+// Answers every fatal error's dialog with Close Application.
+class ClosingTaskDialog final : public platform::ITaskDialog {
+public:
+    int Show(const platform::TaskDialogConfig&) override { return kFatalErrorCloseButtonId; }
+};
+
+void Throw() { throw std::runtime_error("not caught"); }
+// Out of the compiler's sight, so that the throw below is not seen to end in
+// std::terminate at compile time.
+void (*volatile g_thrower)() = &Throw;
+
+TEST(ShellQuitDoorChild, DISABLED_EndsWhileHolding)
 {
     const char* dir = std::getenv(kExitChildDirVariable);
+    const char* roadVariable = std::getenv(kExitChildRoadVariable);
     ASSERT_NE(dir, nullptr);
+    const std::string road = roadVariable != nullptr ? roadVariable : "exit";
+    // The signals' ends leave no core file behind.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     const std::filesystem::path folder(dir);
     ::setenv("HALVEX_REGISTRY", (folder / "registry.ini").c_str(), 1);
-    TestSupport::EnsureQtApplication();
-    platform::HeadlessMessageBox messageBox;
-    FakePinger pinger;
-    QuickMonitorClock clock;
-    FakeClientTimeZoneSystem timeZones;
-    FakeMainFrameFactory frames;
+    // Everything below is never freed, as the program's own, which lives in
+    // main's frame that neither exit() nor an abrupt end unwinds: the
+    // application too, which the tests' own would destroy at the exit.
+    static int argc = 1;
+    static char name[] = "zv-quit-door-child";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    auto* closing = new ClosingTaskDialog;
+    FatalErrorReporterConfig reporting;
+    reporting.taskDialog = road == "fatal-close" ? closing : nullptr;
+    reporting.programPath = std::filesystem::path();
+    SetFatalErrorReporterConfig(reporting);
+    // The pages' host of the pulse, on the program's own timers.
+    auto* timers = new Drawing::Windows::Scheduler;
+    auto* pages = new TestSupport::FakeDrawingApplication;
+    pages->scheduler = timers;
+    Drawing::Application = nullptr;
+    auto* messageBox = new platform::HeadlessMessageBox;
+    auto* pinger = new FakePinger;
+    auto* clock = new QuickMonitorClock;
+    auto* timeZones = new FakeClientTimeZoneSystem;
+    auto* frames = new FakeMainFrameFactory;
     ShellEnvironment environment;
-    environment.messageBox = &messageBox;
+    environment.messageBox = messageBox;
     environment.runtimeFolder = folder / "run";
     environment.computerName = "TESTPC";
     environment.shareRoot = folder / "share";
-    environment.pinger = &pinger;
-    environment.monitorClock = &clock;
-    environment.timeZoneSystem = &timeZones;
-    environment.mainFrameFactory = &frames;
+    environment.pinger = pinger;
+    environment.monitorClock = clock;
+    environment.timeZoneSystem = timeZones;
+    environment.mainFrameFactory = frames;
     environment.sleep = [](std::chrono::milliseconds) {};
     environment.serverFactory
         = [](int32_t, const std::string&, std::shared_ptr<IIoServer>&) { return static_cast<int32_t>(0x800706BAu); };
-    // Never freed, as the program's own, which lives in main's frame that
-    // exit() does not unwind.
     auto* station = new CZentavialApp;
     CZentavialApp& app = *station;
     ASSERT_TRUE(app.InitInstance(std::move(environment)));
-    // Never freed either: no destructor drops them before the exit handler.
     auto* released = new std::ofstream(folder / "released.txt");
     Drawing::HeldControls& held = app.Host().GetHeldControls();
     new Drawing::HeldControls::Hold(held.Take([released] { *released << "button\n" << std::flush; }));
     new Drawing::HeldControls::Hold(
         held.Take([released] { *released << "lock\n"
                                          << std::flush; }, Drawing::HeldControls::Kind::Started));
-    std::exit(1);
+    auto* pulse = new Drawing::ObjectRef<Drawing::Windows::PulseChannelClickAction>(
+        Drawing::MakeObject<Drawing::Windows::PulseChannelClickAction>());
+    Drawing::Windows::PulseChannelClickAction::ChannelNumberPD.SetValue(pulse->Get(), 4101u);
+    Drawing::UserAction* action = pulse->Get();
+    new Drawing::EventConnection(Drawing::ConnectEventHandler<Drawing::UserActionCompletedEvent>(
+        static_cast<const void*>(action),
+        [](void* file, Drawing::UserAction*) { *static_cast<std::ofstream*>(file) << "pulse\n"
+                                                                                  << std::flush; },
+        released));
+    (*pulse)->Execute(pages, nullptr, nullptr);
+    ASSERT_TRUE((*pulse)->IsRunning(nullptr, nullptr));
+
+    // The roads on another thread end while this one serves the GUI.
+    const auto onWorker = [](std::function<void()> road) {
+        new std::thread(std::move(road));
+        for (;;)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    if (road == "exit")
+        std::exit(1);
+    if (road == "fatal-close" || road == "fatal-unseen")
+        ReportAssertionFailure(u"held", u"ShellQuitDoorTests.cpp", 1);
+    if (road == "fatal-worker")
+        onWorker([] { ReportAssertionFailure(u"held", u"ShellQuitDoorTests.cpp", 1); });
+    if (road == "uncaught")
+        []() noexcept { g_thrower(); }();
+    if (road == "uncaught-worker")
+        onWorker([] { g_thrower(); });
+    if (road == "sigquit")
+        ::raise(SIGQUIT);
+    if (road == "sigquit-worker")
+        onWorker([] { ::raise(SIGQUIT); });
+    if (road == "sigabrt")
+        std::abort();
+    ADD_FAILURE() << "the program did not end";
+    std::_Exit(99);
 }
 
 } // namespace

@@ -367,11 +367,13 @@ public:
         asked.push_back(value);
         modes.push_back(mode);
         // A cancel leaves the user found: the caller says nothing.
-        return PasswordAnswer{passes, cancelled, passes ? 1 : PasswordAnswer::kNoLevel};
+        return PasswordAnswer{passes, cancelled || closedByQuit, passes ? 1 : PasswordAnswer::kNoLevel,
+                              !passes && closedByQuit};
     }
     void ShowWrongPassword() override { ++wrongPasswordShown; }
     bool passes = false;
     bool cancelled = false;
+    bool closedByQuit = false;
     std::vector<int32_t> asked;
     std::vector<PasswordMode> modes;
     int wrongPasswordShown = 0;

@@ -27,10 +27,12 @@ protected:
     void timerEvent(QTimerEvent* event) override { Scheduler::TimerProc(static_cast<uint32_t>(event->timerId())); }
 };
 
+// Never destroyed: the quit steps cancel timers from the process's exit
+// handler, after the statics built later than its registration are gone.
 QPointer<TimerDispatcher>& DispatcherSlot()
 {
-    static QPointer<TimerDispatcher> dispatcher;
-    return dispatcher;
+    static auto* const dispatcher = new QPointer<TimerDispatcher>;
+    return *dispatcher;
 }
 
 TimerDispatcher* Dispatcher()

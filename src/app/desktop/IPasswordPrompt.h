@@ -18,6 +18,9 @@ struct PasswordAnswer {
     // The accepted user's level (lower has more rights), kAutoLoginLevel under
     // auto-login, kNoLevel when nobody was accepted.
     int32_t level = kNoLevel;
+    // The program's end closed the dialog before anyone answered it: nothing
+    // was refused.
+    bool closedByQuit = false;
 
     // Where there is no dialog to ask: refused, as if nobody was found.
     static constexpr PasswordAnswer WithoutDialog() { return PasswordAnswer{false, false, kNoLevel}; }

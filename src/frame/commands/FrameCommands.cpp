@@ -117,7 +117,7 @@ void FrameCommands::OnDebugConsole()
     if (!answer.accepted) {
         if (!answer.userFound)
             _services.password.ShowWrongPassword();
-        Log("A protected command was refused (action " + std::to_string(kPasswordDebugConsole) + ")");
+        LogUnanswered(kPasswordDebugConsole, answer);
         return;
     }
     if (_services.debugConsole == nullptr) {
@@ -139,7 +139,7 @@ void FrameCommands::OnClientProperties()
     if (!answer.accepted) {
         if (!answer.userFound)
             _services.password.ShowWrongPassword();
-        Log("A protected command was refused (action " + std::to_string(kPasswordClientProperties) + ")");
+        LogUnanswered(kPasswordClientProperties, answer);
         return;
     }
     if (_services.clientProperties == nullptr) {
@@ -200,6 +200,15 @@ const StationSettings& FrameCommands::Settings() const
 
 void FrameCommands::Log(const std::string& text) const { _services.log.LogInformation(text); }
 
+void FrameCommands::LogUnanswered(int32_t action, const PasswordAnswer& answer) const
+{
+    if (answer.closedByQuit)
+        Log("A protected command's password box was closed by the program's end (action " + std::to_string(action)
+            + ")");
+    else
+        Log("A protected command was refused (action " + std::to_string(action) + ")");
+}
+
 void FrameCommands::NotAvailable(const char* what) const { Log(std::string("The ") + what + " is not available"); }
 
 std::u16string FrameCommands::Text(int32_t textId, std::u16string_view fallback) const
@@ -220,7 +229,7 @@ bool FrameCommands::CheckPassword(int32_t action)
         return true;
     if (!answer.userFound)
         _services.password.ShowWrongPassword();
-    Log("A protected command was refused (action " + std::to_string(action) + ")");
+    LogUnanswered(action, answer);
     return false;
 }
 

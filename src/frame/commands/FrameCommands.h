@@ -28,6 +28,7 @@ class IReplayStation;
 class IOperatorActions;
 class IOperatorButtons;
 class IPasswordPrompt;
+struct PasswordAnswer;
 class IServerCommands;
 class IStationSettingsSource;
 class KeyAssignment;
@@ -244,6 +245,8 @@ private:
     bool CheckPassword(int32_t action);
     std::u16string Text(int32_t textId, std::u16string_view fallback) const;
     void Log(const std::string& text) const;
+    // A password not given: refused, or its box closed by the program's end.
+    void LogUnanswered(int32_t action, const PasswordAnswer& answer) const;
     void NotAvailable(const char* what) const;
     void ShowMessage(const std::u16string& text, unsigned style) const;
     const AlarmGroupTable& AlarmGroups() const;

@@ -21,6 +21,7 @@ public:
     void ShowWrongPassword() override;
 
 private:
+    CZentavialApp& _app;
     platform::IMessageBox& _messageBox;
     const IDialogParent& _parent;
     AppRightsDialogServices _services;

@@ -552,6 +552,27 @@ TEST_F(FrameCommandsTest, ProtectedCommandsDoNothingWithoutTheirPassword)
     EXPECT_EQ(programsLookedUp, std::vector<std::string>{"onboard"});
 }
 
+// The diagnostic log tells a refused password from a box the program's end
+// closed.
+TEST_F(FrameCommandsTest, APasswordBoxTheQuitClosedIsLoggedAsClosedNotRefused)
+{
+    const std::pair<int32_t, int32_t> commands[] = {{32786, 9}, {32819, 7}, {32779, 5}, {32780, 22}, {32840, 23}};
+    for (bool closedByQuit : {false, true}) {
+        for (const auto& [command, action] : commands) {
+            passwordPasses = false;
+            passwordCancelled = true;
+            fakes.password.closedByQuit = closedByQuit;
+            logs.clear();
+            frame->OnCommand(command);
+            const std::string expected = closedByQuit
+                ? "A protected command's password box was closed by the program's end (action " + std::to_string(action)
+                    + ")"
+                : "A protected command was refused (action " + std::to_string(action) + ")";
+            EXPECT_EQ(logs, std::vector<std::string>{expected}) << command;
+        }
+    }
+}
+
 TEST_F(FrameCommandsTest, MissingOnScreenKeyboardIsToldPlainly)
 {
     settings.cfgIconApp = "osk.exe";

@@ -2,6 +2,9 @@
 
 #include "TestSupport/QtApplication.h"
 #include "app/CZentavialApp.h"
+#include "app/QuietServers.h"
+#include "app/ShellLifecycle.h"
+#include "app/ShellTestRoot.h"
 #include "dialogs/CPasswordEdit.h"
 #include "dialogs/ILoggedInUserSink.h"
 #include "dialogs/UserPasswordDialog.h"
@@ -112,6 +115,35 @@ TEST_F(AppPasswordPromptTest, CancelLeavesTheUserFound)
     const PasswordAnswer answer = prompt.Ask(5, PasswordMode::Level);
     EXPECT_FALSE(answer.accepted);
     EXPECT_TRUE(answer.userFound);
+    EXPECT_FALSE(answer.closedByQuit);
+}
+
+// A started station whose servers never answer.
+class AppPasswordPromptStartedTest : public ShellTestRoot {
+protected:
+    QuietServers quiet;
+    NoDialogParent parent;
+};
+
+// The program ends (a signal, the machine's shutdown) while the box is open:
+// the quit steps run and the event loops end, the box's too, and its answer
+// says so rather than a refusal.
+TEST_F(AppPasswordPromptStartedTest, ABoxTheQuitClosesAnswersClosedByTheQuit)
+{
+    CZentavialApp started;
+    ASSERT_TRUE(started.InitInstance(quiet.Into(Environment())));
+    AppPasswordPrompt prompt(started, messageBox, parent);
+    const ModalDriver driver([&started](UserPasswordDialog&) {
+        started.GetLifecycle()->QuitApplication();
+        QCoreApplication::exit(0);
+    });
+    const PasswordAnswer answer = prompt.Ask(9, PasswordMode::Action);
+    EXPECT_FALSE(answer.accepted);
+    EXPECT_TRUE(answer.closedByQuit);
+    EXPECT_EQ(started.ExitInstance(0), 0);
+    // The application's own loop runs and ends once, so that later loops run.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(AppPasswordPromptTest, LoginWithoutAServerIsUnknown)

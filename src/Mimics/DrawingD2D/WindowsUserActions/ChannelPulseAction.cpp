@@ -28,11 +28,13 @@ ChannelPulseAction::ChannelPulseAction(const ChannelPulseAction& other)
 
 namespace {
 
-// The pulses whose second value is still to come.
+// The pulses whose second value is still to come. Never destroyed: the
+// quit steps end them from the process's exit handler, after the statics
+// built later than its registration are gone.
 std::vector<ChannelPulseAction*>& RunningPulses()
 {
-    static std::vector<ChannelPulseAction*> running;
-    return running;
+    static auto* const running = new std::vector<ChannelPulseAction*>;
+    return *running;
 }
 
 void ForgetPulse(ChannelPulseAction* action)

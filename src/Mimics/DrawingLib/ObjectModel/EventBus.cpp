@@ -30,10 +30,6 @@ using HandlerList = std::vector<Handler>;
 using SourceHandlers = std::unordered_map<std::type_index, HandlerList>;
 using HandlerMap = std::unordered_map<const void*, SourceHandlers>;
 
-// Objects and connections that die during static teardown may come after
-// the bus itself; they find it gone and have nothing to remove.
-constinit bool busDestroyed = false;
-
 struct BusState {
     HandlerMap eventHandlers;
     // Handlers removed while the outermost dispatch runs; emptied when the
@@ -41,14 +37,15 @@ struct BusState {
     std::vector<Handler> removed;
     int32_t dispatchDepth = 0;
     uint64_t lastId = 0;
-
-    ~BusState() { busDestroyed = true; }
 };
 
+// Never destroyed: objects and connections that die during static teardown
+// still find it, and the quit steps raise events from the process's exit
+// handler, after the statics built later than its registration are gone.
 BusState& State()
 {
-    static BusState state;
-    return state;
+    static auto* const state = new BusState;
+    return *state;
 }
 
 constexpr std::size_t kInlineHandlerCount = 8;
@@ -153,8 +150,6 @@ void EventBus::RemoveEventHandler(const void* source, std::type_index type, Eras
 
 void EventBus::Disconnect(const void* source, std::type_index type, uint64_t id) noexcept
 {
-    if (busDestroyed)
-        return;
     BusState& state = State();
     auto it1 = state.eventHandlers.find(source);
     if (it1 == state.eventHandlers.end())
@@ -170,8 +165,6 @@ void EventBus::Disconnect(const void* source, std::type_index type, uint64_t id)
 
 void EventBus::RemoveAllEventHandlers(const void* source) noexcept
 {
-    if (busDestroyed)
-        return;
     BusState& state = State();
     auto it1 = state.eventHandlers.find(source);
     if (it1 == state.eventHandlers.end())
