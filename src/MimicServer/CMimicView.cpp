@@ -36,6 +36,8 @@
 #include <array>
 #include <cstdio>
 #include <set>
+#include <span>
+#include <string_view>
 
 namespace {
 
@@ -260,6 +262,8 @@ void CMimicView::CollectChannels(std::vector<uint32_t>& channels, const MimicRef
 
 bool CMimicView::RestartUpdates()
 {
+    // Called again when the server's configuration changed.
+    _unknownChannels.Readmit();
     DeleteChannels();
     CollectChannels(_allChannels, _valueChannels, &_configChannels);
     CollectChannels(_configChannelList, _configChannels, nullptr);
@@ -492,21 +496,21 @@ void CMimicView::ClearChannels(bool rebuildIdle)
 
 namespace {
 
-// Batches in order; the last one may be short. Empty lists ask nothing.
+// Batches in order; the last one may be short. Empty lists ask nothing. The
+// channels the server answered no record for are left out, each of the others
+// gets its own record.
 template <typename Record, typename Read, typename Use>
-void ReadInBatches(const std::vector<uint32_t>& channels, std::size_t batch, Read read, Use use)
+void ReadInBatches(UnknownChannels& unknown, std::string_view what, const std::vector<uint32_t>& channels,
+                   std::size_t batch, Read read, Use use)
 {
-    std::vector<int32_t> asked;
-    std::vector<Record> records;
-    for (std::size_t start = 0; start < channels.size(); start += batch) {
-        const std::size_t n = std::min(batch, channels.size() - start);
-        asked.assign(channels.begin() + static_cast<std::ptrdiff_t>(start),
-                     channels.begin() + static_cast<std::ptrdiff_t>(start + n));
-        records.assign(n, Record{});
-        if (!read(static_cast<int32_t>(n), asked.data(), records.data()).IsWhole())
-            continue;
-        for (std::size_t i = 0; i < n; ++i)
-            use(static_cast<uint32_t>(asked[i]), records[i]);
+    const UnknownChannels::Admission admission = unknown.Admit(channels);
+    const std::span<const int32_t> asked(admission.asked);
+    for (std::size_t start = 0; start < asked.size(); start += batch) {
+        unknown.ReadBatch<Record>(asked.subspan(start, std::min(batch, asked.size() - start)), what, read,
+                                  [&use](UnknownChannels::Answer answer, int32_t channel, const Record* record) {
+                                      if (answer == UnknownChannels::Answer::Record)
+                                          use(static_cast<uint32_t>(channel), *record);
+                                  });
     }
 }
 
@@ -516,7 +520,7 @@ void CMimicView::ReadChannelValues()
 {
     bool configurationChanged = false;
     ReadInBatches<_CHANUPDATERECORD>(
-        _allChannels, kValueBatch,
+        _unknownChannels, "current values", _allChannels, kValueBatch,
         [this](int32_t n, const int32_t* list, _CHANUPDATERECORD* records) {
             return _reader->ReadValues(n, list, records);
         },
@@ -551,7 +555,7 @@ void CMimicView::ReadChannelValues()
 void CMimicView::ReadChannelConfiguration(const std::vector<uint32_t>& channels)
 {
     ReadInBatches<_CHANTEXTRECORD>(
-        channels, kConfigurationBatch,
+        _unknownChannels, "configuration record", channels, kConfigurationBatch,
         [this](int32_t n, const int32_t* list, _CHANTEXTRECORD* records) {
             return _reader->ReadConfiguration(n, list, records);
         },
@@ -571,7 +575,7 @@ void CMimicView::ReadAllChannelConfiguration()
 void CMimicView::ReadModuleData(const std::vector<uint32_t>& channels)
 {
     ReadInBatches<int32_t>(
-        channels, kModuleBatch,
+        _unknownChannels, "module data", channels, kModuleBatch,
         [this](int32_t n, const int32_t* list, int32_t* values) { return _reader->ReadModuleData(n, list, values); },
         [this](uint32_t channel, const int32_t& value) {
             if (CMimicChannel* c = FindChannel(channel))

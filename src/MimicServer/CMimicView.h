@@ -6,6 +6,7 @@
 #include "MimicServer/MimicRefreshContext.h"
 #include "Mimics/DrawingLib/ObjectModel/EventConnection.h"
 #include "connection/BlockRead.h"
+#include "connection/UnknownChannels.h"
 
 #include <QImage>
 #include <QPoint>
@@ -415,6 +416,8 @@ private:
     std::vector<uint32_t> _moduleChannelList;
     std::unique_ptr<IMimicChannelReader> _ownReader;
     IMimicChannelReader* _reader = nullptr;
+    // Channels the server answered no record for, until the updates restart.
+    UnknownChannels _unknownChannels{"CMimicView::ReadChannelValues"};
     QTimer* _timer = nullptr;
     int32_t _pageNumber = 0;
     int32_t _timerId = 0;

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -572,12 +573,17 @@ public:
         valueBatches.push_back(count);
         if (values != Answer::Whole)
             return Refuse(values, count);
+        // The records of the channels it knows, in order.
+        int32_t came = 0;
         for (int32_t i = 0; i < count; ++i) {
-            records[i].value = channels[i];
-            records[i].status = alarmChannel == channels[i] ? 0x0001 : 0;
-            records[i].reserved2 = configurationChanged ? 1 : 0;
+            if (unknown.contains(channels[i]))
+                continue;
+            records[came].value = channels[i];
+            records[came].status = alarmChannel == channels[i] ? 0x0001 : 0;
+            records[came].reserved2 = configurationChanged ? 1 : 0;
+            ++came;
         }
-        return BlockRead::Answered(count, count);
+        return BlockRead::Answered(count, came);
     }
     BlockRead ReadConfiguration(int32_t count, const int32_t*, _CHANTEXTRECORD* records) override
     {
@@ -614,6 +620,7 @@ public:
     int32_t alarmChannel = -1;
     std::u16string description;
     bool configurationChanged = false;
+    std::set<int32_t> unknown;
     Answer values = Answer::Whole;
     Answer configurations = Answer::Whole;
     Answer modules = Answer::Whole;
@@ -716,9 +723,39 @@ A=4711;</script></pixmap></primitive>)");
     EXPECT_NE(std::string(pixmap->scriptText()).find("FRAME+0;"), std::string::npos);
 }
 
+// A server skips the channels it does not know in its answer: the page's
+// other channels get their own values, the unknown one none, and the next
+// tick asks for the rest in one call.
+TEST_F(CMimicViewCycleTest, AChannelTheServerDoesNotKnowLeavesTheOthersTheirValues)
+{
+    for (const int32_t missing : {1, 3, 5}) {
+        SCOPED_TRACE(missing);
+        view.reset();
+        reader = FakeReader{};
+        Build(kTextPage);
+        for (int32_t channel = 1; channel <= 5; ++channel)
+            view->SetKeyChannel(u"K" + std::u16string(1, static_cast<char16_t>(u'a' + channel)), channel);
+        reader.unknown = {missing};
+        view->RestartUpdates();
+        view->OnTimer();
+        for (int32_t channel = 1; channel <= 5; ++channel) {
+            SCOPED_TRACE(channel);
+            const CMimicChannel* c = view->FindChannel(static_cast<uint32_t>(channel));
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->HasValue(), channel != missing);
+            EXPECT_EQ(c->ValueRecord().value, channel != missing ? channel : 0);
+        }
+        reader.valueBatches.clear();
+        view->OnTimer();
+        EXPECT_EQ(reader.valueBatches, std::vector<int32_t>{4});
+    }
+}
+
 // A restart whose reads the server refuses or answers short leaves the
-// page's channels without records; each is read again at every tick until
-// it comes, and only then does the pixmap show its channel's alarm.
+// page's channels without records; a refused one is read again at every
+// tick until it comes, one answered short alone is a channel the server does
+// not know and is asked again when the updates restart (as a configuration
+// change restarts them); only then does the pixmap show its channel's alarm.
 TEST_F(CMimicViewCycleTest, RecordsARestartDidNotGetAreReadAgainUntilTheyCome)
 {
     using Answer = FakeReader::Answer;
@@ -747,14 +784,25 @@ A=4711;</script></pixmap></primitive>)");
         const CMimicChannel* channel = view->FindChannel(4711);
         ASSERT_NE(channel, nullptr);
         const bool whole = c.values == Answer::Whole && c.configurations == Answer::Whole;
-        EXPECT_EQ(channel->HasValue(), c.values == Answer::Whole);
+        // A channel whose configuration was answered short is not asked for its value either.
+        const bool valueCame = c.values == Answer::Whole && c.configurations != Answer::Short;
+        EXPECT_EQ(channel->HasValue(), valueCame);
         EXPECT_EQ(channel->HasConfiguration(), c.configurations == Answer::Whole);
         // No alarm is shown from records that did not come.
         EXPECT_EQ(std::string(pixmap->scriptText()).find("FRAME+1;") != std::string::npos, whole);
-        EXPECT_EQ(channel->ValueRecord().value, c.values == Answer::Whole ? 4711 : 0);
+        EXPECT_EQ(channel->ValueRecord().value, valueCame ? 4711 : 0);
 
         reader.values = Answer::Whole;
         reader.configurations = Answer::Whole;
+        if (c.values == Answer::Short || c.configurations == Answer::Short) {
+            reader.valueBatches.clear();
+            view->OnTimer();
+            EXPECT_FALSE(channel->HasValue() && channel->HasConfiguration());
+            EXPECT_TRUE(reader.valueBatches.empty());
+            view->RestartUpdates();
+            channel = view->FindChannel(4711);
+            ASSERT_NE(channel, nullptr);
+        }
         reader.configurationBatches.clear();
         view->OnTimer();
         view->OnTimer();
@@ -1077,7 +1125,8 @@ TEST_F(CMimicViewLockTest, LockChannelAlarmLocksThePage)
 
 // A page restarted while its lock channel's records are refused or
 // answered short cannot tell whether the channel is in alarm: it stays
-// locked until they come, and follows the channel then.
+// locked until they come (one answered short: until the updates restart),
+// and follows the channel then.
 TEST_F(CMimicViewLockTest, ALockChannelNotYetReadKeepsThePageLocked)
 {
     using Answer = FakeReader::Answer;
@@ -1092,6 +1141,11 @@ TEST_F(CMimicViewLockTest, ALockChannelNotYetReadKeepsThePageLocked)
             EXPECT_FALSE(view->CheckControlAccess(false));
             reader.values = Answer::Whole;
             reader.configurations = Answer::Whole;
+            if (answer == Answer::Short) {
+                view->OnTimer();
+                EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Locked);
+                view->RestartUpdates();
+            }
             view->OnTimer();
             EXPECT_EQ(view->GetControlState(), CMimicView::ControlState::Allowed);
             EXPECT_TRUE(view->CheckControlAccess(false));

@@ -99,9 +99,15 @@ TEST_F(ChannelQueriesAndTextsTest, ChannelQueriesAnswerWithTheServersChannels)
 
     const int32_t channels[] = {1001, 1002, 777};
     _CHANTEXTRECORD records[3]{};
-    ASSERT_TRUE(connection->GetBlockChannelData(0, 3, channels, records).IsWhole());
+    ASSERT_TRUE(connection->GetBlockChannelData(0, 2, channels, records).IsWhole());
     EXPECT_EQ(std::u16string(records[1].tagName), u"PT1002");
-    EXPECT_EQ(records[2].tagName[0], 0);
+    // 777 is none of the server's: it is skipped, the answer is short and
+    // leaves the records as they were.
+    records[1] = _CHANTEXTRECORD{};
+    const BlockRead withUnknown = connection->GetBlockChannelData(0, 3, channels, records);
+    EXPECT_FALSE(withUnknown.IsWhole());
+    EXPECT_EQ(withUnknown.Came(), 2);
+    EXPECT_EQ(records[1].tagName[0], 0);
 
     int32_t values[3]{};
     ASSERT_TRUE(connection->GetBlockChannelVRAXData(3, channels, values).IsWhole());

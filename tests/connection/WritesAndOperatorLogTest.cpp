@@ -373,11 +373,17 @@ TEST_F(WritesAndOperatorLogTest, VariablesAndSymbolsAreReadAndWritten)
 TEST_F(WritesAndOperatorLogTest, CurrentValueFetchesCopyWhatTheServerAnswersAndZeroOnFailure)
 {
     Start({1, 2});
-    const int32_t channels[] = {1001, 4711, 1002};
+    const int32_t channels[] = {1001, 1002, 4711};
     _CHANUPDATERECORD records[3];
-    ASSERT_TRUE(connection->UpdateBlockChannelData(3, channels, records).IsWhole());
+    ASSERT_TRUE(connection->UpdateBlockChannelData(2, channels, records).IsWhole());
     EXPECT_DOUBLE_EQ(records[0].value, 62.25);
-    EXPECT_NE(records[1].status & kChannelStatusNotAvailable, 0);
+    // 4711 is none of the server's: it is skipped, the answer is short and
+    // leaves the records as they were.
+    records[0] = _CHANUPDATERECORD{};
+    const BlockRead withUnknown = connection->UpdateBlockChannelData(3, channels, records);
+    EXPECT_FALSE(withUnknown.IsWhole());
+    EXPECT_EQ(withUnknown.Came(), 2);
+    EXPECT_DOUBLE_EQ(records[0].value, 0);
 
     // Selector 2 reads the back-up's value.
     Server(2).SetChannelValue(1004, 99);

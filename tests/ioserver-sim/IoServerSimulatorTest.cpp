@@ -100,6 +100,42 @@ TEST_F(IoServerSimulatorTest, UnknownChannelsAreNotAvailable)
     EXPECT_EQ(proxy.SetChannelData(4242, &record), kIoStatusFail);
 }
 
+// The block reads answer the channels the server knows, in order, and skip
+// the others: 570 known of 576 asked are 570 records.
+TEST_F(IoServerSimulatorTest, BlockReadsSkipTheChannelsTheServerDoesNotKnow)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> asked;
+        std::vector<int32_t> answered;
+    };
+    const Case cases[] = {
+        {"all known", {1001, 1002, 1003}, {1001, 1002, 1003}},
+        {"one at the start", {4242, 1001, 1002}, {1001, 1002}},
+        {"one in the middle", {1001, 4242, 1002}, {1001, 1002}},
+        {"one at the end", {1001, 1002, 4242}, {1001, 1002}},
+        {"none known", {4242, 4343}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto asked = static_cast<int32_t>(c.asked.size());
+        std::vector<_CHANUPDATERECORD> values(c.asked.size());
+        int32_t valueCount = -1;
+        ASSERT_EQ(proxy.UpdateBlockChannelData(asked, c.asked.data(), values.data(), &valueCount), kIoStatusOk);
+        std::vector<_CHANTEXTRECORD> configurations(c.asked.size());
+        int32_t configurationCount = -1;
+        ASSERT_EQ(proxy.GetBlockChannelData(0, asked, c.asked.data(), configurations.data(), &configurationCount),
+                  kIoStatusOk);
+        ASSERT_EQ(valueCount, static_cast<int32_t>(c.answered.size()));
+        ASSERT_EQ(configurationCount, valueCount);
+        for (std::size_t k = 0; k < c.answered.size(); ++k) {
+            EXPECT_EQ(values[k].value, simulator.ChannelRecord(c.answered[k])->value) << k;
+            const std::u16string tag(configurations[k].tagName);
+            EXPECT_EQ(std::string(tag.begin() + 2, tag.end()), std::to_string(c.answered[k])) << k;
+        }
+    }
+}
+
 TEST_F(IoServerSimulatorTest, ProfilesFollowTheClock)
 {
     // Ramp 0..10 over 10 s, starting at the clock's whole period.

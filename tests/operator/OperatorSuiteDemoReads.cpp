@@ -1,6 +1,7 @@
-// What the demo's pages read from the simulator as an operator sees it: the
-// symbols, the service date, the EAS panel's page, the last alarms, and a
-// start-up whose diagnostic log names no fault the station does not have.
+// What the demo's pages read from the simulator as an operator sees it: a
+// page with a channel the server does not know, the symbols, the service
+// date, the EAS panel's page, the last alarms, and a start-up whose
+// diagnostic log names no fault the station does not have.
 
 #include "operator/OperatorSuite.h"
 
@@ -8,6 +9,7 @@
 #include "Mimics/DrawingLib/Elements/CheckBox.h"
 #include "Mimics/DrawingLib/Elements/IContainer.h"
 #include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
+#include "Mimics/DrawingLib/Elements/TextBox.h"
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "frame/CMainFrame.h"
 #include "frame/commands/FrameCommands.h"
@@ -87,7 +89,51 @@ std::string LevelOf(const std::string& line)
     return line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
+// The text of the active page's text box whose top left corner is there.
+std::u16string TextAt(float x, float y)
+{
+    std::vector<Drawing::Element*> elements;
+    CollectElements(ActivePageRoot(), elements);
+    for (Drawing::Element* element : elements) {
+        auto* box = dynamic_cast<Drawing::TextBox*>(element);
+        if (box != nullptr && box->GetRect().x == x && box->GetRect().y == y)
+            return std::u16string(box->GetText().View());
+    }
+    return u"no box";
+}
+
+bool ShowsANumber(const std::u16string& text)
+{
+    return !text.empty() && text.find_first_not_of(u"-0123456789.") == std::u16string::npos
+        && text.find_first_of(u"0123456789") != std::u16string::npos;
+}
+
 } // namespace
+
+// The Lubrication page's gear oil pressure names a channel the simulator
+// does not know, and the simulator skips it in its block answers as a server
+// does: the page's other values are shown, that one reads "----", and the
+// diagnostic log names the channel once.
+TEST(OperatorSuite, AChannelTheServerDoesNotKnowBlanksOnlyItself)
+{
+    ASSERT_TRUE(ShowPageThroughStatusBar("Lubrication.vemx")) << ActivePageFile();
+    const auto shown = [] {
+        return ShowsANumber(TextAt(460.0f, 100.0f)) && ShowsANumber(TextAt(460.0f, 160.0f))
+            && TextAt(460.0f, 220.0f) == u"----";
+    };
+    EXPECT_TRUE(WaitFor(shown, kPageWaitMs)) << Joined(ActivePageTexts());
+    Screenshot("demo-reads-unknown-channel");
+    // Some collector ticks later: still shown, and named once.
+    Settle(2000);
+    EXPECT_TRUE(shown()) << Joined(ActivePageTexts());
+    int named = 0;
+    for (const std::string& line : DiagnosticLogLines()) {
+        if (line.find("no current values for channel 1090:") != std::string::npos)
+            ++named;
+    }
+    EXPECT_EQ(named, 1);
+    TakeMet();
+}
 
 TEST(OperatorSuite, TheNavigationAndVariablesPageShowsTheSimulatorsSymbols)
 {

@@ -915,9 +915,15 @@ int32_t IoServerSimulator::ChannelRecords(const IoCallArgs& args, int32_t countI
 {
     const auto* channels = args.Block<const int32_t>(countIndex + 1);
     auto* records = args.Block<Record>(countIndex + 2);
-    const int32_t count = AnswerCount(args.Value<int32_t>(countIndex));
-    for (int32_t i = 0; i < count && records != nullptr; ++i)
-        records[i] = recordOf(channels[i]);
+    const int32_t asked = std::max(0, args.Value<int32_t>(countIndex));
+    const int32_t limit = AnswerCount(asked);
+    // The records carry no channel number: a channel the server does not
+    // know is skipped, and the answer is short by one.
+    int32_t count = 0;
+    for (int32_t i = 0; i < asked && count < limit && records != nullptr && channels != nullptr; ++i) {
+        if (_channels.contains(channels[i]))
+            records[count++] = recordOf(channels[i]);
+    }
     Store(args, countIndex + 3, count);
     return kIoStatusOk;
 }

@@ -199,8 +199,9 @@ private:
     _CHANTEXTRECORD ConfigurationOf(int32_t channelNumber);
     int32_t AnswerCount(int64_t wanted) const;
     void Acknowledge(int32_t channelNumber, uint16_t mask);
-    // Records of the channel numbers a block call names: the count in
-    // argument countIndex, then the numbers, the records and the count answered.
+    // Records of the channel numbers a block call names, of the known ones
+    // only, in order: the count in argument countIndex, then the numbers, the
+    // records and the count answered.
     template <class Record, class RecordOf>
     int32_t ChannelRecords(const IoCallArgs& args, int32_t countIndex, const RecordOf& recordOf);
     // Records of a group's channels from first on, at most capacity of them.

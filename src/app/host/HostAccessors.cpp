@@ -4,6 +4,7 @@
 #include "SystemUtilities/PathMapping.h"
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecords.h"
+#include "connection/UnknownChannels.h"
 #include "connection/VariableRecords.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/RunOnThreadPoolAndWait.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 using Drawing::StringBuffer;
@@ -64,6 +66,26 @@ void ReportWhole(const std::vector<Key>& keys, const std::vector<Record>& record
     }
 }
 
+// Reads the channels in batches of batchSize, leaving out those the server
+// answered no record for; each of those fails for itself alone.
+template <class Record, class Callback, class Read>
+void ReadChannelBatches(UnknownChannels& unknown, const Drawing::IChannelReader::ChannelSet& channels,
+                        std::size_t batchSize, const std::atomic<bool>* keepGoing, const Callback& callback,
+                        std::string_view what, const Read& read)
+{
+    if (channels.empty() || !KeepGoing(keepGoing))
+        return;
+    const UnknownChannels::Admission admission = unknown.Admit(channels);
+    for (const int32_t channel : admission.unknown)
+        callback(E_FAIL, channel, static_cast<const Record*>(nullptr));
+    ForEachBatch(admission.asked, batchSize, keepGoing, [&](const std::vector<int32_t>& batch) {
+        unknown.ReadBatch<Record>(
+            batch, what, read, [&](UnknownChannels::Answer answer, int32_t channel, const Record* record) {
+                callback(answer == UnknownChannels::Answer::Record ? S_OK : E_FAIL, channel, record);
+            });
+    });
+}
+
 // Copies the whole text with its NUL into the field, or nothing when it
 // does not fit.
 bool CopyWhole(const StringBuffer& text, char16_t* field, std::size_t fieldUnits)
@@ -91,7 +113,10 @@ StringBuffer TextOfBytes(const uint8_t* bytes, std::size_t units)
 
 } // namespace
 
-HostAccessors::HostAccessors() = default;
+HostAccessors::HostAccessors()
+    : _unknownChannels("HostAccessors::UpdateBlockChannelData")
+{}
+
 HostAccessors::~HostAccessors() = default;
 
 void HostAccessors::SetAccessorContext(const AccessorContext& context)
@@ -136,29 +161,29 @@ void HostAccessors::UpdateBlockChannelData(const ChannelSet& channels, const std
                                            ChannelUpdateCallback callback)
 {
     const AccessorContext context = Context();
-    ForEachBatch(channels, kChannelUpdatesPerCall, keepGoing, [&](const std::vector<int32_t>& batch) {
-        std::vector<_CHANUPDATERECORD> records(batch.size());
-        const auto asked = static_cast<int32_t>(batch.size());
-        const BlockRead read = context.connection != nullptr
-            ? context.connection->UpdateBlockChannelData(asked, batch.data(), records.data())
-            : BlockRead::Refused(asked);
-        ReportWhole(batch, records, read, callback, [] { return static_cast<const _CHANUPDATERECORD*>(nullptr); });
-    });
+    ReadChannelBatches<_CHANUPDATERECORD>(_unknownChannels, channels, kChannelUpdatesPerCall, keepGoing, callback,
+                                          "current values",
+                                          [&](int32_t asked, const int32_t* batch, _CHANUPDATERECORD* records) {
+                                              return context.connection != nullptr
+                                                  ? context.connection->UpdateBlockChannelData(asked, batch, records)
+                                                  : BlockRead::Refused(asked);
+                                          });
 }
 
 void HostAccessors::GetBlockChannelData(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
                                         ChannelConfigurationCallback callback)
 {
     const AccessorContext context = Context();
-    ForEachBatch(channels, kChannelConfigurationsPerCall, keepGoing, [&](const std::vector<int32_t>& batch) {
-        std::vector<_CHANTEXTRECORD> records(batch.size());
-        const auto asked = static_cast<int32_t>(batch.size());
-        const BlockRead read = context.connection != nullptr
-            ? context.connection->GetBlockChannelData(context.useAltLanguage, asked, batch.data(), records.data())
-            : BlockRead::Refused(asked);
-        ReportWhole(batch, records, read, callback, [] { return static_cast<const _CHANTEXTRECORD*>(nullptr); });
-    });
+    ReadChannelBatches<_CHANTEXTRECORD>(
+        _unknownChannels, channels, kChannelConfigurationsPerCall, keepGoing, callback, "configuration record",
+        [&](int32_t asked, const int32_t* batch, _CHANTEXTRECORD* records) {
+            return context.connection != nullptr
+                ? context.connection->GetBlockChannelData(context.useAltLanguage, asked, batch, records)
+                : BlockRead::Refused(asked);
+        });
 }
+
+void HostAccessors::ReadmitUnknownChannels() { _unknownChannels.Readmit(); }
 
 void HostAccessors::GetChannelTextValue(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
                                         ChannelTextCallback callback)

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Host/ISymbolAccessor.h"
 #include "Mimics/DrawingLib/Host/ITrendReader.h"
 #include "Mimics/DrawingLib/Host/IVariableAccessor.h"
+#include "connection/UnknownChannels.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -64,6 +65,9 @@ public:
                              ChannelConfigurationCallback callback) override;
     void GetChannelTextValue(const ChannelSet& channels, const std::atomic<bool>* keepGoing,
                              ChannelTextCallback callback) override;
+    // The server's configuration changed: the channels it answered no record
+    // for are asked for again.
+    void ReadmitUnknownChannels();
 
     // Waits on a pool thread for the server's answer.
     HRESULT AddVariable(const Drawing::StringBuffer& varName, Drawing::VariableValueType valueType, bool flag1,
@@ -114,6 +118,9 @@ public:
 private:
     AccessorContext Context() const;
 
+    // Channels the server answered no current value or configuration for:
+    // each fails alone, and a batch without them is answered whole.
+    UnknownChannels _unknownChannels;
     mutable std::mutex _contextMutex;
     AccessorContext _context;
     TrendFolders _trendFolders;

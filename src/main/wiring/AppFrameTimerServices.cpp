@@ -183,6 +183,8 @@ bool AppFrameTimerServices::RetryColorTable()
 
 bool AppFrameTimerServices::ReloadServerConfiguration()
 {
+    // A channel the server did not know may be in its new configuration.
+    _app.ReadmitUnknownChannels();
     return _app.GetLifecycle() != nullptr && _app.GetLifecycle()->ReloadServerConfiguration();
 }
 

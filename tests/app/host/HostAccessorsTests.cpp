@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,8 +44,30 @@ protected:
     {
         RoleMethodsFixture::SetUp();
         Start({1});
+        // The server knows the channels the reads ask for: it skips the
+        // others in its block answers.
+        KnowChannels(Channels(kFirstChannel, kKnownChannels), {});
         accessors.SetAccessorContext({connection.get(), kClientId, kScreenNumber, 0});
         ClearCallLogs();
+    }
+
+    static constexpr int32_t kFirstChannel = 2001;
+    static constexpr int32_t kKnownChannels = 600;
+
+    // The test file's channels and these, but for the unknown ones; each
+    // channel's value is its number and its tag "C" and its number.
+    void KnowChannels(const HostAccessors::ChannelSet& channels, const std::set<int32_t>& unknown)
+    {
+        std::ifstream file(ZV_TEST_DATA_DIR "/ioserver/channels.txt");
+        std::ostringstream text;
+        text << file.rdbuf();
+        for (const int32_t channel : channels) {
+            if (!unknown.contains(channel))
+                text << "\n[channel " << channel << "]\ntag = C" << channel << "\nprofile = constant " << channel
+                     << "\n";
+        }
+        std::string error;
+        ASSERT_TRUE(Server(1).LoadChannelText(text.str(), error)) << error;
     }
 
     static HostAccessors::ChannelSet Channels(int32_t first, int32_t count)
@@ -202,15 +226,16 @@ TEST_F(HostAccessorsTest, KeepGoingClearedDuringABatchStopsBeforeTheNext)
     EXPECT_EQ(reported, 576);
 }
 
-// The records of a short answer cannot be told apart by channel: every
-// channel and name of a batch not answered whole fails, in order, without a
-// record; the next whole batch reports each with its own.
-TEST_F(HostAccessorsTest, AShortAnswerFailsEveryKeyOfItsBatch)
+// The records of a short answer cannot be told apart by name: every name
+// of a batch not answered whole fails, in order, without a record; the next
+// whole batch reports each with its own. (A short batch of channels is
+// split: see the test of channels the server does not know.)
+TEST_F(HostAccessorsTest, AShortAnswerFailsEveryNameOfItsBatch)
 {
     const std::atomic<bool> keepGoing{true};
     for (const SetRead& read : SetReads()) {
-        if (read.position == IoPosition::GetChannelTextValue)
-            continue; // no count in its answer
+        if (!read.byName)
+            continue;
         SCOPED_TRACE(read.name);
         Server(1).SetAnswerLimit(static_cast<int32_t>(read.batchSize) - 1);
         const std::vector<Reported> shortAnswer = RunRead(read, read.batchSize, &keepGoing);
@@ -239,6 +264,96 @@ TEST_F(HostAccessorsTest, AShortAnswerFailsEveryKeyOfItsBatch)
     ASSERT_EQ(values.size(), 5u);
     for (const auto& [channel, value] : values)
         EXPECT_DOUBLE_EQ(value, Server(1).ChannelRecord(channel)->value) << channel;
+}
+
+// A server answers the channels it knows and skips the others, so a short
+// answer's records are no channel's: the reader splits the batch until each
+// part answers whole or is one channel. Exactly the unknown channels fail,
+// each alone; the others carry their own records; the next read leaves the
+// unknown ones out and asks for the rest in one call a batch.
+TEST_F(HostAccessorsTest, OnlyTheChannelsTheServerDoesNotKnowFail)
+{
+    const HostAccessors::ChannelSet asked = Channels(kFirstChannel, 576);
+    const std::vector<int32_t> order(asked.begin(), asked.end());
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> unknownAt; // positions in the batch
+    };
+    std::vector<std::size_t> every(order.size());
+    for (std::size_t k = 0; k < every.size(); ++k)
+        every[k] = k;
+    const Case cases[] = {
+        {"no channel", {}},        {"one at the start", {0}}, {"one in the middle", {288}},
+        {"one at the end", {575}}, {"two apart", {17, 401}},  {"every channel", every},
+    };
+    const std::atomic<bool> keepGoing{true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostAccessors fresh;
+        fresh.SetAccessorContext({connection.get(), kClientId, kScreenNumber, 0});
+        std::set<int32_t> unknown;
+        for (const std::size_t at : c.unknownAt)
+            unknown.insert(order[at]);
+        KnowChannels(asked, unknown);
+
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "first read" : "next read");
+            ClearCallLogs();
+            std::set<int32_t> failed;
+            std::set<int32_t> answered;
+            fresh.UpdateBlockChannelData(asked, &keepGoing,
+                                         [&](HRESULT hr, int32_t channel, const _CHANUPDATERECORD* record) {
+                                             if (hr != S_OK) {
+                                                 EXPECT_EQ(record, nullptr);
+                                                 failed.insert(channel);
+                                                 return;
+                                             }
+                                             ASSERT_NE(record, nullptr);
+                                             EXPECT_DOUBLE_EQ(record->value, channel);
+                                             answered.insert(channel);
+                                         });
+            EXPECT_EQ(failed, unknown);
+            EXPECT_EQ(answered.size() + failed.size(), asked.size());
+            std::set<int32_t> tagged;
+            fresh.GetBlockChannelData(
+                asked, &keepGoing, [&](HRESULT hr, int32_t channel, const _CHANTEXTRECORD* record) {
+                    if (hr == S_OK && record != nullptr) {
+                        const std::string tag = "C" + std::to_string(channel);
+                        EXPECT_EQ(std::u16string(record->tagName), std::u16string(tag.begin(), tag.end()));
+                        tagged.insert(channel);
+                    }
+                });
+            EXPECT_EQ(tagged, answered);
+            if (pass == 1) {
+                const auto rest = static_cast<int32_t>(asked.size() - unknown.size());
+                EXPECT_EQ(AskedCounts(IoPosition::UpdateBlockChannelData),
+                          rest == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{rest});
+            }
+        }
+    }
+}
+
+// An unknown channel stays out of the reads until the configuration
+// changes, even when the server comes to know it; then it is asked again.
+TEST_F(HostAccessorsTest, AnUnknownChannelIsAskedAgainWhenTheConfigurationChanges)
+{
+    const HostAccessors::ChannelSet asked = Channels(kFirstChannel, 10);
+    const int32_t missing = kFirstChannel + 4;
+    KnowChannels(asked, {missing});
+    const std::atomic<bool> keepGoing{true};
+    const auto failedOf = [&] {
+        std::set<int32_t> failed;
+        accessors.UpdateBlockChannelData(asked, &keepGoing, [&](HRESULT hr, int32_t channel, const _CHANUPDATERECORD*) {
+            if (hr != S_OK)
+                failed.insert(channel);
+        });
+        return failed;
+    };
+    EXPECT_EQ(failedOf(), std::set<int32_t>{missing});
+    KnowChannels(asked, {});
+    EXPECT_EQ(failedOf(), std::set<int32_t>{missing});
+    accessors.ReadmitUnknownChannels();
+    EXPECT_TRUE(failedOf().empty());
 }
 
 TEST_F(HostAccessorsTest, FailingFirstBatchAndSucceedingSecond)

@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,19 +169,26 @@ TEST_F(HostListReadsTest, FailedAlarmListLeavesEverythingEmptyAndReadsNoRecords)
 }
 
 // A channel's value and configuration are one set: the maps hold both of a
-// channel's records or neither, and a batch not answered whole gives none.
+// channel's records or neither, and a batch not answered whole gives none. A
+// short answer is split until each part answers whole or is one channel: a
+// server that answers at most two records still gives each channel its own,
+// and one it does not know leaves only that channel out.
 TEST_F(HostListReadsTest, ChannelBlocksHoldOnlyWholeRecordSets)
 {
-    const std::vector<int32_t> channels{1001, 1002, 1003};
     struct Case {
         const char* name;
+        std::vector<int32_t> channels;
         std::optional<int32_t> failed;
         std::optional<int32_t> answerLimit;
+        std::set<int32_t> kept;
     };
-    const Case cases[] = {{"whole", std::nullopt, std::nullopt},
-                          {"values failed", IoPosition::UpdateBlockChannelData, std::nullopt},
-                          {"configurations failed", IoPosition::GetBlockChannelData, std::nullopt},
-                          {"short", std::nullopt, 2}};
+    const std::vector<int32_t> known{1001, 1002, 1003};
+    const std::set<int32_t> all{1001, 1002, 1003};
+    const Case cases[] = {{"whole", known, std::nullopt, std::nullopt, all},
+                          {"values failed", known, IoPosition::UpdateBlockChannelData, std::nullopt, {}},
+                          {"configurations failed", known, IoPosition::GetBlockChannelData, std::nullopt, {}},
+                          {"at most two records an answer", known, std::nullopt, 2, all},
+                          {"one channel unknown", {1001, 4242, 1003}, std::nullopt, std::nullopt, {1001, 1003}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.failed)
@@ -189,16 +197,17 @@ TEST_F(HostListReadsTest, ChannelBlocksHoldOnlyWholeRecordSets)
         HostListReads::ChannelUpdateRecords values;
         HostListReads::ChannelConfigurationRecords configurations;
         Stale(values, configurations);
-        EXPECT_EQ(Host().ReadChannelBlocks(channels, values, configurations), S_OK);
-        const bool whole = !c.failed && !c.answerLimit;
-        EXPECT_EQ(values.size(), whole ? 3u : 0u);
-        EXPECT_EQ(configurations.size(), values.size());
+        EXPECT_EQ(Host().ReadChannelBlocks(c.channels, values, configurations), S_OK);
+        std::set<int32_t> kept;
         for (const auto& [channel, record] : values) {
             SCOPED_TRACE(channel);
+            kept.insert(channel);
             EXPECT_DOUBLE_EQ(record.value, Server(1).ChannelRecord(channel)->value);
             EXPECT_EQ(configurations.count(channel), 1u);
         }
-        if (whole) {
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(configurations.size(), values.size());
+        if (c.kept.contains(1002)) {
             EXPECT_EQ(TagOf(configurations.at(1002)), u"PT1002");
         }
         if (c.failed)

@@ -360,6 +360,32 @@ TEST_F(AppFrameTimerServicesTest, UsableConnectionAndSaveChangesStatusComeFromTh
     EXPECT_FALSE(services.ReloadServerConfiguration());
 }
 
+// A channel the server does not know is left out of the host's channel
+// reads until the server's configuration changes: the frame's check of the
+// save-changes words announces it, and the channel is asked for again.
+TEST_F(AppFrameTimerServicesTest, AConfigurationChangeAsksAgainForTheChannelsTheServerDidNotKnow)
+{
+    app->SetAccessorContext({connection.get(), 0, 0, 0});
+    const Drawing::IChannelReader::ChannelSet channels{1001, 4242};
+    const std::atomic<bool> keepGoing{true};
+    const auto readCalls = [&] {
+        Server(1).ClearCallLog();
+        app->UpdateBlockChannelData(channels, &keepGoing, [](HRESULT, int32_t, const _CHANUPDATERECORD*) {});
+        return CallsOf(1, IoPosition::UpdateBlockChannelData);
+    };
+    // Both asked, then each alone; then 1001 alone.
+    EXPECT_EQ(readCalls(), 3);
+    EXPECT_EQ(readCalls(), 1);
+    SaveChangesStatus status{};
+    Server(1).SetSaveChangesStatus(status);
+    frame->HandleTimerPart4();
+    EXPECT_EQ(readCalls(), 1);
+    status.configuration = 5;
+    Server(1).SetSaveChangesStatus(status);
+    frame->HandleTimerPart4();
+    EXPECT_EQ(readCalls(), 3);
+}
+
 // The server holds the cluster's horn question as long as a call may take:
 // the poller's stop (Stop Horn, the border's, the exit) leaves the call in
 // hand instead of holding the GUI thread until it ends.

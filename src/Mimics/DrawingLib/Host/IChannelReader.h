@@ -15,8 +15,9 @@ struct _CHANNELRDTEXT;
 namespace Drawing {
 
 // The host's bulk reads of channel records for the channel collector. Each
-// read cuts the set into batches, makes one server call per batch and
-// reports every channel once, in the set's order, on the calling thread.
+// read cuts the set into batches, makes one server call per batch (more
+// where a short answer is split to find the channels the server does not
+// know) and reports every channel once, on the calling thread.
 // The keep-going flag belongs to the caller, who may clear it from another
 // thread to stop before the next batch. A record passed to a callback lives
 // only for that call; one delivered with a failure code must not be read.
