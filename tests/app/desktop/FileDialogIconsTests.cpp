@@ -113,7 +113,7 @@ TEST(FileDialogIconsTest, GlyphsTakeTheTextColourOnADimmedFaceOnly)
 // blank discs and squares: each glyph turned into one colour lost the arrow
 // or the marks drawn on its disc or square. Recoloured, the glyph keeps its
 // parts apart on the dimmed face: what was light in it stands 3:1 from what
-// was dark, and its strongest part 4.5:1 from the face.
+// was dark, and its strongest part reads at least 4.5:1 on the face.
 TEST(FileDialogIconsTest, EachGlyphKeepsItsPartsApartOnADimmedFace)
 {
     TestSupport::EnsureQtApplication();
