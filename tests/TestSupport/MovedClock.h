@@ -3,7 +3,9 @@
 // A test case run again in a child process of its own binary under the
 // preloaded libfaketime, as the operator runs move the PC's clock: the wall
 // clock and the monotonic clock (which the library moves with it) start 400
-// days back, and the case steps both back again while it runs. The kernel's
+// days ahead, and the case steps both back while it runs. Not back: a
+// monotonic clock moved back past the machine's start reads negative, and
+// gRPC takes every deadline on it for past. The kernel's
 // own clock, read past the library, measures how long a step of the case
 // really took.
 
@@ -34,7 +36,7 @@ extern char** environ;
 
 namespace movedclock {
 
-constexpr int64_t kStartOffsetSeconds = -400LL * 24 * 3600;
+constexpr int64_t kStartOffsetSeconds = 400LL * 24 * 3600;
 constexpr const char* kStepFileVariable = "ZV_MOVED_CLOCK_FILE";
 
 inline const char* StepFile() { return std::getenv(kStepFileVariable); }

@@ -50,8 +50,10 @@ TEST_P(GrpcTransportStopTest, EndingTheTransportWhileItsWatcherWaitsOnTheLinkRet
     const std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
     ASSERT_NE(port, 0);
 
+    // The open's time-out leaves room for a loaded machine: the library
+    // reads its clock file at every clock read.
     auto transport = std::make_unique<GrpcIoTransport>(
-        GrpcIoTransport::Settings{"127.0.0.1", static_cast<uint16_t>(port), 300, 5000});
+        GrpcIoTransport::Settings{"127.0.0.1", static_cast<uint16_t>(port), 5000, 5000});
     ASSERT_TRUE(transport->Connect());
     // The watcher is inside its wait on the link; then the clock is stepped
     // back, as the station sets its clock from its servers.

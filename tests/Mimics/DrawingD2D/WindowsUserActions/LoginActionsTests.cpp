@@ -119,8 +119,9 @@ TEST_F(LoginActionsTest, AcceptedAndRefusedLoginsAreLoggedAsWhatTheyWere)
     Click(1);
     EXPECT_FALSE(session->IsLoggedIn());
     EXPECT_EQ(Boxes(), std::vector<std::u16string>{std::u16string(IUserDirectory::kUnknownUserText)});
-    // A refusal is logged as one, under nobody: it logged the operator out.
-    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"----", 0, "User Login Refused: Operator"}}));
+    // A refusal is logged as one, under the operator it logged out: the name
+    // goes only with the first entry made while logged out.
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Operator", 0, "User Login Refused: Operator"}}));
     EXPECT_TRUE(Messages().empty());
 
     // Later actions go under nobody, who is logged in now.
@@ -143,7 +144,7 @@ TEST_F(LoginActionsTest, TheDialogLoginNamesTheUserItLoggedIn)
     dialog->password = u"wrong";
     Click(2);
     EXPECT_FALSE(session->IsLoggedIn());
-    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"----", 0, "User Login Refused"}}));
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Supervisor1", 0, "User Login Refused"}}));
     Click(3);
     EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"----", 0, "User Logged Out: ----"}}));
 }

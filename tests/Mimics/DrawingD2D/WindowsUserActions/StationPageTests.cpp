@@ -129,9 +129,9 @@ TEST_F(StationPageTest, EachButtonDoesWhatItSaysAndIsLogged)
     NewLogEntries();
 
     // No login dialog here: the session refuses, and the attempt is logged
-    // as a refusal under nobody.
+    // as a refusal under the operator logged in before it.
     Click(kLoginDialog);
-    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"----", 0, "User Login Refused"}}));
+    EXPECT_EQ(NewLogEntries(), (std::vector<LogLine>{{"Operator", 0, "User Login Refused"}}));
     Click(kLoginOperator);
     NewLogEntries();
     // The program's exit, which this host does not run.
