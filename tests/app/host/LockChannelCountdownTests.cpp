@@ -220,4 +220,32 @@ TEST_F(LockChannelCountdownTest, AZeroRefusedAtAServerSwitchReachesTheServerThat
     EXPECT_TRUE(WrittenValues(Server(2)).empty());
 }
 
+// The server that took the lock lost when the switch lets go: the server
+// chosen takes the 0, and the station holds it and its lock of the channel
+// until the lost one comes back and takes it too.
+TEST_F(LockChannelCountdownTest, AZeroForALostServerWaitsUntilItComesBack)
+{
+    Start({2});
+    connection->EnterRedundancyMode();
+    connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 0);
+    ASSERT_EQ(host->SetChannelLock(kChannel, 10), S_OK);
+    ASSERT_TRUE(Server(2).SetChannelValue(kChannel, 10.0));
+    countdown->AddOneSecondTask(kChannel, 10);
+    pinger.SetReachable(Address(1), false);
+    RunCycle(1);
+    host->GetHeldControls().EndAll();
+    connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 1);
+    scheduler.AdvanceBy(2000);
+    EXPECT_EQ(Server(2).ChannelRecord(kChannel)->value, 0.0);
+    EXPECT_EQ(Server(1).ChannelRecord(kChannel)->value, 10.0);
+    EXPECT_EQ(host->GetLockedChannels().count(kChannel), 1u);
+    EXPECT_TRUE(host->GetHeldControls().AnyHeld());
+    pinger.SetReachable(Address(1), true);
+    RunCycle(1);
+    scheduler.AdvanceBy(1000);
+    EXPECT_EQ(Server(1).ChannelRecord(kChannel)->value, 0.0);
+    EXPECT_EQ(host->GetLockedChannels().count(kChannel), 0u);
+    EXPECT_FALSE(host->GetHeldControls().AnyHeld());
+}
+
 } // namespace
