@@ -605,6 +605,18 @@ HRESULT CZentavialApp::SetChannelLock(int32_t channelNumber, int32_t seconds)
     return ValueWrites().SetChannelLock(channelNumber, seconds, _lockedChannels);
 }
 
+int32_t CZentavialApp::PressServer() { return ValueWrites().PressServer(); }
+
+HRESULT CZentavialApp::WriteRelease(int32_t pressServer, int32_t channelNumber, float value)
+{
+    return ValueWrites().WriteRelease(pressServer, channelNumber, value);
+}
+
+HRESULT CZentavialApp::ReleaseChannelLock(int32_t pressServer, int32_t channelNumber)
+{
+    return ValueWrites().ReleaseChannelLock(pressServer, channelNumber, _lockedChannels);
+}
+
 void CZentavialApp::ReportRefusedRelease(int32_t channelNumber, double value)
 {
     std::ostringstream text;

@@ -196,6 +196,9 @@ public:
     HRESULT SetChannelValue(int32_t channelNumber, double value) override;
     HRESULT SetChannelValueDouble(int32_t channelNumber, double value) override;
     HRESULT SetChannelLock(int32_t channelNumber, int32_t seconds) override;
+    int32_t PressServer() override;
+    HRESULT WriteRelease(int32_t pressServer, int32_t channelNumber, float value) override;
+    HRESULT ReleaseChannelLock(int32_t pressServer, int32_t channelNumber) override;
     // In the diagnostic log.
     void ReportRefusedRelease(int32_t channelNumber, double value) override;
     void LoadTranslationTable() override;

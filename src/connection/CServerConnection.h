@@ -160,6 +160,11 @@ public:
 
     // --- writes, variables, symbols, authentication and operator log ---
     bool SetChannelData(int32_t channelNumber, const _CHANUPDATERECORD& record);
+    // The server a channel write reaches now: the preferred one's slot while
+    // the station prefers one, else 0 (every usable main and back-up server).
+    int32_t WritingSlot() const;
+    // One write to the slot; false without a usable connection to it.
+    bool SetChannelDataAtSlot(int32_t slotNumber, int32_t channelNumber, const _CHANUPDATERECORD& record);
     bool SetChannelSkip(int32_t channelNumber, int32_t skipState);
     bool SetDynamicText(const DynamicTextRecord& record);
     bool SetReplayServerSingleFile(std::u16string_view replayFile);

@@ -66,6 +66,20 @@ bool CServerConnection::SetChannelData(int32_t channelNumber, const _CHANUPDATER
     return _calls->SetChannelData(channelNumber, &record).ok;
 }
 
+int32_t CServerConnection::WritingSlot() const
+{
+    const int32_t preferred = GetPreferredServer();
+    return IsRedundancyMode() && preferred >= 0 ? preferred + 1 : 0;
+}
+
+bool CServerConnection::SetChannelDataAtSlot(int32_t slotNumber, int32_t channelNumber, const _CHANUPDATERECORD& record)
+{
+    if (!IsSlotSelected(slotNumber, kSelectAny, ServerTestKind::Usable))
+        return false;
+    const IoServerCalls::SlotAnswer answer = _calls->SetChannelDataAtSlot(slotNumber, channelNumber, &record);
+    return answer.inTime && answer.status == 0;
+}
+
 bool CServerConnection::SetChannelSkip(int32_t channelNumber, int32_t skipState)
 {
     return _calls->SetChannelSkip(channelNumber, skipState).ok;

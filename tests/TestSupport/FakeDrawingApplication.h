@@ -439,6 +439,9 @@ public:
     }
     HRESULT SetChannelValueDouble(int32_t channel, double value) override { return SetChannelValue(channel, value); }
     HRESULT SetChannelLock(int32_t, int32_t) override { return E_FAIL; }
+    int32_t PressServer() override { return 0; }
+    HRESULT WriteRelease(int32_t, int32_t channel, float value) override { return SetChannelValue(channel, value); }
+    HRESULT ReleaseChannelLock(int32_t, int32_t channel) override { return SetChannelLock(channel, 0); }
     void ReportRefusedRelease(int32_t, double) override {}
     void LoadTranslationTable() override {}
     void ReleaseTranslationTable() override {}

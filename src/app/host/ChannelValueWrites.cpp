@@ -3,6 +3,7 @@
 #include "connection/CServerConnection.h"
 #include "connection/ChannelRecordWrites.h"
 #include "connection/ChannelRecords.h"
+#include "connection/ServerSelector.h"
 
 namespace {
 
@@ -90,4 +91,54 @@ HRESULT ChannelValueWrites::SetChannelLock(int32_t channelNumber, int32_t second
     else if (seconds == 0)
         lockedChannels.erase(channelNumber);
     return S_OK;
+}
+
+int32_t ChannelValueWrites::PressServer() const
+{
+    return _services.connection != nullptr ? _services.connection->WritingSlot() : 0;
+}
+
+HRESULT ChannelValueWrites::WriteAtSlot(int32_t slotNumber, int32_t channelNumber, double value)
+{
+    _CHANUPDATERECORD record{};
+    if (!_services.connection->UpdateChannelData(channelNumber, record, slotNumber))
+        return E_FAIL;
+    ChannelRecordWrites::SetValue(record, value);
+    return _services.connection->SetChannelDataAtSlot(slotNumber, channelNumber, record) ? S_OK : E_FAIL;
+}
+
+HRESULT ChannelValueWrites::WriteRelease(int32_t pressServer, int32_t channelNumber, float value)
+{
+    HRESULT hr = SetChannelValue(channelNumber, value);
+    if (_services.connection == nullptr)
+        return hr;
+    // Outside the preferred-server mode the write reached every server a
+    // press could have.
+    const int32_t now = _services.connection->WritingSlot();
+    if (now == 0 || pressServer == now)
+        return hr;
+    for (int32_t slot = CServerConnection::kMainSlot; slot <= CServerConnection::kLocalSlot; ++slot) {
+        if (slot == now)
+            continue;
+        if (pressServer != 0 && slot != pressServer)
+            continue;
+        // A press written to every server: it cannot be told whether one
+        // without a connection took it.
+        if (pressServer == 0
+            && (slot == CServerConnection::kLocalSlot
+                || !_services.connection->IsSlotSelected(slot, kSelectAny, ServerTestKind::Usable)))
+            continue;
+        if (WriteAtSlot(slot, channelNumber, static_cast<double>(value)) != S_OK)
+            hr = E_FAIL;
+    }
+    return hr;
+}
+
+HRESULT ChannelValueWrites::ReleaseChannelLock(int32_t pressServer, int32_t channelNumber,
+                                               LockedChannelMap& lockedChannels)
+{
+    const HRESULT hr = WriteRelease(pressServer, channelNumber, 0.0F);
+    if (hr == S_OK)
+        lockedChannels.erase(channelNumber);
+    return hr;
 }

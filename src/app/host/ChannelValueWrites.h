@@ -42,10 +42,24 @@ public:
     // channel into the table (seconds > 0, an entry already there stays) or
     // removes it (0).
     HRESULT SetChannelLock(int32_t channelNumber, int32_t seconds, LockedChannelMap& lockedChannels);
+    // The server a write reaches now (CServerConnection::WritingSlot), to be
+    // handed back with the release of the press it writes; 0 without a
+    // connection.
+    int32_t PressServer() const;
+    // A release (a pulse's second value) of a press written when
+    // PressServer answered pressServer: written as SetChannelValue writes,
+    // and also to the server that took the press where a server switch has
+    // since moved the writes away from it (a press written to every server,
+    // to each one connected). S_OK only when each took it: the press's
+    // server without a connection takes nothing and the release waits for it.
+    HRESULT WriteRelease(int32_t pressServer, int32_t channelNumber, float value);
+    // The same for a lock's 0, which then ends the station's lock of the channel.
+    HRESULT ReleaseChannelLock(int32_t pressServer, int32_t channelNumber, LockedChannelMap& lockedChannels);
 
 private:
     HRESULT Write(int32_t channelNumber, double value);
     HRESULT WriteRecord(int32_t channelNumber, _CHANUPDATERECORD& record, double value);
+    HRESULT WriteAtSlot(int32_t slotNumber, int32_t channelNumber, double value);
 
     Services _services;
 };

@@ -34,6 +34,7 @@ void LockChannelCountdown::AddOneSecondTask(int32_t channelNumber, int32_t secon
     record->owner = this;
     record->_counter = seconds;
     record->channelNumber = channelNumber;
+    record->pressServer = _host.PressServer();
     record->timer
         = _scheduler.CreateTimer(&LockChannelCountdown::OnTimer, record.get(), kTickIntervalMs, kCountdownTimerFlag);
     List(std::move(record));
@@ -93,7 +94,7 @@ void LockChannelCountdown::Tick(LockCountdownRecord* record)
 
 bool LockChannelCountdown::WriteRelease(LockCountdownRecord& record)
 {
-    if (_host.SetChannelLock(record.channelNumber, 0) >= 0)
+    if (_host.ReleaseChannelLock(record.pressServer, record.channelNumber) >= 0)
         return true;
     if (!std::exchange(record.releaseRefused, true))
         _host.ReportRefusedRelease(record.channelNumber, 0.0);

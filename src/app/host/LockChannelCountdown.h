@@ -43,6 +43,8 @@ private:
         LockChannelCountdown* owner = nullptr;
         int32_t _counter = 0;
         int32_t channelNumber = 0;
+        // The server the lock was written to: its 0 is due there.
+        int32_t pressServer = 0;
         bool releaseRefused = false;
         std::unique_ptr<Drawing::ITimerHandle> timer;
         Drawing::HeldControls::Hold hold;

@@ -2,6 +2,7 @@
 
 #include "TestSupport/ManualScheduler.h"
 #include "TestSupport/RecordingFatalReporter.h"
+#include "TestSupport/ServerSwitchKeyForTests.h"
 #include "app/CZentavialApp.h"
 #include "app/ChannelWriteLog.h"
 #include "app/TestAppServices.h"
@@ -185,6 +186,65 @@ TEST_F(LockChannelCountdownTest, AZeroRefusedWhenTheStationLetsGoIsWrittenAgain)
     EXPECT_EQ(WrittenValues(Server(1)), (std::vector<double>{0.0}));
     EXPECT_EQ(host->GetLockedChannels().count(kChannel), 0u);
     EXPECT_EQ(countdown->RunningCount(), 0u);
+    EXPECT_FALSE(host->GetHeldControls().AnyHeld());
+}
+
+// A 0 refused when a server switch lets go of everything is written again
+// to the server that took the lock as well as to the one chosen, until each
+// took it: the pair's two servers both end unlocked.
+TEST_F(LockChannelCountdownTest, AZeroRefusedAtAServerSwitchReachesTheServerThatTookTheLock)
+{
+    Start({2});
+    connection->EnterRedundancyMode();
+    connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 0);
+    ASSERT_EQ(host->SetChannelLock(kChannel, 10), S_OK);
+    // The pair's back-up holds the lock as the main one does.
+    ASSERT_TRUE(Server(2).SetChannelValue(kChannel, 10.0));
+    countdown->AddOneSecondTask(kChannel, 10);
+    for (const int32_t slot : {1, 2})
+        Server(slot).SetForcedStatus(IoPosition::SetChannelData, E_FAIL);
+    host->GetHeldControls().EndAll();
+    connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 1);
+    scheduler.AdvanceBy(2000);
+    EXPECT_EQ(host->GetLockedChannels().count(kChannel), 1u);
+    for (const int32_t slot : {1, 2})
+        Server(slot).ClearForcedStatus(IoPosition::SetChannelData);
+    scheduler.AdvanceBy(1000);
+    for (const int32_t slot : {1, 2})
+        EXPECT_EQ(Server(slot).ChannelRecord(kChannel)->value, 0.0) << "server " << slot;
+    EXPECT_EQ(host->GetLockedChannels().count(kChannel), 0u);
+    EXPECT_FALSE(host->GetHeldControls().AnyHeld());
+    ClearCallLogs();
+    scheduler.AdvanceBy(3000);
+    EXPECT_TRUE(WrittenValues(Server(1)).empty());
+    EXPECT_TRUE(WrittenValues(Server(2)).empty());
+}
+
+// The server that took the lock lost when the switch lets go: the server
+// chosen takes the 0, and the station holds it and its lock of the channel
+// until the lost one comes back and takes it too.
+TEST_F(LockChannelCountdownTest, AZeroForALostServerWaitsUntilItComesBack)
+{
+    Start({2});
+    connection->EnterRedundancyMode();
+    connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 0);
+    ASSERT_EQ(host->SetChannelLock(kChannel, 10), S_OK);
+    ASSERT_TRUE(Server(2).SetChannelValue(kChannel, 10.0));
+    countdown->AddOneSecondTask(kChannel, 10);
+    pinger.SetReachable(Address(1), false);
+    RunCycle(1);
+    host->GetHeldControls().EndAll();
+    connection->SetPreferredServer(ServerSwitchKeyForTests::Key(), 1);
+    scheduler.AdvanceBy(2000);
+    EXPECT_EQ(Server(2).ChannelRecord(kChannel)->value, 0.0);
+    EXPECT_EQ(Server(1).ChannelRecord(kChannel)->value, 10.0);
+    EXPECT_EQ(host->GetLockedChannels().count(kChannel), 1u);
+    EXPECT_TRUE(host->GetHeldControls().AnyHeld());
+    pinger.SetReachable(Address(1), true);
+    RunCycle(1);
+    scheduler.AdvanceBy(1000);
+    EXPECT_EQ(Server(1).ChannelRecord(kChannel)->value, 0.0);
+    EXPECT_EQ(host->GetLockedChannels().count(kChannel), 0u);
     EXPECT_FALSE(host->GetHeldControls().AnyHeld());
 }
 

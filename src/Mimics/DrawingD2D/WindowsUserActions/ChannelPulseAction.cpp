@@ -72,6 +72,7 @@ void ChannelPulseAction::Execute(IDrawingApplication* application, IPlayWindow*,
     IEditorZentavialApplication& host = ZentavialHostOf(application);
     _application = &host;
     const float first = FirstValue();
+    _pressServer = host.PressServer();
     const HRESULT hr = host.SetChannelValue(static_cast<int32_t>(_channelNumber), first);
     if (hr < 0)
         ThrowWriteFailed(hr, first);
@@ -106,7 +107,8 @@ void ChannelPulseAction::EndPulse(bool lastChance)
     // Only while the host that took the first write still serves the pages:
     // at shutdown it may be half gone.
     if (_application != nullptr && Application == _application
-        && _application->SetChannelValue(static_cast<int32_t>(_channelNumber), _secondValue) < 0 && !lastChance) {
+        && _application->WriteRelease(_pressServer, static_cast<int32_t>(_channelNumber), _secondValue) < 0
+        && !lastChance) {
         HoldRefusedRelease();
         return;
     }

@@ -63,6 +63,8 @@ private:
     std::unique_ptr<ITimerHandle> _timerHandle;
     IEditorZentavialApplication* _application = nullptr;
     float _secondValue = 0.0f;
+    // The server the first value was written to: the second is due there.
+    int32_t _pressServer = 0;
     // The second value was refused: the timer writes it again.
     bool _releaseRefused = false;
     // Held from the first write until the second.

@@ -88,6 +88,7 @@ void LockChannelClickAction::Execute(IDrawingApplication* application, IPlayWind
     }
     IEditorZentavialApplication& host = ZentavialHostOf(application);
     _application = &host;
+    _pressServer = host.PressServer();
     const HRESULT hr = host.SetChannelLock(static_cast<int32_t>(_channelNumber), static_cast<int32_t>(_lockDuration));
     if (hr < 0) {
         throw Exception(StringBuffer::MakeFormatted(u"Could not write value %u to channel %u (%s).", _lockDuration,
@@ -197,7 +198,8 @@ void LockChannelClickAction::Stop(bool mayHandOver, bool lastChance)
 void LockChannelClickAction::WriteRelease(bool lastChance)
 {
     IEditorZentavialApplication* host = LiveHost();
-    if (host != nullptr && host->SetChannelLock(static_cast<int32_t>(_channelNumber), 0) < 0 && !lastChance) {
+    if (host != nullptr && host->ReleaseChannelLock(_pressServer, static_cast<int32_t>(_channelNumber)) < 0
+        && !lastChance) {
         HoldRefusedRelease(*host);
         return;
     }

@@ -83,6 +83,8 @@ private:
     bool _restarting = false;
     // The 0 was refused: the timer writes it again.
     bool _releaseRefused = false;
+    // The server the lock was written to: its 0 is due there.
+    int32_t _pressServer = 0;
     // The lock's end redraws its button once the 0 is taken.
     bool _completeOnRelease = false;
     // Held while a refused 0 waits: the page may go first.

@@ -142,6 +142,16 @@ public:
     virtual HRESULT RequestStopHorn() = 0;
     // Writes the lock seconds to the channel and keeps the locked channels.
     virtual HRESULT SetChannelLock(int32_t channelNumber, int32_t seconds) = 0;
+    // The server a write reaches now, kept by a press to hand back with its
+    // release.
+    virtual int32_t PressServer() = 0;
+    // A release of a press written when PressServer answered pressServer
+    // (a pulse's second value; a lock's 0, which also ends the station's
+    // lock of the channel): written as SetChannelValue writes and also to
+    // the server that took the press, where a server switch has since moved
+    // the writes away from it; it fails unless each took it.
+    virtual HRESULT WriteRelease(int32_t pressServer, int32_t channelNumber, float value) = 0;
+    virtual HRESULT ReleaseChannelLock(int32_t pressServer, int32_t channelNumber) = 0;
     // A release the server refused (a pulse's second value, a lock's 0),
     // said once: its owner holds it and writes it again at each tick.
     virtual void ReportRefusedRelease(int32_t channelNumber, double value) = 0;

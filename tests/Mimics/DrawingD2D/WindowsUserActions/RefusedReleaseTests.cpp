@@ -75,6 +75,14 @@ TEST_F(RefusedReleaseTest, ARefusedReleaseIsWrittenAgainUntilEveryServerHoldsIt)
         // The server the station writes to once the release is due.
         int32_t writtenTo = 1;
     } holds[] = {
+        {"a pulse stopped by a server switch", "<PulseChannelClickAction ChannelNumber=\"601\" PulseLength=\"30000\"/>",
+         kPulsed, 1.0, 0.0, false,
+         [&] {
+             // The pair's back-up holds the output as the main one does.
+             ASSERT_TRUE(Server(2).SetChannelValue(kPulsed, 1.0));
+             selection->SelectServer(1);
+         },
+         2},
         {"a pulse high", "<PulseChannelClickAction ChannelNumber=\"601\"/>", kPulsed, 1.0, 0.0, false,
          [this] { scheduler.AdvanceBy(1000); }},
         {"a pulse low", "<PulseChannelClickAction ChannelNumber=\"601\" PulseType=\"pulsetypelow\"/>", kPulsed, 0.0,
@@ -138,13 +146,10 @@ TEST_F(RefusedReleaseTest, ARefusedReleaseIsWrittenAgainUntilEveryServerHoldsIt)
             if (refusal.refusal == Refusal::UntilEveryServerIsLost)
                 Reach(true);
             scheduler.AdvanceBy(kTickMs);
-            // A server switch leaves the release to the server chosen: the
-            // station writes only to the server it prefers.
-            for (const int32_t slot : {1, 2}) {
-                if (hold.writtenTo == 1 || slot == hold.writtenTo) {
-                    EXPECT_EQ(Value(slot, hold.channel), hold.release) << "server " << slot;
-                }
-            }
+            // Through a server switch the release reaches the server that
+            // took the press as well as the one chosen.
+            for (const int32_t slot : {1, 2})
+                EXPECT_EQ(Value(slot, hold.channel), hold.release) << "server " << slot;
             EXPECT_EQ(app->GetLockedChannels().count(kLocked), 0u);
             EXPECT_FALSE(app->GetHeldControls().AnyHeld());
             EXPECT_EQ(app->refusedReleases, (std::vector<std::pair<int32_t, double>>{{hold.channel, hold.release}}))
