@@ -11,13 +11,16 @@
 
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <netinet/in.h>
 #include <sstream>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -150,6 +153,8 @@ OperatorStation::~OperatorStation()
         _chatServer->kill();
         _chatServer->waitForFinished(kStartWaitMs);
     }
+    if (_silentChatListener >= 0)
+        ::close(_silentChatListener);
     std::error_code ignored;
     if (!_work.empty())
         fs::remove_all(_work, ignored);
@@ -506,6 +511,30 @@ void OperatorStation::StopIoServer()
 bool OperatorStation::IoServerRunning() const
 {
     return _ioServer != nullptr && _ioServer->state() == QProcess::Running;
+}
+
+bool OperatorStation::SilenceChatServer(std::string& error)
+{
+    if (_chatServer != nullptr) {
+        _chatServer->kill();
+        _chatServer->waitForFinished(kStartWaitMs);
+        _chatServer.reset();
+    }
+    // The kernel completes each connection into the listener's backlog:
+    // nothing accepts them, so the client's channel never hears a frame.
+    _silentChatListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    ::setsockopt(_silentChatListener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(5001);
+    if (_silentChatListener < 0 || ::inet_pton(AF_INET, _chatAddress.c_str(), &address.sin_addr) != 1
+        || ::bind(_silentChatListener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::listen(_silentChatListener, 64) != 0) {
+        error = "cannot listen on the messaging server's address " + _chatAddress;
+        return false;
+    }
+    return true;
 }
 
 bool OperatorStation::StartChatServer(std::string& error)

@@ -95,6 +95,10 @@ public:
     // The station's settings file.
     std::filesystem::path StationIniPath() const;
     std::string ChatAddress() const { return _chatAddress; }
+    // Ends the messaging server and leaves its address to a listener that
+    // takes every connection and never says a word, as a hung server does;
+    // false with the reason in error.
+    bool SilenceChatServer(std::string& error);
     // The bus of the suite's own that the program takes for the system bus,
     // where a stand-in for the session manager may answer its power-off;
     // empty when none could be started, and the station then allows no
@@ -137,6 +141,7 @@ private:
     std::string _chatAddress;
     std::unique_ptr<QProcess> _ioServer;
     std::unique_ptr<QProcess> _chatServer;
+    int _silentChatListener = -1;
     std::unique_ptr<QProcess> _backupServer;
     std::unique_ptr<QProcess> _systemBus;
     QString _systemBusAddress;

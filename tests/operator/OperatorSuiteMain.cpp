@@ -2,6 +2,7 @@
 // from its event loop once the main window is up, and end the loop when
 // they are done.
 #include "SystemUtilities/ComputerName.h"
+#include "TestSupport/MovedClock.h"
 #include "app/FatalErrorReporting.h"
 #include "dialogs/CConnectConfigDlg.h"
 #include "main/Program.h"
@@ -90,8 +91,51 @@ void PreloadIniOpenFailure(char** argv)
 #endif
 }
 
+// --moved-clock: runs again under the preloaded libfaketime, the wall clock
+// moved as a moved-clock unit case moves it (TestSupport/MovedClock.h), with
+// the file its steps write; the servers the station starts run under it
+// too. The monotonic clock stays the kernel's: the library moves it onto
+// the wall clock's count, which the C library's timed waits on the steady
+// clock (pthread_cond_clockwait, not moved by the library) then wait for
+// for good, and the program would never get past its start. False where
+// the library is missing.
+bool RunUnderMovedClock(char** argv)
+{
+    if (movedclock::InMovedRun())
+        return true;
+    const std::string library = movedclock::FakeTimeLibrary();
+    if (library.empty())
+        return false;
+    const std::string file
+        = (std::filesystem::temp_directory_path() / ("zv-moved-clock-" + std::to_string(::getpid()))).string();
+    movedclock::WriteOffset(file, movedclock::kStartOffsetSeconds);
+    std::string preload = library;
+    if (const char* before = std::getenv("LD_PRELOAD"); before != nullptr && *before != '\0')
+        preload += ":" + std::string(before);
+    ::setenv("LD_PRELOAD", preload.c_str(), 1);
+    ::setenv("FAKETIME_TIMESTAMP_FILE", file.c_str(), 1);
+    ::setenv("FAKETIME_NO_CACHE", "1", 1);
+    ::setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
+    ::setenv(movedclock::kStepFileVariable, file.c_str(), 1);
+    ::execv("/proc/self/exe", argv);
+    return false;
+}
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+#ifdef ZV_MOVED_CLOCK_SANITIZED
+        // A sanitizer's runtime intercepts what the preloaded library does.
+        if (std::strcmp(argv[i], "--moved-clock") == 0) {
+            std::printf("operator suite: a sanitizer build runs no moved clock: skipped\n");
+            return kSkipped;
+        }
+#endif
+        if (std::strcmp(argv[i], "--moved-clock") == 0 && !RunUnderMovedClock(argv)) {
+            std::fprintf(stderr, "operator suite: libfaketime is missing: run scripts/install-deps.sh\n");
+            return 1;
+        }
+    }
     PreloadIniOpenFailure(argv);
     // A run that dies of a fault (a check that aborts, a call on an object
     // on its way out) names the failing thread's frames in its log.
@@ -104,6 +148,7 @@ int main(int argc, char** argv)
     // through changes, its own run.
     // --quit-station: the demo station that allows no machine changes,
     // ended by its last step, its own run.
+    // --moved-clock: the demo station under a moved clock, its own run.
     // --x-screen N: on screen N of the virtual X display that the test
     // script started (ZV_TEST_XDISPLAY), instead of offscreen.
     // --x-display-of NAME: the display named by ZV_TEST_XDISPLAY_<NAME>
@@ -113,6 +158,7 @@ int main(int argc, char** argv)
     bool stationStart = false;
     bool changingStation = false;
     bool quitStation = false;
+    bool movedClock = false;
     bool abortWithServers = false;
     const char* xScreen = nullptr;
     std::string displayVariable = "ZV_TEST_XDISPLAY";
@@ -121,6 +167,7 @@ int main(int argc, char** argv)
         stationStart = stationStart || std::strcmp(argv[i], "--station-start") == 0;
         changingStation = changingStation || std::strcmp(argv[i], "--changing-station") == 0;
         quitStation = quitStation || std::strcmp(argv[i], "--quit-station") == 0;
+        movedClock = movedClock || std::strcmp(argv[i], "--moved-clock") == 0;
         abortWithServers = abortWithServers || std::strcmp(argv[i], "--abort-with-servers") == 0;
         if (std::strcmp(argv[i], "--x-screen") == 0 && i + 1 < argc)
             xScreen = argv[i + 1];
@@ -137,6 +184,7 @@ int main(int argc, char** argv)
                            : stationStart    ? "StationStart.*:CommaStation.*"
                            : changingStation ? "ChangingStation.*:OperatorSuiteEnd.*"
                            : quitStation     ? "QuitStation.*"
+                           : movedClock      ? "MovedClockStation.*"
                                              : "OperatorSuite.*:OperatorSuiteEnd.*");
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
@@ -221,6 +269,10 @@ int main(int argc, char** argv)
     FatalErrorReporting fatalErrors(false);
     Program program({}, ScreenshotRequest{});
     const int exitCode = program.Run();
+    if (movedclock::InMovedRun()) {
+        std::error_code ignored;
+        std::filesystem::remove(movedclock::StepFile(), ignored);
+    }
     if (!ran) {
         std::fprintf(stderr, "operator suite: the program ended with %d before the tests ran\n", exitCode);
         return 1;
