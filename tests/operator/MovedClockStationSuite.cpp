@@ -1,6 +1,6 @@
 // The run of the demo station under a moved clock: the whole suite runs
 // under the preloaded libfaketime (OperatorSuiteMain, --moved-clock), the
-// wall clock 400 days back, and a step moves it back again while the
+// wall clock 400 days ahead, and a step moves it back while the
 // program runs, as a PC's clock is set under it. How long the window took
 // is read on the kernel's own clock.
 
