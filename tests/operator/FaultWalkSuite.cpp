@@ -185,6 +185,8 @@ struct Walk {
     WindowWatch& watch;
     std::vector<std::string> findings;
     std::vector<std::string> notes;
+    // Where the window was held longer than one call's time-out.
+    std::vector<std::string> holds;
     qint64 longestOneCallHold = 0;
     std::optional<int32_t> faulted;
     Fault fault = Fault::kRefused;
@@ -595,7 +597,7 @@ void RunSteps(Walk& walk, const std::vector<std::size_t>& steps, std::vector<std
             walk.notes[i] = std::string(step.name) + ": " + walk.notes[i];
         const qint64 held = std::max(walk.watch.TakeLongest(), Probe());
         if (held > kOneCallHoldMs)
-            walk.Find(std::string(step.name) + ": the window was held " + std::to_string(held) + " ms");
+            walk.holds.push_back(std::string(step.name) + ": the window was held " + std::to_string(held) + " ms");
         else if (held > kAnswerLimitMs)
             walk.longestOneCallHold = std::max(walk.longestOneCallHold, held);
         if (MainFrame() == nullptr) {
@@ -748,6 +750,23 @@ bool SetFault(SimulatorControlClient& control, int32_t position, Fault fault, bo
     return false;
 }
 
+// The entries whose long holds of the window are declared, by "method |
+// fault": the reason.
+std::map<std::string, std::string> DeclaredHolds()
+{
+    std::map<std::string, std::string> declared;
+    std::ifstream in(ZV_FAULT_WALK_DECLARED);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line.front() == '#')
+            continue;
+        const std::size_t first = line.find(" | ");
+        const std::size_t second = first == std::string::npos ? first : line.find(" | ", first + 3);
+        if (second != std::string::npos)
+            declared[line.substr(0, second)] = line.substr(second + 3);
+    }
+    return declared;
+}
+
 struct Entry {
     int32_t position = 0;
     Fault fault = Fault::kRefused;
@@ -848,7 +867,9 @@ TEST(FaultWalk, EachMethodTheWalkCallsMisbehavesInTurnAndTheStationLetsGoAndShow
         std::vector<std::string> findings;
         std::vector<std::string> notes;
         qint64 oneCallHold = 0;
+        std::string declared;
     };
+    const std::map<std::string, std::string> declared = DeclaredHolds();
     std::vector<Row> rows;
     for (const Entry& entry : ChosenEntries(table)) {
         ResetServer(control);
@@ -877,7 +898,16 @@ TEST(FaultWalk, EachMethodTheWalkCallsMisbehavesInTurnAndTheStationLetsGoAndShow
         }
         Screenshot("fault-walk-" + std::to_string(entry.position) + "-"
                    + std::to_string(static_cast<int>(entry.fault)));
-        rows.push_back({entry, walk.findings, walk.notes, walk.longestOneCallHold});
+        const auto reason = declared.find(MethodName(entry.position) + " | " + FaultName(entry.fault));
+        if (reason == declared.end())
+            walk.findings.insert(walk.findings.end(), walk.holds.begin(), walk.holds.end());
+        else if (walk.holds.empty())
+            walk.findings.push_back("declared to hold the window, which it no longer does: take it out of "
+                                    + fs::path(ZV_FAULT_WALK_DECLARED).filename().string());
+        rows.push_back({entry, walk.findings, walk.notes, walk.longestOneCallHold,
+                        reason != declared.end() && !walk.holds.empty()
+                            ? Listed(walk.holds) + ", declared: " + reason->second
+                            : std::string()});
         EXPECT_TRUE(walk.findings.empty()) << name << ": " << Listed(walk.findings);
         if (MainFrame() == nullptr)
             break;
@@ -886,6 +916,8 @@ TEST(FaultWalk, EachMethodTheWalkCallsMisbehavesInTurnAndTheStationLetsGoAndShow
     std::printf("fault walk table: %-26s %-10s %s\n", "method", "fault", "held");
     for (const Row& row : rows) {
         std::string held = row.findings.empty() ? "yes" : "NO: " + Listed(row.findings);
+        if (!row.declared.empty())
+            held += " (" + row.declared + ")";
         if (row.oneCallHold > 0)
             held += " (one call's time-out held the window " + std::to_string(row.oneCallHold) + " ms)";
         if (!row.notes.empty())
