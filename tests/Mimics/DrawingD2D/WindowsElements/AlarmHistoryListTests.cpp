@@ -782,9 +782,9 @@ TEST_F(AlarmHistoryListTest, AListThatGoesWhileItsReadIsHeldNeitherWaitsForItNor
         return S_OK;
     };
     ObjectRef<AlarmHistoryList> list = MakeObject<AlarmHistoryList>();
-    root->AppendChild(list.Get());
     list->SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + 10.0f * kRowHeight}, true);
-    list->StartPlaying();
+    // The shown page plays what joins it.
+    root->AppendChild(list.Get());
     EXPECT_TRUE(read->AwaitHeld()) << "play started only once the read had ended";
     list->StopPlaying();
     root->RemoveChild(list.Get());
