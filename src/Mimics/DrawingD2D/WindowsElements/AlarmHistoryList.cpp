@@ -375,7 +375,7 @@ void AlarmHistoryList::StartStep(IEditorZentavialApplication& host, int32_t dire
 
 void AlarmHistoryList::TakeReadAnswers()
 {
-    if (_answer == nullptr || IsReading() || !_reads.TakeEnded())
+    if (_answer == nullptr || GetReadState() != ListReadWorker::State::kEnded || !_reads.TakeEnded())
         return;
     const std::shared_ptr<Answer> answer = std::move(_answer);
     _answer = nullptr;

@@ -57,8 +57,8 @@ public:
     // is told.
     void NextDay();
     void PreviousDay();
-    // A read is on its way: its answer has not come.
-    bool IsReading() const { return _reads.IsReading(); }
+    // Whether a read is on its way, or its answer waits for the next cycle.
+    ListReadWorker::State GetReadState() const { return _reads.GetState(); }
 
     bool IsDayMode() const noexcept { return _dayMode; }
     const std::tm& GetShownDay() const noexcept { return _shownDay; }

@@ -13,7 +13,7 @@ namespace Drawing::Windows {
 
 // What the read's thread shares with its owner; the thread keeps it alive
 // past a stop that gave up waiting for it.
-struct ListReadWorker::State {
+struct ListReadWorker::Shared {
     void MarkEnded()
     {
         {
@@ -46,25 +46,30 @@ bool ListReadWorker::Start(std::function<void()> read)
 {
     if (_thread.joinable())
         return false;
-    _state = std::make_shared<State>();
-    _thread = std::thread([state = _state, read = std::move(read)] {
+    _shared = std::make_shared<Shared>();
+    _thread = std::thread([shared = _shared, read = std::move(read)] {
         {
-            const RemoteCallRunFlag boundCalls(state->run);
+            const RemoteCallRunFlag boundCalls(shared->run);
             read();
         }
-        state->MarkEnded();
+        shared->MarkEnded();
     });
     return true;
 }
 
-bool ListReadWorker::IsReading() const { return _thread.joinable() && !_state->HasEnded(); }
+ListReadWorker::State ListReadWorker::GetState() const
+{
+    if (!_thread.joinable())
+        return State::kIdle;
+    return _shared->HasEnded() ? State::kEnded : State::kReading;
+}
 
 bool ListReadWorker::TakeEnded()
 {
-    if (!_thread.joinable() || !_state->HasEnded())
+    if (!_thread.joinable() || !_shared->HasEnded())
         return false;
     _thread.join();
-    _state.reset();
+    _shared.reset();
     return true;
 }
 
@@ -72,15 +77,15 @@ void ListReadWorker::Stop()
 {
     if (!_thread.joinable())
         return;
-    _state->run = 0;
-    if (_state->WaitEnded(kStopBoundMs)) {
+    _shared->run = 0;
+    if (_shared->WaitEnded(kStopBoundMs)) {
         _thread.join();
     } else {
         CQORLog::AddLog("A list read did not end at its stop and was left to end alone", CQORLog::kReportInformation,
                         "ListReadWorker::Stop");
         _thread.detach();
     }
-    _state.reset();
+    _shared.reset();
 }
 
 } // namespace Drawing::Windows

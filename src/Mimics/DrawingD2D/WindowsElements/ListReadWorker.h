@@ -21,6 +21,12 @@ class ListReadWorker {
 public:
     static constexpr int64_t kStopBoundMs = 500;
 
+    enum class State : uint8_t {
+        kIdle,    // no read, or its answer taken
+        kReading, // a read on its way
+        kEnded,   // its answer came and waits to be taken
+    };
+
     ListReadWorker() = default;
     // Stops first: nothing of the owner is touched after it.
     ~ListReadWorker();
@@ -30,8 +36,7 @@ public:
     // Starts the read; false, and nothing started, while the last one has
     // not been taken.
     bool Start(std::function<void()> read);
-    // A read started and not ended: its answer has not come.
-    bool IsReading() const;
+    State GetState() const;
     // True once for each read that has ended: what it wrote is the caller's
     // from now on, and the next read may start.
     bool TakeEnded();
@@ -40,8 +45,8 @@ public:
     void Stop();
 
 private:
-    struct State;
-    std::shared_ptr<State> _state;
+    struct Shared;
+    std::shared_ptr<Shared> _shared;
     std::thread _thread;
 };
 

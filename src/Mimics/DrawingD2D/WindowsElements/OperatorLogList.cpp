@@ -356,7 +356,7 @@ void OperatorLogList::StartStep(IEditorZentavialApplication& host, int32_t direc
 
 void OperatorLogList::TakeReadAnswers()
 {
-    if (_answer == nullptr || IsReading() || !_reads.TakeEnded())
+    if (_answer == nullptr || GetReadState() != ListReadWorker::State::kEnded || !_reads.TakeEnded())
         return;
     const std::shared_ptr<Answer> answer = std::move(_answer);
     _answer = nullptr;

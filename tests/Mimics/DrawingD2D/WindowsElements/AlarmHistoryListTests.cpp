@@ -144,13 +144,16 @@ protected:
     void Settle()
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        do {
-            while (List().IsReading()) {
-                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a read never ended";
+        for (;;) {
+            const ListReadWorker::State state = List().GetReadState();
+            if (state == ListReadWorker::State::kIdle)
+                return;
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a read never ended";
+            if (state == ListReadWorker::State::kEnded)
+                Tick(1);
+            else
                 std::this_thread::yield();
-            }
-            Tick(1);
-        } while (List().IsReading());
+        }
     }
     void FillSummary(int32_t count)
     {

@@ -116,13 +116,16 @@ protected:
     void Settle()
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        do {
-            while (list->IsReading()) {
-                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a read never ended";
+        for (;;) {
+            const ListReadWorker::State state = list->GetReadState();
+            if (state == ListReadWorker::State::kIdle)
+                return;
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a read never ended";
+            if (state == ListReadWorker::State::kEnded)
+                list->RunPollingCycle();
+            else
                 std::this_thread::yield();
-            }
-            list->RunPollingCycle();
-        } while (list->IsReading());
+        }
     }
     std::vector<std::vector<std::u16string>> Rows() const
     {

@@ -265,13 +265,16 @@ protected:
     void Settle()
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        do {
-            while (page.list->IsReading()) {
-                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a read never ended";
+        for (;;) {
+            const ListReadWorker::State state = page.list->GetReadState();
+            if (state == ListReadWorker::State::kIdle)
+                return;
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a read never ended";
+            if (state == ListReadWorker::State::kEnded)
+                page.list->RunPollingCycle();
+            else
                 std::this_thread::yield();
-            }
-            page.list->RunPollingCycle();
-        } while (page.list->IsReading());
+        }
     }
 
     PagedLog log;

@@ -274,12 +274,12 @@ protected:
         return {};
     }
 
-    // The list's reads end, as they run aside.
+    // The list's read on its way ends, as it runs aside.
     template <class L>
     static void WaitForReads(const L& list)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (list.IsReading()) {
+        while (list.GetReadState() == ListReadWorker::State::kReading) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a read never ended";
             std::this_thread::yield();
         }
@@ -288,10 +288,12 @@ protected:
     template <class L>
     static void Settle(L& list)
     {
-        do {
+        for (;;) {
             WaitForReads(list);
+            if (list.GetReadState() == ListReadWorker::State::kIdle)
+                return;
             list.RunPollingCycle();
-        } while (list.IsReading());
+        }
     }
 
     ObjectRef<Button> button = MakeObject<Button>();
