@@ -49,7 +49,10 @@ Drawing::IChannelReader::ChannelSet NonZeroChannels(const std::vector<int32_t>& 
 
 HostListReads::HostListReads(Services services)
     : _services(services)
-{}
+{
+    if (_services.serverCalls != nullptr)
+        _showGroups = _services.serverCalls->ShowGroups();
+}
 
 std::chrono::sys_seconds HostListReads::ServerTime(std::chrono::local_seconds reading) const
 {
@@ -130,12 +133,8 @@ HostListReads::ListRead HostListReads::GetSummaryListDetails(int32_t second, int
             ranges = &allChannels;
             rangeCount = 1;
         }
-        GroupTable showGroups{};
-        if (groups == nullptr) {
-            if (_services.serverCalls != nullptr)
-                showGroups = _services.serverCalls->ShowGroups();
-            groups = &showGroups;
-        }
+        if (groups == nullptr)
+            groups = &_showGroups;
         int32_t count = 0;
         ok = _services.connection != nullptr
             && _services.connection->GetSummaryListDetails(

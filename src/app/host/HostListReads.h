@@ -3,6 +3,7 @@
 #include "Mimics/DrawingLib/Host/IChannelReader.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IHistoryReads.h"
+#include "connection/AlarmRecords.h"
 #include "connection/ConfigurationRecords.h"
 
 #include <chrono>
@@ -80,4 +81,7 @@ private:
                      ChannelConfigurationRecords& configurations) const;
 
     Services _services;
+    // The station's show groups when the reads were made: the history reads
+    // may run on another thread while the GUI thread sets new ones.
+    GroupTable _showGroups{};
 };

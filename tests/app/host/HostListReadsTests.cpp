@@ -259,6 +259,24 @@ TEST_F(HostListReadsTest, SummaryListsAreCutToTheAnswerOrEmptiedOnFailure)
     EXPECT_EQ(Host().TakeHistoryReads()->GetOperatorLog(0, 4, entries, value, {}, {}, OperatorLogFilter{}), kFailed);
 }
 
+// The history reads run aside while the GUI thread goes on: they read the
+// show groups of the moment they were taken, never the table the GUI thread
+// sets meanwhile.
+TEST_F(HostListReadsTest, TheHistoryReadsKeepTheShowGroupsTheyWereTakenWith)
+{
+    RaiseAlarm();
+    const std::shared_ptr<Drawing::IHistoryReads> reads = Host().TakeHistoryReads();
+    GroupTable other{};
+    other.entries[7] = 1;
+    serverCalls->SetShowGroups(other);
+    std::vector<AlarmSummaryRecord> records;
+    int32_t value = 0;
+    EXPECT_EQ(reads->GetSummaryListDetails(0, 4, records, value, nullptr, nullptr, nullptr, 0, nullptr), kRead);
+    const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetSummaryListDetails);
+    EXPECT_EQ(ValueAt<int32_t>(request, 12 + 4), 1);
+    EXPECT_EQ(ValueAt<int32_t>(request, 12 + 7 * 4), 0);
+}
+
 TEST_F(HostListReadsTest, SummaryListNeverAsksForMoreThanTheCallerMadeRoomFor)
 {
     RaiseAlarm();
