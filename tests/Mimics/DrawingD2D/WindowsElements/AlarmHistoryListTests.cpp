@@ -772,6 +772,33 @@ TEST_F(AlarmHistoryListTest, AStepWhoseHeldReadFailsEndsOnTheDayShownAndTellsThe
     held.reset();
 }
 
+// Each click is one day with rows further, in the order clicked: a step
+// clicked while another is held waits for it and walks on from the day it
+// ended on, never beside it.
+TEST_F(AlarmHistoryListTest, AStepClickedWhileAnotherIsHeldWalksOnFromWhereThatOneEnds)
+{
+    const int64_t today = kHistoryNowSeconds / kDaySeconds;
+    days = {{today - 1, 4}, {today - 3, 2}};
+    List().StartPlaying();
+    Settle();
+    held = std::make_shared<TestSupport::HeldRead>();
+    dayRequests.clear();
+    List().PreviousDay();
+    List().PreviousDay();
+    EXPECT_TRUE(held->AwaitHeld()) << "the clicks returned only once the reads had ended";
+    Tick(3);
+    EXPECT_EQ(dayRequests.size(), 1u) << "the second step did not wait for the first";
+    held->Release();
+    Settle();
+    EXPECT_EQ(List().GetShownDay().tm_mday, 7);
+    std::vector<int64_t> asked;
+    for (const DayRequest& request : dayRequests)
+        asked.push_back(request.from / kDaySeconds);
+    EXPECT_EQ(asked, (std::vector<int64_t>{today - 1, today - 2, today - 3}));
+    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kTag)), u"H2");
+    held.reset();
+}
+
 // A list whose page goes while its read is held neither waits for the read
 // nor is written to after it went: the read ends alone when the server
 // answers.
