@@ -76,7 +76,7 @@ void Normalize(std::tm& day)
     gmtime_r(&t, &day);
 }
 
-constexpr const char16_t* kReadFailedMessage = u"The alarm history could not be read from the server.";
+constexpr const char16_t* kHistoryReadFailedMessage = u"The alarm history could not be read from the server.";
 
 } // namespace
 
@@ -433,7 +433,7 @@ void AlarmHistoryList::TellReadFailed()
     }
     // The message box lets the page go while it is shown.
     const ObjectRef<Element> keepAlive(this);
-    windows.front()->ShowError(StringBuffer(kReadFailedMessage));
+    windows.front()->ShowError(StringBuffer(kHistoryReadFailedMessage));
 }
 
 void AlarmHistoryList::DropReads()

@@ -70,7 +70,7 @@ std::chrono::local_seconds DayStart(const std::tm& day) { return AtTime(day, 0, 
 
 std::tm AddDays(const std::tm& day, int days) { return platform::CalendarOf(DayStart(day) + std::chrono::days{days}); }
 
-constexpr const char16_t* kReadFailedMessage = u"The operator log could not be read from the server.";
+constexpr const char16_t* kLogReadFailedMessage = u"The operator log could not be read from the server.";
 
 } // namespace
 
@@ -410,7 +410,7 @@ void OperatorLogList::TellReadFailed()
     }
     // The message box lets the page go while it is shown.
     const ObjectRef<Element> keepAlive(this);
-    windows.front()->ShowError(StringBuffer(kReadFailedMessage));
+    windows.front()->ShowError(StringBuffer(kLogReadFailedMessage));
 }
 
 void OperatorLogList::DropReads()
