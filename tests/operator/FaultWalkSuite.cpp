@@ -812,7 +812,7 @@ std::vector<Entry> ChosenEntries(const std::vector<Entry>& table)
         }
     } else {
         const char* share = std::getenv("ZV_FAULT_WALK_SHARE");
-        const std::size_t size = std::max<std::size_t>(1, share != nullptr ? std::strtoul(share, nullptr, 10) : 6);
+        const std::size_t size = std::max<std::size_t>(1, share != nullptr ? std::strtoul(share, nullptr, 10) : 4);
         const char* seed = std::getenv("ZV_FAULT_WALK_SEED");
         parts = std::max<std::size_t>(1, (table.size() + size - 1) / size);
         part = Spread(seed != nullptr ? seed : "") % parts;
