@@ -800,27 +800,30 @@ std::vector<Entry> ChosenEntries(const std::vector<Entry>& table)
         }
         return entries;
     }
-    uint64_t parts = 1;
-    uint64_t part = 0;
     if (which == "all") {
+        unsigned part = 0;
+        unsigned parts = 1;
         const char* slice = std::getenv("ZV_FAULT_WALK_SLICE");
-        unsigned index = 0;
-        unsigned count = 1;
-        if (slice != nullptr && std::sscanf(slice, "%u/%u", &index, &count) == 2 && count > 0) {
-            parts = count;
-            part = index;
+        if (slice == nullptr || std::sscanf(slice, "%u/%u", &part, &parts) != 2 || parts == 0)
+            return table;
+        for (const Entry& entry : table) {
+            if (Spread(EntryName(entry)) % parts == part)
+                entries.push_back(entry);
         }
-    } else {
-        const char* share = std::getenv("ZV_FAULT_WALK_SHARE");
-        const std::size_t size = std::max<std::size_t>(1, share != nullptr ? std::strtoul(share, nullptr, 10) : 4);
-        const char* seed = std::getenv("ZV_FAULT_WALK_SEED");
-        parts = std::max<std::size_t>(1, (table.size() + size - 1) / size);
-        part = Spread(seed != nullptr ? seed : "") % parts;
+        return entries;
     }
-    for (const Entry& entry : table) {
-        if (Spread(EntryName(entry)) % parts == part)
-            entries.push_back(entry);
-    }
+    // The share: the seed picks one run of that many entries in the order
+    // of their names' spread.
+    const char* share = std::getenv("ZV_FAULT_WALK_SHARE");
+    const std::size_t size = std::max<std::size_t>(1, share != nullptr ? std::strtoul(share, nullptr, 10) : 4);
+    const char* seed = std::getenv("ZV_FAULT_WALK_SEED");
+    std::vector<Entry> spread = table;
+    std::sort(spread.begin(), spread.end(),
+              [](const Entry& a, const Entry& b) { return Spread(EntryName(a)) < Spread(EntryName(b)); });
+    const std::size_t runs = std::max<std::size_t>(1, (spread.size() + size - 1) / size);
+    const std::size_t first = static_cast<std::size_t>(Spread(seed != nullptr ? seed : "") % runs) * size;
+    for (std::size_t i = first; i < std::min(spread.size(), first + size); ++i)
+        entries.push_back(spread[i]);
     return entries;
 }
 
