@@ -580,33 +580,49 @@ std::set<int32_t> CalledPositions(SimulatorControlClient& control)
     return positions;
 }
 
-// Runs the steps given; with record, the methods each step called.
+// Whether the walk's fault is on a method that writes to the servers.
+bool FaultOnAWrite(const Walk& walk)
+{
+    const IoMethodSpec* method = walk.faulted ? FindIoMethod(*walk.faulted) : nullptr;
+    return method != nullptr && method->call.shape == IoCallShape::Writer;
+}
+
+// Runs the steps given; with record, the methods each step called. A step
+// that starts something to let go of runs twice under a write's fault: once
+// with the press itself failing (its answer may be lost after the server
+// took it), once with the fault on from just after the press.
 void RunSteps(Walk& walk, const std::vector<std::size_t>& steps, std::vector<std::set<int32_t>>* record)
 {
     for (const std::size_t index : steps) {
         const Step& step = kSteps[index];
-        if (record != nullptr)
-            walk.control.ClearCallLog();
-        walk.watch.TakeLongest();
-        const std::size_t notesBefore = walk.notes.size();
-        if (!step.armsItself)
-            walk.Arm();
-        step.run(walk);
-        walk.Disarm();
-        for (std::size_t i = notesBefore; i < walk.notes.size(); ++i)
-            walk.notes[i] = std::string(step.name) + ": " + walk.notes[i];
-        const qint64 held = std::max(walk.watch.TakeLongest(), Probe());
-        if (held > kOneCallHoldMs)
-            walk.holds.push_back(std::string(step.name) + ": the window was held " + std::to_string(held) + " ms");
-        else if (held > kAnswerLimitMs)
-            walk.longestOneCallHold = std::max(walk.longestOneCallHold, held);
-        if (MainFrame() == nullptr) {
-            walk.Find(std::string(step.name) + ": the program ended");
-            return;
+        std::vector<bool> passes{false};
+        if (step.armsItself && FaultOnAWrite(walk))
+            passes.insert(passes.begin(), true);
+        for (const bool pressUnderFault : passes) {
+            const std::string name = std::string(step.name) + (pressUnderFault ? " (press under the fault)" : "");
+            if (record != nullptr)
+                walk.control.ClearCallLog();
+            walk.watch.TakeLongest();
+            const std::size_t notesBefore = walk.notes.size();
+            if (!step.armsItself || pressUnderFault)
+                walk.Arm();
+            step.run(walk);
+            walk.Disarm();
+            for (std::size_t i = notesBefore; i < walk.notes.size(); ++i)
+                walk.notes[i] = name + ": " + walk.notes[i];
+            const qint64 held = std::max(walk.watch.TakeLongest(), Probe());
+            if (held > kOneCallHoldMs)
+                walk.holds.push_back(name + ": the window was held " + std::to_string(held) + " ms");
+            else if (held > kAnswerLimitMs)
+                walk.longestOneCallHold = std::max(walk.longestOneCallHold, held);
+            if (MainFrame() == nullptr) {
+                walk.Find(name + ": the program ended");
+                return;
+            }
+            TakeMet();
+            if (record != nullptr)
+                (*record)[index] = CalledPositions(walk.control);
         }
-        TakeMet();
-        if (record != nullptr)
-            (*record)[index] = CalledPositions(walk.control);
     }
 }
 
