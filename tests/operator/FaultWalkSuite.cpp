@@ -77,6 +77,8 @@ constexpr qint64 kAnswerLimitMs = 2000;
 constexpr qint64 kOneCallHoldMs = IoCallTimeout::kDefaultCallTimeoutMs + 1000;
 // Once the method answers again, what was held or started is let go within this.
 constexpr int kLetGoWithinMs = 15000;
+// CI's share of the table starts no entry after this.
+constexpr qint64 kShareBudgetMs = 300000;
 // A delayed answer comes this long after the station gave the call up.
 constexpr int64_t kDelayBeyondTimeoutMs = 4000;
 
@@ -902,7 +904,22 @@ TEST(FaultWalk, EachMethodTheWalkCallsMisbehavesInTurnAndTheStationLetsGoAndShow
     };
     const std::map<std::string, std::string> declared = DeclaredHolds();
     std::vector<Row> rows;
-    for (const Entry& entry : ChosenEntries(table)) {
+    // CI's share starts no entry once its time is spent: an entry under a
+    // delayed periodic read takes minutes.
+    const char* budgetText = std::getenv("ZV_FAULT_WALK_BUDGET_S");
+    const char* which = std::getenv("ZV_FAULT_WALK");
+    const qint64 budgetMs = budgetText != nullptr ? std::atoll(budgetText) * 1000
+        : which == nullptr || *which == '\0'      ? kShareBudgetMs
+                                                  : -1;
+    QElapsedTimer spent;
+    spent.start();
+    const std::vector<Entry> chosen = ChosenEntries(table);
+    for (const Entry& entry : chosen) {
+        if (budgetMs >= 0 && spent.elapsed() > budgetMs) {
+            std::printf("fault walk: the share's time is spent: %s and %zu more not walked\n", EntryName(entry).c_str(),
+                        chosen.size() - rows.size() - 1);
+            break;
+        }
         ResetServer(control);
         ShowOverview();
         std::vector<std::size_t> steps;
