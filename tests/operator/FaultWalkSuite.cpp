@@ -124,8 +124,8 @@ std::string MethodName(int32_t position)
     return std::string(*method->name != '\0' ? method->name : method->operation);
 }
 
-// How long the station waits for an answer of the method, as its time-out
-// rule says (a call rule on the station's per-call time-out).
+// A delay past the time-out the station gives the method's calls (its rule,
+// a call rule taking the station's per-call time-out).
 int64_t DelayPastTimeout(int32_t position)
 {
     const IoMethodSpec* method = FindIoMethod(position);
