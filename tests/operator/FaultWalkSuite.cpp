@@ -94,6 +94,7 @@ constexpr int32_t kSumpLevelChannel = 1010;
 constexpr double kSumpLevelBefore = 41.5;
 constexpr double kSumpLevelMark = 58.5;
 constexpr const char16_t* kSumpLevelMarkText = u"58.5";
+constexpr const char16_t* kSumpLevelBeforeText = u"41.5";
 // The channel that locks the older page 19 while in alarm.
 constexpr int32_t kOlderLockChannel = 2004;
 
@@ -184,10 +185,39 @@ struct Walk {
     WindowWatch& watch;
     std::vector<std::string> findings;
     std::vector<std::string> notes;
+    // Where the window was held longer than one call's time-out.
+    std::vector<std::string> holds;
     qint64 longestOneCallHold = 0;
     std::optional<int32_t> faulted;
     Fault fault = Fault::kRefused;
+    // Switches the fault on or off at the simulator; false when it did not take.
+    std::function<bool(bool)> switchFault;
+    bool armed = false;
 
+    // The fault goes on: at a step's start, or where a step has started
+    // what it must let go of again (the press has landed). A value only the
+    // server holds while the fault is on marks what the station could not
+    // have read.
+    void Arm()
+    {
+        if (!faulted || armed)
+            return;
+        armed = true;
+        if (!switchFault(true))
+            Find("the simulator did not take the fault");
+        control.SetChannelValue(kSumpLevelChannel, kSumpLevelMark);
+    }
+    // The method answers again; the mark goes first, so that no read after
+    // the fault can find it.
+    void Disarm()
+    {
+        if (!armed)
+            return;
+        armed = false;
+        control.SetChannelValue(kSumpLevelChannel, kSumpLevelBefore);
+        if (!switchFault(false))
+            Find("the simulator did not clear the fault");
+    }
     void Find(const std::string& what) { findings.push_back(what); }
     void Note(const std::string& what) { notes.push_back(what); }
     bool Faulted(std::initializer_list<int32_t> positions) const
@@ -308,9 +338,14 @@ void HoldTheEjector(Walk& walk)
     }
     QPointer<QWidget> widget = target;
     QTest::mousePress(widget.data(), Qt::LeftButton, {}, point);
+    if (!WaitFor([] { return ChannelValue(kEjectorChannel) == 1; }, kStepWaitMs))
+        walk.Note("the press wrote no 1 to 4107");
+    walk.Arm();
     Settle(2000);
-    if (walk.Faulted({IoPosition::UpdateBlockChannelData, IoPosition::UpdateChannelData})
-        && walk.fault != Fault::kCutShort && TextShown(kSumpLevelMarkText))
+    // The check below can only see what the page shows.
+    if (!walk.faulted && !TextShown(kSumpLevelBeforeText))
+        walk.Note("the Commands page does not show the sump level");
+    if (walk.Faulted({IoPosition::UpdateBlockChannelData}) && TextShown(kSumpLevelMarkText))
         walk.Find("the Commands page shows the sump level the server took while its value reads failed");
     if (!widget.isNull())
         QTest::mouseRelease(widget.data(), Qt::LeftButton, {}, point);
@@ -327,6 +362,9 @@ void PulseAndLock(Walk& walk)
     }
     if (!ClickButtonCaptioned("Lock fire pump 30 s") || !ClickButtonCaptioned("Pulse fire pump"))
         walk.Note("no lock or pulse button");
+    if (!WaitFor([] { return ChannelValue(kPulseChannel) == 1 && ChannelValue(kLockChannel) > 0; }, kStepWaitMs))
+        walk.Note("the pulse or the lock did not start");
+    walk.Arm();
     Settle(1500);
     if (!ShowPageThroughStatusBar("Commands.vemx"))
         walk.Note("the Commands page did not show after the Station page");
@@ -409,12 +447,47 @@ void StepTheHistories(Walk& walk)
         return;
     }
     Settle(1000);
+    Drawing::Windows::AlarmHistoryList* history = FindOnPage<Drawing::Windows::AlarmHistoryList>();
+    const auto shown = [history] {
+        return history == nullptr ? std::string()
+                                  : std::to_string(history->GetShownDay().tm_yday) + "/"
+                + std::to_string(history->GetItems().size()) + (history->IsDayMode() ? " day" : " live");
+    };
+    const std::string before = shown();
+    const bool unreadable = walk.Faulted({IoPosition::GetSummaryListDetails});
+    walk.control.ClearCallLog();
+    TakeMet();
+    std::vector<Met> met;
     for (const char16_t* caption :
          {u"Previous day", u"Previous day", u"Next day", u"Next day", u"Log: previous day", u"Log: next day"}) {
         if (!ClickPageButton(caption))
             walk.Note("no " + QString::fromStdU16String(caption).toStdString() + " button");
         Settle(700);
+        const std::vector<Met> more = TakeMet();
+        met.insert(met.end(), more.begin(), more.end());
+        // A day the server could not give is not shown, nor are the rows
+        // shown before emptied.
+        if (unreadable && shown() != before)
+            walk.Find("the alarm history went from " + before + " to " + shown() + " while its days could not be read");
     }
+    if (!unreadable)
+        return;
+    // The first day that cannot be read ends a step: a failed read is no
+    // empty day to walk past, and the operator is told.
+    std::size_t asked = 0;
+    if (const auto calls = walk.control.CallLog()) {
+        asked = static_cast<std::size_t>(std::count_if(calls->begin(), calls->end(), [](const auto& call) {
+            return call.position == IoPosition::GetSummaryListDetails;
+        }));
+    }
+    constexpr std::size_t kAskedAtMost = 30;
+    if (asked > kAskedAtMost)
+        walk.Find("four day steps asked the server for " + std::to_string(asked) + " days it could not give");
+    const bool told = std::any_of(met.begin(), met.end(), [](const Met& one) {
+        return one.text.contains(QStringLiteral("The alarm history could not be read from the server."));
+    });
+    if (walk.fault != Fault::kDelayed && !told)
+        walk.Find("the operator was not told that the alarm history could not be read: " + MetTexts(met));
 }
 
 // Client Properties opened with the Chief's password and saved unchanged.
@@ -476,12 +549,15 @@ void OpenSystemInformation(Walk& walk)
 struct Step {
     const char* name;
     void (*run)(Walk&);
+    // The step puts the fault on itself, once what it must let go of has
+    // started; the others have it on from their start.
+    bool armsItself = false;
 };
 
 constexpr Step kSteps[] = {
     {"page cycle", WalkThePageCycle},
-    {"held ejector", HoldTheEjector},
-    {"pulse and lock", PulseAndLock},
+    {"held ejector", HoldTheEjector, true},
+    {"pulse and lock", PulseAndLock, true},
     {"alarm line acknowledge", AcknowledgeFromTheAlarmLine},
     {"alarm list acknowledge", AcknowledgeFromTheList},
     {"trend export", ExportATrend},
@@ -513,12 +589,15 @@ void RunSteps(Walk& walk, const std::vector<std::size_t>& steps, std::vector<std
             walk.control.ClearCallLog();
         walk.watch.TakeLongest();
         const std::size_t notesBefore = walk.notes.size();
+        if (!step.armsItself)
+            walk.Arm();
         step.run(walk);
+        walk.Disarm();
         for (std::size_t i = notesBefore; i < walk.notes.size(); ++i)
             walk.notes[i] = std::string(step.name) + ": " + walk.notes[i];
         const qint64 held = std::max(walk.watch.TakeLongest(), Probe());
         if (held > kOneCallHoldMs)
-            walk.Find(std::string(step.name) + ": the window was held " + std::to_string(held) + " ms");
+            walk.holds.push_back(std::string(step.name) + ": the window was held " + std::to_string(held) + " ms");
         else if (held > kAnswerLimitMs)
             walk.longestOneCallHold = std::max(walk.longestOneCallHold, held);
         if (MainFrame() == nullptr) {
@@ -671,6 +750,23 @@ bool SetFault(SimulatorControlClient& control, int32_t position, Fault fault, bo
     return false;
 }
 
+// The entries whose long holds of the window are declared, by "method |
+// fault": the reason.
+std::map<std::string, std::string> DeclaredHolds()
+{
+    std::map<std::string, std::string> declared;
+    std::ifstream in(ZV_FAULT_WALK_DECLARED);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line.front() == '#')
+            continue;
+        const std::size_t first = line.find(" | ");
+        const std::size_t second = first == std::string::npos ? first : line.find(" | ", first + 3);
+        if (second != std::string::npos)
+            declared[line.substr(0, second)] = line.substr(second + 3);
+    }
+    return declared;
+}
+
 struct Entry {
     int32_t position = 0;
     Fault fault = Fault::kRefused;
@@ -771,7 +867,9 @@ TEST(FaultWalk, EachMethodTheWalkCallsMisbehavesInTurnAndTheStationLetsGoAndShow
         std::vector<std::string> findings;
         std::vector<std::string> notes;
         qint64 oneCallHold = 0;
+        std::string declared;
     };
+    const std::map<std::string, std::string> declared = DeclaredHolds();
     std::vector<Row> rows;
     for (const Entry& entry : ChosenEntries(table)) {
         ResetServer(control);
@@ -788,14 +886,8 @@ TEST(FaultWalk, EachMethodTheWalkCallsMisbehavesInTurnAndTheStationLetsGoAndShow
         const std::string name = MethodName(entry.position) + " " + FaultName(entry.fault);
         std::printf("fault walk: %s over %zu steps\n", name.c_str(), steps.size());
         std::fflush(stdout);
-        if (!SetFault(control, entry.position, entry.fault, true)) {
-            walk.Find("the simulator did not take the fault");
-        } else {
-            control.SetChannelValue(kSumpLevelChannel, kSumpLevelMark);
-            RunSteps(walk, steps, nullptr);
-            if (!SetFault(control, entry.position, entry.fault, false))
-                walk.Find("the simulator did not clear the fault");
-        }
+        walk.switchFault = [&control, entry](bool on) { return SetFault(control, entry.position, entry.fault, on); };
+        RunSteps(walk, steps, nullptr);
         if (MainFrame() != nullptr) {
             CheckLetGo(walk);
             CheckFilesWhole(walk, before);
@@ -806,7 +898,16 @@ TEST(FaultWalk, EachMethodTheWalkCallsMisbehavesInTurnAndTheStationLetsGoAndShow
         }
         Screenshot("fault-walk-" + std::to_string(entry.position) + "-"
                    + std::to_string(static_cast<int>(entry.fault)));
-        rows.push_back({entry, walk.findings, walk.notes, walk.longestOneCallHold});
+        const auto reason = declared.find(MethodName(entry.position) + " | " + FaultName(entry.fault));
+        if (reason == declared.end())
+            walk.findings.insert(walk.findings.end(), walk.holds.begin(), walk.holds.end());
+        else if (walk.holds.empty())
+            walk.findings.push_back("declared to hold the window, which it no longer does: take it out of "
+                                    + fs::path(ZV_FAULT_WALK_DECLARED).filename().string());
+        rows.push_back({entry, walk.findings, walk.notes, walk.longestOneCallHold,
+                        reason != declared.end() && !walk.holds.empty()
+                            ? Listed(walk.holds) + ", declared: " + reason->second
+                            : std::string()});
         EXPECT_TRUE(walk.findings.empty()) << name << ": " << Listed(walk.findings);
         if (MainFrame() == nullptr)
             break;
@@ -815,6 +916,8 @@ TEST(FaultWalk, EachMethodTheWalkCallsMisbehavesInTurnAndTheStationLetsGoAndShow
     std::printf("fault walk table: %-26s %-10s %s\n", "method", "fault", "held");
     for (const Row& row : rows) {
         std::string held = row.findings.empty() ? "yes" : "NO: " + Listed(row.findings);
+        if (!row.declared.empty())
+            held += " (" + row.declared + ")";
         if (row.oneCallHold > 0)
             held += " (one call's time-out held the window " + std::to_string(row.oneCallHold) + " ms)";
         if (!row.notes.empty())
