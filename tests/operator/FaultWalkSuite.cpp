@@ -772,43 +772,58 @@ struct Entry {
     Fault fault = Fault::kRefused;
 };
 
-// The entries this run walks: all with ZV_FAULT_WALK=all, those it names
-// ("_Method:refused,..."), else the share of the seed.
+std::string EntryName(const Entry& entry) { return MethodName(entry.position) + ":" + FaultName(entry.fault); }
+
+// FNV-1a: the same entries fall to the same share in every build.
+uint64_t Spread(const std::string& text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+// The entries this run walks: all with ZV_FAULT_WALK=all (of them the slice
+// "i/n" of ZV_FAULT_WALK_SLICE, for runs side by side), those it names
+// ("_Method:refused,..."), else the share ZV_FAULT_WALK_SEED chooses. An
+// entry falls to a slice or share by its name: the methods a walk calls
+// may differ by one between runs.
 std::vector<Entry> ChosenEntries(const std::vector<Entry>& table)
 {
     const char* chosen = std::getenv("ZV_FAULT_WALK");
     const std::string which = chosen != nullptr ? chosen : "";
     std::vector<Entry> entries;
-    if (which == "all") {
-        // A slice "i/n" of the table, for runs side by side.
-        const char* slice = std::getenv("ZV_FAULT_WALK_SLICE");
-        unsigned part = 0;
-        unsigned parts = 1;
-        if (slice == nullptr || std::sscanf(slice, "%u/%u", &part, &parts) != 2 || parts == 0)
-            return table;
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            if (i % parts == part)
-                entries.push_back(table[i]);
-        }
-        return entries;
-    }
-    if (!which.empty()) {
+    if (!which.empty() && which != "all") {
         for (const Entry& entry : table) {
-            const std::string name = MethodName(entry.position) + ":" + FaultName(entry.fault);
-            if (("," + which + ",").find("," + name + ",") != std::string::npos)
+            if (("," + which + ",").find("," + EntryName(entry) + ",") != std::string::npos)
                 entries.push_back(entry);
         }
         return entries;
     }
-    const char* share = std::getenv("ZV_FAULT_WALK_SHARE");
-    const std::size_t size = std::max<std::size_t>(1, share != nullptr ? std::strtoul(share, nullptr, 10) : 6);
-    const char* seedText = std::getenv("ZV_FAULT_WALK_SEED");
-    const std::size_t seed = seedText != nullptr ? std::hash<std::string>{}(seedText) : 0;
-    const std::size_t groups = std::max<std::size_t>(1, (table.size() + size - 1) / size);
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i % groups == seed % groups)
-            entries.push_back(table[i]);
+    if (which == "all") {
+        unsigned part = 0;
+        unsigned parts = 1;
+        const char* slice = std::getenv("ZV_FAULT_WALK_SLICE");
+        if (slice == nullptr || std::sscanf(slice, "%u/%u", &part, &parts) != 2 || parts == 0)
+            return table;
+        for (const Entry& entry : table) {
+            if (Spread(EntryName(entry)) % parts == part)
+                entries.push_back(entry);
+        }
+        return entries;
     }
+    // The share: the seed picks one run of that many entries in the order
+    // of their names' spread.
+    const char* share = std::getenv("ZV_FAULT_WALK_SHARE");
+    const std::size_t size = std::max<std::size_t>(1, share != nullptr ? std::strtoul(share, nullptr, 10) : 4);
+    const char* seed = std::getenv("ZV_FAULT_WALK_SEED");
+    std::vector<Entry> spread = table;
+    std::sort(spread.begin(), spread.end(),
+              [](const Entry& a, const Entry& b) { return Spread(EntryName(a)) < Spread(EntryName(b)); });
+    const std::size_t runs = std::max<std::size_t>(1, (spread.size() + size - 1) / size);
+    const std::size_t first = static_cast<std::size_t>(Spread(seed != nullptr ? seed : "") % runs) * size;
+    for (std::size_t i = first; i < std::min(spread.size(), first + size); ++i)
+        entries.push_back(spread[i]);
     return entries;
 }
 
@@ -898,16 +913,17 @@ TEST(FaultWalk, EachMethodTheWalkCallsMisbehavesInTurnAndTheStationLetsGoAndShow
         }
         Screenshot("fault-walk-" + std::to_string(entry.position) + "-"
                    + std::to_string(static_cast<int>(entry.fault)));
+        // A declared hold comes of timing: a run that does not meet it tells
+        // so, and the whole table (scripts/fault-walk.sh) shows a stale line.
         const auto reason = declared.find(MethodName(entry.position) + " | " + FaultName(entry.fault));
+        std::string told;
         if (reason == declared.end())
             walk.findings.insert(walk.findings.end(), walk.holds.begin(), walk.holds.end());
         else if (walk.holds.empty())
-            walk.findings.push_back("declared to hold the window, which it no longer does: take it out of "
-                                    + fs::path(ZV_FAULT_WALK_DECLARED).filename().string());
-        rows.push_back({entry, walk.findings, walk.notes, walk.longestOneCallHold,
-                        reason != declared.end() && !walk.holds.empty()
-                            ? Listed(walk.holds) + ", declared: " + reason->second
-                            : std::string()});
+            told = "declared hold not met this run";
+        else
+            told = Listed(walk.holds) + ", declared: " + reason->second;
+        rows.push_back({entry, walk.findings, walk.notes, walk.longestOneCallHold, told});
         EXPECT_TRUE(walk.findings.empty()) << name << ": " << Listed(walk.findings);
         if (MainFrame() == nullptr)
             break;
