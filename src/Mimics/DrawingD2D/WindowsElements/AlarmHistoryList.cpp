@@ -5,10 +5,7 @@
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
-#include "Mimics/DrawingLib/Host/IPlayWindow.h"
-#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
-#include "SystemUtilities/CQORLog.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TimeBases.h"
@@ -76,23 +73,10 @@ void Normalize(std::tm& day)
     gmtime_r(&t, &day);
 }
 
+constexpr const char* kHistoryReadFailedLog = "The alarm history could not be read from the server";
 constexpr const char16_t* kHistoryReadFailedMessage = u"The alarm history could not be read from the server.";
 
 } // namespace
-
-struct AlarmHistoryList::Answer {
-    enum class Kind : uint8_t { kSummary, kDay, kStep };
-    enum class Walk : uint8_t { kFound, kNone, kFailed };
-
-    Kind kind = Kind::kSummary;
-    // The row the records start at.
-    uint32_t first = 0;
-    std::vector<AlarmSummaryRecord> records;
-    int32_t total = 0;
-    // A step's outcome and the day it found.
-    Walk walk = Walk::kFailed;
-    std::tm day{};
-};
 
 StaticValuePropertyDescriptor<BoolPDTraits> AlarmHistoryList::ShowPDs[kShowPropertyCount] = {
     MakeShowPD(u"ShowIndex", u"True to show the Index column, False to hide it.",
@@ -143,7 +127,8 @@ const TypeDescriptor AlarmHistoryList::StaticType(u"AlarmHistoryList", nullptr, 
 Object* AlarmHistoryList::Create() { return CreateObject<AlarmHistoryList>(); }
 
 AlarmHistoryList::AlarmHistoryList()
-    : _groupFilter(GroupFilterPD.GetDefaultValue())
+    : _reads(*this, kHistoryReadFailedLog, "AlarmHistoryList", kHistoryReadFailedMessage)
+    , _groupFilter(GroupFilterPD.GetDefaultValue())
     , _channelFilter(ChannelFilterPD.GetDefaultValue())
 {
     _tickCount = kQueryPeriodCycles;
@@ -277,24 +262,15 @@ void AlarmHistoryList::Query(uint32_t, uint32_t)
     _filterChanged = false;
     // Read from the rows in view when the read starts: a read on its way
     // ends first.
-    _refreshWanted = true;
+    _reads.WantRefresh();
     StartNextRead();
 }
 
 void AlarmHistoryList::StartNextRead()
 {
-    if (_answer != nullptr)
-        return;
-    IEditorZentavialApplication* host = Host();
-    DRAWING_CHECK_OR_RETURN(host != nullptr);
-    if (!_steps.empty()) {
-        const int32_t direction = _steps.front();
-        _steps.pop_front();
-        StartStep(*host, direction);
-    } else if (_refreshWanted) {
-        _refreshWanted = false;
-        StartRefresh(*host);
-    }
+    _reads.StartNext(
+        Host(), [this](IEditorZentavialApplication& host, int32_t direction) { StartStep(host, direction); },
+        [this](IEditorZentavialApplication& host) { StartRefresh(host); });
 }
 
 void AlarmHistoryList::StartRefresh(IEditorZentavialApplication& host)
@@ -306,7 +282,6 @@ void AlarmHistoryList::StartRefresh(IEditorZentavialApplication& host)
     DRAWING_CHECK_OR_RETURN(reads != nullptr);
     std::function<void()> read;
     if (_dayMode) {
-        answer->kind = Answer::Kind::kDay;
         read = [answer, reads, filter = MakeDayFilter(), day = _shownDay, count] {
             // A failed refresh shows no rows, as before the first answer.
             if (!ReadDay(*reads, filter, day, answer->first, count, answer->records, answer->total)) {
@@ -315,7 +290,6 @@ void AlarmHistoryList::StartRefresh(IEditorZentavialApplication& host)
             }
         };
     } else {
-        answer->kind = Answer::Kind::kSummary;
         read = [answer, reads, count] {
             // The host fills a vector sized by the caller; a failed read
             // leaves it empty.
@@ -327,8 +301,7 @@ void AlarmHistoryList::StartRefresh(IEditorZentavialApplication& host)
             DropEmptyRecords(answer->records);
         };
     }
-    if (_reads.Start(std::move(read)))
-        _answer = std::move(answer);
+    _reads.Start(std::move(answer), std::move(read));
 }
 
 void AlarmHistoryList::StartStep(IEditorZentavialApplication& host, int32_t direction)
@@ -356,10 +329,7 @@ void AlarmHistoryList::StartStep(IEditorZentavialApplication& host, int32_t dire
                 return;
             }
             if (!records.empty()) {
-                answer->walk = Answer::Walk::kFound;
-                answer->day = day;
-                answer->records = std::move(records);
-                answer->total = total;
+                answer->Found(day, std::move(records), total);
                 return;
             }
             const bool pastEnd = direction > 0 ? DaySeconds(day) > DaySeconds(today)
@@ -369,29 +339,22 @@ void AlarmHistoryList::StartStep(IEditorZentavialApplication& host, int32_t dire
         }
         answer->walk = Answer::Walk::kNone;
     };
-    if (_reads.Start(std::move(walk)))
-        _answer = std::move(answer);
+    _reads.Start(std::move(answer), std::move(walk));
 }
 
 void AlarmHistoryList::TakeReadAnswers()
 {
-    if (_answer == nullptr || GetReadState() != ListReadWorker::State::kEnded || !_reads.TakeEnded())
-        return;
-    const std::shared_ptr<Answer> answer = std::move(_answer);
-    _answer = nullptr;
-    const bool failed = TakeAnswer(*answer);
-    StartNextRead();
-    if (failed)
-        TellReadFailed();
+    if (GetReadState() == ListReadWorker::State::kEnded)
+        _reads.TakeEnded([this](Answer& answer) { TakeAnswer(answer); }, [this] { StartNextRead(); });
 }
 
-bool AlarmHistoryList::TakeAnswer(Answer& answer)
+void AlarmHistoryList::TakeAnswer(Answer& answer)
 {
-    if (answer.kind != Answer::Kind::kStep) {
+    if (answer.kind == Answer::Kind::kRefresh) {
         _records = std::move(answer.records);
         _recordsFirst = answer.first;
         ScrollToRow(static_cast<uint32_t>(std::max(0, answer.total)), false);
-        return false;
+        return;
     }
     switch (answer.walk) {
     case Answer::Walk::kFound:
@@ -404,7 +367,7 @@ bool AlarmHistoryList::TakeAnswer(Answer& answer)
         ScrollToTop();
         ScrollToRow(static_cast<uint32_t>(std::max(0, answer.total)), false);
         _dayMode = true;
-        return false;
+        return;
     case Answer::Walk::kNone:
         // No day with rows that way: back on the last day that had rows,
         // whose rows are read at the next cycle; the rows shown stay until
@@ -412,41 +375,15 @@ bool AlarmHistoryList::TakeAnswer(Answer& answer)
         _shownDay = _lastGoodDay;
         _dayMode = true;
         _filterChanged = true;
-        return false;
+        return;
     case Answer::Walk::kFailed:
         break;
     }
-    // The steps asked after it would walk from a day the server could not
-    // give.
-    _steps.clear();
-    return true;
-}
-
-void AlarmHistoryList::TellReadFailed()
-{
-    IProjectOrFrame* page = TryGetProjectOrFrame();
-    const std::vector<IPlayWindow*> windows = page != nullptr ? page->GetPlayWindows() : std::vector<IPlayWindow*>{};
-    if (windows.empty()) {
-        CQORLog::AddLog("The alarm history could not be read from the server", CQORLog::kReportError,
-                        "AlarmHistoryList");
-        return;
-    }
-    // The message box lets the page go while it is shown.
-    const ObjectRef<Element> keepAlive(this);
-    windows.front()->ShowError(StringBuffer(kHistoryReadFailedMessage));
-}
-
-void AlarmHistoryList::DropReads()
-{
-    _reads.Stop();
-    _answer = nullptr;
-    _steps.clear();
-    _refreshWanted = false;
 }
 
 void AlarmHistoryList::StartPlaying()
 {
-    DropReads();
+    _reads.Drop();
     // Today is the date the operator reads: the display zone's, as the days
     // the list steps through.
     _today = platform::CalendarOf(DisplayNow(Host()));
@@ -459,7 +396,7 @@ void AlarmHistoryList::StartPlaying()
 
 void AlarmHistoryList::StopPlaying()
 {
-    DropReads();
+    _reads.Drop();
     ChannelXXXList::StopPlaying();
 }
 
@@ -519,13 +456,13 @@ void AlarmHistoryList::TakeTopRecordDate()
 
 void AlarmHistoryList::NextDay()
 {
-    _steps.push_back(1);
+    _reads.AskStep(1);
     StartNextRead();
 }
 
 void AlarmHistoryList::PreviousDay()
 {
-    _steps.push_back(-1);
+    _reads.AskStep(-1);
     StartNextRead();
 }
 

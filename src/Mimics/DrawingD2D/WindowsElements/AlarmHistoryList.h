@@ -1,12 +1,11 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
-#include "Mimics/DrawingD2D/WindowsElements/ListReadWorker.h"
+#include "Mimics/DrawingD2D/WindowsElements/DayReadQueue.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 
 #include <cstdint>
 #include <ctime>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -85,21 +84,17 @@ private:
         std::vector<ChannelRange> ranges;
         bool withRanges = false;
     };
-    // What a read aside answers; written by the read only until it ended.
-    struct Answer;
+    using Reads = DayReadQueue<AlarmSummaryRecord>;
+    using Answer = Reads::Answer;
     DayFilter MakeDayFilter() const;
     // The day's rows from first on and their total; false when the read
     // failed. On the read's thread.
     static bool ReadDay(IHistoryReads& reads, const DayFilter& filter, const std::tm& day, uint32_t first,
                         uint32_t count, std::vector<AlarmSummaryRecord>& records, int32_t& total);
-    // The steps asked first, then a refresh wanted, when no read is on its way.
     void StartNextRead();
     void StartRefresh(IEditorZentavialApplication& host);
     void StartStep(IEditorZentavialApplication& host, int32_t direction);
-    // True: a step's day could not be read.
-    bool TakeAnswer(Answer& answer);
-    void DropReads();
-    void TellReadFailed();
+    void TakeAnswer(Answer& answer);
     // Today as the display zone reads it now, at a date change and at a
     // switch of the time base: a list on today goes on to the new today.
     void TakeTodayAnew();
@@ -111,12 +106,7 @@ private:
     std::vector<AlarmSummaryRecord> _records;
     // The row _records start at.
     uint32_t _recordsFirst = 0;
-    ListReadWorker _reads;
-    // The answer of the read on its way, until the cycle takes it.
-    std::shared_ptr<Answer> _answer;
-    // The day steps asked and not started, by direction.
-    std::deque<int32_t> _steps;
-    bool _refreshWanted = false;
+    Reads _reads;
     std::tm _shownDay{};
     std::tm _lastGoodDay{};
     std::tm _today{};

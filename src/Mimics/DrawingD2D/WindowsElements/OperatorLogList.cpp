@@ -8,9 +8,7 @@
 #include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
-#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
-#include "SystemUtilities/CQORLog.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TimeBases.h"
@@ -70,23 +68,10 @@ std::chrono::local_seconds DayStart(const std::tm& day) { return AtTime(day, 0, 
 
 std::tm AddDays(const std::tm& day, int days) { return platform::CalendarOf(DayStart(day) + std::chrono::days{days}); }
 
+constexpr const char* kLogReadFailedLog = "The operator log could not be read from the server";
 constexpr const char16_t* kLogReadFailedMessage = u"The operator log could not be read from the server.";
 
 } // namespace
-
-struct OperatorLogList::Answer {
-    enum class Kind : uint8_t { kRefresh, kStep };
-    enum class Walk : uint8_t { kFound, kNone, kFailed };
-
-    Kind kind = Kind::kRefresh;
-    // The row the entries start at.
-    uint32_t first = 0;
-    std::vector<OperatorLogReadEntry> entries;
-    int32_t total = 0;
-    // A step's outcome and the day it found.
-    Walk walk = Walk::kFailed;
-    std::tm day{};
-};
 
 StaticValuePropertyDescriptor<BoolPDTraits> OperatorLogList::ShowPDs[kColumnCount] = {
     MakeShowPD(u"ShowIndex", u"True to show the Index column, False to hide it.", true, ShowAccessors<0>()),
@@ -151,6 +136,7 @@ OperatorLogList::OperatorLogList()
     , _timeOut(TimeOutPD.GetDefaultValue())
     , _clientFilter(ClientFilterPD.GetDefaultValue())
     , _levelFilter(LevelFilterPD.GetDefaultValue())
+    , _reads(*this, kLogReadFailedLog, "OperatorLogList", kLogReadFailedMessage)
 {
     for (uint32_t id = 0; id < kColumnCount; ++id) {
         const bool show = ShowPDs[id].GetDefaultValue() || (id == kIndex && platform::ProgramInfo::IsDebuggerPresent());
@@ -271,24 +257,15 @@ void OperatorLogList::Query(uint32_t, uint32_t)
     _filterChanged = false;
     // Read from the rows in view when the read starts: a read on its way
     // ends first.
-    _refreshWanted = true;
+    _reads.WantRefresh();
     StartNextRead();
 }
 
 void OperatorLogList::StartNextRead()
 {
-    if (_answer != nullptr)
-        return;
-    IEditorZentavialApplication* host = Host();
-    DRAWING_CHECK_OR_RETURN(host != nullptr);
-    if (!_steps.empty()) {
-        const int32_t direction = _steps.front();
-        _steps.pop_front();
-        StartStep(*host, direction);
-    } else if (_refreshWanted) {
-        _refreshWanted = false;
-        StartRefresh(*host);
-    }
+    _reads.StartNext(
+        Host(), [this](IEditorZentavialApplication& host, int32_t direction) { StartStep(host, direction); },
+        [this](IEditorZentavialApplication& host) { StartRefresh(host); });
 }
 
 void OperatorLogList::StartRefresh(IEditorZentavialApplication& host)
@@ -299,13 +276,12 @@ void OperatorLogList::StartRefresh(IEditorZentavialApplication& host)
     DRAWING_CHECK_OR_RETURN(reads != nullptr);
     auto read = [answer, reads, filter = MakeFilter(), day = _shownDay, count = GetVisibleRowCount()] {
         // A failed refresh shows no entries, as before the first answer.
-        if (!ReadDay(*reads, filter, day, answer->first, count, answer->entries, answer->total)) {
-            answer->entries.clear();
+        if (!ReadDay(*reads, filter, day, answer->first, count, answer->records, answer->total)) {
+            answer->records.clear();
             answer->total = 0;
         }
     };
-    if (_reads.Start(std::move(read)))
-        _answer = std::move(answer);
+    _reads.Start(std::move(answer), std::move(read));
 }
 
 void OperatorLogList::StartStep(IEditorZentavialApplication& host, int32_t direction)
@@ -339,10 +315,7 @@ void OperatorLogList::StartStep(IEditorZentavialApplication& host, int32_t direc
                 return;
             }
             if (total != 0) {
-                answer->walk = Answer::Walk::kFound;
-                answer->day = day;
-                answer->entries = std::move(entries);
-                answer->total = total;
+                answer->Found(day, std::move(entries), total);
                 return;
             }
             if (direction < 0 && DayStart(day) <= earliest)
@@ -350,86 +323,54 @@ void OperatorLogList::StartStep(IEditorZentavialApplication& host, int32_t direc
         }
         answer->walk = Answer::Walk::kNone;
     };
-    if (_reads.Start(std::move(walk)))
-        _answer = std::move(answer);
+    _reads.Start(std::move(answer), std::move(walk));
 }
 
 void OperatorLogList::TakeReadAnswers()
 {
-    if (_answer == nullptr || GetReadState() != ListReadWorker::State::kEnded || !_reads.TakeEnded())
-        return;
-    const std::shared_ptr<Answer> answer = std::move(_answer);
-    _answer = nullptr;
-    const bool failed = TakeAnswer(*answer);
-    StartNextRead();
-    if (failed)
-        TellReadFailed();
+    if (GetReadState() == ListReadWorker::State::kEnded)
+        _reads.TakeEnded([this](Answer& answer) { TakeAnswer(answer); }, [this] { StartNextRead(); });
 }
 
-bool OperatorLogList::TakeAnswer(Answer& answer)
+void OperatorLogList::TakeAnswer(Answer& answer)
 {
     if (answer.kind == Answer::Kind::kRefresh) {
-        _loadedActionHistoryRecords = std::move(answer.entries);
+        _loadedActionHistoryRecords = std::move(answer.records);
         _recordsFirst = answer.first;
         ScrollToRow(static_cast<uint32_t>(answer.total), false);
-        return false;
+        return;
     }
     switch (answer.walk) {
     case Answer::Walk::kFound:
         _shownDay = answer.day;
         _lastGoodDay = answer.day;
-        _loadedActionHistoryRecords = std::move(answer.entries);
+        _loadedActionHistoryRecords = std::move(answer.records);
         // The records came from row 0: the rows in view start there too.
         _recordsFirst = 0;
         _requestedFirstRow = 0;
         _queriedFirstRow = 0;
         ScrollToRow(static_cast<uint32_t>(answer.total), false);
         ScrollToTop();
-        return false;
+        return;
     case Answer::Walk::kNone:
         _shownDay = _lastGoodDay;
         // The day shown again gets its rows back on the next cycle.
         _filterChanged = true;
-        return false;
+        return;
     case Answer::Walk::kFailed:
         break;
     }
-    // The steps asked after it would walk from a day the server could not
-    // give.
-    _steps.clear();
-    return true;
-}
-
-void OperatorLogList::TellReadFailed()
-{
-    IProjectOrFrame* page = TryGetProjectOrFrame();
-    const std::vector<IPlayWindow*> windows = page != nullptr ? page->GetPlayWindows() : std::vector<IPlayWindow*>{};
-    if (windows.empty()) {
-        CQORLog::AddLog("The operator log could not be read from the server", CQORLog::kReportError, "OperatorLogList");
-        return;
-    }
-    // The message box lets the page go while it is shown.
-    const ObjectRef<Element> keepAlive(this);
-    windows.front()->ShowError(StringBuffer(kLogReadFailedMessage));
-}
-
-void OperatorLogList::DropReads()
-{
-    _reads.Stop();
-    _answer = nullptr;
-    _steps.clear();
-    _refreshWanted = false;
 }
 
 void OperatorLogList::StopPlaying()
 {
-    DropReads();
+    _reads.Drop();
     CatalogueListView::StopPlaying();
 }
 
 void OperatorLogList::OnPlayStarted()
 {
-    DropReads();
+    _reads.Drop();
     // Today is the date the operator reads: the display zone's reading of the
     // host's current time, the replay clock's during a replay, as the alarm
     // history takes it.
@@ -488,13 +429,13 @@ void OperatorLogList::SyncShownDay()
 
 void OperatorLogList::NextDay()
 {
-    _steps.push_back(1);
+    _reads.AskStep(1);
     StartNextRead();
 }
 
 void OperatorLogList::PreviousDay()
 {
-    _steps.push_back(-1);
+    _reads.AskStep(-1);
     StartNextRead();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/WindowsElements/CatalogueListView.h"
-#include "Mimics/DrawingD2D/WindowsElements/ListReadWorker.h"
+#include "Mimics/DrawingD2D/WindowsElements/DayReadQueue.h"
 #include "Mimics/DrawingLib/Host/IHistoryReads.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Properties/PathPropertyDescriptor.h"
@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -103,20 +102,16 @@ protected:
     bool IsWholeText(uint32_t columnId) const override { return columnId == kDate || columnId == kTime; }
 
 private:
-    // What a read aside answers; written by the read only until it ended.
-    struct Answer;
+    using Reads = DayReadQueue<OperatorLogReadEntry>;
+    using Answer = Reads::Answer;
     // The day's entries from firstRow on and their total; false when the
     // read failed. On the read's thread.
     static bool ReadDay(IHistoryReads& reads, const OperatorLogFilter& filter, const std::tm& day, uint32_t firstRow,
                         uint32_t rowCount, std::vector<OperatorLogReadEntry>& entries, int32_t& total);
-    // The steps asked first, then a refresh wanted, when no read is on its way.
     void StartNextRead();
     void StartRefresh(IEditorZentavialApplication& host);
     void StartStep(IEditorZentavialApplication& host, int32_t direction);
-    // True: a step's day could not be read.
-    bool TakeAnswer(Answer& answer);
-    void DropReads();
-    void TellReadFailed();
+    void TakeAnswer(Answer& answer);
     void SyncShownDay();
     // Today as the display zone reads it now, at a date change and at a
     // switch of the time base: a list on today goes on to the new today.
@@ -136,12 +131,7 @@ private:
     std::vector<OperatorLogReadEntry> _loadedActionHistoryRecords;
     // The row the records start at.
     uint32_t _recordsFirst = 0;
-    ListReadWorker _reads;
-    // The answer of the read on its way, until the cycle takes it.
-    std::shared_ptr<Answer> _answer;
-    // The day steps asked and not started, by direction.
-    std::deque<int32_t> _steps;
-    bool _refreshWanted = false;
+    Reads _reads;
 };
 
 } // namespace Drawing::Windows
