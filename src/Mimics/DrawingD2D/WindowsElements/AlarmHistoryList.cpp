@@ -5,7 +5,10 @@
 #include "Mimics/DrawingD2D/WindowsElements/StationDateFormat.h"
 #include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/IPlayWindow.h"
+#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
+#include "SystemUtilities/CQORLog.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TimeBases.h"
@@ -13,8 +16,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace Drawing::Windows {
 
@@ -71,7 +76,23 @@ void Normalize(std::tm& day)
     gmtime_r(&t, &day);
 }
 
+constexpr const char16_t* kHistoryReadFailedMessage = u"The alarm history could not be read from the server.";
+
 } // namespace
+
+struct AlarmHistoryList::Answer {
+    enum class Kind : uint8_t { kSummary, kDay, kStep };
+    enum class Walk : uint8_t { kFound, kNone, kFailed };
+
+    Kind kind = Kind::kSummary;
+    // The row the records start at.
+    uint32_t first = 0;
+    std::vector<AlarmSummaryRecord> records;
+    int32_t total = 0;
+    // A step's outcome and the day it found.
+    Walk walk = Walk::kFailed;
+    std::tm day{};
+};
 
 StaticValuePropertyDescriptor<BoolPDTraits> AlarmHistoryList::ShowPDs[kShowPropertyCount] = {
     MakeShowPD(u"ShowIndex", u"True to show the Index column, False to hide it.",
@@ -208,10 +229,17 @@ bool AlarmHistoryList::ParseChannelFilter(const StringBuffer& text, std::vector<
     return any;
 }
 
-std::optional<AlarmHistoryList::DayRows> AlarmHistoryList::QueryDay(const std::tm& day, uint32_t first, uint32_t count)
+AlarmHistoryList::DayFilter AlarmHistoryList::MakeDayFilter() const
 {
-    IEditorZentavialApplication* host = Host();
-    DRAWING_CHECK_OR_RETURN(host != nullptr, std::nullopt);
+    DayFilter filter;
+    filter.withGroups = ParseGroupFilter(_groupFilter, filter.groups);
+    filter.withRanges = ParseChannelFilter(_channelFilter, filter.ranges);
+    return filter;
+}
+
+bool AlarmHistoryList::ReadDay(IHistoryReads& reads, const DayFilter& filter, const std::tm& day, uint32_t first,
+                               uint32_t count, std::vector<AlarmSummaryRecord>& records, int32_t& total)
+{
     std::tm start = day;
     start.tm_hour = 0;
     start.tm_min = 0;
@@ -223,18 +251,15 @@ std::optional<AlarmHistoryList::DayRows> AlarmHistoryList::QueryDay(const std::t
     // The day's bounds as the display zone reads them.
     const std::chrono::local_seconds from = platform::ReadingOf(start);
     const std::chrono::local_seconds to = platform::ReadingOf(end);
-    GroupTable groups{};
-    const bool withGroups = ParseGroupFilter(_groupFilter, groups);
-    std::vector<ChannelRange> ranges;
-    const bool withRanges = ParseChannelFilter(_channelFilter, ranges);
-    DayRows rows;
-    if (host->GetSummaryListDetails(static_cast<int32_t>(first), static_cast<int32_t>(count), rows.records, rows.total,
-                                    &from, &to, withGroups ? &groups : nullptr, static_cast<int32_t>(ranges.size()),
-                                    withRanges ? ranges.data() : nullptr)
-        == IEditorZentavialApplication::ListRead::kFailed)
-        return std::nullopt;
-    DropEmptyRecords(rows.records);
-    return rows;
+    total = 0;
+    if (reads.GetSummaryListDetails(static_cast<int32_t>(first), static_cast<int32_t>(count), records, total, &from,
+                                    &to, filter.withGroups ? &filter.groups : nullptr,
+                                    static_cast<int32_t>(filter.ranges.size()),
+                                    filter.withRanges ? filter.ranges.data() : nullptr)
+        == IHistoryReads::ListRead::kFailed)
+        return false;
+    DropEmptyRecords(records);
+    return true;
 }
 
 void AlarmHistoryList::DropEmptyRecords(std::vector<AlarmSummaryRecord>& records)
@@ -245,30 +270,183 @@ void AlarmHistoryList::DropEmptyRecords(std::vector<AlarmSummaryRecord>& records
         records.pop_back();
 }
 
-void AlarmHistoryList::Query(uint32_t first, uint32_t count)
+void AlarmHistoryList::Query(uint32_t, uint32_t)
 {
     // A page left open past midnight asks for the new day.
     TakeTodayAnew();
     _filterChanged = false;
-    int32_t total = 0;
-    if (_dayMode) {
-        std::optional<DayRows> rows = QueryDay(_shownDay, first, count);
-        // A failed refresh shows no rows, as before the first answer.
-        _records = rows ? std::move(rows->records) : std::vector<AlarmSummaryRecord>{};
-        total = rows ? rows->total : 0;
-    } else {
-        IEditorZentavialApplication* host = Host();
-        DRAWING_CHECK_OR_RETURN(host != nullptr);
-        // The host fills a vector sized by the caller.
-        _records.assign(count, AlarmSummaryRecord{});
-        host->GetSummaryList(static_cast<int32_t>(first), static_cast<int32_t>(count), total, _records);
-        DropEmptyRecords(_records);
+    // Read from the rows in view when the read starts: a read on its way
+    // ends first.
+    _refreshWanted = true;
+    StartNextRead();
+}
+
+void AlarmHistoryList::StartNextRead()
+{
+    if (_answer != nullptr)
+        return;
+    IEditorZentavialApplication* host = Host();
+    DRAWING_CHECK_OR_RETURN(host != nullptr);
+    if (!_steps.empty()) {
+        const int32_t direction = _steps.front();
+        _steps.pop_front();
+        StartStep(*host, direction);
+    } else if (_refreshWanted) {
+        _refreshWanted = false;
+        StartRefresh(*host);
     }
-    ScrollToRow(static_cast<uint32_t>(std::max(0, total)), false);
+}
+
+void AlarmHistoryList::StartRefresh(IEditorZentavialApplication& host)
+{
+    auto answer = std::make_shared<Answer>();
+    answer->first = _requestedFirstRow;
+    const uint32_t count = GetVisibleRowCount();
+    const std::shared_ptr<IHistoryReads> reads = host.TakeHistoryReads();
+    DRAWING_CHECK_OR_RETURN(reads != nullptr);
+    std::function<void()> read;
+    if (_dayMode) {
+        answer->kind = Answer::Kind::kDay;
+        read = [answer, reads, filter = MakeDayFilter(), day = _shownDay, count] {
+            // A failed refresh shows no rows, as before the first answer.
+            if (!ReadDay(*reads, filter, day, answer->first, count, answer->records, answer->total)) {
+                answer->records.clear();
+                answer->total = 0;
+            }
+        };
+    } else {
+        answer->kind = Answer::Kind::kSummary;
+        read = [answer, reads, count] {
+            // The host fills a vector sized by the caller; a failed read
+            // leaves it empty.
+            answer->records.assign(count, AlarmSummaryRecord{});
+            if (reads->GetSummaryList(static_cast<int32_t>(answer->first), static_cast<int32_t>(count), answer->total,
+                                      answer->records)
+                == IHistoryReads::ListRead::kFailed)
+                answer->total = 0;
+            DropEmptyRecords(answer->records);
+        };
+    }
+    if (_reads.Start(std::move(read)))
+        _answer = std::move(answer);
+}
+
+void AlarmHistoryList::StartStep(IEditorZentavialApplication& host, int32_t direction)
+{
+    TakeTodayAnew();
+    TakeTopRecordDate();
+    auto answer = std::make_shared<Answer>();
+    answer->kind = Answer::Kind::kStep;
+    const std::shared_ptr<IHistoryReads> reads = host.TakeHistoryReads();
+    DRAWING_CHECK_OR_RETURN(reads != nullptr);
+    // The walk reads each day aside: what is shown changes only to a day
+    // with rows.
+    auto walk = [answer, reads, filter = MakeDayFilter(), from = _shownDay, today = _today, direction,
+                 count = GetVisibleRowCount()] {
+        std::tm day = from;
+        for (;;) {
+            day.tm_mday += direction;
+            Normalize(day);
+            std::vector<AlarmSummaryRecord> records;
+            int32_t total = 0;
+            // A day the server could not give is not a day without rows: the
+            // walk ends on the day shown.
+            if (!ReadDay(*reads, filter, day, 0, count, records, total)) {
+                answer->walk = Answer::Walk::kFailed;
+                return;
+            }
+            if (!records.empty()) {
+                answer->walk = Answer::Walk::kFound;
+                answer->day = day;
+                answer->records = std::move(records);
+                answer->total = total;
+                return;
+            }
+            const bool pastEnd = direction > 0 ? DaySeconds(day) > DaySeconds(today)
+                                               : DaySeconds(day) <= DaySeconds(today) - kOneYearSeconds;
+            if (pastEnd)
+                break;
+        }
+        answer->walk = Answer::Walk::kNone;
+    };
+    if (_reads.Start(std::move(walk)))
+        _answer = std::move(answer);
+}
+
+void AlarmHistoryList::TakeReadAnswers()
+{
+    if (_answer == nullptr || GetReadState() != ListReadWorker::State::kEnded || !_reads.TakeEnded())
+        return;
+    const std::shared_ptr<Answer> answer = std::move(_answer);
+    _answer = nullptr;
+    const bool failed = TakeAnswer(*answer);
+    StartNextRead();
+    if (failed)
+        TellReadFailed();
+}
+
+bool AlarmHistoryList::TakeAnswer(Answer& answer)
+{
+    if (answer.kind != Answer::Kind::kStep) {
+        _records = std::move(answer.records);
+        _recordsFirst = answer.first;
+        ScrollToRow(static_cast<uint32_t>(std::max(0, answer.total)), false);
+        return false;
+    }
+    switch (answer.walk) {
+    case Answer::Walk::kFound:
+        _shownDay = answer.day;
+        _lastGoodDay = answer.day;
+        _records = std::move(answer.records);
+        _recordsFirst = 0;
+        _requestedFirstRow = 0;
+        _queriedFirstRow = 0;
+        ScrollToTop();
+        ScrollToRow(static_cast<uint32_t>(std::max(0, answer.total)), false);
+        _dayMode = true;
+        return false;
+    case Answer::Walk::kNone:
+        // No day with rows that way: back on the last day that had rows,
+        // whose rows are read at the next cycle; the rows shown stay until
+        // then.
+        _shownDay = _lastGoodDay;
+        _dayMode = true;
+        _filterChanged = true;
+        return false;
+    case Answer::Walk::kFailed:
+        break;
+    }
+    // The steps asked after it would walk from a day the server could not
+    // give.
+    _steps.clear();
+    return true;
+}
+
+void AlarmHistoryList::TellReadFailed()
+{
+    IProjectOrFrame* page = TryGetProjectOrFrame();
+    const std::vector<IPlayWindow*> windows = page != nullptr ? page->GetPlayWindows() : std::vector<IPlayWindow*>{};
+    if (windows.empty()) {
+        CQORLog::AddLog("The alarm history could not be read from the server", CQORLog::kReportError,
+                        "AlarmHistoryList");
+        return;
+    }
+    // The message box lets the page go while it is shown.
+    const ObjectRef<Element> keepAlive(this);
+    windows.front()->ShowError(StringBuffer(kHistoryReadFailedMessage));
+}
+
+void AlarmHistoryList::DropReads()
+{
+    _reads.Stop();
+    _answer = nullptr;
+    _steps.clear();
+    _refreshWanted = false;
 }
 
 void AlarmHistoryList::StartPlaying()
 {
+    DropReads();
     // Today is the date the operator reads: the display zone's, as the days
     // the list steps through.
     _today = platform::CalendarOf(DisplayNow(Host()));
@@ -277,6 +455,12 @@ void AlarmHistoryList::StartPlaying()
     if (!_dayMode)
         _lastGoodDay = _today;
     ChannelXXXList::StartPlaying();
+}
+
+void AlarmHistoryList::StopPlaying()
+{
+    DropReads();
+    ChannelXXXList::StopPlaying();
 }
 
 void AlarmHistoryList::OnTimeBaseChanged()
@@ -333,54 +517,22 @@ void AlarmHistoryList::TakeTopRecordDate()
     _lastGoodDay = _shownDay;
 }
 
-bool AlarmHistoryList::StepDay(int32_t direction)
+void AlarmHistoryList::NextDay()
 {
-    TakeTodayAnew();
-    TakeTopRecordDate();
-    const uint32_t n = GetVisibleRowCount();
-    // The walk reads each day aside: what is shown changes only to a day
-    // with rows.
-    std::tm day = _shownDay;
-    for (;;) {
-        day.tm_mday += direction;
-        Normalize(day);
-        std::optional<DayRows> rows = QueryDay(day, 0, n);
-        // A day the server could not give is not a day without rows: the
-        // walk ends on the day shown.
-        if (!rows)
-            return false;
-        if (!rows->records.empty()) {
-            _shownDay = day;
-            _lastGoodDay = day;
-            _records = std::move(rows->records);
-            _requestedFirstRow = 0;
-            _queriedFirstRow = 0;
-            ScrollToTop();
-            ScrollToRow(static_cast<uint32_t>(rows->total), false);
-            _dayMode = true;
-            return true;
-        }
-        const bool pastEnd = direction > 0 ? DaySeconds(day) > DaySeconds(_today)
-                                           : DaySeconds(day) <= DaySeconds(_today) - kOneYearSeconds;
-        if (pastEnd)
-            break;
-    }
-    // No day with rows that way: back on the last day that had rows, whose
-    // rows are read at the next cycle; the rows shown stay until then.
-    _shownDay = _lastGoodDay;
-    _dayMode = true;
-    _filterChanged = true;
-    return true;
+    _steps.push_back(1);
+    StartNextRead();
 }
 
-bool AlarmHistoryList::NextDay() { return StepDay(1); }
-
-bool AlarmHistoryList::PreviousDay() { return StepDay(-1); }
+void AlarmHistoryList::PreviousDay()
+{
+    _steps.push_back(-1);
+    StartNextRead();
+}
 
 bool AlarmHistoryList::HasSelectedEntry() const
 {
     const int32_t selected = ListView::GetSelectedRow();
-    const int64_t row = static_cast<int64_t>(selected) - static_cast<int64_t>(_requestedFirstRow);
+    const int64_t row = static_cast<int64_t>(selected) - static_cast<int64_t>(_recordsFirst);
     return selected >= 0 && row >= 0 && row < static_cast<int64_t>(_records.size());
 }
 
@@ -389,7 +541,7 @@ int32_t AlarmHistoryList::ReadSelectedChannel(IEditorZentavialApplication::Chann
     IEditorZentavialApplication* host = Host();
     DRAWING_CHECK_OR_RETURN(host != nullptr, 0);
     const int32_t channel
-        = _records[static_cast<std::size_t>(ListView::GetSelectedRow()) - _requestedFirstRow].channelNumber;
+        = _records[static_cast<std::size_t>(ListView::GetSelectedRow()) - _recordsFirst].channelNumber;
     // A line of no channel has nothing to acknowledge.
     if (channel == 0)
         return 0;
@@ -421,9 +573,9 @@ bool AlarmHistoryList::CopySelectedRow(AlarmListEntry& entry, _CHANUPDATERECORD&
 
 std::unique_ptr<ListViewItem> AlarmHistoryList::BuildRow(uint32_t index)
 {
-    if (index < _requestedFirstRow || index - _requestedFirstRow >= _records.size())
+    if (index < _recordsFirst || index - _recordsFirst >= _records.size())
         return nullptr;
-    const AlarmSummaryRecord& r = _records[index - _requestedFirstRow];
+    const AlarmSummaryRecord& r = _records[index - _recordsFirst];
     uint8_t acknowledged = 0;
     std::memcpy(&acknowledged, reinterpret_cast<const uint8_t*>(&r) + kAcknowledgedFlagOffset, 1);
     auto item = std::make_unique<ListViewItem>(this);
