@@ -148,14 +148,15 @@ public:
     // release.
     virtual int32_t PressServer() = 0;
     // A release of a press written when PressServer answered pressServer
-    // (a pulse's second value; a lock's 0, which also ends the station's
-    // lock of the channel): written as SetChannelValue writes and also to
+    // (a pulse's second value, a held button's release; a lock's 0, which
+    // also ends the station's lock of the channel): written as SetChannelValue writes and also to
     // the server that took the press, where a server switch has since moved
     // the writes away from it; it fails unless each took it.
     virtual HRESULT WriteRelease(int32_t pressServer, int32_t channelNumber, float value) = 0;
     virtual HRESULT ReleaseChannelLock(int32_t pressServer, int32_t channelNumber) = 0;
-    // A release the server refused (a pulse's second value, a lock's 0),
-    // said once: its owner holds it and writes it again at each tick.
+    // A release the server refused (a pulse's second value, a lock's 0, a
+    // held button's release), said once: its owner holds it and writes it
+    // again at each tick.
     virtual void ReportRefusedRelease(int32_t channelNumber, double value) = 0;
     // button is 1-based; empty when there is no text.
     virtual StringBuffer GetTopButtonDescription(int32_t button) = 0;
