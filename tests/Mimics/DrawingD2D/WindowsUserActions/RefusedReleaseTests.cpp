@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -160,6 +161,69 @@ TEST_F(RefusedReleaseTest, ARefusedReleaseIsWrittenAgainUntilEveryServerHoldsIt)
             scheduler.AdvanceBy(5 * kTickMs);
             EXPECT_TRUE(WrittenValues(Server(1)).empty());
             EXPECT_TRUE(WrittenValues(Server(2)).empty());
+            UnloadPage();
+        }
+    }
+}
+
+// A press whose write failed may have landed all the same: the station
+// cannot tell a lost answer from a refusal. It writes the press's release,
+// held until a server takes it, and starts no pulse and no countdown.
+TEST_F(RefusedReleaseTest, AFailedPressIsReleasedAndStartsNothing)
+{
+    const struct {
+        const char* what;
+        std::string action;
+        int32_t channel;
+        double press;
+        double release;
+        const char* failure;
+    } presses[] = {
+        {"a pulse", "<PulseChannelClickAction ChannelNumber=\"601\"/>", kPulsed, 1.0, 0.0,
+         "Could not write 1 to channel 601 (Unspecified error)."},
+        {"an analog pulse",
+         "<PulseAnalogChannelClickAction ChannelNumber=\"602\" PulseLength=\"500\" BPValue=\"75\" BRValue=\"20\"/>",
+         kAnalogPulsed, 75.0, 20.0, "Could not write 75 to analog channel 602 (Unspecified error)."},
+        {"a lock", "<LockChannelClickAction ChannelNumber=\"603\" LockDuration=\"30\"/>", kLocked, 30.0, 0.0,
+         "Could not write value 30 to channel 603 (Unspecified error)."},
+    };
+    const struct {
+        const char* what;
+        IoServerSimulator::ForcedMode mode;
+    } failures[] = {
+        {"refused", IoServerSimulator::ForcedMode::Refused},
+        {"its answer lost", IoServerSimulator::ForcedMode::AfterApplying},
+    };
+    for (const auto& press : presses) {
+        for (const auto& failure : failures) {
+            SCOPED_TRACE(std::string(press.what) + ", " + failure.what);
+            ASSERT_TRUE(Server(1).SetChannelValue(press.channel, press.release));
+            LoadPage("<Button X=\"0\" Y=\"0\" Width=\"100\" Height=\"30\"><ClickActions>" + press.action
+                     + "</ClickActions></Button>");
+            app->refusedReleases.clear();
+            ClearCallLogs();
+            Server(1).SetForcedStatus(IoPosition::SetChannelData, E_FAIL, failure.mode);
+            Click();
+            EXPECT_EQ(Messages(), std::vector<std::string>{press.failure});
+            EXPECT_TRUE(app->GetHeldControls().AnyHeld()) << "the failed press's release is not held";
+            scheduler.AdvanceBy(2 * kTickMs);
+            Server(1).ClearForcedStatus(IoPosition::SetChannelData);
+            scheduler.AdvanceBy(kTickMs);
+            EXPECT_EQ(Value(1, press.channel), press.release);
+            EXPECT_FALSE(app->GetHeldControls().AnyHeld());
+            EXPECT_EQ(scheduler.GetTimerCount(), 0u) << "a pulse or a countdown was started";
+            EXPECT_EQ(app->GetLockedChannels().count(press.channel), 0u);
+            scheduler.AdvanceBy(40 * kTickMs);
+            // The press, then its release until taken: no countdown value, no
+            // second value a pulse length later.
+            const std::vector<double> written = WrittenValues(Server(1));
+            const auto releases
+                = std::find_if(written.begin(), written.end(), [&](double value) { return value != press.press; });
+            ASSERT_NE(releases, written.begin()) << "the press was not written";
+            ASSERT_NE(releases, written.end()) << "no release was written";
+            EXPECT_EQ(std::vector<double>(releases, written.end()),
+                      std::vector<double>(written.end() - releases, press.release));
+            EXPECT_EQ(app->refusedReleases, (std::vector<std::pair<int32_t, double>>{{press.channel, press.release}}));
             UnloadPage();
         }
     }
