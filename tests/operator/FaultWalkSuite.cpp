@@ -340,7 +340,8 @@ void HoldTheEjector(Walk& walk)
     }
     QPointer<QWidget> widget = target;
     QTest::mousePress(widget.data(), Qt::LeftButton, {}, point);
-    if (!WaitFor([] { return ChannelValue(kEjectorChannel) == 1; }, kStepWaitMs))
+    // A press under the fault has nothing to wait for.
+    if (!walk.armed && !WaitFor([] { return ChannelValue(kEjectorChannel) == 1; }, kStepWaitMs))
         walk.Note("the press wrote no 1 to 4107");
     walk.Arm();
     Settle(2000);
@@ -364,7 +365,8 @@ void PulseAndLock(Walk& walk)
     }
     if (!ClickButtonCaptioned("Lock fire pump 30 s") || !ClickButtonCaptioned("Pulse fire pump"))
         walk.Note("no lock or pulse button");
-    if (!WaitFor([] { return ChannelValue(kPulseChannel) == 1 && ChannelValue(kLockChannel) > 0; }, kStepWaitMs))
+    if (!walk.armed
+        && !WaitFor([] { return ChannelValue(kPulseChannel) == 1 && ChannelValue(kLockChannel) > 0; }, kStepWaitMs))
         walk.Note("the pulse or the lock did not start");
     walk.Arm();
     Settle(1500);
