@@ -89,6 +89,8 @@ export QT_QPA_PLATFORM=offscreen
 # "zone", each with its own TZ), and the offscreen operator run keeps its
 # station in Europe/Berlin (tests/operator/CMakeLists.txt).
 export TZ=UTC
+# The fault walk walks the share of its table this commit chooses.
+export ZV_FAULT_WALK_SEED="${ZV_FAULT_WALK_SEED:-$(git rev-parse HEAD 2> /dev/null || echo none)}"
 # The unreached-code check builds the program once more, unoptimised, in a
 # tree of its own. It goes beside the tests below their priority: it takes
 # the time the operator runs leave idle while they wait for the program, and

@@ -744,24 +744,9 @@ HRESULT CZentavialApp::ReadChannelList(int32_t listKind, int32_t firstIndex, int
     return S_OK;
 }
 
-CZentavialApp::ListRead CZentavialApp::GetSummaryListDetails(int32_t second, int32_t maximumCount,
-                                                             std::vector<AlarmSummaryRecord>& records, int32_t& value,
-                                                             const std::chrono::local_seconds* fromTime,
-                                                             const std::chrono::local_seconds* toTime,
-                                                             const GroupTable* groups, int32_t rangeCount,
-                                                             const ChannelRange* ranges)
+std::shared_ptr<Drawing::IHistoryReads> CZentavialApp::TakeHistoryReads()
 {
-    return ListReads().GetSummaryListDetails(second, maximumCount, records, value, fromTime, toTime, groups, rangeCount,
-                                             ranges)
-        ? ListRead::kRead
-        : ListRead::kFailed;
-}
-
-HRESULT CZentavialApp::GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
-                                      std::vector<AlarmSummaryRecord>& records)
-{
-    ListReads().GetSummaryList(second, capacity, value, records);
-    return S_OK;
+    return std::make_shared<HostListReads>(ListReads());
 }
 
 HRESULT CZentavialApp::GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
@@ -771,16 +756,6 @@ HRESULT CZentavialApp::GetGroupChannels(int32_t group, int32_t firstPosition, in
     ListReads().GetGroupChannels(group, firstPosition, maximumCount, value, channels, values, configurations,
                                  groupName);
     return S_OK;
-}
-
-CZentavialApp::ListRead CZentavialApp::GetOperatorLog(int32_t firstRow, int32_t rowCount,
-                                                      std::vector<OperatorLogReadEntry>& entries, int32_t& total,
-                                                      std::chrono::local_seconds fromTime,
-                                                      std::chrono::local_seconds toTime,
-                                                      const OperatorLogFilter& filter)
-{
-    return ListReads().GetOperatorLog(firstRow, rowCount, entries, total, fromTime, toTime, filter) ? ListRead::kRead
-                                                                                                    : ListRead::kFailed;
 }
 
 int32_t CZentavialApp::AuthenticateUser(const Drawing::StringBuffer& userName, const Drawing::StringBuffer& password,

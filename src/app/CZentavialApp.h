@@ -248,18 +248,10 @@ public:
     HRESULT ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount, const AlarmListFilter* filter,
                             std::vector<AlarmListEntry>& entries, ChannelUpdateRecords& values,
                             ChannelConfigurationRecords& configurations, AlarmListSummary& summary) override;
-    ListRead GetSummaryListDetails(int32_t second, int32_t maximumCount, std::vector<AlarmSummaryRecord>& records,
-                                   int32_t& value, const std::chrono::local_seconds* fromTime,
-                                   const std::chrono::local_seconds* toTime, const GroupTable* groups,
-                                   int32_t rangeCount, const ChannelRange* ranges) override;
-    HRESULT GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
-                           std::vector<AlarmSummaryRecord>& records) override;
+    std::shared_ptr<Drawing::IHistoryReads> TakeHistoryReads() override;
     HRESULT GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
                              std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                              ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName) override;
-    ListRead GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                            int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
-                            const OperatorLogFilter& filter) override;
     int32_t AuthenticateUser(const Drawing::StringBuffer& userName, const Drawing::StringBuffer& password,
                              std::vector<int32_t>& rights) override;
     HRESULT ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,

@@ -2,8 +2,11 @@
 
 #include "platform/AutoResetEvent.h"
 #include "platform/FatalErrorReporter.h"
+#include "platform/RemoteCallRunFlag.h"
 #include "platform/ThreadPool.h"
 #include "platform/Win32Constants.h"
+
+#include <optional>
 
 namespace platform {
 
@@ -23,9 +26,14 @@ private:
     AutoResetEvent& _event;
 };
 
-void ThreadPoolStartRoutine(AutoResetEvent& done, const std::function<void()>& function)
+void ThreadPoolStartRoutine(AutoResetEvent& done, const std::function<void()>& function,
+                            const std::atomic<int32_t>* run)
 {
     SignalOnExit signal(done);
+    // The work is the caller's: the caller's run flag ends its remote calls.
+    std::optional<RemoteCallRunFlag> boundCalls;
+    if (run != nullptr)
+        boundCalls.emplace(*run);
     function();
 }
 
@@ -39,7 +47,8 @@ void RunOnThreadPoolAndWait(const std::function<void()>& function)
 void RunOnThreadPoolAndWait(const std::function<void()>& function, platform::ThreadPool& pool)
 {
     AutoResetEvent done;
-    const bool bRes = pool.Submit([&done, &function] { ThreadPoolStartRoutine(done, function); });
+    const std::atomic<int32_t>* run = RemoteCallRunFlag::Current();
+    const bool bRes = pool.Submit([&done, &function, run] { ThreadPoolStartRoutine(done, function, run); });
     DRAWING_ASSERT(bRes);
     // Never wait for a work item that was not queued (the operator may have
     // chosen to ignore the report above).

@@ -34,6 +34,53 @@ namespace TestSupport {
 // The host for engine tests: answers from fields the test sets and installs
 // itself as Drawing::Application for its lifetime (the previous pointer comes
 // back afterwards).
+// The history reads of a fake host: its hooks, copied when the list takes
+// them; no hook answers nothing read.
+class HookedHistoryReads final : public Drawing::IHistoryReads {
+public:
+    using SummaryDetailsHook = std::function<HRESULT(
+        int32_t, int32_t, std::vector<AlarmSummaryRecord>&, int32_t&, const std::chrono::local_seconds*,
+        const std::chrono::local_seconds*, const GroupTable*, int32_t, const ChannelRange*)>;
+    using SummaryHook = std::function<HRESULT(int32_t, int32_t, int32_t&, std::vector<AlarmSummaryRecord>&)>;
+    using OperatorLogHook
+        = std::function<HRESULT(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t&,
+                                std::chrono::local_seconds, std::chrono::local_seconds, const OperatorLogFilter&)>;
+
+    HookedHistoryReads(SummaryDetailsHook details, SummaryHook summary, OperatorLogHook log)
+        : _details(std::move(details))
+        , _summary(std::move(summary))
+        , _log(std::move(log))
+    {}
+
+    ListRead GetSummaryListDetails(int32_t first, int32_t count, std::vector<AlarmSummaryRecord>& records,
+                                   int32_t& total, const std::chrono::local_seconds* from,
+                                   const std::chrono::local_seconds* to, const GroupTable* groups, int32_t rangeCount,
+                                   const ChannelRange* ranges) override
+    {
+        const HRESULT result
+            = _details ? _details(first, count, records, total, from, to, groups, rangeCount, ranges) : S_OK;
+        return SUCCEEDED(result) ? ListRead::kRead : ListRead::kFailed;
+    }
+    ListRead GetSummaryList(int32_t first, int32_t capacity, int32_t& total,
+                            std::vector<AlarmSummaryRecord>& records) override
+    {
+        const HRESULT result = _summary ? _summary(first, capacity, total, records) : S_OK;
+        return SUCCEEDED(result) ? ListRead::kRead : ListRead::kFailed;
+    }
+    ListRead GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                            int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
+                            const OperatorLogFilter& filter) override
+    {
+        const HRESULT result = _log ? _log(firstRow, rowCount, entries, total, fromTime, toTime, filter) : S_OK;
+        return SUCCEEDED(result) ? ListRead::kRead : ListRead::kFailed;
+    }
+
+private:
+    SummaryDetailsHook _details;
+    SummaryHook _summary;
+    OperatorLogHook _log;
+};
+
 class FakeDrawingApplication : public Drawing::IEditorZentavialApplication,
                                public Drawing::IVariableManagerHost,
                                public Drawing::IChannelValueWriter {
@@ -479,22 +526,16 @@ public:
             ? readChannelList(listKind, first, count, filter, entries, values, configurations, summary)
             : S_OK;
     }
-    // The day reads' hooks answer a failed read with a failed HRESULT.
-    ListRead GetSummaryListDetails(int32_t first, int32_t count, std::vector<AlarmSummaryRecord>& records,
-                                   int32_t& total, const std::chrono::local_seconds* from,
-                                   const std::chrono::local_seconds* to, const GroupTable* groups, int32_t rangeCount,
-                                   const ChannelRange* ranges) override
+    // The history reads run the hooks as they are now, on the thread the
+    // list reads on; a failed HRESULT is a failed read.
+    std::shared_ptr<Drawing::IHistoryReads> TakeHistoryReads() override
     {
-        const HRESULT result = getSummaryListDetails
-            ? getSummaryListDetails(first, count, records, total, from, to, groups, rangeCount, ranges)
-            : S_OK;
-        return SUCCEEDED(result) ? ListRead::kRead : ListRead::kFailed;
+        if (takeHistoryReads)
+            return takeHistoryReads();
+        return std::make_shared<HookedHistoryReads>(getSummaryListDetails, getSummaryList, getOperatorLog);
     }
-    HRESULT GetSummaryList(int32_t first, int32_t capacity, int32_t& total,
-                           std::vector<AlarmSummaryRecord>& records) override
-    {
-        return getSummaryList ? getSummaryList(first, capacity, total, records) : S_OK;
-    }
+    // Set: the history reads a test gives instead of the hooks.
+    std::function<std::shared_ptr<Drawing::IHistoryReads>()> takeHistoryReads;
     HRESULT GetGroupChannels(int32_t group, int32_t first, int32_t count, int32_t& total,
                              std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                              ChannelConfigurationRecords& configurations, Drawing::StringBuffer& name) override
@@ -581,14 +622,6 @@ public:
     std::function<HRESULT(int32_t, int32_t, std::vector<OperatorLogReadEntry>&, int32_t&, std::chrono::local_seconds,
                           std::chrono::local_seconds, const OperatorLogFilter&)>
         getOperatorLog;
-    ListRead GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                            int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
-                            const OperatorLogFilter& filter) override
-    {
-        const HRESULT result
-            = getOperatorLog ? getOperatorLog(firstRow, rowCount, entries, total, fromTime, toTime, filter) : S_OK;
-        return SUCCEEDED(result) ? ListRead::kRead : ListRead::kFailed;
-    }
     std::function<HRESULT(int32_t, int32_t, int32_t&, std::vector<EasPageEntry>&)> getPanelEasPageData;
     std::function<int32_t(std::vector<PageCycleEntry>&)> getGroupOverviewEntries;
     std::function<int32_t(std::vector<PageCycleEntry>&)> getMimicOverviewEntries;

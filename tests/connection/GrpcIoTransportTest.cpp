@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <utility>
@@ -224,6 +226,91 @@ TEST_F(GrpcTransportTest, TheHealthControlSetsTheRecordsRedundancyAndSwitchingWo
     EXPECT_EQ(words(), std::make_pair(1, 0));
     ASSERT_TRUE(controls->SetHealthWords(0, 7));
     EXPECT_EQ(words(), std::make_pair(0, 7));
+}
+
+// An answer cut short on the way: the server did the call (a write lands),
+// the client answers a failure with its outputs untouched and keeps the link;
+// switched off, the same call answers whole.
+TEST_F(GrpcTransportTest, AnAnswerCutShortFailsTheCallButNotTheLink)
+{
+    constexpr uint8_t kUntouched = 0x5A;
+    constexpr double kWritten = 7.25;
+    constexpr int32_t kWrittenChannel = 1002;
+    const auto untouched = [](const auto& output) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&output);
+        return std::all_of(bytes, bytes + sizeof(output), [](uint8_t b) { return b == kUntouched; });
+    };
+    struct Case {
+        const char* name;
+        int32_t position;
+        // Calls with outputs filled with kUntouched; true when the answer came whole.
+        std::function<bool(IoServerProxy&, int32_t& status)> call;
+        int32_t cutStatus;
+        bool writesTheChannel;
+    };
+    const Case cases[] = {
+        {"a block of channel values", 83,
+         [&](IoServerProxy& server, int32_t& status) {
+             const int32_t channels[] = {1001, 1002};
+             _CHANUPDATERECORD records[2];
+             int32_t answered = 0;
+             std::memset(records, kUntouched, sizeof(records));
+             std::memset(&answered, kUntouched, sizeof(answered));
+             status = server.UpdateBlockChannelData(2, channels, records, &answered);
+             if (untouched(records) != untouched(answered))
+                 ADD_FAILURE() << "half an answer applied";
+             return answered == 2 && !untouched(records);
+         },
+         kIoStatusBadStubData, false},
+        {"a channel's configuration", 30,
+         [&](IoServerProxy& server, int32_t& status) {
+             _CHANTEXTRECORD record;
+             std::memset(&record, kUntouched, sizeof(record));
+             status = server.GetChannelData(0, 1001, &record);
+             return !untouched(record);
+         },
+         kIoStatusBadStubData, false},
+        {"a status word", kCheckServer,
+         [&](IoServerProxy& server, int32_t& status) {
+             int32_t answer = 0;
+             std::memset(&answer, kUntouched, sizeof(answer));
+             status = server.CheckServer(&answer);
+             return answer == 3;
+         },
+         kIoStatusBadStubData, false},
+        {"a write, which has no out blocks", 72,
+         [&](IoServerProxy& server, int32_t& status) {
+             _CHANUPDATERECORD record{};
+             record.value = kWritten;
+             status = server.SetChannelData(kWrittenChannel, &record);
+             return status == kIoStatusOk;
+         },
+         kIoStatusFail, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(controls->ClearCallLog());
+        ASSERT_TRUE(controls->SetCutShort(c.position, true));
+        int32_t status = kIoStatusOk;
+        EXPECT_FALSE(c.call(*proxy, status));
+        EXPECT_EQ(status, c.cutStatus);
+
+        const auto log = controls->CallLog();
+        ASSERT_TRUE(log.has_value());
+        ASSERT_FALSE(log->empty());
+        EXPECT_EQ(log->front().position, c.position);
+        EXPECT_TRUE(transport->IsConnected());
+        _CHANUPDATERECORD next{};
+        EXPECT_EQ(proxy->UpdateChannelData(kWrittenChannel, &next), kIoStatusOk);
+        // The server took the call whose answer was cut.
+        EXPECT_EQ(next.value == kWritten, c.writesTheChannel);
+
+        ASSERT_TRUE(controls->SetCutShort(c.position, false));
+        EXPECT_TRUE(c.call(*proxy, status));
+        EXPECT_EQ(status, kIoStatusOk);
+    }
+    const std::vector<IoLinkState> connectedOnly = {IoLinkState::Connecting, IoLinkState::Connected};
+    EXPECT_EQ(States(), connectedOnly);
 }
 
 TEST(GrpcTransportAddressTest, OnlyIpv4AddressesAreDialled)

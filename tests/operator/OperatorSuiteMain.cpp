@@ -149,6 +149,8 @@ int main(int argc, char** argv)
     // --quit-station: the demo station that allows no machine changes,
     // ended by its last step, its own run.
     // --moved-clock: the demo station under a moved clock, its own run.
+    // --fault-walk: the demo station walked while its server misbehaves,
+    // one method at a time, its own run.
     // --x-screen N: on screen N of the virtual X display that the test
     // script started (ZV_TEST_XDISPLAY), instead of offscreen.
     // --x-display-of NAME: the display named by ZV_TEST_XDISPLAY_<NAME>
@@ -159,6 +161,7 @@ int main(int argc, char** argv)
     bool changingStation = false;
     bool quitStation = false;
     bool movedClock = false;
+    bool faultWalk = false;
     bool abortWithServers = false;
     const char* xScreen = nullptr;
     std::string displayVariable = "ZV_TEST_XDISPLAY";
@@ -168,6 +171,7 @@ int main(int argc, char** argv)
         changingStation = changingStation || std::strcmp(argv[i], "--changing-station") == 0;
         quitStation = quitStation || std::strcmp(argv[i], "--quit-station") == 0;
         movedClock = movedClock || std::strcmp(argv[i], "--moved-clock") == 0;
+        faultWalk = faultWalk || std::strcmp(argv[i], "--fault-walk") == 0;
         abortWithServers = abortWithServers || std::strcmp(argv[i], "--abort-with-servers") == 0;
         if (std::strcmp(argv[i], "--x-screen") == 0 && i + 1 < argc)
             xScreen = argv[i + 1];
@@ -185,6 +189,7 @@ int main(int argc, char** argv)
                            : changingStation ? "ChangingStation.*:OperatorSuiteEnd.*"
                            : quitStation     ? "QuitStation.*"
                            : movedClock      ? "MovedClockStation.*"
+                           : faultWalk       ? "FaultWalk.*"
                                              : "OperatorSuite.*:OperatorSuiteEnd.*");
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();

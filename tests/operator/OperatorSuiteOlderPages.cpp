@@ -13,11 +13,13 @@
 #include "MimicServer/CMimicDoc.h"
 #include "MimicServer/CMimicView.h"
 #include "MimicServer/CMimicViewNew.h"
+#include "MimicServer/CMimicViewNewArea.h"
 #include "MimicServer/CPickActionDlg.h"
 #include "Mimics/DrawingD2D/PlayArea.h"
 #include "Mimics/DrawingLib/Elements/Button.h"
 #include "Mimics/DrawingLib/Elements/ElementTreeUtilities.h"
 #include "Mimics/DrawingLib/Elements/FloatingFrame.h"
+#include "Mimics/DrawingLib/Elements/ProjectRootElement.h"
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "TestSupport/ShiftedClock.h"
 #include "app/station/StationSettings.h"
@@ -25,6 +27,7 @@
 #include "connection/ConfigurationRecords.h"
 #include "connection/IoMethodTable.h"
 #include "diagnostics/CDebug.h"
+#include "diagnostics/CDebugEdit.h"
 #include "dialogs/CDlgMsgBox.h"
 #include "frame/CMainFrame.h"
 #include "frame/bars/CRebarCtrl.h"
@@ -34,6 +37,7 @@
 #include "operator/OperatorDriver.h"
 #include "operator/ScreenChecks.h"
 #include "platform/ProgramClock.h"
+#include "platform/Utf.h"
 
 #include <QAbstractButton>
 #include <QLabel>

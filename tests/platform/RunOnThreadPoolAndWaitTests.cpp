@@ -1,10 +1,13 @@
 #include "platform/RunOnThreadPoolAndWait.h"
 
 #include "TestSupport/RecordingFatalReporter.h"
+#include "platform/RemoteCallRunFlag.h"
 #include "platform/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -24,6 +27,24 @@ TEST(RunOnThreadPoolAndWait, ResultIsVisibleWhenTheCallReturns)
     });
     EXPECT_EQ(result, 42);
     EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(reports.Empty());
+}
+
+// A worker whose stop drops its run flag waits for no server in the pool
+// either: the pooled function's remote calls are bound to the caller's flag,
+// and to none where the caller has none.
+TEST(RunOnThreadPoolAndWait, ThePooledCallsAreBoundToTheCallersRunFlag)
+{
+    TestSupport::RecordingFatalReporter reports;
+    const std::atomic<int32_t> run{1};
+    const std::atomic<int32_t>* seen = nullptr;
+    {
+        const RemoteCallRunFlag boundCalls(run);
+        RunOnThreadPoolAndWait([&] { seen = RemoteCallRunFlag::Current(); });
+    }
+    EXPECT_EQ(seen, &run);
+    RunOnThreadPoolAndWait([&] { seen = RemoteCallRunFlag::Current(); });
+    EXPECT_EQ(seen, nullptr);
     EXPECT_TRUE(reports.Empty());
 }
 

@@ -4,6 +4,7 @@
 #include "connection/IoMethodTable.h"
 #include "connection/IoServerDispatcher.h"
 #include "connection/IoStatus.h"
+#include "ioserver-sim/ICutShortAnswers.h"
 #include "platform/Utf.h"
 
 #include <cstring>
@@ -15,12 +16,16 @@ namespace rpc = zentavial::ioserver;
 constexpr size_t kClientNameUnits = 40;
 
 const grpc::Status kConnectionClosed(grpc::StatusCode::FAILED_PRECONDITION, "connection closed");
+// Not a lost link: the client takes it as a failed call.
+const grpc::Status kAnswerLost(grpc::StatusCode::DATA_LOSS, "answer cut short");
 
 } // namespace
 
-IoServerGrpcService::IoServerGrpcService(IoServerDispatcher& dispatcher, IIoConnectionGate& gate, LogSink log)
+IoServerGrpcService::IoServerGrpcService(IoServerDispatcher& dispatcher, IIoConnectionGate& gate,
+                                         const ICutShortAnswers& cutShort, LogSink log)
     : _dispatcher(dispatcher)
     , _gate(gate)
+    , _cutShort(cutShort)
     , _log(std::move(log))
 {}
 
@@ -79,13 +84,18 @@ grpc::Status IoServerGrpcService::Call(grpc::ServerContext* context, const rpc::
     if (answer.size() >= sizeof(status))
         std::memcpy(&status, answer.data(), sizeof(status));
     reply->set_status(status);
-    if (answer.size() > sizeof(status))
-        reply->set_out_blocks(answer.data() + sizeof(status), answer.size() - sizeof(status));
+    const size_t blocks = answer.size() > sizeof(status) ? answer.size() - sizeof(status) : 0;
+    // The server has done the call whatever reaches the client.
+    const bool cutShort = _cutShort.IsCutShort(request->position());
+    if (blocks > 0)
+        reply->set_out_blocks(answer.data() + sizeof(status), cutShort ? blocks / 2 : blocks);
 
     if (status == kIoStatusOk && request->position() == IoPosition::RegisterClient)
         Log("client registered: \"" + ClientNameOf(in) + "\" (connection " + std::to_string(id) + ", " + context->peer()
             + ")");
     else if (status == kIoStatusOk && request->position() == IoPosition::DisconnectClient)
         Log("client disconnected: \"" + ClientNameOf(in) + "\" (connection " + std::to_string(id) + ")");
+    if (cutShort && blocks == 0)
+        return kAnswerLost;
     return grpc::Status::OK;
 }

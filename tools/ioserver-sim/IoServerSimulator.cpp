@@ -492,6 +492,21 @@ void IoServerSimulator::SetAnswerLimit(std::optional<int32_t> limit)
     _answerLimit = limit;
 }
 
+void IoServerSimulator::SetCutShort(int32_t position, bool on)
+{
+    std::lock_guard lock(_mutex);
+    if (on)
+        _cutShort.insert(position);
+    else
+        _cutShort.erase(position);
+}
+
+bool IoServerSimulator::IsCutShort(int32_t position) const
+{
+    std::lock_guard lock(_mutex);
+    return _cutShort.contains(position);
+}
+
 void IoServerSimulator::SetRefuseConnections(bool refuse)
 {
     std::lock_guard lock(_mutex);

@@ -3,6 +3,7 @@
 #include "connection/IIoConnectionGate.h"
 #include "connection/IoServerForwarder.h"
 #include "ioserver-sim/ConfigurationFile.h"
+#include "ioserver-sim/ICutShortAnswers.h"
 #include "ioserver-sim/SimulatedChannel.h"
 #include "ioserver-sim/SimulatorSetup.h"
 
@@ -29,11 +30,11 @@
 // variables, symbols, system variables, users, the operator log, trend
 // memory, pages and the table configuration. Methods it has no model for
 // answer success with zeroed blocks of the exact size. Test controls: a delay per position,
-// a forced status, scripted out blocks, short answers, refused and dropped
-// connections, and a log of the latest calls with their marshalled in
-// parameters.
+// a forced status, scripted out blocks, short answers, answers cut short,
+// refused and dropped connections, and a log of the latest calls with their
+// marshalled in parameters.
 // Thread-safe: calls and controls may come from any thread.
-class IoServerSimulator : public IoServerForwarder, public IIoConnectionGate {
+class IoServerSimulator : public IoServerForwarder, public IIoConnectionGate, public ICutShortAnswers {
 public:
     struct LoggedCall {
         int32_t position = 0;
@@ -141,6 +142,12 @@ public:
     void ClearScriptedReply(int32_t position);
     // Array answers of the channel methods hold at most this many entries.
     void SetAnswerLimit(std::optional<int32_t> limit);
+    // While on, the position runs as usual (a write lands) but its answer is
+    // cut on the way, as a server whose answer was lost: the gRPC service
+    // sends its out blocks cut to half their length with the model's status,
+    // and loses an answer without out blocks (the call ends DATA_LOSS).
+    void SetCutShort(int32_t position, bool on);
+    bool IsCutShort(int32_t position) const override;
 
     // What the clients made of the replay engine.
     struct ReplayControl {
@@ -336,6 +343,7 @@ private:
     std::map<int32_t, int32_t> _callsBeforeForced;
     std::map<int32_t, std::vector<uint8_t>> _scriptedReplies;
     std::optional<int32_t> _answerLimit;
+    std::set<int32_t> _cutShort;
     bool _refuseConnections = false;
     uint64_t _nextConnectionId = 1;
     uint64_t _firstOpenConnectionId = 1;

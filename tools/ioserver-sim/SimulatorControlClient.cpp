@@ -102,6 +102,11 @@ bool SimulatorControlClient::SetAnswerLimit(std::optional<int32_t> limit)
     return _stub->Invoke(&rpc::SimulatorControl::Stub::SetAnswerLimit, request);
 }
 
+bool SimulatorControlClient::SetCutShort(int32_t position, bool on)
+{
+    return _stub->Invoke(&rpc::SimulatorControl::Stub::SetCutShort, PositionValueOf(position, on ? 1 : 0));
+}
+
 bool SimulatorControlClient::SetRefuseConnections(bool refuse)
 {
     rpc::Flag request;

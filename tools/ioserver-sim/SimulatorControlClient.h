@@ -25,6 +25,9 @@ public:
     bool SetScriptedReply(int32_t position, const std::vector<uint8_t>& outBlocks);
     bool ClearScriptedReply(int32_t position);
     bool SetAnswerLimit(std::optional<int32_t> limit);
+    // On: the position's answers reach the client cut short (see
+    // IoServerSimulator::SetCutShort); off: whole again.
+    bool SetCutShort(int32_t position, bool on);
     bool SetRefuseConnections(bool refuse);
     bool DropConnections();
     bool SetClockMs(int64_t nowMs);

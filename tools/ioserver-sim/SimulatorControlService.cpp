@@ -67,6 +67,12 @@ grpc::Status SimulatorControlService::SetAnswerLimit(grpc::ServerContext*, const
     return grpc::Status::OK;
 }
 
+grpc::Status SimulatorControlService::SetCutShort(grpc::ServerContext*, const PositionValue* request, Empty*)
+{
+    _simulator.SetCutShort(request->position(), request->value() != 0);
+    return grpc::Status::OK;
+}
+
 grpc::Status SimulatorControlService::SetRefuseConnections(grpc::ServerContext*, const rpc::Flag* request, Empty*)
 {
     _simulator.SetRefuseConnections(request->value());

@@ -24,6 +24,7 @@ public:
                                   Empty*) override;
     grpc::Status ClearScriptedReply(grpc::ServerContext*, const PositionValue* request, Empty*) override;
     grpc::Status SetAnswerLimit(grpc::ServerContext*, const zentavial::ioserver::Limit* request, Empty*) override;
+    grpc::Status SetCutShort(grpc::ServerContext*, const PositionValue* request, Empty*) override;
     grpc::Status SetRefuseConnections(grpc::ServerContext*, const zentavial::ioserver::Flag* request, Empty*) override;
     grpc::Status DropConnections(grpc::ServerContext*, const Empty*, Empty*) override;
     grpc::Status SetClock(grpc::ServerContext*, const zentavial::ioserver::Clock* request, Empty*) override;

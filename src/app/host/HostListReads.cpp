@@ -49,7 +49,10 @@ Drawing::IChannelReader::ChannelSet NonZeroChannels(const std::vector<int32_t>& 
 
 HostListReads::HostListReads(Services services)
     : _services(services)
-{}
+{
+    if (_services.serverCalls != nullptr)
+        _showGroups = _services.serverCalls->ShowGroups();
+}
 
 std::chrono::sys_seconds HostListReads::ServerTime(std::chrono::local_seconds reading) const
 {
@@ -106,11 +109,12 @@ void HostListReads::ReadChannelList(int32_t listKind, int32_t firstIndex, int32_
     });
 }
 
-bool HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
-                                          std::vector<AlarmSummaryRecord>& records, int32_t& value,
-                                          const std::chrono::local_seconds* fromTime,
-                                          const std::chrono::local_seconds* toTime, const GroupTable* groups,
-                                          int32_t rangeCount, const ChannelRange* ranges)
+HostListReads::ListRead HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
+                                                             std::vector<AlarmSummaryRecord>& records, int32_t& value,
+                                                             const std::chrono::local_seconds* fromTime,
+                                                             const std::chrono::local_seconds* toTime,
+                                                             const GroupTable* groups, int32_t rangeCount,
+                                                             const ChannelRange* ranges)
 {
     records.assign(SizeOf(maximumCount), AlarmSummaryRecord{});
     std::optional<int64_t> from;
@@ -129,12 +133,8 @@ bool HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
             ranges = &allChannels;
             rangeCount = 1;
         }
-        GroupTable showGroups{};
-        if (groups == nullptr) {
-            if (_services.serverCalls != nullptr)
-                showGroups = _services.serverCalls->ShowGroups();
-            groups = &showGroups;
-        }
+        if (groups == nullptr)
+            groups = &_showGroups;
         int32_t count = 0;
         ok = _services.connection != nullptr
             && _services.connection->GetSummaryListDetails(
@@ -142,21 +142,23 @@ bool HostListReads::GetSummaryListDetails(int32_t second, int32_t maximumCount,
                 to ? &*to : nullptr, rangeCount, ranges, value, DataOrNull(records), count);
         KeepAnswered(ok, count, records);
     });
-    return ok;
+    return ok ? ListRead::kRead : ListRead::kFailed;
 }
 
-void HostListReads::GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
-                                   std::vector<AlarmSummaryRecord>& records)
+HostListReads::ListRead HostListReads::GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
+                                                      std::vector<AlarmSummaryRecord>& records)
 {
     // The server writes no more records than the caller made room for.
     const int32_t size = static_cast<int32_t>(std::min(SizeOf(capacity), records.size()));
+    bool ok = false;
     platform::RunOnThreadPoolAndWait([&] {
         int32_t count = 0;
-        const bool ok = _services.connection != nullptr
+        ok = _services.connection != nullptr
             && _services.connection->GetSummaryList(_services.useAltLanguage, second, size, value, DataOrNull(records),
                                                     count);
         KeepAnswered(ok, count, records);
     });
+    return ok ? ListRead::kRead : ListRead::kFailed;
 }
 
 void HostListReads::GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
@@ -186,9 +188,11 @@ void HostListReads::GetGroupChannels(int32_t group, int32_t firstPosition, int32
     });
 }
 
-bool HostListReads::GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                                   int32_t& total, std::chrono::local_seconds fromTime,
-                                   std::chrono::local_seconds toTime, const OperatorLogFilter& filter)
+HostListReads::ListRead HostListReads::GetOperatorLog(int32_t firstRow, int32_t rowCount,
+                                                      std::vector<OperatorLogReadEntry>& entries, int32_t& total,
+                                                      std::chrono::local_seconds fromTime,
+                                                      std::chrono::local_seconds toTime,
+                                                      const OperatorLogFilter& filter)
 {
     entries.assign(SizeOf(rowCount), OperatorLogReadEntry{});
     // The method carries 32-bit second counts.
@@ -205,7 +209,7 @@ bool HostListReads::GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vect
         if (ok)
             total = answeredTotal;
     });
-    return ok;
+    return ok ? ListRead::kRead : ListRead::kFailed;
 }
 
 void HostListReads::ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,

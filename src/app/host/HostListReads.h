@@ -2,6 +2,8 @@
 
 #include "Mimics/DrawingLib/Host/IChannelReader.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
+#include "Mimics/DrawingLib/Host/IHistoryReads.h"
+#include "connection/AlarmRecords.h"
 #include "connection/ConfigurationRecords.h"
 
 #include <chrono>
@@ -13,10 +15,13 @@ class CServerConnection;
 class ServerCallWrappers;
 
 // The host's long list reads. Each runs its server calls on the thread pool
-// while the calling (GUI) thread waits, so the work reads only what it was
-// handed and touches no window. A failed read leaves its vector empty; the
-// record maps take only the records delivered with S_OK.
-class HostListReads {
+// while the calling thread waits, so the work reads only what it was handed
+// and touches no window; the calling thread's run flag ends them. What they
+// use is taken where the object is made, on the GUI thread: the history
+// reads may then run on any thread while the connection lives. A failed read
+// leaves its vector empty; the record maps take only the records delivered
+// with S_OK.
+class HostListReads : public Drawing::IHistoryReads {
 public:
     using ChannelUpdateRecords = Drawing::IEditorZentavialApplication::ChannelUpdateRecords;
     using ChannelConfigurationRecords = Drawing::IEditorZentavialApplication::ChannelConfigurationRecords;
@@ -47,21 +52,21 @@ public:
     void ReadChannelList(int32_t listKind, int32_t firstIndex, int32_t maximumCount, const AlarmListFilter* filter,
                          std::vector<AlarmListEntry>& entries, ChannelUpdateRecords& values,
                          ChannelConfigurationRecords& configurations, AlarmListSummary& summary);
-    // from and to: readings of the display zone. False: the read failed.
-    [[nodiscard]] bool GetSummaryListDetails(int32_t second, int32_t maximumCount,
-                                             std::vector<AlarmSummaryRecord>& records, int32_t& value,
-                                             const std::chrono::local_seconds* fromTime,
-                                             const std::chrono::local_seconds* toTime, const GroupTable* groups,
-                                             int32_t rangeCount, const ChannelRange* ranges);
-    void GetSummaryList(int32_t second, int32_t capacity, int32_t& value, std::vector<AlarmSummaryRecord>& records);
+    // from and to: readings of the display zone.
+    ListRead GetSummaryListDetails(int32_t second, int32_t maximumCount, std::vector<AlarmSummaryRecord>& records,
+                                   int32_t& value, const std::chrono::local_seconds* fromTime,
+                                   const std::chrono::local_seconds* toTime, const GroupTable* groups,
+                                   int32_t rangeCount, const ChannelRange* ranges) override;
+    ListRead GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
+                            std::vector<AlarmSummaryRecord>& records) override;
     void GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
                           std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                           ChannelConfigurationRecords& configurations, Drawing::StringBuffer& groupName);
     // from and to: readings of the display zone; total is written only when
-    // the server answers. False: the read failed.
-    [[nodiscard]] bool GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                                      int32_t& total, std::chrono::local_seconds fromTime,
-                                      std::chrono::local_seconds toTime, const OperatorLogFilter& filter);
+    // the server answers.
+    ListRead GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                            int32_t& total, std::chrono::local_seconds fromTime, std::chrono::local_seconds toTime,
+                            const OperatorLogFilter& filter) override;
     void ReadChannelBlocks(const std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                            ChannelConfigurationRecords& configurations);
     void GetPanelEasPageData(int32_t pageSelector, int32_t capacity, int32_t& value,
@@ -76,4 +81,7 @@ private:
                      ChannelConfigurationRecords& configurations) const;
 
     Services _services;
+    // The station's show groups when the reads were made: the history reads
+    // may run on another thread while the GUI thread sets new ones.
+    GroupTable _showGroups{};
 };

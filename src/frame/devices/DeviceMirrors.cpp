@@ -142,26 +142,31 @@ void DeviceMirrors::WriteValue(int32_t channel, double value)
     Store(channel, record);
 }
 
-void DeviceMirrors::WriteDigitalState(int32_t channel, int32_t state)
+bool DeviceMirrors::WriteDigitalState(int32_t channel, int32_t state)
 {
     _CHANUPDATERECORD record{};
     const int32_t bit = state != 0 ? 1 : 0;
-    if (!ReadChannel(channel, record) || ChannelRecordWrites::DigitalState(record) == bit)
-        return;
+    if (!ReadChannel(channel, record))
+        return false;
+    if (ChannelRecordWrites::DigitalState(record) == bit)
+        return true;
     ChannelRecordWrites::SetDigitalState(record, static_cast<uint16_t>(bit));
-    Store(channel, record);
+    return Store(channel, record);
 }
 
-void DeviceMirrors::Store(int32_t channel, const _CHANUPDATERECORD& record)
+bool DeviceMirrors::Store(int32_t channel, const _CHANUPDATERECORD& record)
 {
     // The timers retry on every tick: a failing channel is logged when it
     // starts failing, not on every tick.
     if (Connection()->SetChannelData(channel, record)) {
         _failingChannels.erase(channel);
-    } else if (_failingChannels.insert(channel).second) {
+        return true;
+    }
+    if (_failingChannels.insert(channel).second) {
         CQORLog::AddLog("A device value could not be written to channel " + std::to_string(channel),
                         CQORLog::kReportError, "CMainFrame::SetAnalogChannel");
     }
+    return false;
 }
 
 void DeviceMirrors::SetAnalogChannel(int32_t channel, int32_t raw, bool digital, int32_t state)
@@ -246,6 +251,12 @@ void DeviceMirrors::HandleDeskKeyboard()
 {
     if (Settings().useDpKeyboard == 0)
         return;
+    for (auto it = _heldKeys.begin(); it != _heldKeys.end();) {
+        const auto next = std::next(it);
+        if (it->second.releasePending)
+            ReleaseKey(it->first);
+        it = next;
+    }
     DpKeyboardPlugin* plugin = DeskKeyboard();
     const DpKeyboardPlugin::ChannelSet channels
         = plugin != nullptr ? plugin->Channels() : DpKeyboardPlugin::ChannelSet{};
@@ -286,7 +297,7 @@ void DeviceMirrors::HandleDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bo
     if (!keyDown) {
         for (auto it = _heldKeys.begin(); it != _heldKeys.end();) {
             const auto next = std::next(it);
-            if (it->second.virtualKey == virtualKey)
+            if (!it->second.releasePending && it->second.virtualKey == virtualKey)
                 ReleaseKey(it->first);
             it = next;
         }
@@ -303,6 +314,9 @@ void DeviceMirrors::HandleDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bo
     if (plugin == nullptr)
         return;
     const auto index = static_cast<std::size_t>(button);
+    // The press writes anew: a 0 still held from the last one would land on it.
+    if (const auto last = _heldKeys.find(index); last != _heldKeys.end() && last->second.releasePending)
+        _heldKeys.erase(last);
     const int32_t channel = plugin->Channels().buttons[index];
     const int32_t setValue = plugin->Channels().buttonSetValues[index];
     SetButtonChannel(channel, setValue, setValue == 0, true);
@@ -320,9 +334,16 @@ void DeviceMirrors::ReleaseKey(std::size_t button)
     const auto found = _heldKeys.find(button);
     if (found == _heldKeys.end())
         return;
-    const int32_t channel = found->second.channel;
-    _heldKeys.erase(found);
-    WriteDigitalState(channel, 0);
+    HeldKey& held = found->second;
+    if (WriteDigitalState(held.channel, 0)) {
+        _heldKeys.erase(found);
+        return;
+    }
+    // Its key is up: the timer and the station letting go write it again.
+    held.releasePending = true;
+    if (Drawing::Application != nullptr)
+        held.hold = Drawing::Application->GetHeldControls().Take([this, button] { ReleaseKey(button); },
+                                                                 Drawing::HeldControls::Kind::Started);
 }
 
 // --- Panel-PC device and server addresses ---

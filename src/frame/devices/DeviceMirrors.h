@@ -73,8 +73,10 @@ public:
     void HandleDeskKeyboard();
     // A desk-keyboard button's key going down or up (the message filter
     // passes them only without Alt). A digital button held is a hold of the
-    // station's: its 0 goes to the channel that took the 1, once, at the key
-    // going up or when the station lets go (a server switch, the exit).
+    // station's: its 0 goes to the channel that took the 1 at the key going
+    // up or when the station lets go (a server switch, the exit); a 0 the
+    // server did not take stays a hold, written again at each timer 6 until
+    // it is taken or the button's next press comes.
     void HandleDeskKeyboardKey(int32_t virtualKey, bool shiftHeld, bool controlHeld, bool keyDown);
     // Timer 1, when any Panel-PC channel is configured.
     void HandlePanelPcDevice();
@@ -103,8 +105,9 @@ private:
     // False for an unconfigured channel or a record that cannot be read.
     bool ReadChannel(int32_t channel, _CHANUPDATERECORD& record);
     void WriteValue(int32_t channel, double value);
-    void WriteDigitalState(int32_t channel, int32_t state);
-    void Store(int32_t channel, const _CHANUPDATERECORD& record);
+    // False when the channel could not be read or did not take the state.
+    bool WriteDigitalState(int32_t channel, int32_t state);
+    bool Store(int32_t channel, const _CHANUPDATERECORD& record);
     // What the plug-in's output gets for a channel; blinks: LEDs and buzzer.
     int32_t OutputValue(int32_t channel, bool blinks, bool isDimming, int32_t lostValue);
     void SendOutput(int32_t index, int32_t value);
@@ -113,6 +116,8 @@ private:
     struct HeldKey {
         int32_t virtualKey = 0;
         int32_t channel = 0;
+        // The key went up, its 0 not yet taken.
+        bool releasePending = false;
         Drawing::HeldControls::Hold hold;
     };
     void ReleaseKey(std::size_t button);

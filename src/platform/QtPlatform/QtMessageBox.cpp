@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 
@@ -76,19 +77,25 @@ int AnswerOf(int button)
 
 int RunModal(const QString& text, unsigned style)
 {
-    QMessageBox box(IconOf(style), QApplication::applicationDisplayName(), QString(), ButtonsOf(style),
-                    QApplication::activeWindow());
+    // On the heap: the window it opens over may go while it waits, and
+    // takes its children with it.
+    const QPointer<QMessageBox> box = new QMessageBox(IconOf(style), QApplication::applicationDisplayName(), QString(),
+                                                      ButtonsOf(style), QApplication::activeWindow());
     // Texts come from servers and operators: never read as markup.
-    box.setTextFormat(Qt::PlainText);
+    box->setTextFormat(Qt::PlainText);
     const QString whole = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = whole.split(u'\n');
     if (lines.size() > kMaxShownLines) {
-        box.setText(lines.mid(0, kMaxShownLines - 1).join(u'\n') + QStringLiteral("\n..."));
-        box.setDetailedText(whole);
+        box->setText(lines.mid(0, kMaxShownLines - 1).join(u'\n') + QStringLiteral("\n..."));
+        box->setDetailedText(whole);
     } else {
-        box.setText(whole);
+        box->setText(whole);
     }
-    return AnswerOf(box.exec());
+    const int button = box->exec();
+    if (box.isNull())
+        return kIdCancel;
+    delete box.data();
+    return AnswerOf(button);
 }
 
 } // namespace

@@ -34,8 +34,8 @@ namespace {
 constexpr int32_t kFailedStatus = 5;
 constexpr int32_t kLastAlarmsList = 13;
 constexpr int32_t kEasPanel = 21;
-constexpr auto kRead = Drawing::IEditorZentavialApplication::ListRead::kRead;
-constexpr auto kFailed = Drawing::IEditorZentavialApplication::ListRead::kFailed;
+constexpr auto kRead = Drawing::IHistoryReads::ListRead::kRead;
+constexpr auto kFailed = Drawing::IHistoryReads::ListRead::kFailed;
 
 class GroupPageMainFrame : public servercalls_test::FakeMainFrame {
 public:
@@ -221,12 +221,14 @@ TEST_F(HostListReadsTest, SummaryListsAreCutToTheAnswerOrEmptiedOnFailure)
     RaiseAlarm();
     std::vector<AlarmSummaryRecord> records(8);
     int32_t value = -1;
-    EXPECT_EQ(Host().GetSummaryList(0, 8, value, records), S_OK);
+    EXPECT_EQ(Host().TakeHistoryReads()->GetSummaryList(0, 8, value, records), kRead);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].channelNumber, 1001);
     EXPECT_EQ(value, 1);
 
-    EXPECT_EQ(Host().GetSummaryListDetails(0, 4, records, value, nullptr, nullptr, nullptr, 0, nullptr), kRead);
+    EXPECT_EQ(
+        Host().TakeHistoryReads()->GetSummaryListDetails(0, 4, records, value, nullptr, nullptr, nullptr, 0, nullptr),
+        kRead);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].channelNumber, 1001);
     // No groups and no ranges of the caller: the show groups and every channel.
@@ -239,18 +241,40 @@ TEST_F(HostListReadsTest, SummaryListsAreCutToTheAnswerOrEmptiedOnFailure)
     Fail(IoPosition::GetSummaryList);
     Fail(IoPosition::GetSummaryListDetails);
     records.resize(8);
-    Host().GetSummaryList(0, 8, value, records);
+    (void)Host().TakeHistoryReads()->GetSummaryList(0, 8, value, records);
     EXPECT_TRUE(records.empty());
     // A failure says so: the lists' day steps end on it.
-    EXPECT_EQ(Host().GetSummaryListDetails(0, 4, records, value, nullptr, nullptr, nullptr, 0, nullptr), kFailed);
+    EXPECT_EQ(
+        Host().TakeHistoryReads()->GetSummaryListDetails(0, 4, records, value, nullptr, nullptr, nullptr, 0, nullptr),
+        kFailed);
     EXPECT_TRUE(records.empty());
     // The link answers a server that misses its deadline with the time-out
     // status: the read fails as one the server refuses.
     Server(1).SetForcedStatus(IoPosition::GetSummaryListDetails, kIoStatusTimedOut);
     Server(1).SetForcedStatus(IoPosition::GetOperatorLog, kIoStatusTimedOut);
-    EXPECT_EQ(Host().GetSummaryListDetails(0, 4, records, value, nullptr, nullptr, nullptr, 0, nullptr), kFailed);
+    EXPECT_EQ(
+        Host().TakeHistoryReads()->GetSummaryListDetails(0, 4, records, value, nullptr, nullptr, nullptr, 0, nullptr),
+        kFailed);
     std::vector<OperatorLogReadEntry> entries;
-    EXPECT_EQ(Host().GetOperatorLog(0, 4, entries, value, {}, {}, OperatorLogFilter{}), kFailed);
+    EXPECT_EQ(Host().TakeHistoryReads()->GetOperatorLog(0, 4, entries, value, {}, {}, OperatorLogFilter{}), kFailed);
+}
+
+// The history reads run aside while the GUI thread goes on: they read the
+// show groups of the moment they were taken, never the table the GUI thread
+// sets meanwhile.
+TEST_F(HostListReadsTest, TheHistoryReadsKeepTheShowGroupsTheyWereTakenWith)
+{
+    RaiseAlarm();
+    const std::shared_ptr<Drawing::IHistoryReads> reads = Host().TakeHistoryReads();
+    GroupTable other{};
+    other.entries[7] = 1;
+    serverCalls->SetShowGroups(other);
+    std::vector<AlarmSummaryRecord> records;
+    int32_t value = 0;
+    EXPECT_EQ(reads->GetSummaryListDetails(0, 4, records, value, nullptr, nullptr, nullptr, 0, nullptr), kRead);
+    const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetSummaryListDetails);
+    EXPECT_EQ(ValueAt<int32_t>(request, 12 + 4), 1);
+    EXPECT_EQ(ValueAt<int32_t>(request, 12 + 7 * 4), 0);
 }
 
 TEST_F(HostListReadsTest, SummaryListNeverAsksForMoreThanTheCallerMadeRoomFor)
@@ -258,7 +282,7 @@ TEST_F(HostListReadsTest, SummaryListNeverAsksForMoreThanTheCallerMadeRoomFor)
     RaiseAlarm();
     std::vector<AlarmSummaryRecord> records(2);
     int32_t value = 0;
-    Host().GetSummaryList(0, 50, value, records);
+    (void)Host().TakeHistoryReads()->GetSummaryList(0, 50, value, records);
     EXPECT_EQ(ValueAt<int32_t>(LastRequest(1, IoPosition::GetSummaryList), 8), 2);
     EXPECT_EQ(records.size(), 1u);
 }
@@ -277,17 +301,25 @@ TEST_F(HostListReadsTest, DisplayTimesReachTheServerAsServerTimes)
     const std::chrono::local_seconds fromReading{std::chrono::seconds{from}};
     const std::chrono::local_seconds toReading{std::chrono::seconds{to}};
 
-    EXPECT_EQ(Host().GetSummaryListDetails(0, 4, records, value, &fromReading, &toReading, nullptr, 0, nullptr), kRead);
+    EXPECT_EQ(Host().TakeHistoryReads()->GetSummaryListDetails(0, 4, records, value, &fromReading, &toReading, nullptr,
+                                                               0, nullptr),
+              kRead);
     EXPECT_EQ(ValueAt<int64_t>(LastRequest(1, IoPosition::GetSummaryListDetails), timesAt), from);
-    EXPECT_EQ(Host().GetOperatorLog(0, 4, entries, value, fromReading, toReading, OperatorLogFilter{}), kRead);
+    EXPECT_EQ(
+        Host().TakeHistoryReads()->GetOperatorLog(0, 4, entries, value, fromReading, toReading, OperatorLogFilter{}),
+        kRead);
     EXPECT_EQ(ValueAt<int32_t>(LastRequest(1, IoPosition::GetOperatorLog), 8), from);
 
     printTexts->SetLocalTime(true);
-    EXPECT_EQ(Host().GetSummaryListDetails(0, 4, records, value, &fromReading, &toReading, nullptr, 0, nullptr), kRead);
+    EXPECT_EQ(Host().TakeHistoryReads()->GetSummaryListDetails(0, 4, records, value, &fromReading, &toReading, nullptr,
+                                                               0, nullptr),
+              kRead);
     const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetSummaryListDetails);
     EXPECT_EQ(ValueAt<int64_t>(request, timesAt), from - 7200);
     EXPECT_EQ(ValueAt<int64_t>(request, timesAt + 8), to - 7200);
-    EXPECT_EQ(Host().GetOperatorLog(0, 4, entries, value, fromReading, toReading, OperatorLogFilter{}), kRead);
+    EXPECT_EQ(
+        Host().TakeHistoryReads()->GetOperatorLog(0, 4, entries, value, fromReading, toReading, OperatorLogFilter{}),
+        kRead);
     EXPECT_EQ(ValueAt<int32_t>(LastRequest(1, IoPosition::GetOperatorLog), 8), from - 7200);
     EXPECT_EQ(ValueAt<int32_t>(LastRequest(1, IoPosition::GetOperatorLog), 12), to - 7200);
 }
@@ -323,8 +355,8 @@ TEST_F(HostListReadsTest, TheOperatorLogIsAskedForTheShownDayExactly)
         const std::chrono::local_seconds dayStart{std::chrono::seconds{c.day}};
         std::vector<OperatorLogReadEntry> entries;
         int32_t total = 0;
-        EXPECT_EQ(Host().GetOperatorLog(0, 4, entries, total, dayStart, dayStart + std::chrono::seconds{86399},
-                                        OperatorLogFilter{}),
+        EXPECT_EQ(Host().TakeHistoryReads()->GetOperatorLog(
+                      0, 4, entries, total, dayStart, dayStart + std::chrono::seconds{86399}, OperatorLogFilter{}),
                   kRead);
         const std::vector<uint8_t> request = LastRequest(1, IoPosition::GetOperatorLog);
         EXPECT_EQ(ValueAt<int32_t>(request, 8), c.from);
@@ -370,7 +402,7 @@ TEST_F(HostListReadsTest, OperatorLogIsCutToTheAnswerOrEmptiedOnFailure)
 
     std::vector<OperatorLogReadEntry> entries;
     int32_t total = -1;
-    EXPECT_EQ(Host().GetOperatorLog(0, 10, entries, total, {}, {}, OperatorLogFilter{}), kRead);
+    EXPECT_EQ(Host().TakeHistoryReads()->GetOperatorLog(0, 10, entries, total, {}, {}, OperatorLogFilter{}), kRead);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(total, 2);
     OperatorLogEntry read{};
@@ -382,7 +414,7 @@ TEST_F(HostListReadsTest, OperatorLogIsCutToTheAnswerOrEmptiedOnFailure)
 
     Fail(IoPosition::GetOperatorLog);
     total = -1;
-    EXPECT_EQ(Host().GetOperatorLog(0, 10, entries, total, {}, {}, OperatorLogFilter{}), kFailed);
+    EXPECT_EQ(Host().TakeHistoryReads()->GetOperatorLog(0, 10, entries, total, {}, {}, OperatorLogFilter{}), kFailed);
     EXPECT_TRUE(entries.empty());
     EXPECT_EQ(total, -1);
 }

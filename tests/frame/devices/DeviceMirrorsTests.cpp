@@ -557,6 +557,58 @@ TEST_F(DeviceMirrorsTest, AHeldDeskKeyIsLetGoOnceByItsKeyOrByTheStation)
     }
 }
 
+// A held desk key's 0 the server does not take stays a hold: written again
+// at each timer 6 until it is taken, whichever let it go.
+TEST_F(DeviceMirrorsTest, AHeldDeskKeysRefusedReleaseIsWrittenAgainUntilTaken)
+{
+    TestSupport::FakeDrawingApplication host;
+    LoadDeskKeyboard({{"BUTTON_1", kDigital + 1}});
+    constexpr int32_t kRefused = 5;
+    const struct {
+        const char* what;
+        bool stationLetsGo;
+        int32_t refusedMethod;
+    } cases[] = {
+        {"the key going up, its write refused", false, IoPosition::SetChannelData},
+        {"the key going up, its record unreadable", false, IoPosition::UpdateChannelData},
+        {"the station letting go, its write refused", true, IoPosition::SetChannelData},
+        {"the station letting go, its record unreadable", true, IoPosition::UpdateChannelData},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mirrors().HandleDeskKeyboardKey('0', false, true, true);
+        ASSERT_EQ(State(kDigital + 1), 1);
+        Server(1).SetForcedStatus(c.refusedMethod, kRefused);
+        if (c.stationLetsGo)
+            host.heldControls.EndAll();
+        Mirrors().HandleDeskKeyboardKey('0', false, true, false);
+        Mirrors().HandleDeskKeyboard();
+        Mirrors().HandleDeskKeyboard();
+        EXPECT_EQ(State(kDigital + 1), 1) << "a refused release landed";
+        EXPECT_TRUE(host.heldControls.AnyHeld()) << "a refused release is no longer held";
+        Server(1).ClearForcedStatus(c.refusedMethod);
+        Mirrors().HandleDeskKeyboard();
+        EXPECT_EQ(State(kDigital + 1), 0);
+        EXPECT_FALSE(host.heldControls.AnyHeld());
+        // Taken once, it is written no more.
+        Server(1).ClearCallLog();
+        Mirrors().HandleDeskKeyboard();
+        EXPECT_TRUE(WrittenChannels().empty());
+    }
+
+    // The next press writes anew: the 0 held from the last one does not land on it.
+    Mirrors().HandleDeskKeyboardKey('0', false, true, true);
+    Server(1).SetForcedStatus(IoPosition::SetChannelData, kRefused);
+    Mirrors().HandleDeskKeyboardKey('0', false, true, false);
+    Server(1).ClearForcedStatus(IoPosition::SetChannelData);
+    Mirrors().HandleDeskKeyboardKey('0', false, true, true);
+    Mirrors().HandleDeskKeyboard();
+    EXPECT_EQ(State(kDigital + 1), 1) << "the last press's release landed on the next press";
+    Mirrors().HandleDeskKeyboardKey('0', false, true, false);
+    EXPECT_EQ(State(kDigital + 1), 0);
+    EXPECT_FALSE(host.heldControls.AnyHeld());
+}
+
 // --- Panel-PC device and server addresses ---
 
 TEST_F(DeviceMirrorsTest, PanelPcDeviceMirrorsBothWays)

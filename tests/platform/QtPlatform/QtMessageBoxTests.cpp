@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -105,6 +106,28 @@ TEST_F(QtMessageBoxTest, ALongListStaysOnTheScreenWithItsWholeTextAsTheDetail)
     EXPECT_LE(shownText.count(u'\n'), 12);
     EXPECT_EQ(detail, QString::fromStdU16String(text));
     EXPECT_LE(height, screenHeight);
+}
+
+// The box opens over the active window, which may go while the box waits
+// (the connection-lost notice closes when the server answers again): the
+// box goes with it, and the answer is Cancel.
+TEST_F(QtMessageBoxTest, TheWindowItOpenedOverGoingClosesTheBoxWithCancel)
+{
+    auto* notice = new QDialog;
+    notice->show();
+    notice->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != notice; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(QApplication::activeWindow(), notice);
+    bool shown = false;
+    WhenShown([&](QMessageBox&) {
+        shown = true;
+        delete notice;
+    });
+    QtMessageBox messageBox;
+    EXPECT_EQ(messageBox.Show(u"Page 12 is not available.", platform::kMbOk), platform::kIdCancel);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

@@ -73,7 +73,8 @@ void PrintUsage()
                "  --configuration <file>  pages, table configuration, group names and folders\n"
                "                      (default the demo configuration)\n"
                "  --test-controls     serve the test controls (delays, forced statuses, scripted\n"
-               "                      answers, refused and dropped connections, call log)\n"
+               "                      answers, answers cut short, refused and dropped\n"
+               "                      connections, call log)\n"
                "  --manual-clock      the simulated clock moves only when a test sets it\n"
                "  --standby-of <IPv4>:<port>  run as the back-up of that main server: start\n"
                "                      standby, take the active role when the main stops answering\n"
@@ -317,7 +318,7 @@ int main(int argc, char** argv)
         simulator.SetCallLogLimit(0);
 
     IoServerDispatcher dispatcher(simulator);
-    IoServerGrpcService service(dispatcher, simulator, [](const std::string& line) { Print(stderr, line); });
+    IoServerGrpcService service(dispatcher, simulator, simulator, [](const std::string& line) { Print(stderr, line); });
     SimulatorControlService controls(simulator);
 
     int boundPort = 0;

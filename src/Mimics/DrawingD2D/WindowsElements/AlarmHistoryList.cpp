@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace Drawing::Windows {
 
@@ -71,6 +73,9 @@ void Normalize(std::tm& day)
     gmtime_r(&t, &day);
 }
 
+constexpr const char* kHistoryReadFailedLog = "The alarm history could not be read from the server";
+constexpr const char16_t* kHistoryReadFailedMessage = u"The alarm history could not be read from the server.";
+
 } // namespace
 
 StaticValuePropertyDescriptor<BoolPDTraits> AlarmHistoryList::ShowPDs[kShowPropertyCount] = {
@@ -122,7 +127,8 @@ const TypeDescriptor AlarmHistoryList::StaticType(u"AlarmHistoryList", nullptr, 
 Object* AlarmHistoryList::Create() { return CreateObject<AlarmHistoryList>(); }
 
 AlarmHistoryList::AlarmHistoryList()
-    : _groupFilter(GroupFilterPD.GetDefaultValue())
+    : _reads(*this, kHistoryReadFailedLog, "AlarmHistoryList", kHistoryReadFailedMessage)
+    , _groupFilter(GroupFilterPD.GetDefaultValue())
     , _channelFilter(ChannelFilterPD.GetDefaultValue())
 {
     _tickCount = kQueryPeriodCycles;
@@ -208,10 +214,17 @@ bool AlarmHistoryList::ParseChannelFilter(const StringBuffer& text, std::vector<
     return any;
 }
 
-std::optional<AlarmHistoryList::DayRows> AlarmHistoryList::QueryDay(const std::tm& day, uint32_t first, uint32_t count)
+AlarmHistoryList::DayFilter AlarmHistoryList::MakeDayFilter() const
 {
-    IEditorZentavialApplication* host = Host();
-    DRAWING_CHECK_OR_RETURN(host != nullptr, std::nullopt);
+    DayFilter filter;
+    filter.withGroups = ParseGroupFilter(_groupFilter, filter.groups);
+    filter.withRanges = ParseChannelFilter(_channelFilter, filter.ranges);
+    return filter;
+}
+
+bool AlarmHistoryList::ReadDay(IHistoryReads& reads, const DayFilter& filter, const std::tm& day, uint32_t first,
+                               uint32_t count, std::vector<AlarmSummaryRecord>& records, int32_t& total)
+{
     std::tm start = day;
     start.tm_hour = 0;
     start.tm_min = 0;
@@ -223,18 +236,15 @@ std::optional<AlarmHistoryList::DayRows> AlarmHistoryList::QueryDay(const std::t
     // The day's bounds as the display zone reads them.
     const std::chrono::local_seconds from = platform::ReadingOf(start);
     const std::chrono::local_seconds to = platform::ReadingOf(end);
-    GroupTable groups{};
-    const bool withGroups = ParseGroupFilter(_groupFilter, groups);
-    std::vector<ChannelRange> ranges;
-    const bool withRanges = ParseChannelFilter(_channelFilter, ranges);
-    DayRows rows;
-    if (host->GetSummaryListDetails(static_cast<int32_t>(first), static_cast<int32_t>(count), rows.records, rows.total,
-                                    &from, &to, withGroups ? &groups : nullptr, static_cast<int32_t>(ranges.size()),
-                                    withRanges ? ranges.data() : nullptr)
-        == IEditorZentavialApplication::ListRead::kFailed)
-        return std::nullopt;
-    DropEmptyRecords(rows.records);
-    return rows;
+    total = 0;
+    if (reads.GetSummaryListDetails(static_cast<int32_t>(first), static_cast<int32_t>(count), records, total, &from,
+                                    &to, filter.withGroups ? &filter.groups : nullptr,
+                                    static_cast<int32_t>(filter.ranges.size()),
+                                    filter.withRanges ? filter.ranges.data() : nullptr)
+        == IHistoryReads::ListRead::kFailed)
+        return false;
+    DropEmptyRecords(records);
+    return true;
 }
 
 void AlarmHistoryList::DropEmptyRecords(std::vector<AlarmSummaryRecord>& records)
@@ -245,30 +255,135 @@ void AlarmHistoryList::DropEmptyRecords(std::vector<AlarmSummaryRecord>& records
         records.pop_back();
 }
 
-void AlarmHistoryList::Query(uint32_t first, uint32_t count)
+void AlarmHistoryList::Query(uint32_t, uint32_t)
 {
     // A page left open past midnight asks for the new day.
     TakeTodayAnew();
     _filterChanged = false;
-    int32_t total = 0;
+    // Read from the rows in view when the read starts: a read on its way
+    // ends first.
+    _reads.WantRefresh();
+    StartNextRead();
+}
+
+void AlarmHistoryList::StartNextRead()
+{
+    _reads.StartNext(
+        Host(), [this](IEditorZentavialApplication& host, int32_t direction) { StartStep(host, direction); },
+        [this](IEditorZentavialApplication& host) { StartRefresh(host); });
+}
+
+void AlarmHistoryList::StartRefresh(IEditorZentavialApplication& host)
+{
+    auto answer = std::make_shared<Answer>();
+    answer->first = _requestedFirstRow;
+    const uint32_t count = GetVisibleRowCount();
+    const std::shared_ptr<IHistoryReads> reads = host.TakeHistoryReads();
+    DRAWING_CHECK_OR_RETURN(reads != nullptr);
+    std::function<void()> read;
     if (_dayMode) {
-        std::optional<DayRows> rows = QueryDay(_shownDay, first, count);
-        // A failed refresh shows no rows, as before the first answer.
-        _records = rows ? std::move(rows->records) : std::vector<AlarmSummaryRecord>{};
-        total = rows ? rows->total : 0;
+        read = [answer, reads, filter = MakeDayFilter(), day = _shownDay, count] {
+            // A failed refresh shows no rows, as before the first answer.
+            if (!ReadDay(*reads, filter, day, answer->first, count, answer->records, answer->total)) {
+                answer->records.clear();
+                answer->total = 0;
+            }
+        };
     } else {
-        IEditorZentavialApplication* host = Host();
-        DRAWING_CHECK_OR_RETURN(host != nullptr);
-        // The host fills a vector sized by the caller.
-        _records.assign(count, AlarmSummaryRecord{});
-        host->GetSummaryList(static_cast<int32_t>(first), static_cast<int32_t>(count), total, _records);
-        DropEmptyRecords(_records);
+        read = [answer, reads, count] {
+            // The host fills a vector sized by the caller; a failed read
+            // leaves it empty.
+            answer->records.assign(count, AlarmSummaryRecord{});
+            if (reads->GetSummaryList(static_cast<int32_t>(answer->first), static_cast<int32_t>(count), answer->total,
+                                      answer->records)
+                == IHistoryReads::ListRead::kFailed)
+                answer->total = 0;
+            DropEmptyRecords(answer->records);
+        };
     }
-    ScrollToRow(static_cast<uint32_t>(std::max(0, total)), false);
+    _reads.Start(std::move(answer), std::move(read));
+}
+
+void AlarmHistoryList::StartStep(IEditorZentavialApplication& host, int32_t direction)
+{
+    TakeTodayAnew();
+    TakeTopRecordDate();
+    auto answer = std::make_shared<Answer>();
+    answer->kind = Answer::Kind::kStep;
+    const std::shared_ptr<IHistoryReads> reads = host.TakeHistoryReads();
+    DRAWING_CHECK_OR_RETURN(reads != nullptr);
+    // The walk reads each day aside: what is shown changes only to a day
+    // with rows.
+    auto walk = [answer, reads, filter = MakeDayFilter(), from = _shownDay, today = _today, direction,
+                 count = GetVisibleRowCount()] {
+        std::tm day = from;
+        for (;;) {
+            day.tm_mday += direction;
+            Normalize(day);
+            std::vector<AlarmSummaryRecord> records;
+            int32_t total = 0;
+            // A day the server could not give is not a day without rows: the
+            // walk ends on the day shown.
+            if (!ReadDay(*reads, filter, day, 0, count, records, total)) {
+                answer->walk = Answer::Walk::kFailed;
+                return;
+            }
+            if (!records.empty()) {
+                answer->Found(day, std::move(records), total);
+                return;
+            }
+            const bool pastEnd = direction > 0 ? DaySeconds(day) > DaySeconds(today)
+                                               : DaySeconds(day) <= DaySeconds(today) - kOneYearSeconds;
+            if (pastEnd)
+                break;
+        }
+        answer->walk = Answer::Walk::kNone;
+    };
+    _reads.Start(std::move(answer), std::move(walk));
+}
+
+void AlarmHistoryList::TakeReadAnswers()
+{
+    if (GetReadState() == ListReadWorker::State::kEnded)
+        _reads.TakeEnded([this](Answer& answer) { TakeAnswer(answer); }, [this] { StartNextRead(); });
+}
+
+void AlarmHistoryList::TakeAnswer(Answer& answer)
+{
+    if (answer.kind == Answer::Kind::kRefresh) {
+        _records = std::move(answer.records);
+        _recordsFirst = answer.first;
+        ScrollToRow(static_cast<uint32_t>(std::max(0, answer.total)), false);
+        return;
+    }
+    switch (answer.walk) {
+    case Answer::Walk::kFound:
+        _shownDay = answer.day;
+        _lastGoodDay = answer.day;
+        _records = std::move(answer.records);
+        _recordsFirst = 0;
+        _requestedFirstRow = 0;
+        _queriedFirstRow = 0;
+        ScrollToTop();
+        ScrollToRow(static_cast<uint32_t>(std::max(0, answer.total)), false);
+        _dayMode = true;
+        return;
+    case Answer::Walk::kNone:
+        // No day with rows that way: back on the last day that had rows,
+        // whose rows are read at the next cycle; the rows shown stay until
+        // then.
+        _shownDay = _lastGoodDay;
+        _dayMode = true;
+        _filterChanged = true;
+        return;
+    case Answer::Walk::kFailed:
+        break;
+    }
 }
 
 void AlarmHistoryList::StartPlaying()
 {
+    _reads.Drop();
     // Today is the date the operator reads: the display zone's, as the days
     // the list steps through.
     _today = platform::CalendarOf(DisplayNow(Host()));
@@ -277,6 +392,12 @@ void AlarmHistoryList::StartPlaying()
     if (!_dayMode)
         _lastGoodDay = _today;
     ChannelXXXList::StartPlaying();
+}
+
+void AlarmHistoryList::StopPlaying()
+{
+    _reads.Drop();
+    ChannelXXXList::StopPlaying();
 }
 
 void AlarmHistoryList::OnTimeBaseChanged()
@@ -333,54 +454,22 @@ void AlarmHistoryList::TakeTopRecordDate()
     _lastGoodDay = _shownDay;
 }
 
-bool AlarmHistoryList::StepDay(int32_t direction)
+void AlarmHistoryList::NextDay()
 {
-    TakeTodayAnew();
-    TakeTopRecordDate();
-    const uint32_t n = GetVisibleRowCount();
-    // The walk reads each day aside: what is shown changes only to a day
-    // with rows.
-    std::tm day = _shownDay;
-    for (;;) {
-        day.tm_mday += direction;
-        Normalize(day);
-        std::optional<DayRows> rows = QueryDay(day, 0, n);
-        // A day the server could not give is not a day without rows: the
-        // walk ends on the day shown.
-        if (!rows)
-            return false;
-        if (!rows->records.empty()) {
-            _shownDay = day;
-            _lastGoodDay = day;
-            _records = std::move(rows->records);
-            _requestedFirstRow = 0;
-            _queriedFirstRow = 0;
-            ScrollToTop();
-            ScrollToRow(static_cast<uint32_t>(rows->total), false);
-            _dayMode = true;
-            return true;
-        }
-        const bool pastEnd = direction > 0 ? DaySeconds(day) > DaySeconds(_today)
-                                           : DaySeconds(day) <= DaySeconds(_today) - kOneYearSeconds;
-        if (pastEnd)
-            break;
-    }
-    // No day with rows that way: back on the last day that had rows, whose
-    // rows are read at the next cycle; the rows shown stay until then.
-    _shownDay = _lastGoodDay;
-    _dayMode = true;
-    _filterChanged = true;
-    return true;
+    _reads.AskStep(1);
+    StartNextRead();
 }
 
-bool AlarmHistoryList::NextDay() { return StepDay(1); }
-
-bool AlarmHistoryList::PreviousDay() { return StepDay(-1); }
+void AlarmHistoryList::PreviousDay()
+{
+    _reads.AskStep(-1);
+    StartNextRead();
+}
 
 bool AlarmHistoryList::HasSelectedEntry() const
 {
     const int32_t selected = ListView::GetSelectedRow();
-    const int64_t row = static_cast<int64_t>(selected) - static_cast<int64_t>(_requestedFirstRow);
+    const int64_t row = static_cast<int64_t>(selected) - static_cast<int64_t>(_recordsFirst);
     return selected >= 0 && row >= 0 && row < static_cast<int64_t>(_records.size());
 }
 
@@ -389,7 +478,7 @@ int32_t AlarmHistoryList::ReadSelectedChannel(IEditorZentavialApplication::Chann
     IEditorZentavialApplication* host = Host();
     DRAWING_CHECK_OR_RETURN(host != nullptr, 0);
     const int32_t channel
-        = _records[static_cast<std::size_t>(ListView::GetSelectedRow()) - _requestedFirstRow].channelNumber;
+        = _records[static_cast<std::size_t>(ListView::GetSelectedRow()) - _recordsFirst].channelNumber;
     // A line of no channel has nothing to acknowledge.
     if (channel == 0)
         return 0;
@@ -421,9 +510,9 @@ bool AlarmHistoryList::CopySelectedRow(AlarmListEntry& entry, _CHANUPDATERECORD&
 
 std::unique_ptr<ListViewItem> AlarmHistoryList::BuildRow(uint32_t index)
 {
-    if (index < _requestedFirstRow || index - _requestedFirstRow >= _records.size())
+    if (index < _recordsFirst || index - _recordsFirst >= _records.size())
         return nullptr;
-    const AlarmSummaryRecord& r = _records[index - _requestedFirstRow];
+    const AlarmSummaryRecord& r = _records[index - _recordsFirst];
     uint8_t acknowledged = 0;
     std::memcpy(&acknowledged, reinterpret_cast<const uint8_t*>(&r) + kAcknowledgedFlagOffset, 1);
     auto item = std::make_unique<ListViewItem>(this);

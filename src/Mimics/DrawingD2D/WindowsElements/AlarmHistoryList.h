@@ -1,11 +1,12 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/WindowsElements/ChannelXXXList.h"
+#include "Mimics/DrawingD2D/WindowsElements/DayReadQueue.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 
 #include <cstdint>
 #include <ctime>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace Drawing::Windows {
@@ -13,7 +14,8 @@ namespace Drawing::Windows {
 // The alarm history of the installation: pages through the host's summary
 // list, or, after the first day step, shows one calendar day filtered by
 // group and channel ranges. Every cell is a text the host formatted. GUI
-// thread only.
+// thread only; its server reads run aside, one at a time, and their whole
+// answers are swapped in at the cycle after they came.
 class AlarmHistoryList : public ChannelXXXList {
 public:
     static constexpr uint32_t kQueryPeriodCycles = 150;
@@ -40,16 +42,22 @@ public:
     std::unique_ptr<ListViewItem> BuildRow(uint32_t index) override;
     bool HasSelectedEntry() const override;
     void StartPlaying() override;
+    void StopPlaying() override;
     void OnLanguageChanged() override;
     // Today is taken again in the new display zone; a list on today stays on
     // today.
     void OnTimeBaseChanged() override;
 
-    // The next or previous day with rows, at most a year back. False: a
-    // day could not be read; the walk ends there and the day shown stays,
-    // with its rows.
-    bool NextDay();
-    bool PreviousDay();
+    // The next or previous day with rows, at most a year back, read aside:
+    // the rows shown stay until a day with rows is in. A step asked while
+    // another is read goes on from the day that one ends on, each one day
+    // with rows further. A day that cannot be read ends the walk on the day
+    // shown with its rows, drops the steps asked after it, and the operator
+    // is told.
+    void NextDay();
+    void PreviousDay();
+    // Whether a read is on its way, or its answer waits for the next cycle.
+    ListReadWorker::State GetReadState() const { return _reads.GetState(); }
 
     bool IsDayMode() const noexcept { return _dayMode; }
     const std::tm& GetShownDay() const noexcept { return _shownDay; }
@@ -65,17 +73,28 @@ protected:
     uint32_t GetQueryPeriod() const override { return kQueryPeriodCycles; }
     bool MustQuery() const override { return _filterChanged; }
     void Query(uint32_t first, uint32_t count) override;
+    void TakeReadAnswers() override;
     void AcknowledgeSelectedRow() override;
     bool CopySelectedRow(AlarmListEntry& entry, _CHANUPDATERECORD& record) override;
 
 private:
-    struct DayRows {
-        std::vector<AlarmSummaryRecord> records;
-        int32_t total = 0;
+    struct DayFilter {
+        GroupTable groups{};
+        bool withGroups = false;
+        std::vector<ChannelRange> ranges;
+        bool withRanges = false;
     };
-    // The day's rows from first on and its total; none when the read failed.
-    std::optional<DayRows> QueryDay(const std::tm& day, uint32_t first, uint32_t count);
-    bool StepDay(int32_t direction);
+    using Reads = DayReadQueue<AlarmSummaryRecord>;
+    using Answer = Reads::Answer;
+    DayFilter MakeDayFilter() const;
+    // The day's rows from first on and their total; false when the read
+    // failed. On the read's thread.
+    static bool ReadDay(IHistoryReads& reads, const DayFilter& filter, const std::tm& day, uint32_t first,
+                        uint32_t count, std::vector<AlarmSummaryRecord>& records, int32_t& total);
+    void StartNextRead();
+    void StartRefresh(IEditorZentavialApplication& host);
+    void StartStep(IEditorZentavialApplication& host, int32_t direction);
+    void TakeAnswer(Answer& answer);
     // Today as the display zone reads it now, at a date change and at a
     // switch of the time base: a list on today goes on to the new today.
     void TakeTodayAnew();
@@ -85,6 +104,9 @@ private:
     int32_t ReadSelectedChannel(IEditorZentavialApplication::ChannelUpdateRecords& values);
 
     std::vector<AlarmSummaryRecord> _records;
+    // The row _records start at.
+    uint32_t _recordsFirst = 0;
+    Reads _reads;
     std::tm _shownDay{};
     std::tm _lastGoodDay{};
     std::tm _today{};

@@ -173,18 +173,23 @@ uint32_t CatalogueListView::GetFirstVisibleRow()
 
 void CatalogueListView::RunPollingCycle()
 {
+    if (_busy)
+        return;
     const uint32_t n = GetVisibleRowCount();
-    if (n == 0 || _busy)
-        return;
-    ++_tickCount;
-    _requestedFirstRow = GetFirstVisibleRow();
-    if (_tickCount < GetQueryPeriod() && _requestedFirstRow == _queriedFirstRow && !MustQuery())
-        return;
-    _busy = true;
-    _queriedFirstRow = _requestedFirstRow;
-    _tickCount = 0;
-    Query(_requestedFirstRow, n);
-    _busy = false;
+    if (n != 0) {
+        ++_tickCount;
+        _requestedFirstRow = GetFirstVisibleRow();
+        if (_tickCount >= GetQueryPeriod() || _requestedFirstRow != _queriedFirstRow || MustQuery()) {
+            _busy = true;
+            _queriedFirstRow = _requestedFirstRow;
+            _tickCount = 0;
+            Query(_requestedFirstRow, n);
+            _busy = false;
+        }
+    }
+    // Last: the list may tell the operator of a failed read, and its page
+    // may go while it does.
+    TakeReadAnswers();
 }
 
 bool CatalogueListView::IsInRowsArea(float x, float y) const

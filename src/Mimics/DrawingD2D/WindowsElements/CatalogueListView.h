@@ -100,6 +100,9 @@ protected:
     virtual uint32_t GetQueryPeriod() const = 0;
     virtual bool MustQuery() const { return false; }
     virtual void Query(uint32_t first, uint32_t count) = 0;
+    // Last in each cycle: a list whose reads run aside takes their answers
+    // here. The element may be gone once it returns.
+    virtual void TakeReadAnswers() {}
     // Runs once play started, before the first polling cycle.
     virtual void OnPlayStarted() {}
     // A cell text as long as the column's texts usually are: the columns are

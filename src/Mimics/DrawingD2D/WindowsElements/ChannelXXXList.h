@@ -130,6 +130,9 @@ protected:
     virtual uint32_t GetQueryPeriod() const = 0;
     virtual bool MustQuery() const { return false; }
     virtual void Query(uint32_t first, uint32_t count) = 0;
+    // Last in each cycle: a list whose reads run aside takes their answers
+    // here. The element may be gone once it returns.
+    virtual void TakeReadAnswers() {}
     // Acknowledges the selected row at once (a click without a menu page).
     virtual void AcknowledgeSelectedRow() {}
     // The selected row as an alarm entry with its channel's current values.

@@ -8,7 +8,6 @@
 #include "Mimics/DrawingLib/Host/DisplayTime.h"
 #include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
-#include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "platform/FatalErrorReporter.h"
 #include "platform/ProgramInfo.h"
@@ -16,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <utility>
 
 namespace Drawing::Windows {
 
@@ -66,6 +67,9 @@ std::chrono::local_seconds AtTime(std::tm day, int hour, int minute, int second)
 std::chrono::local_seconds DayStart(const std::tm& day) { return AtTime(day, 0, 0, 0); }
 
 std::tm AddDays(const std::tm& day, int days) { return platform::CalendarOf(DayStart(day) + std::chrono::days{days}); }
+
+constexpr const char* kLogReadFailedLog = "The operator log could not be read from the server";
+constexpr const char16_t* kLogReadFailedMessage = u"The operator log could not be read from the server.";
 
 } // namespace
 
@@ -132,6 +136,7 @@ OperatorLogList::OperatorLogList()
     , _timeOut(TimeOutPD.GetDefaultValue())
     , _clientFilter(ClientFilterPD.GetDefaultValue())
     , _levelFilter(LevelFilterPD.GetDefaultValue())
+    , _reads(*this, kLogReadFailedLog, "OperatorLogList", kLogReadFailedMessage)
 {
     for (uint32_t id = 0; id < kColumnCount; ++id) {
         const bool show = ShowPDs[id].GetDefaultValue() || (id == kIndex && platform::ProgramInfo::IsDebuggerPresent());
@@ -230,36 +235,142 @@ StringBuffer OperatorLogList::FormatSourceCode(uint32_t code)
     }
 }
 
-std::optional<OperatorLogList::DayEntries> OperatorLogList::RunQuery(uint32_t firstRow, uint32_t rowCount,
-                                                                     const std::tm& day)
+bool OperatorLogList::ReadDay(IHistoryReads& reads, const OperatorLogFilter& filter, const std::tm& day,
+                              uint32_t firstRow, uint32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
+                              int32_t& total)
 {
-    IEditorZentavialApplication* host = Host();
-    DRAWING_CHECK_OR_RETURN(host != nullptr, std::nullopt);
-    const OperatorLogFilter filter = MakeFilter();
-    DayEntries read;
-    if (host->GetOperatorLog(static_cast<int32_t>(firstRow), static_cast<int32_t>(rowCount), read.entries, read.total,
+    total = 0;
+    if (reads.GetOperatorLog(static_cast<int32_t>(firstRow), static_cast<int32_t>(rowCount), entries, total,
                              AtTime(day, 0, 0, 0), AtTime(day, 23, 59, 59), filter)
-        == IEditorZentavialApplication::ListRead::kFailed)
-        return std::nullopt;
-    if (read.entries.size() > rowCount)
-        read.entries.resize(rowCount);
-    read.total = std::max(0, read.total);
-    return read;
+        == IHistoryReads::ListRead::kFailed)
+        return false;
+    if (entries.size() > rowCount)
+        entries.resize(rowCount);
+    total = std::max(0, total);
+    return true;
 }
 
-void OperatorLogList::Query(uint32_t first, uint32_t count)
+void OperatorLogList::Query(uint32_t, uint32_t)
 {
     // A page left open past midnight asks for the new day.
     TakeTodayAnew();
     _filterChanged = false;
-    std::optional<DayEntries> read = RunQuery(first, count, _shownDay);
-    // A failed refresh shows no entries, as before the first answer.
-    _loadedActionHistoryRecords = read ? std::move(read->entries) : std::vector<OperatorLogReadEntry>{};
-    ScrollToRow(static_cast<uint32_t>(read ? read->total : 0), false);
+    // Read from the rows in view when the read starts: a read on its way
+    // ends first.
+    _reads.WantRefresh();
+    StartNextRead();
+}
+
+void OperatorLogList::StartNextRead()
+{
+    _reads.StartNext(
+        Host(), [this](IEditorZentavialApplication& host, int32_t direction) { StartStep(host, direction); },
+        [this](IEditorZentavialApplication& host) { StartRefresh(host); });
+}
+
+void OperatorLogList::StartRefresh(IEditorZentavialApplication& host)
+{
+    auto answer = std::make_shared<Answer>();
+    answer->first = _requestedFirstRow;
+    const std::shared_ptr<IHistoryReads> reads = host.TakeHistoryReads();
+    DRAWING_CHECK_OR_RETURN(reads != nullptr);
+    auto read = [answer, reads, filter = MakeFilter(), day = _shownDay, count = GetVisibleRowCount()] {
+        // A failed refresh shows no entries, as before the first answer.
+        if (!ReadDay(*reads, filter, day, answer->first, count, answer->records, answer->total)) {
+            answer->records.clear();
+            answer->total = 0;
+        }
+    };
+    _reads.Start(std::move(answer), std::move(read));
+}
+
+void OperatorLogList::StartStep(IEditorZentavialApplication& host, int32_t direction)
+{
+    TakeTodayAnew();
+    // Next day on today stays there, without a read.
+    if (direction > 0 && DayStart(AddDays(_shownDay, 1)) > DayStart(_today)) {
+        StartNextRead();
+        return;
+    }
+    SyncShownDay();
+    auto answer = std::make_shared<Answer>();
+    answer->kind = Answer::Kind::kStep;
+    const std::shared_ptr<IHistoryReads> reads = host.TakeHistoryReads();
+    DRAWING_CHECK_OR_RETURN(reads != nullptr);
+    // The walk reads each day aside: what is shown changes only to a day
+    // with entries, and a day the server could not give ends the walk on
+    // the day shown rather than being passed over as one without entries.
+    auto walk = [answer, reads, filter = MakeFilter(), from = _shownDay, today = _today, direction,
+                 count = GetVisibleRowCount()] {
+        const std::chrono::local_seconds earliest = DayStart(today) - std::chrono::seconds{kOneYearSeconds};
+        std::tm day = from;
+        for (;;) {
+            day = AddDays(day, direction);
+            if (direction > 0 && DayStart(day) > DayStart(today))
+                break;
+            std::vector<OperatorLogReadEntry> entries;
+            int32_t total = 0;
+            if (!ReadDay(*reads, filter, day, 0, count, entries, total)) {
+                answer->walk = Answer::Walk::kFailed;
+                return;
+            }
+            if (total != 0) {
+                answer->Found(day, std::move(entries), total);
+                return;
+            }
+            if (direction < 0 && DayStart(day) <= earliest)
+                break;
+        }
+        answer->walk = Answer::Walk::kNone;
+    };
+    _reads.Start(std::move(answer), std::move(walk));
+}
+
+void OperatorLogList::TakeReadAnswers()
+{
+    if (GetReadState() == ListReadWorker::State::kEnded)
+        _reads.TakeEnded([this](Answer& answer) { TakeAnswer(answer); }, [this] { StartNextRead(); });
+}
+
+void OperatorLogList::TakeAnswer(Answer& answer)
+{
+    if (answer.kind == Answer::Kind::kRefresh) {
+        _loadedActionHistoryRecords = std::move(answer.records);
+        _recordsFirst = answer.first;
+        ScrollToRow(static_cast<uint32_t>(answer.total), false);
+        return;
+    }
+    switch (answer.walk) {
+    case Answer::Walk::kFound:
+        _shownDay = answer.day;
+        _lastGoodDay = answer.day;
+        _loadedActionHistoryRecords = std::move(answer.records);
+        // The records came from row 0: the rows in view start there too.
+        _recordsFirst = 0;
+        _requestedFirstRow = 0;
+        _queriedFirstRow = 0;
+        ScrollToRow(static_cast<uint32_t>(answer.total), false);
+        ScrollToTop();
+        return;
+    case Answer::Walk::kNone:
+        _shownDay = _lastGoodDay;
+        // The day shown again gets its rows back on the next cycle.
+        _filterChanged = true;
+        return;
+    case Answer::Walk::kFailed:
+        break;
+    }
+}
+
+void OperatorLogList::StopPlaying()
+{
+    _reads.Drop();
+    CatalogueListView::StopPlaying();
 }
 
 void OperatorLogList::OnPlayStarted()
 {
+    _reads.Drop();
     // Today is the date the operator reads: the display zone's reading of the
     // host's current time, the replay clock's during a replay, as the alarm
     // history takes it.
@@ -286,24 +397,6 @@ void OperatorLogList::TakeTodayAnew()
     _today = today;
     if (onToday)
         _shownDay = today;
-}
-
-OperatorLogList::DayStep OperatorLogList::TryDay(const std::tm& day)
-{
-    std::optional<DayEntries> read = RunQuery(0, GetVisibleRowCount(), day);
-    if (!read)
-        return DayStep::kFailed;
-    if (read->total == 0)
-        return DayStep::kEmpty;
-    _shownDay = day;
-    _lastGoodDay = day;
-    _loadedActionHistoryRecords = std::move(read->entries);
-    // The records came from row 0: the rows in view start there too.
-    _requestedFirstRow = 0;
-    _queriedFirstRow = 0;
-    ScrollToRow(static_cast<uint32_t>(read->total), false);
-    ScrollToTop();
-    return DayStep::kShown;
 }
 
 void OperatorLogList::SyncShownDay()
@@ -334,50 +427,25 @@ void OperatorLogList::SyncShownDay()
     _lastGoodDay = _shownDay;
 }
 
-// The walks read each day aside: what is shown changes only to a day with
-// entries, and a day the server could not give ends the walk on the day
-// shown rather than being passed over as one without entries.
-bool OperatorLogList::NextDay()
+void OperatorLogList::NextDay()
 {
-    TakeTodayAnew();
-    if (DayStart(AddDays(_shownDay, 1)) > DayStart(_today))
-        return true;
-    SyncShownDay();
-    for (std::tm day = AddDays(_shownDay, 1); DayStart(day) <= DayStart(_today); day = AddDays(day, 1)) {
-        const DayStep step = TryDay(day);
-        if (step != DayStep::kEmpty)
-            return step == DayStep::kShown;
-    }
-    _shownDay = _lastGoodDay;
-    // The day shown again gets its rows back on the next cycle.
-    _filterChanged = true;
-    return true;
+    _reads.AskStep(1);
+    StartNextRead();
 }
 
-bool OperatorLogList::PreviousDay()
+void OperatorLogList::PreviousDay()
 {
-    TakeTodayAnew();
-    const std::chrono::local_seconds earliest = DayStart(_today) - std::chrono::seconds{kOneYearSeconds};
-    SyncShownDay();
-    std::tm day = _shownDay;
-    do {
-        day = AddDays(day, -1);
-        const DayStep step = TryDay(day);
-        if (step != DayStep::kEmpty)
-            return step == DayStep::kShown;
-    } while (DayStart(day) > earliest);
-    _shownDay = _lastGoodDay;
-    _filterChanged = true;
-    return true;
+    _reads.AskStep(-1);
+    StartNextRead();
 }
 
 std::unique_ptr<ListViewItem> OperatorLogList::BuildRow(uint32_t index)
 {
     const uint32_t n = GetVisibleRowCount();
-    if (index < _requestedFirstRow || index >= _requestedFirstRow + n
-        || index - _requestedFirstRow >= _loadedActionHistoryRecords.size())
+    if (index < _recordsFirst || index >= _recordsFirst + n
+        || index - _recordsFirst >= _loadedActionHistoryRecords.size())
         return nullptr;
-    const std::size_t recordIndex = index - _requestedFirstRow;
+    const std::size_t recordIndex = index - _recordsFirst;
     DRAWING_ASSERT(recordIndex < _loadedActionHistoryRecords.size());
     const uint8_t* record = _loadedActionHistoryRecords[recordIndex].data;
     auto item = std::make_unique<ListViewItem>(this);
@@ -440,7 +508,7 @@ void OperatorLogList::OpenContextMenu(IPlayWindow* window, float x, float y)
 {
     if (window->IsFloatingFrameShown(_contextMenu.Get()))
         window->CloseFloatingFrame(_contextMenu.Get());
-    const int64_t row = static_cast<int64_t>(GetSelectedRow()) - static_cast<int64_t>(GetFirstVisibleRow());
+    const int64_t row = static_cast<int64_t>(GetSelectedRow()) - static_cast<int64_t>(_recordsFirst);
     if (row < 0 || row >= static_cast<int64_t>(_loadedActionHistoryRecords.size()) || window->GetProject() == nullptr)
         return;
     // The menu's texts translate through the shown page's workbook.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Mimics/DrawingD2D/WindowsElements/CatalogueListView.h"
+#include "Mimics/DrawingD2D/WindowsElements/DayReadQueue.h"
+#include "Mimics/DrawingLib/Host/IHistoryReads.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Properties/PathPropertyDescriptor.h"
 #include "Mimics/DrawingLib/Properties/StaticValuePropertyDescriptor.h"
@@ -8,7 +10,7 @@
 
 #include <cstdint>
 #include <ctime>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace Drawing::Windows {
@@ -17,7 +19,9 @@ class OperatorLogListContextMenu;
 
 // The operator log kept by the IO servers, one calendar day at a time,
 // filtered by client ids and levels typed as text. Every cell is the
-// server's text as it stands. GUI thread only.
+// server's text as it stands. GUI thread only; its server reads run aside,
+// one at a time, and their whole answers are swapped in at the cycle after
+// they came.
 class OperatorLogList : public CatalogueListView {
 public:
     enum ColumnId : uint32_t {
@@ -70,11 +74,17 @@ public:
     // today.
     void OnTimeBaseChanged() override;
 
-    // The next or previous day with entries, at most a year back. False: a
-    // day could not be read; the walk ends there and the day shown stays,
-    // with its entries.
-    bool NextDay();
-    bool PreviousDay();
+    // The next or previous day with entries, at most a year back, read
+    // aside: the entries shown stay until a day with entries is in. A step
+    // asked while another is read goes on from the day that one ends on,
+    // each one day with entries further. A day that cannot be read ends the
+    // walk on the day shown with its entries, drops the steps asked after
+    // it, and the operator is told.
+    void NextDay();
+    void PreviousDay();
+    // Whether a read is on its way, or its answer waits for the next cycle.
+    ListReadWorker::State GetReadState() const { return _reads.GetState(); }
+    void StopPlaying() override;
     const std::tm& GetShownDay() const noexcept { return _shownDay; }
 
     // At most max numbers of a comma-separated text.
@@ -86,21 +96,22 @@ protected:
     uint32_t GetQueryPeriod() const override { return kQueryPeriodCycles; }
     bool MustQuery() const override { return _filterChanged; }
     void Query(uint32_t first, uint32_t count) override;
+    void TakeReadAnswers() override;
     void OnPlayStarted() override;
     StringBuffer UsualCellText(uint32_t columnId) const override;
     bool IsWholeText(uint32_t columnId) const override { return columnId == kDate || columnId == kTime; }
 
 private:
-    struct DayEntries {
-        std::vector<OperatorLogReadEntry> entries;
-        int32_t total = 0;
-    };
-    // The day's entries from firstRow on and its total; none when the read
-    // failed.
-    std::optional<DayEntries> RunQuery(uint32_t firstRow, uint32_t rowCount, const std::tm& day);
-    enum class DayStep { kShown, kEmpty, kFailed };
-    // Shows the day when it has entries.
-    DayStep TryDay(const std::tm& day);
+    using Reads = DayReadQueue<OperatorLogReadEntry>;
+    using Answer = Reads::Answer;
+    // The day's entries from firstRow on and their total; false when the
+    // read failed. On the read's thread.
+    static bool ReadDay(IHistoryReads& reads, const OperatorLogFilter& filter, const std::tm& day, uint32_t firstRow,
+                        uint32_t rowCount, std::vector<OperatorLogReadEntry>& entries, int32_t& total);
+    void StartNextRead();
+    void StartRefresh(IEditorZentavialApplication& host);
+    void StartStep(IEditorZentavialApplication& host, int32_t direction);
+    void TakeAnswer(Answer& answer);
     void SyncShownDay();
     // Today as the display zone reads it now, at a date change and at a
     // switch of the time base: a list on today goes on to the new today.
@@ -118,6 +129,9 @@ private:
     StringBuffer _levelFilter;
     bool _filterChanged = false;
     std::vector<OperatorLogReadEntry> _loadedActionHistoryRecords;
+    // The row the records start at.
+    uint32_t _recordsFirst = 0;
+    Reads _reads;
 };
 
 } // namespace Drawing::Windows

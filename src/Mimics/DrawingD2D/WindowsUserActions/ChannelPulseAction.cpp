@@ -73,13 +73,15 @@ void ChannelPulseAction::Execute(IDrawingApplication* application, IPlayWindow*,
     _application = &host;
     const float first = FirstValue();
     _pressServer = host.PressServer();
-    const HRESULT hr = host.SetChannelValue(static_cast<int32_t>(_channelNumber), first);
-    if (hr < 0)
-        ThrowWriteFailed(hr, first);
-    IScheduler* scheduler = host.GetScheduler();
-    DRAWING_CHECK_OR_RETURN(scheduler != nullptr);
     // The second value as it stood at the click: a binding may change it meanwhile.
     _secondValue = SecondValue();
+    const HRESULT hr = host.SetChannelValue(static_cast<int32_t>(_channelNumber), first);
+    if (hr < 0) {
+        ReleaseFailedPress();
+        ThrowWriteFailed(hr, first);
+    }
+    IScheduler* scheduler = host.GetScheduler();
+    DRAWING_CHECK_OR_RETURN(scheduler != nullptr);
     _timerHandle = scheduler->CreateTimer(&ChannelPulseAction::OnPulseTimer, this, _pulseLength, false);
     _self.Reset(this);
     RunningPulses().push_back(this);
@@ -89,6 +91,16 @@ void ChannelPulseAction::Execute(IDrawingApplication* application, IPlayWindow*,
                 EndPulse();
         },
         HeldControls::Kind::Started);
+}
+
+void ChannelPulseAction::ReleaseFailedPress()
+{
+    // A lost answer looks like a refusal: the first value may be on all the
+    // same. A second value written to an output at rest changes nothing.
+    if (_application->WriteRelease(_pressServer, static_cast<int32_t>(_channelNumber), _secondValue) >= 0)
+        return;
+    _self.Reset(this);
+    HoldRefusedRelease();
 }
 
 void ChannelPulseAction::OnPulseTimer(void* context, bool final)

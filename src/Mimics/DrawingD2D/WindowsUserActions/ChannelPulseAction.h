@@ -22,7 +22,8 @@ namespace Drawing::Windows {
 // written again every kReleaseRetryMs until it is taken: the pulse runs and
 // stays listed with the held controls until then. The action keeps itself
 // alive until its second value is written or the program ends them at its
-// exit. GUI thread only.
+// exit. A click whose first write failed writes the second value at once,
+// held the same way. GUI thread only.
 class ChannelPulseAction : public UserAction, public IButtonUserAction {
 public:
     static constexpr uint32_t kReleaseRetryMs = 1000;
@@ -59,6 +60,9 @@ private:
     // last chance (the scheduler's end).
     void EndPulse(bool lastChance = false);
     void HoldRefusedRelease();
+    // A first write that failed may have landed: its second value is written
+    // now, held if refused, and no pulse runs.
+    void ReleaseFailedPress();
 
     std::unique_ptr<ITimerHandle> _timerHandle;
     IEditorZentavialApplication* _application = nullptr;

@@ -91,6 +91,11 @@ void LockChannelClickAction::Execute(IDrawingApplication* application, IPlayWind
     _pressServer = host.PressServer();
     const HRESULT hr = host.SetChannelLock(static_cast<int32_t>(_channelNumber), static_cast<int32_t>(_lockDuration));
     if (hr < 0) {
+        // A lost answer looks like a refusal: the lock may be on all the
+        // same. A 0 written to a channel at rest changes nothing; one still
+        // held from before is written at its tick.
+        if (!_releaseRefused)
+            WriteRelease(false);
         throw Exception(StringBuffer::MakeFormatted(u"Could not write value %u to channel %u (%s).", _lockDuration,
                                                     _channelNumber, HResultMessage(hr).c_str()));
     }

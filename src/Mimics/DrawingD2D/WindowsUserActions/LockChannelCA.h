@@ -28,8 +28,9 @@ namespace Drawing::Windows {
 // again; a lock in a pop-up frame that closes is counted down by the host.
 // A 0 the server refuses is said once and written again at every tick until
 // it is taken: the lock runs and stays listed with the held controls until
-// then, and the action keeps itself alive for it when its page goes.
-// GUI thread only.
+// then, and the action keeps itself alive for it when its page goes. A click
+// whose lock write failed counts nothing down but writes 0 at once, held the
+// same way. GUI thread only.
 class LockChannelClickAction : public UserAction,
                                public ICheckBoxUserAction,
                                public IButtonUserAction,

@@ -39,10 +39,12 @@ void ShowAlarmHistoryCA::Execute(IDrawingApplication*, IPlayWindow*, IProjectOrF
         throw Exception(u"Couldn't find a Alarm History List among the siblings of the clickaction ");
     const ObjectRef<Element> held(found);
     auto& list = static_cast<AlarmHistoryList&>(*found);
-    const bool read = _actionType == 0 ? list.NextDay() : _actionType == 1 ? list.PreviousDay() : true;
-    // The list stays on the day it showed; the operator is told why it did not move.
-    if (!read)
-        throw Exception(u"The alarm history could not be read from the server.");
+    // The step is read aside; a day the server cannot give ends it on the
+    // day shown, and the list tells the operator when the answer comes.
+    if (_actionType == 0)
+        list.NextDay();
+    else if (_actionType == 1)
+        list.PreviousDay();
 }
 
 void ShowAlarmHistoryCA::SetActionType(int32_t type)

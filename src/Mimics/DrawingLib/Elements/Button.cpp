@@ -8,6 +8,7 @@
 #include "Mimics/DrawingLib/Graphics/DrawingUtilities.h"
 #include "Mimics/DrawingLib/Graphics/TextContrast.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IEditorZentavialApplication.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/Host/IProjectOrFrame.h"
 #include "Mimics/DrawingLib/Host/IRenderer.h"
@@ -16,6 +17,7 @@
 #include "Mimics/DrawingLib/Text/Dictionary.h"
 #include "Mimics/DrawingLib/UserActions/IActionUnloadsProject.h"
 #include "Mimics/DrawingLib/UserActions/IButtonUserAction.h"
+#include "Mimics/DrawingLib/UserActions/IReleaseUserAction.h"
 #include "Mimics/DrawingLib/UserActions/RunUserActions.h"
 #include "Mimics/DrawingLib/UserActions/UserActionCompletedEvent.h"
 #include "platform/FatalErrorReporter.h"
@@ -444,14 +446,14 @@ void Button::OnMouseDown(IPlayWindow* window, bool playMode, float x, float y, E
         } else if (permission != kPermissionRefused) {
             DRAWING_CHECK_OR_RETURN(Application != nullptr);
             _repeatWindow = window;
+            StartPress();
             _repeatTick = ConnectEventHandler<AnimationTickEvent>(Application->GetAnimationTickEventSource(),
                                                                   &Button::OnRepeatTick, this);
-            _pressStarted = true;
         }
     } else if (GetContainer() != nullptr && !_mouseButtonDownActions.IsEmpty()) {
         const int32_t permission = CheckPermission(window);
         if (permission != kPermissionRefused) {
-            _pressStarted = true;
+            StartPress();
             RunActions(window, true);
         }
         if (permission == kPermissionAfterDialog)
@@ -479,8 +481,10 @@ void Button::OnMouseUp(IPlayWindow* window, bool playMode, float, float)
     if (GetContainer() != nullptr && !_clickActions.IsEmpty()) {
         if (CheckPermission(window) != kPermissionRefused) {
             SetPressed(false);
-            _pressStarted = false;
-            RunActions(window, false);
+            if (std::exchange(_pressStarted, false) && TryGetProjectOrFrame() != nullptr)
+                RunReleaseActions(_clickActions.Snapshot(), window, _pressServer);
+            else
+                RunActions(window, false);
         } else {
             OnCaptureLost(window);
         }
@@ -504,6 +508,17 @@ void Button::OnCaptureLost(IPlayWindow* window)
     EndStartedPress(window);
 }
 
+void Button::StartPress()
+{
+    _pressStarted = true;
+    auto* host = dynamic_cast<IEditorZentavialApplication*>(Application);
+    _pressServer = host != nullptr ? host->PressServer() : 0;
+    for (const ObjectRef<UserAction>& action : _clickActions.Snapshot()) {
+        if (auto* release = dynamic_cast<IReleaseUserAction*>(action.Get()))
+            release->DropHeldRelease();
+    }
+}
+
 void Button::EndStartedPress(IPlayWindow* window)
 {
     if (GetContainer() == nullptr || window == nullptr || TryGetProjectOrFrame() == nullptr)
@@ -512,7 +527,7 @@ void Button::EndStartedPress(IPlayWindow* window)
     std::erase_if(release, [](const ObjectRef<UserAction>& action) {
         return dynamic_cast<IActionUnloadsProject*>(action.Get()) != nullptr;
     });
-    RunUserActions(release, window);
+    RunReleaseActions(release, window, _pressServer);
 }
 
 void Button::SetPressed(bool pressed)

@@ -197,6 +197,10 @@ private:
     const StringBuffer& GetDisplayedText() const;
     void SetPressed(bool pressed);
     void StopRepeat();
+    // The press starts its mouse-down actions: the server they write to is
+    // kept for the release, and a release still held from the last press is
+    // let go, the press writing anew.
+    void StartPress();
     // The release of a press that started its mouse-down actions: the click
     // actions that do not leave the page.
     void EndStartedPress(IPlayWindow* window);
@@ -234,6 +238,8 @@ private:
     EventConnection _repeatTick;
     // The current press ran its mouse-down actions or started their repeat.
     bool _pressStarted;
+    // The host's PressServer when the current press started.
+    int32_t _pressServer = 0;
     // Actions logged during the current press while it repeats.
     std::vector<const UserAction*> _repeatLogged;
     UserActionList _mouseButtonDownActions;

@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/Host/IChannelValueHistory.h"
 #include "Mimics/DrawingLib/Host/IDrawingApplication.h"
+#include "Mimics/DrawingLib/Host/IHistoryReads.h"
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 #include "Mimics/DrawingLib/Text/StringBuffer.h"
 #include "platform/Win32Constants.h"
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -146,14 +148,15 @@ public:
     // release.
     virtual int32_t PressServer() = 0;
     // A release of a press written when PressServer answered pressServer
-    // (a pulse's second value; a lock's 0, which also ends the station's
-    // lock of the channel): written as SetChannelValue writes and also to
+    // (a pulse's second value, a held button's release; a lock's 0, which
+    // also ends the station's lock of the channel): written as SetChannelValue writes and also to
     // the server that took the press, where a server switch has since moved
     // the writes away from it; it fails unless each took it.
     virtual HRESULT WriteRelease(int32_t pressServer, int32_t channelNumber, float value) = 0;
     virtual HRESULT ReleaseChannelLock(int32_t pressServer, int32_t channelNumber) = 0;
-    // A release the server refused (a pulse's second value, a lock's 0),
-    // said once: its owner holds it and writes it again at each tick.
+    // A release the server refused (a pulse's second value, a lock's 0, a
+    // held button's release), said once: its owner holds it and writes it
+    // again at each tick.
     virtual void ReportRefusedRelease(int32_t channelNumber, double value) = 0;
     // button is 1-based; empty when there is no text.
     virtual StringBuffer GetTopButtonDescription(int32_t button) = 0;
@@ -169,37 +172,13 @@ public:
                                     ChannelUpdateRecords& values, ChannelConfigurationRecords& configurations,
                                     AlarmListSummary& summary)
         = 0;
-    // A day read's outcome: kFailed when no server answered, the answer
-    // came too late or was refused; a failed read is never an empty day.
-    enum class [[nodiscard]] ListRead{kRead, kFailed};
-    // Times are readings of the display zone (DisplayTime.h), which the host
-    // turns into the server's moments; a null time, group table or range
-    // list is left to the host's defaults. A failed read leaves records
-    // empty.
-    virtual ListRead GetSummaryListDetails(int32_t second, int32_t maximumCount,
-                                           std::vector<AlarmSummaryRecord>& records, int32_t& value,
-                                           const std::chrono::local_seconds* fromTime,
-                                           const std::chrono::local_seconds* toTime, const GroupTable* groups,
-                                           int32_t rangeCount, const ChannelRange* ranges)
-        = 0;
-    // records is sized by the caller and holds at least capacity records.
-    virtual HRESULT GetSummaryList(int32_t second, int32_t capacity, int32_t& value,
-                                   std::vector<AlarmSummaryRecord>& records)
-        = 0;
+    // The alarm history's and the operator log's reads, what they use taken
+    // now: called on the GUI thread, the reads then run on any thread.
+    virtual std::shared_ptr<IHistoryReads> TakeHistoryReads() = 0;
     // group 0: the group the group page shows.
     virtual HRESULT GetGroupChannels(int32_t group, int32_t firstPosition, int32_t maximumCount, int32_t& value,
                                      std::vector<int32_t>& channels, ChannelUpdateRecords& values,
                                      ChannelConfigurationRecords& configurations, StringBuffer& groupName)
-        = 0;
-    // One window of the operator log, kept by the server to the filter (a 0
-    // among its client ids or levels keeps every one): entries holds at most
-    // rowCount of them from firstRow on and total counts the window's kept
-    // entries. Times are readings of the display zone (DisplayTime.h); the
-    // host turns them into the server's moments. A failed read leaves no
-    // entries and total unwritten.
-    virtual ListRead GetOperatorLog(int32_t firstRow, int32_t rowCount, std::vector<OperatorLogReadEntry>& entries,
-                                    int32_t& total, std::chrono::local_seconds fromTime,
-                                    std::chrono::local_seconds toTime, const OperatorLogFilter& filter)
         = 0;
     // 0 accepted; 1 refused, also when no server answers; another value
     // the server's own answer.

@@ -4,6 +4,7 @@
 #include "Mimics/DrawingLib/Host/ILoginSession.h"
 #include "Mimics/DrawingLib/Host/IPlayWindow.h"
 #include "Mimics/DrawingLib/ObjectModel/Exception.h"
+#include "Mimics/DrawingLib/UserActions/IReleaseUserAction.h"
 #include "Mimics/DrawingLib/UserActions/UserAction.h"
 #include "platform/FatalErrorReporter.h"
 
@@ -26,10 +27,10 @@ void AddToOperatorLog(ILoginSession* loginSession, const UserAction& action)
     loginSession->AddToOperatorLog(description, action.GetLogCategory());
 }
 
-} // namespace
-
-void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWindow* window,
-                    std::vector<const UserAction*>* loggedOnce, const std::function<void()>& onFailure)
+// execute(action) runs one action.
+template <class Execute>
+void RunEach(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWindow* window,
+             std::vector<const UserAction*>* loggedOnce, const std::function<void()>& onFailure, const Execute& execute)
 {
     if (snapshot.empty())
         return;
@@ -38,7 +39,7 @@ void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWin
     DRAWING_CHECK_OR_RETURN(loginSession != nullptr);
     for (const ObjectRef<UserAction>& action : snapshot) {
         try {
-            action->Execute(Application, window, window->GetProject());
+            execute(*action);
             const bool logged = loggedOnce != nullptr
                 && std::find(loggedOnce->begin(), loggedOnce->end(), action.Get()) != loggedOnce->end();
             if (logged)
@@ -52,6 +53,25 @@ void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWin
                 onFailure();
         }
     }
+}
+
+} // namespace
+
+void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWindow* window,
+                    std::vector<const UserAction*>* loggedOnce, const std::function<void()>& onFailure)
+{
+    RunEach(snapshot, window, loggedOnce, onFailure,
+            [window](UserAction& action) { action.Execute(Application, window, window->GetProject()); });
+}
+
+void RunReleaseActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWindow* window, int32_t pressServer)
+{
+    RunEach(snapshot, window, nullptr, nullptr, [window, pressServer](UserAction& action) {
+        if (auto* release = dynamic_cast<IReleaseUserAction*>(&action))
+            release->ExecuteRelease(Application, window, window->GetProject(), pressServer);
+        else
+            action.Execute(Application, window, window->GetProject());
+    });
 }
 
 void RunUserActionsUntilFailure(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWindow* window)

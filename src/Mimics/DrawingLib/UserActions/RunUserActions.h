@@ -2,6 +2,7 @@
 
 #include "Mimics/DrawingLib/ObjectModel/ObjectRef.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,11 @@ class UserAction;
 void RunUserActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWindow* window,
                     std::vector<const UserAction*>* loggedOnce = nullptr,
                     const std::function<void()>& onFailure = nullptr);
+
+// The release of a button's started press, written when the host's
+// PressServer answered pressServer: as RunUserActions, but an action that
+// can be a release (IReleaseUserAction) runs as one.
+void RunReleaseActions(const std::vector<ObjectRef<UserAction>>& snapshot, IPlayWindow* window, int32_t pressServer);
 
 // The text boxes' run loop: as RunUserActions, but a Drawing::Exception is
 // left to the caller (the play window that handed in the entry), so the

@@ -6,6 +6,7 @@
 #include "Mimics/DrawingLib/Elements/ShapeTestSupport.h"
 #include "Mimics/DrawingLib/ObjectModel/TypeDescriptor.h"
 #include "TestSupport/CivilSeconds.h"
+#include "TestSupport/HeldRead.h"
 #include "TestSupport/ManualScheduler.h"
 #include "TestSupport/TimeZoneGuard.h"
 #include "platform/TimeBases.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -82,6 +84,8 @@ protected:
         application.getSummaryList
             = [this](int32_t first, int32_t capacity, int32_t& total, std::vector<AlarmSummaryRecord>& records) {
                   summaryRequests.emplace_back(first, capacity);
+                  if (held)
+                      held->Hold();
                   EXPECT_GE(records.size(), static_cast<std::size_t>(capacity));
                   std::fill(records.begin(), records.end(), AlarmSummaryRecord{});
                   for (int32_t i = 0; i < capacity && first + i < static_cast<int32_t>(summary.size()); ++i)
@@ -102,6 +106,8 @@ protected:
                   if (ranges != nullptr)
                       request.ranges.assign(ranges, ranges + rangeCount);
                   dayRequests.push_back(request);
+                  if (held)
+                      held->Hold();
                   records.clear();
                   if (answerDelay.count() > 0)
                       std::this_thread::sleep_for(answerDelay);
@@ -133,6 +139,22 @@ protected:
         return position;
     }
     void Tick(int cycles) { scheduler.AdvanceBy(static_cast<uint64_t>(cycles) * ChannelXXXList::kPollIntervalMs); }
+    // The reads asked land: each answer comes and the next cycle takes it,
+    // until no read is on its way.
+    void Settle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            const ListReadWorker::State state = List().GetReadState();
+            if (state == ListReadWorker::State::kIdle)
+                return;
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a read never ended";
+            if (state == ListReadWorker::State::kEnded)
+                Tick(1);
+            else
+                std::this_thread::yield();
+        }
+    }
     void FillSummary(int32_t count)
     {
         summary.clear();
@@ -150,6 +172,8 @@ protected:
     bool everyDayFails = false;
     std::chrono::milliseconds answerDelay{0};
     std::vector<DayRequest> dayRequests;
+    // Set: every read waits for the test's release.
+    std::shared_ptr<TestSupport::HeldRead> held;
 };
 
 TEST_F(AlarmHistoryListTest, RegisteredWithFifteenProperties)
@@ -168,6 +192,7 @@ TEST_F(AlarmHistoryListTest, PagesThroughALongHistoryAScreenfulAtATime)
 {
     FillSummary(1000);
     List().StartPlaying();
+    Settle();
     ASSERT_EQ(summaryRequests.size(), 1u);
     EXPECT_EQ(summaryRequests[0], std::make_pair(0, 10));
     EXPECT_EQ(List().GetScrollBar().GetMaximum(), 1000);
@@ -177,6 +202,7 @@ TEST_F(AlarmHistoryListTest, PagesThroughALongHistoryAScreenfulAtATime)
         SCOPED_TRACE(position);
         List().GetScrollBar().SetValues(0, 1000, position, 1, 10, false);
         Tick(1);
+        Settle();
         EXPECT_EQ(summaryRequests.back(), std::make_pair(static_cast<int32_t>(position), 10));
         for (std::size_t row = 0; row < 10; ++row)
             EXPECT_EQ(Cell(row, Column(ChannelXXXList::kTag)), u"H" + Number(position + static_cast<int64_t>(row)));
@@ -186,6 +212,7 @@ TEST_F(AlarmHistoryListTest, PagesThroughALongHistoryAScreenfulAtATime)
     Tick(148);
     EXPECT_EQ(summaryRequests.size(), before);
     Tick(2);
+    Settle();
     EXPECT_GT(summaryRequests.size(), before);
 }
 
@@ -193,6 +220,7 @@ TEST_F(AlarmHistoryListTest, CellsAreTheHostsTexts)
 {
     FillSummary(3);
     List().StartPlaying();
+    Settle();
     EXPECT_EQ(Cell(1, Column(ChannelXXXList::kChannel)), u"01001");
     EXPECT_EQ(Cell(1, Column(ChannelXXXList::kValue)), u"1.5");
     EXPECT_EQ(Cell(1, Column(ChannelXXXList::kDelay)), u"5s");
@@ -215,6 +243,7 @@ TEST_F(AlarmHistoryListTest, NumbersCarryTheClientsDecimalSeparator)
     SetText(summary[1].text266, 4, u"12");
     SetText(summary[1].text296, 12, u".5s");
     List().StartPlaying();
+    Settle();
     EXPECT_EQ(Cell(1, Column(ChannelXXXList::kValue)), u"1,5");
     EXPECT_EQ(Cell(1, Column(ChannelXXXList::kLowLimit)), u"80,5");
     EXPECT_EQ(Cell(1, Column(ChannelXXXList::kHighLimit)), u"95,5");
@@ -241,6 +270,7 @@ TEST_F(AlarmHistoryListTest, DatesFollowTheStationsDateFormat)
         SCOPED_TRACE(c.locale.name().toStdString());
         List().StopPlaying();
         List().StartPlaying();
+        Settle();
         EXPECT_EQ(Cell(1, Column(ChannelXXXList::kDate)), c.date);
     }
     QLocale::setDefault(previous);
@@ -281,6 +311,7 @@ TEST_F(AlarmHistoryListTest, ClickAcknowledgesTheRowsChannelWithFreshRecords)
         return S_OK;
     };
     List().StartPlaying();
+    Settle();
     const Rect rows = List().GetRowsArea();
     Element* capture = nullptr;
     List().OnMouseDown(&window, true, rows.x + 5.0f, rows.y + 2.5f * kRowHeight, capture);
@@ -306,6 +337,7 @@ TEST_F(AlarmHistoryListTest, TheMenuOfALineOfNoChannelHoldsNoChannelClickedBefor
     };
     List().SetFileName(StringBuffer(u"menu.vemx"));
     List().StartPlaying();
+    Settle();
     const Rect rows = List().GetRowsArea();
     const auto click = [&](int row) {
         Element* capture = nullptr;
@@ -381,9 +413,11 @@ TEST_F(AlarmHistoryListTest, FilterChangeQueriesAtOnceButTheSummaryIgnoresIt)
 {
     FillSummary(3);
     List().StartPlaying();
+    Settle();
     summaryRequests.clear();
     List().SetChannelFilter(StringBuffer(u"1001"));
     Tick(1);
+    Settle();
     EXPECT_EQ(summaryRequests.size(), 1u);
     EXPECT_TRUE(dayRequests.empty());
 }
@@ -392,11 +426,13 @@ TEST_F(AlarmHistoryListTest, LanguageChangeQueriesAgainAtTheNextCycle)
 {
     FillSummary(3);
     List().StartPlaying();
+    Settle();
     summaryRequests.clear();
     Tick(5);
     EXPECT_TRUE(summaryRequests.empty());
     List().OnLanguageChanged();
     Tick(1);
+    Settle();
     EXPECT_EQ(summaryRequests.size(), 1u);
 }
 
@@ -411,6 +447,7 @@ TEST_F(AlarmHistoryListTest, ATimeBaseSwitchQueriesAgainAtTheNextCycleAndTakesTo
     application.localDisplay = false;
     FillSummary(3);
     List().StartPlaying();
+    Settle();
     ASSERT_EQ(List().GetShownDay().tm_mday, 9);
     summaryRequests.clear();
     Tick(5);
@@ -419,6 +456,7 @@ TEST_F(AlarmHistoryListTest, ATimeBaseSwitchQueriesAgainAtTheNextCycleAndTakesTo
     List().OnTimeBaseChanged();
     EXPECT_EQ(List().GetShownDay().tm_mday, 10);
     Tick(1);
+    Settle();
     EXPECT_FALSE(summaryRequests.empty());
 }
 
@@ -429,7 +467,9 @@ TEST_F(AlarmHistoryListTest, PreviousDaySkipsEmptyDaysAndPassesTheFilters)
     List().SetGroupFilter(StringBuffer(u"4-5"));
     List().SetChannelFilter(StringBuffer(u"abc"));
     List().StartPlaying();
+    Settle();
     List().PreviousDay();
+    Settle();
     EXPECT_TRUE(List().IsDayMode());
     ASSERT_EQ(dayRequests.size(), 3u);
     const DayRequest& last = dayRequests.back();
@@ -448,6 +488,7 @@ TEST_F(AlarmHistoryListTest, PreviousDaySkipsEmptyDaysAndPassesTheFilters)
     // Day mode pages through the day as the summary does.
     List().GetScrollBar().SetValues(0, 25, 15, 1, 10, false);
     Tick(1);
+    Settle();
     EXPECT_EQ(dayRequests.back().first, 15);
     EXPECT_EQ(dayRequests.back().from, (today - 3) * kDaySeconds);
     EXPECT_EQ(Cell(0, Column(ChannelXXXList::kTag)), u"H16");
@@ -456,7 +497,9 @@ TEST_F(AlarmHistoryListTest, PreviousDaySkipsEmptyDaysAndPassesTheFilters)
 TEST_F(AlarmHistoryListTest, PreviousDayWithoutHistoryStopsAfterOneYear)
 {
     List().StartPlaying();
+    Settle();
     List().PreviousDay();
+    Settle();
     // Every day back to a year before today, then the last good day (today).
     EXPECT_GE(dayRequests.size(), 365u);
     EXPECT_LE(dayRequests.size(), 367u);
@@ -471,10 +514,13 @@ TEST_F(AlarmHistoryListTest, NextDayFromTheLastDayWithRowsStaysThere)
     const int64_t today = kHistoryNowSeconds / kDaySeconds;
     days[today - 1] = 4;
     List().StartPlaying();
+    Settle();
     List().PreviousDay();
+    Settle();
     ASSERT_EQ(List().GetShownDay().tm_mday, 9);
     dayRequests.clear();
     List().NextDay();
+    Settle();
     // Today and tomorrow are tried, then the list goes back to the 9th.
     EXPECT_EQ(dayRequests.size(), 2u);
     EXPECT_EQ(List().GetShownDay().tm_mday, 9);
@@ -510,7 +556,9 @@ TEST_F(AlarmHistoryListTest, ADayStepEndsAtTheFirstDayThatCannotBeRead)
         everyDayFails = false;
         answerDelay = {};
         List().StartPlaying();
-        ASSERT_TRUE(List().PreviousDay());
+        Settle();
+        List().PreviousDay();
+        Settle();
         ASSERT_EQ(List().GetShownDay().tm_mday, 9);
         ASSERT_EQ(Cell(0, Column(ChannelXXXList::kTag)), u"H1");
 
@@ -518,12 +566,18 @@ TEST_F(AlarmHistoryListTest, ADayStepEndsAtTheFirstDayThatCannotBeRead)
         everyDayFails = c.everyDay;
         answerDelay = c.delay;
         dayRequests.clear();
-        const bool read = c.next ? List().NextDay() : List().PreviousDay();
-        EXPECT_FALSE(read);
+        window.messages.clear();
+        if (c.next)
+            List().NextDay();
+        else
+            List().PreviousDay();
+        Settle();
+        EXPECT_EQ(window.messages.size(), 1u);
         EXPECT_EQ(dayRequests.size(), c.reads);
         EXPECT_EQ(List().GetShownDay().tm_mday, 9);
         EXPECT_EQ(List().GetScrollBar().GetMaximum(), 4);
         Tick(1);
+        Settle();
         EXPECT_EQ(Cell(0, Column(ChannelXXXList::kTag)), u"H1");
         EXPECT_EQ(Cell(0, Column(ChannelXXXList::kDate)),
                   StationDateFormat::FromYearMonthDay(DateText((today - 1) * kDaySeconds)));
@@ -539,14 +593,21 @@ TEST_F(AlarmHistoryListTest, AWalkThatFindsNoDayShowsTheRowsOfTheDayItEndsOnAtTh
     const int64_t today = kHistoryNowSeconds / kDaySeconds;
     days[today] = 3;
     List().StartPlaying();
+    Settle();
     Tick(1);
+    Settle();
     const std::u16string todayDate = StationDateFormat::FromYearMonthDay(DateText(today * kDaySeconds));
     for (const bool next : {false, true}) {
         SCOPED_TRACE(next ? "next day" : "previous day");
-        EXPECT_TRUE(next ? List().NextDay() : List().PreviousDay());
+        if (next)
+            List().NextDay();
+        else
+            List().PreviousDay();
+        Settle();
         EXPECT_EQ(List().GetShownDay().tm_mday, 10);
         dayRequests.clear();
         Tick(1);
+        Settle();
         ASSERT_FALSE(dayRequests.empty());
         EXPECT_EQ(dayRequests.back().from, today * kDaySeconds);
         EXPECT_EQ(Cell(0, Column(ChannelXXXList::kDate)), todayDate);
@@ -571,20 +632,26 @@ TEST_F(AlarmHistoryListTest, ADayListLeftOpenPastMidnightTakesTheNewDay)
             application.localDisplay = true;
             application.currentTimeSeconds = before;
             List().StartPlaying();
+            Settle();
             ASSERT_EQ(List().GetShownDay().tm_mday, 24);
             List().PreviousDay();
+            Settle();
             ASSERT_EQ(List().GetShownDay().tm_mday, 23);
             if (!byNextDay) {
                 List().NextDay();
+                Settle();
                 ASSERT_EQ(List().GetShownDay().tm_mday, 24);
             }
             application.currentTimeSeconds = before + kMidnightPassed;
             dayRequests.clear();
             if (byNextDay) {
+                // The second step is asked while the first is read.
                 List().NextDay();
                 List().NextDay();
+                Settle();
             } else {
                 Tick(static_cast<int>(AlarmHistoryList::kQueryPeriodCycles));
+                Settle();
             }
             EXPECT_EQ(List().GetShownDay().tm_mday, 25);
             ASSERT_FALSE(dayRequests.empty());
@@ -616,15 +683,144 @@ TEST_F(AlarmHistoryListTest, TodayIsTheShownDateEastOfUtc)
         application.currentTimeSeconds = c.utcSeconds;
         application.localDisplay = c.localDisplay;
         List().StartPlaying();
+        Settle();
         EXPECT_EQ(List().GetShownDay().tm_mday, 10);
         List().PreviousDay();
+        Settle();
         ASSERT_EQ(List().GetShownDay().tm_mday, 9);
         List().NextDay();
+        Settle();
         EXPECT_EQ(List().GetShownDay().tm_mday, 10);
         ASSERT_FALSE(dayRequests.empty());
         EXPECT_EQ(dayRequests.back().from, kTenth * kDaySeconds);
         List().StopPlaying();
     }
+}
+
+// A read the server holds holds neither the click nor the cycle that asked
+// for it: the rows shown stay as they were while it is held, and its whole
+// answer is swapped in at a cycle once it came.
+TEST_F(AlarmHistoryListTest, AHeldReadHoldsNoCallerAndTheRowsStayUntilItsAnswer)
+{
+    const int64_t today = kHistoryNowSeconds / kDaySeconds;
+    struct Case {
+        const char* name;
+        bool step;
+        std::u16string tag;
+        std::u16string date;
+    };
+    // The summary's rows are of the 1st: a step walks on from there.
+    const int64_t before = today - 10;
+    // The refresh first: a step leaves the list on days.
+    const Case cases[] = {
+        {"periodic refresh", false, u"H100", StationDateFormat::FromYearMonthDay(u"2024-03-01")},
+        {"previous day", true, u"H1", StationDateFormat::FromYearMonthDay(DateText(before * kDaySeconds))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        days = {{before, 4}};
+        FillSummary(3);
+        List().StartPlaying();
+        Settle();
+        ASSERT_EQ(Cell(0, Column(ChannelXXXList::kTag)), u"H0");
+
+        held = std::make_shared<TestSupport::HeldRead>();
+        if (c.step) {
+            List().PreviousDay();
+        } else {
+            for (int32_t n = 0; n < 3; ++n)
+                summary[static_cast<std::size_t>(n)] = Record(100 + n, u"2024-03-01");
+            Tick(static_cast<int>(AlarmHistoryList::kQueryPeriodCycles));
+        }
+        EXPECT_TRUE(held->AwaitHeld()) << "the caller returned only once the read had ended";
+        Tick(3);
+        EXPECT_EQ(Cell(0, Column(ChannelXXXList::kTag)), u"H0");
+        EXPECT_EQ(Cell(2, Column(ChannelXXXList::kTag)), u"H2");
+
+        held->Release();
+        Settle();
+        EXPECT_EQ(Cell(0, Column(ChannelXXXList::kTag)), c.tag);
+        EXPECT_EQ(Cell(0, Column(ChannelXXXList::kDate)), c.date);
+        held.reset();
+        List().StopPlaying();
+    }
+}
+
+// A step whose held read fails once let go ends on the day shown, with its
+// rows, and the operator is told once, when the answer comes.
+TEST_F(AlarmHistoryListTest, AStepWhoseHeldReadFailsEndsOnTheDayShownAndTellsTheOperatorOnce)
+{
+    const int64_t today = kHistoryNowSeconds / kDaySeconds;
+    days = {{today - 1, 4}};
+    List().StartPlaying();
+    Settle();
+    List().PreviousDay();
+    Settle();
+    ASSERT_EQ(List().GetShownDay().tm_mday, 9);
+
+    held = std::make_shared<TestSupport::HeldRead>();
+    everyDayFails = true;
+    List().PreviousDay();
+    EXPECT_TRUE(held->AwaitHeld()) << "the click returned only once the read had ended";
+    EXPECT_TRUE(window.messages.empty());
+    held->Release();
+    Settle();
+    Tick(3);
+    EXPECT_EQ(window.messages, std::vector<std::u16string>{u"The alarm history could not be read from the server."});
+    EXPECT_EQ(List().GetShownDay().tm_mday, 9);
+    EXPECT_EQ(Cell(0, Column(ChannelXXXList::kTag)), u"H1");
+    held.reset();
+}
+
+// Each click is one day with rows further, in the order clicked: a step
+// clicked while another is held waits for it and walks on from the day it
+// ended on, never beside it.
+TEST_F(AlarmHistoryListTest, AStepClickedWhileAnotherIsHeldWalksOnFromWhereThatOneEnds)
+{
+    const int64_t today = kHistoryNowSeconds / kDaySeconds;
+    days = {{today - 1, 4}, {today - 3, 2}};
+    List().StartPlaying();
+    Settle();
+    held = std::make_shared<TestSupport::HeldRead>();
+    dayRequests.clear();
+    List().PreviousDay();
+    List().PreviousDay();
+    EXPECT_TRUE(held->AwaitHeld()) << "the clicks returned only once the reads had ended";
+    Tick(3);
+    EXPECT_EQ(dayRequests.size(), 1u) << "the second step did not wait for the first";
+    held->Release();
+    Settle();
+    EXPECT_EQ(List().GetShownDay().tm_mday, 7);
+    std::vector<int64_t> asked;
+    for (const DayRequest& request : dayRequests)
+        asked.push_back(request.from / kDaySeconds);
+    EXPECT_EQ(asked, (std::vector<int64_t>{today - 1, today - 2, today - 3}));
+    EXPECT_EQ(Cell(1, Column(ChannelXXXList::kTag)), u"H2");
+    held.reset();
+}
+
+// A list whose page goes while its read is held neither waits for the read
+// nor is written to after it went: the read ends alone when the server
+// answers.
+TEST_F(AlarmHistoryListTest, AListThatGoesWhileItsReadIsHeldNeitherWaitsForItNorIsWrittenTo)
+{
+    const auto read = std::make_shared<TestSupport::HeldRead>();
+    application.getSummaryList = [read](int32_t, int32_t, int32_t& total, std::vector<AlarmSummaryRecord>& records) {
+        read->Hold();
+        total = 1;
+        records.assign(1, Record(1, u"2024-03-01"));
+        return S_OK;
+    };
+    ObjectRef<AlarmHistoryList> list = MakeObject<AlarmHistoryList>();
+    list->SetBounds({0.0f, 0.0f, 900.0f, 2.0f + kRowHeight + 10.0f * kRowHeight}, true);
+    // The shown page plays what joins it.
+    root->AppendChild(list.Get());
+    EXPECT_TRUE(read->AwaitHeld()) << "play started only once the read had ended";
+    list->StopPlaying();
+    root->RemoveChild(list.Get());
+    list = nullptr;
+    EXPECT_TRUE(read->AwaitHeld()) << "the list waited for its read as it went";
+    read->Release();
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,12 +74,8 @@ protected:
         app = std::make_unique<CZentavialApp>(startedServices->Started());
         app->SetAccessorContext({connection.get(), 0, 1, 0});
         application = std::make_unique<TestSupport::FakeDrawingApplication>();
-        application->getOperatorLog = [this](auto&&... args) {
-            return app->GetOperatorLog(std::forward<decltype(args)>(args)...)
-                    == Drawing::IEditorZentavialApplication::ListRead::kRead
-                ? S_OK
-                : E_FAIL;
-        };
+        // The station's own reads, taken as the list starts each.
+        application->takeHistoryReads = [this] { return app->TakeHistoryReads(); };
         // The page comes after its host: the list's columns need the host's layouts.
         root = MakeObject<ProjectRootElement>();
         list = MakeObject<OperatorLogList>();
@@ -113,6 +110,22 @@ protected:
         entry.clientId = clientId;
         description.copy(entry.description, 255);
         ASSERT_TRUE(connection->AddToOperatorLog(entry));
+    }
+    // The reads asked land: each answer comes and the next cycle takes it,
+    // until no read is on its way.
+    void Settle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            const ListReadWorker::State state = list->GetReadState();
+            if (state == ListReadWorker::State::kIdle)
+                return;
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a read never ended";
+            if (state == ListReadWorker::State::kEnded)
+                list->RunPollingCycle();
+            else
+                std::this_thread::yield();
+        }
     }
     std::vector<std::vector<std::u16string>> Rows() const
     {
@@ -160,6 +173,7 @@ TEST_F(OperatorLogListSimulatorTest, ShowsAnEntryTheClientJustWrote)
 {
     Write(u"Chief", 2, 111, u"Pump 1 started");
     list->StartPlaying();
+    Settle();
 
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
@@ -194,6 +208,7 @@ TEST_F(OperatorLogListSimulatorTest, TheMenuReadsItsTextsThroughTheShownPagesWor
     root->SetTranslationTableFile(StringBuffer(u"/pages/Texts.xlsx"));
     Write(u"Chief", 2, 111, u"Pump 1 started");
     list->StartPlaying();
+    Settle();
     ASSERT_EQ(Rows().size(), 1u);
     list->SetAllowContextMenu(true);
     list->SetFileName(StringBuffer(menuPath.c_str()));
@@ -215,6 +230,7 @@ TEST_F(OperatorLogListSimulatorTest, ServerTextsAreShownAsTheyStand)
     const std::u16string text = u"%s%n <b>{0}</b> \\n %d";
     Write(u"%x", 1, 112, text);
     list->StartPlaying();
+    Settle();
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][1], u"%x");
@@ -227,6 +243,7 @@ TEST_F(OperatorLogListSimulatorTest, FiltersKeepTheClientsAndLevelsTheyName)
     Write(u"Second", 2, 112, u"second");
     Write(u"Third", 2, 113, u"third");
     list->StartPlaying();
+    Settle();
     ASSERT_EQ(Rows().size(), 3u);
 
     struct Case {
@@ -248,6 +265,7 @@ TEST_F(OperatorLogListSimulatorTest, FiltersKeepTheClientsAndLevelsTheyName)
         list->SetLevelFilter(StringBuffer(c.levels));
         // A changed filter queries on the next cycle.
         list->RunPollingCycle();
+        Settle();
         std::vector<std::u16string> shown;
         for (const auto& row : Rows())
             shown.push_back(row.back());
@@ -272,10 +290,12 @@ TEST_F(OperatorLogListSimulatorTest, TheWholeOfALongDayIsPagedAndFilteredOnTheSe
     }
     Write(u"Second", 2, 112, u"newest");
     list->StartPlaying();
+    Settle();
     EXPECT_EQ(list->GetScrollBar().GetMaximum(), kEntries + 1);
 
     list->GetScrollBar().ScrollForward(kEntries);
     list->RunPollingCycle();
+    Settle();
     auto rows = Rows();
     ASSERT_FALSE(rows.empty());
     const std::string index = std::to_string(kEntries);
@@ -286,7 +306,9 @@ TEST_F(OperatorLogListSimulatorTest, TheWholeOfALongDayIsPagedAndFilteredOnTheSe
     // filter's scrolls back to it and shows it.
     list->SetClientFilter(StringBuffer(u"112"));
     list->RunPollingCycle();
+    Settle();
     list->RunPollingCycle();
+    Settle();
     rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].back(), u"newest");
@@ -298,13 +320,17 @@ TEST_F(OperatorLogListSimulatorTest, AChangedFilterQueriesOnceThenWaitsForThePer
 {
     Write(u"Chief", 1, 111, u"first");
     list->StartPlaying();
+    Settle();
     list->SetClientFilter(StringBuffer(u"111"));
     list->RunPollingCycle();
+    Settle();
     ASSERT_EQ(Rows().size(), 1u);
 
     Write(u"Chief", 1, 111, u"later");
     list->RunPollingCycle();
+    Settle();
     list->RunPollingCycle();
+    Settle();
     std::vector<std::u16string> shown;
     for (const auto& row : Rows())
         shown.push_back(row.back());
@@ -351,6 +377,7 @@ TEST_P(OperatorLogListLocalDayTest, ShowsTheWholeLocalDayAndNoMore)
     WriteAt(LocalDayStartMs(1) - 1000, u"last second");
     WriteAt(LocalDayStartMs(1) + kHalfHourMs, u"tomorrow");
     list->StartPlaying();
+    Settle();
     std::vector<std::u16string> shown;
     for (const auto& row : Rows())
         shown.push_back(row.back());

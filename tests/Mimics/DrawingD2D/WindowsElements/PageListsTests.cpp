@@ -14,6 +14,7 @@
 #include "TestSupport/FakeDrawingApplication.h"
 #include "TestSupport/FakePlayWindow.h"
 #include "TestSupport/FakeProjectOrFrame.h"
+#include "TestSupport/HeldRead.h"
 #include "TestSupport/TimeZoneGuard.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -198,12 +201,17 @@ struct PagedLog {
     // Days (start seconds) whose read fails; or every day's.
     std::vector<int64_t> failingDays;
     bool everyDayFails = false;
+    std::u16string description = u"entry ";
+    // Set: every read waits for the test's release.
+    std::shared_ptr<TestSupport::HeldRead> held;
 
     HRESULT Read(int32_t first, int32_t count, std::vector<OperatorLogReadEntry>& entries, int32_t& total, int64_t from,
                  int64_t to)
     {
         pages.emplace_back(first, count);
         days.emplace_back(from, to);
+        if (held)
+            held->Hold();
         entries.clear();
         if (everyDayFails || std::find(failingDays.begin(), failingDays.end(), from) != failingDays.end())
             return E_FAIL;
@@ -213,7 +221,7 @@ struct PagedLog {
             return S_OK;
         total = 100;
         for (int32_t i = first; i < first + count && i < total; ++i)
-            entries.push_back(LogRecord(DateText(DayOf(from)), u"entry " + std::u16string(1, u'a' + i % 26)));
+            entries.push_back(LogRecord(DateText(DayOf(from)), description + std::u16string(1, u'a' + i % 26)));
         return S_OK;
     }
 };
@@ -252,6 +260,23 @@ protected:
         return static_cast<int64_t>(timegm(&day));
     }
 
+    // The reads asked land: each answer comes and the next cycle takes it,
+    // until no read is on its way.
+    void Settle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            const ListReadWorker::State state = page.list->GetReadState();
+            if (state == ListReadWorker::State::kIdle)
+                return;
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a read never ended";
+            if (state == ListReadWorker::State::kEnded)
+                page.list->RunPollingCycle();
+            else
+                std::this_thread::yield();
+        }
+    }
+
     PagedLog log;
     ShownList<OperatorLogList> page;
 };
@@ -259,19 +284,23 @@ protected:
 TEST_F(OperatorLogListTest, FirstCycleQueriesTodayThenEveryPeriodOrWhenScrolled)
 {
     page.list->StartPlaying();
+    Settle();
     ASSERT_EQ(log.pages.size(), 1u);
     EXPECT_EQ(log.pages[0], std::make_pair(0, static_cast<int32_t>(kVisibleRows)));
     EXPECT_EQ(log.days[0], std::make_pair(TodayStart(), TodayStart() + 86399));
 
-    for (uint32_t i = 1; i < OperatorLogList::kQueryPeriodCycles; ++i)
+    // The cycle that took the answer was the first.
+    for (uint32_t i = 2; i < OperatorLogList::kQueryPeriodCycles; ++i)
         page.list->RunPollingCycle();
     EXPECT_EQ(log.pages.size(), 1u) << "an unchanged list waits for the period";
     page.list->RunPollingCycle();
+    Settle();
     EXPECT_EQ(log.pages.size(), 2u);
 
     // Scrolled to row 40: rows 40.. are queried and record 0 shows as row 40.
     page.list->GetScrollBar().SetValues(0, 100, 40, 1, kVisibleRows, false);
     page.list->RunPollingCycle();
+    Settle();
     ASSERT_EQ(log.pages.size(), 3u);
     EXPECT_EQ(log.pages.back(), std::make_pair(40, static_cast<int32_t>(kVisibleRows)));
     const auto rows = page.Rows();
@@ -310,6 +339,7 @@ TEST_F(OperatorLogListTest, DatesFollowTheStationsDateFormatAndFitTheirColumn)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     page.list->SetBounds({0.0f, 0.0f, 420.0f, 2.0f + kRowHeight + kVisibleRows * kRowHeight}, true);
     page.list->StartPlaying();
+    Settle();
     const auto rows = page.Rows();
     ASSERT_FALSE(rows.empty());
     std::tm today{};
@@ -349,6 +379,7 @@ TEST_F(OperatorLogListTest, TodayIsTheDisplayZonesDayAskedForWhole)
                 today = DisplayTodayStart(local);
                 log.days.clear();
                 page.list->StartPlaying();
+                Settle();
                 page.list->StopPlaying();
                 if (DisplayTodayStart(local) == today)
                     break;
@@ -369,6 +400,7 @@ TEST_F(OperatorLogListTest, ATimeBaseSwitchAsksForTheNewZonesTodayAtTheNextCycle
         SCOPED_TRACE(local ? "to local" : "to GMT");
         page.application.localDisplay = !local;
         page.list->StartPlaying();
+        Settle();
         // A midnight between the two readings: once more.
         int64_t today = 0;
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -377,6 +409,7 @@ TEST_F(OperatorLogListTest, ATimeBaseSwitchAsksForTheNewZonesTodayAtTheNextCycle
             page.application.localDisplay = local;
             page.list->OnTimeBaseChanged();
             page.list->RunPollingCycle();
+            Settle();
             if (DisplayTodayStart(local) == today)
                 break;
         }
@@ -395,11 +428,13 @@ TEST_F(OperatorLogListTest, TodayIsTheHostsDayDuringAReplay)
     page.application.currentTimeSeconds = replayed;
     log.daysWithEntries = {replayDay, replayDay + 86400};
     page.list->StartPlaying();
+    Settle();
     ASSERT_FALSE(log.days.empty());
     EXPECT_EQ(log.days[0], std::make_pair(replayDay, replayDay + 86399));
     // The replay's next day has not come yet.
     log.days.clear();
     page.list->NextDay();
+    Settle();
     EXPECT_TRUE(log.days.empty());
     EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(replayDay)));
 }
@@ -425,20 +460,25 @@ TEST_F(OperatorLogListTest, APageLeftOpenPastMidnightTakesTheNewDay)
             page.application.currentTimeSeconds = before;
             log.daysWithEntries = {day23, day24, day25};
             page.list->StartPlaying();
+            Settle();
             ASSERT_FALSE(log.days.empty());
             ASSERT_EQ(log.days.back().first, day24);
             if (byNextDay) {
                 page.list->PreviousDay();
+                Settle();
                 ASSERT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(day23)));
             }
             page.application.currentTimeSeconds = before + kMidnightPassed;
             log.days.clear();
             if (byNextDay) {
+                // The second step is asked while the first is read.
                 page.list->NextDay();
                 page.list->NextDay();
+                Settle();
             } else {
                 for (uint32_t i = 0; i < OperatorLogList::kQueryPeriodCycles; ++i)
                     page.list->RunPollingCycle();
+                Settle();
             }
             ASSERT_FALSE(log.days.empty());
             EXPECT_EQ(log.days.back(), std::make_pair(day25, day25 + 86399));
@@ -452,8 +492,10 @@ TEST_F(OperatorLogListTest, APageLeftOpenPastMidnightTakesTheNewDay)
 TEST_F(OperatorLogListTest, NextDayOnTodayDoesNothing)
 {
     page.list->StartPlaying();
+    Settle();
     const std::size_t queries = log.pages.size();
     page.list->NextDay();
+    Settle();
     EXPECT_EQ(log.pages.size(), queries);
     EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(TodayStart())));
 }
@@ -463,8 +505,10 @@ TEST_F(OperatorLogListTest, DaySteppingFindsDaysWithEntriesAndComesBack)
     const int64_t today = TodayStart();
     log.daysWithEntries = {today, today - 3 * 86400};
     page.list->StartPlaying();
+    Settle();
 
     page.list->PreviousDay();
+    Settle();
     EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(today - 3 * 86400)));
     ASSERT_FALSE(page.Rows().empty());
     EXPECT_EQ(page.Rows()[0][2], StationDateFormat::FromYearMonthDay(DateText(DayOf(today - 3 * 86400))));
@@ -472,6 +516,7 @@ TEST_F(OperatorLogListTest, DaySteppingFindsDaysWithEntriesAndComesBack)
     // Nothing further back within a year: the day with entries stays.
     log.days.clear();
     page.list->PreviousDay();
+    Settle();
     EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(today - 3 * 86400)));
     ASSERT_FALSE(log.days.empty());
     for (const auto& [from, to] : log.days)
@@ -479,6 +524,7 @@ TEST_F(OperatorLogListTest, DaySteppingFindsDaysWithEntriesAndComesBack)
 
     // Forward again: the days between are empty, today has entries.
     page.list->NextDay();
+    Settle();
     EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(today)));
 }
 
@@ -509,14 +555,21 @@ TEST_F(OperatorLogListTest, ADayStepEndsAtTheFirstDayThatCannotBeRead)
         log.failingDays.clear();
         log.everyDayFails = false;
         page.list->StartPlaying();
-        ASSERT_TRUE(page.list->PreviousDay());
+        Settle();
+        page.list->PreviousDay();
+        Settle();
         ASSERT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(shown)));
 
         log.failingDays = c.failing;
         log.everyDayFails = c.everyDay;
         log.days.clear();
-        const bool read = c.next ? page.list->NextDay() : page.list->PreviousDay();
-        EXPECT_FALSE(read);
+        page.window.messages.clear();
+        if (c.next)
+            page.list->NextDay();
+        else
+            page.list->PreviousDay();
+        Settle();
+        EXPECT_EQ(page.window.messages.size(), 1u);
         EXPECT_EQ(log.days.size(), c.reads);
         EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(shown)));
         const auto rows = page.Rows();
@@ -524,6 +577,104 @@ TEST_F(OperatorLogListTest, ADayStepEndsAtTheFirstDayThatCannotBeRead)
         EXPECT_EQ(rows[0][2], StationDateFormat::FromYearMonthDay(DateText(DayOf(shown))));
         page.list->StopPlaying();
     }
+}
+
+// A read the server holds holds neither the click nor the cycle that asked
+// for it: the rows shown stay as they were while it is held, and its whole
+// answer is swapped in at a cycle once it came.
+TEST_F(OperatorLogListTest, AHeldReadHoldsNoCallerAndTheRowsStayUntilItsAnswer)
+{
+    const int64_t today = TodayStart();
+    const std::u16string todayDate = StationDateFormat::FromYearMonthDay(DateText(DayOf(today)));
+    struct Case {
+        const char* name;
+        bool step;
+        std::u16string description;
+        std::u16string date;
+    };
+    const Case cases[] = {
+        {"previous day", true, u"entry a", StationDateFormat::FromYearMonthDay(DateText(DayOf(today - 3 * 86400)))},
+        {"periodic refresh", false, u"fresh a", todayDate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.daysWithEntries = {today, today - 3 * 86400};
+        log.description = u"entry ";
+        page.list->StartPlaying();
+        Settle();
+        ASSERT_FALSE(page.Rows().empty());
+        ASSERT_EQ(page.Rows()[0][2], todayDate);
+
+        log.held = std::make_shared<TestSupport::HeldRead>();
+        if (c.step) {
+            page.list->PreviousDay();
+        } else {
+            log.description = u"fresh ";
+            for (uint32_t i = 0; i < OperatorLogList::kQueryPeriodCycles; ++i)
+                page.list->RunPollingCycle();
+        }
+        EXPECT_TRUE(log.held->AwaitHeld()) << "the caller returned only once the read had ended";
+        for (int i = 0; i < 3; ++i)
+            page.list->RunPollingCycle();
+        ASSERT_EQ(page.Rows().size(), kVisibleRows);
+        EXPECT_EQ(page.Rows()[0][2], todayDate);
+        EXPECT_EQ(page.Rows()[5].back(), u"entry f");
+
+        log.held->Release();
+        Settle();
+        ASSERT_FALSE(page.Rows().empty());
+        EXPECT_EQ(page.Rows()[0][2], c.date);
+        EXPECT_EQ(page.Rows()[0].back(), c.description);
+        log.held.reset();
+        page.list->StopPlaying();
+    }
+}
+
+// A step whose held read fails once let go ends on the day shown, with its
+// entries, and the operator is told once, when the answer comes.
+TEST_F(OperatorLogListTest, AStepWhoseHeldReadFailsEndsOnTheDayShownAndTellsTheOperatorOnce)
+{
+    const int64_t today = TodayStart();
+    log.daysWithEntries = {today};
+    page.list->StartPlaying();
+    Settle();
+    log.held = std::make_shared<TestSupport::HeldRead>();
+    log.everyDayFails = true;
+    page.list->PreviousDay();
+    EXPECT_TRUE(log.held->AwaitHeld()) << "the click returned only once the read had ended";
+    EXPECT_TRUE(page.window.messages.empty());
+    log.held->Release();
+    Settle();
+    for (int i = 0; i < 3; ++i)
+        page.list->RunPollingCycle();
+    EXPECT_EQ(page.window.messages,
+              std::vector<std::u16string>{u"The operator log could not be read from the server."});
+    EXPECT_EQ(DateText(page.list->GetShownDay()), DateText(DayOf(today)));
+    ASSERT_FALSE(page.Rows().empty());
+    EXPECT_EQ(page.Rows()[0][2], StationDateFormat::FromYearMonthDay(DateText(DayOf(today))));
+    log.held.reset();
+}
+
+// A list whose page goes while its read is held neither waits for the read
+// nor is written to after it went: the read ends alone when the server
+// answers.
+TEST_F(OperatorLogListTest, AListThatGoesWhileItsReadIsHeldNeitherWaitsForItNorIsWrittenTo)
+{
+    const auto read = std::make_shared<TestSupport::HeldRead>();
+    auto shown = std::make_unique<ShownList<OperatorLogList>>();
+    shown->application.getOperatorLog
+        = [read](int32_t, int32_t, std::vector<OperatorLogReadEntry>& entries, int32_t& total,
+                 std::chrono::local_seconds, std::chrono::local_seconds, const OperatorLogFilter&) {
+              read->Hold();
+              total = 1;
+              entries.assign(1, LogRecord(u"2024-03-01", u"late"));
+              return S_OK;
+          };
+    shown->list->StartPlaying();
+    EXPECT_TRUE(read->AwaitHeld()) << "play started only once the read had ended";
+    shown.reset();
+    EXPECT_TRUE(read->AwaitHeld()) << "the list waited for its read as it went";
+    read->Release();
 }
 
 TEST_F(OperatorLogListTest, ContextMenuNeedsItsPropertyAndAPage)

@@ -32,10 +32,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace NavigationHistoryChatCabinActionsTests {
@@ -272,6 +274,28 @@ protected:
         return {};
     }
 
+    // The list's read on its way ends, as it runs aside.
+    template <class L>
+    static void WaitForReads(const L& list)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (list.GetReadState() == ListReadWorker::State::kReading) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "a read never ended";
+            std::this_thread::yield();
+        }
+    }
+    // The reads asked land: each answer comes and the next cycle takes it.
+    template <class L>
+    static void Settle(L& list)
+    {
+        for (;;) {
+            WaitForReads(list);
+            if (list.GetReadState() == ListReadWorker::State::kIdle)
+                return;
+            list.RunPollingCycle();
+        }
+    }
+
     ObjectRef<Button> button = MakeObject<Button>();
 };
 
@@ -284,6 +308,7 @@ TEST_F(ListActionsTest, TheNearestAlarmHistoryListMovesAndOneInAPanelIsNotASibli
     const auto action = MakeObject<ShowAlarmHistoryCA>();
     action->SetActionType(1);
     EXPECT_EQ(Run(action), u"");
+    Settle(*near);
     EXPECT_TRUE(near->IsDayMode());
     EXPECT_FALSE(far->IsDayMode());
     EXPECT_FALSE(inPanel->IsDayMode());
@@ -303,14 +328,16 @@ TEST_F(ListActionsTest, TheOperatorLogBesideTheButtonIsReadForItsDay)
     action->SetActionType(1);
     EXPECT_EQ(Run(action), u"Couldn't find a Operator Log List among the siblings of the clickaction ");
 
-    Add<OperatorLogList>(*root, 100.0f);
+    auto* beside = Add<OperatorLogList>(*root, 100.0f);
     ClearCallLogs();
     EXPECT_EQ(Run(action), u"");
+    WaitForReads(*beside);
     EXPECT_GT(CallsOf(1, IoPosition::GetOperatorLog), 0);
 }
 
 // A server that cannot give a day's rows ends the day step at that one read,
-// and the operator is told; the list stays on its day.
+// and the operator is told when its answer comes, once; the list stays on
+// its day.
 TEST_F(ListActionsTest, ADayStepOverAFailingServerTellsTheOperatorAfterOneRead)
 {
     constexpr int32_t kFailedStatus = 5;
@@ -322,26 +349,31 @@ TEST_F(ListActionsTest, ADayStepOverAFailingServerTellsTheOperatorAfterOneRead)
         Server(slot).SetForcedStatus(IoPosition::GetSummaryListDetails, kFailedStatus);
         Server(slot).SetForcedStatus(IoPosition::GetOperatorLog, kFailedStatus);
     }
+    const auto historyStep = MakeObject<ShowAlarmHistoryCA>();
+    historyStep->SetActionType(1);
+    const auto logStep = MakeObject<ShowOperatorLogCA>();
+    logStep->SetActionType(1);
+    // The first reads of the shown page are in.
+    Settle(*history);
+    Settle(*log);
+
     ClearCallLogs();
-    const struct {
-        ObjectRef<UserAction> action;
-        int32_t position;
-        const char16_t* message;
-    } cases[] = {
-        {MakeObject<ShowAlarmHistoryCA>(), IoPosition::GetSummaryListDetails,
-         u"The alarm history could not be read from the server."},
-        {MakeObject<ShowOperatorLogCA>(), IoPosition::GetOperatorLog,
-         u"The operator log could not be read from the server."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.position);
-        if (auto* step = dynamic_cast<ShowAlarmHistoryCA*>(c.action.Get()))
-            step->SetActionType(1);
-        if (auto* step = dynamic_cast<ShowOperatorLogCA*>(c.action.Get()))
-            step->SetActionType(1);
-        EXPECT_EQ(Run(c.action), c.message);
-        EXPECT_EQ(CallsOf(1, c.position), 1);
-    }
+    EXPECT_EQ(Run(historyStep), u"");
+    WaitForReads(*history);
+    EXPECT_EQ(CallsOf(1, IoPosition::GetSummaryListDetails), 1);
+    EXPECT_TRUE(window.messages.empty());
+    Settle(*history);
+    EXPECT_EQ(window.messages, std::vector<std::u16string>{u"The alarm history could not be read from the server."});
+
+    window.messages.clear();
+    ClearCallLogs();
+    EXPECT_EQ(Run(logStep), u"");
+    WaitForReads(*log);
+    EXPECT_EQ(CallsOf(1, IoPosition::GetOperatorLog), 1);
+    EXPECT_TRUE(window.messages.empty());
+    Settle(*log);
+    EXPECT_EQ(window.messages, std::vector<std::u16string>{u"The operator log could not be read from the server."});
+
     EXPECT_EQ(history->GetShownDay().tm_mday, historyDay.tm_mday);
     EXPECT_EQ(log->GetShownDay().tm_mday, logDay.tm_mday);
 }

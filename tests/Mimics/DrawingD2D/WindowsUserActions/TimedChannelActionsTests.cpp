@@ -139,7 +139,14 @@ TEST_F(TimedChannelActionsTest, AFailedFirstWriteShowsTheActionsTextAndStartsNoT
               (std::vector<std::string>{"Could not write 75 to analog channel 602 (Unspecified error).",
                                         "Could not write 1 to channel 601 (Unspecified error).",
                                         "Could not write value 30 to channel 603 (Unspecified error)."}));
+    // The failed presses owe their releases, held until the server takes
+    // them; no pulse and no countdown runs.
+    Server(1).ClearForcedStatus(IoPosition::SetChannelData);
+    scheduler.AdvanceBy(1000);
     EXPECT_EQ(scheduler.GetTimerCount(), 0u);
+    EXPECT_EQ(Server(1).ChannelRecord(602)->value, 20.0);
+    EXPECT_EQ(Server(1).ChannelRecord(601)->value, 0.0);
+    EXPECT_EQ(Server(1).ChannelRecord(603)->value, 0.0);
     EXPECT_TRUE(NewLogEntries().empty());
 }
 
