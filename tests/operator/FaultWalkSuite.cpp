@@ -272,17 +272,6 @@ Drawing::Button* PageButton(const std::u16string& caption)
     return nullptr;
 }
 
-bool ClickPageButton(const std::u16string& caption)
-{
-    Drawing::Button* button = PageButton(caption);
-    QWidget* widget = nullptr;
-    QPoint point;
-    if (button == nullptr || !ElementTarget(*button, widget, point))
-        return false;
-    Click(widget, point);
-    return true;
-}
-
 // The page cycle once round with Page Down, through pages of both
 // renderers, from its first entry.
 void WalkThePageCycle(Walk& walk)
@@ -437,7 +426,7 @@ void ExportATrend(Walk& walk)
         return;
     }
     Settle(1500);
-    if (!ClickPageButton(u"Export CSV"))
+    if (!ClickButtonCaptioned("Export CSV"))
         walk.Note("no Export CSV button");
     Settle(2000);
 }
@@ -462,10 +451,10 @@ void StepTheHistories(Walk& walk)
     walk.control.ClearCallLog();
     TakeMet();
     std::vector<Met> met;
-    for (const char16_t* caption :
-         {u"Previous day", u"Previous day", u"Next day", u"Next day", u"Log: previous day", u"Log: next day"}) {
-        if (!ClickPageButton(caption))
-            walk.Note("no " + QString::fromStdU16String(caption).toStdString() + " button");
+    for (const char* caption :
+         {"Previous day", "Previous day", "Next day", "Next day", "Log: previous day", "Log: next day"}) {
+        if (!ClickButtonCaptioned(caption))
+            walk.Note(std::string("no ") + caption + " button");
         Settle(700);
         const std::vector<Met> more = TakeMet();
         met.insert(met.end(), more.begin(), more.end());
